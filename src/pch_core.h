@@ -1,0 +1,18 @@
+#pragma once
+// Precompiled for the core: the Qt Core headers that nearly every file pulls in.
+#include <QByteArray>
+#include <QDateTime>
+#include <QDebug>
+#include <QFuture>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QCoroTask>
+#include <QCoroFuture>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>

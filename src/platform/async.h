@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QDebug>
+#include <QFuture>
+#include <QPromise>
+
+#include <memory>
+
+#include "platform/errors.h"
+
+// Starts a task without waiting for it. An un-awaited QCoro task swallows
+// whatever it throws, so the failure is caught and logged here.
+void detach(QCoro::Task<> task);
+
+// A finished future holding a value or a failure, for synchronous answers of
+// asynchronous interfaces.
+template <typename T>
+QFuture<T> readyFuture(T value) {
+    QPromise<T> p;
+    p.start();
+    p.addResult(std::move(value));
+    p.finish();
+    return p.future();
+}
+
+inline QFuture<void> readyFuture() {
+    QPromise<void> p;
+    p.start();
+    p.finish();
+    return p.future();
+}
+
+template <typename T>
+QFuture<T> failedFuture(std::exception_ptr e) {
+    QPromise<T> p;
+    p.start();
+    p.setException(e);
+    p.finish();
+    return p.future();
+}

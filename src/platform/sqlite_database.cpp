@@ -1,0 +1,502 @@
+#include "platform/sqlite_database.h"
+
+#include "platform/async.h"
+
+#include <QCoroFuture>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <sqlite3.h>
+
+// ---------------------------------------------------------------- errors
+
+SqlError::SqlError(QString message, int code)
+    : m_message(std::move(message)), m_code(code), m_what(m_message.toUtf8()) {}
+
+// ---------------------------------------------------------------- session
+
+namespace {
+constexpr int kStatementCacheLimit = 128;
+
+QString quoted(const QString& identifier) {
+    QString s = identifier;
+    s.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + s + u'"';
+}
+}  // namespace
+
+SqlSession::SqlSession(sqlite3* db, QString path) : m_db(db), m_path(std::move(path)) {}
+
+SqlSession::~SqlSession() { finalizeAll(); }
+
+void SqlSession::finalizeAll() {
+    for (sqlite3_stmt* s : std::as_const(m_cache)) sqlite3_finalize(s);
+    m_cache.clear();
+}
+
+void SqlSession::fail(int rc) {
+    const char* msg = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc);
+    throw SqlError(QString::fromUtf8(msg), rc);
+}
+
+sqlite3_stmt* SqlSession::prepare(const QString& sql) {
+    if (sqlite3_stmt* cached = m_cache.value(sql)) return cached;
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()),
+                                      SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
+    if (rc != SQLITE_OK) fail(rc);
+    if (!stmt) throw SqlError(QStringLiteral("empty statement"));
+    // A second statement in the text would be skipped without a word.
+    if (tail && !QByteArray(tail).trimmed().isEmpty() && QByteArray(tail).trimmed() != ";") {
+        sqlite3_finalize(stmt);
+        throw SqlError(QStringLiteral("more than one statement given"), SQLITE_MISUSE);
+    }
+    if (m_cache.size() >= kStatementCacheLimit) finalizeAll();
+    m_cache.insert(sql, stmt);
+    return stmt;
+}
+
+void SqlSession::bindAll(sqlite3_stmt* stmt, const SqlArgs& args) {
+    const int expected = sqlite3_bind_parameter_count(stmt);
+    if (expected != args.size()) {
+        throw SqlError(QStringLiteral("statement expects %1 arguments, %2 given")
+                           .arg(expected)
+                           .arg(args.size()),
+                       SQLITE_RANGE);
+    }
+    for (int i = 0; i < args.size(); ++i) {
+        const SqlValue& v = args.at(i);
+        int rc = SQLITE_OK;
+        switch (v.type()) {
+            case SqlValue::Type::Null: rc = sqlite3_bind_null(stmt, i + 1); break;
+            case SqlValue::Type::Integer: rc = sqlite3_bind_int64(stmt, i + 1, v.integer()); break;
+            case SqlValue::Type::Real: rc = sqlite3_bind_double(stmt, i + 1, v.real()); break;
+            case SqlValue::Type::Text: {
+                const QByteArray u = v.text().toUtf8();
+                rc = sqlite3_bind_text(stmt, i + 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            case SqlValue::Type::Blob:
+                rc = sqlite3_bind_blob(stmt, i + 1, v.bytes().constData(), int(v.bytes().size()),
+                                       SQLITE_TRANSIENT);
+                break;
+        }
+        if (rc != SQLITE_OK) fail(rc);
+    }
+}
+
+namespace {
+// Resets a cached statement whatever way its use ends.
+struct StatementUse {
+    sqlite3_stmt* stmt;
+    ~StatementUse() {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
+};
+}  // namespace
+
+Rows SqlSession::collect(sqlite3_stmt* stmt) {
+    Rows rows;
+    const int n = sqlite3_column_count(stmt);
+    QStringList columns;
+    columns.reserve(n);
+    for (int i = 0; i < n; ++i) columns.append(QString::fromUtf8(sqlite3_column_name(stmt, i)));
+    for (;;) {
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE) break;
+        if (rc != SQLITE_ROW) fail(rc);
+        QList<SqlValue> values;
+        values.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            switch (sqlite3_column_type(stmt, i)) {
+                case SQLITE_INTEGER: values.append(SqlValue(qint64(sqlite3_column_int64(stmt, i)))); break;
+                case SQLITE_FLOAT: values.append(SqlValue(sqlite3_column_double(stmt, i))); break;
+                case SQLITE_TEXT: {
+                    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+                    values.append(SqlValue(QString::fromUtf8(p, sqlite3_column_bytes(stmt, i))));
+                    break;
+                }
+                case SQLITE_BLOB: {
+                    const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt, i));
+                    values.append(SqlValue::blob(QByteArray(p, sqlite3_column_bytes(stmt, i))));
+                    break;
+                }
+                default: values.append(SqlValue()); break;
+            }
+        }
+        rows.append(Row(columns, std::move(values)));
+    }
+    return rows;
+}
+
+void SqlSession::stepDone(sqlite3_stmt* stmt) {
+    for (;;) {
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE) return;
+        if (rc != SQLITE_ROW) fail(rc);
+    }
+}
+
+Rows SqlSession::rawQuery(const QString& sql, const SqlArgs& args) {
+    sqlite3_stmt* stmt = prepare(sql);
+    StatementUse use{stmt};
+    bindAll(stmt, args);
+    return collect(stmt);
+}
+
+Rows SqlSession::query(const QString& table, const QueryOptions& o) {
+    QString sql = o.distinct ? QStringLiteral("SELECT DISTINCT ") : QStringLiteral("SELECT ");
+    if (o.columns.isEmpty()) {
+        sql += u'*';
+    } else {
+        QStringList cols;
+        for (const QString& c : o.columns) cols.append(quoted(c));
+        sql += cols.join(QStringLiteral(", "));
+    }
+    sql += QStringLiteral(" FROM ") + quoted(table);
+    if (!o.where.isEmpty()) sql += QStringLiteral(" WHERE ") + o.where;
+    if (!o.groupBy.isEmpty()) sql += QStringLiteral(" GROUP BY ") + o.groupBy;
+    if (!o.having.isEmpty()) sql += QStringLiteral(" HAVING ") + o.having;
+    if (!o.orderBy.isEmpty()) sql += QStringLiteral(" ORDER BY ") + o.orderBy;
+    SqlArgs args = o.whereArgs;
+    if (o.limit) {
+        sql += QStringLiteral(" LIMIT ?");
+        args.append(SqlValue(*o.limit));
+    }
+    if (o.offset) {
+        if (!o.limit) sql += QStringLiteral(" LIMIT -1");
+        sql += QStringLiteral(" OFFSET ?");
+        args.append(SqlValue(*o.offset));
+    }
+    return rawQuery(sql, args);
+}
+
+qint64 SqlSession::insert(const QString& table, const Row& values) {
+    QString sql = QStringLiteral("INSERT INTO ") + quoted(table);
+    if (values.isEmpty()) {
+        sql += QStringLiteral(" DEFAULT VALUES");
+    } else {
+        QStringList cols, marks;
+        for (const QString& c : values.columns()) {
+            cols.append(quoted(c));
+            marks.append(QStringLiteral("?"));
+        }
+        sql += QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+               marks.join(QStringLiteral(", ")) + u')';
+    }
+    sqlite3_stmt* stmt = prepare(sql);
+    StatementUse use{stmt};
+    bindAll(stmt, values.values());
+    stepDone(stmt);
+    return sqlite3_last_insert_rowid(m_db);
+}
+
+int SqlSession::update(const QString& table, const Row& values, const QString& where,
+                       const SqlArgs& whereArgs) {
+    if (values.isEmpty()) throw SqlError(QStringLiteral("update without values"), SQLITE_MISUSE);
+    QStringList sets;
+    for (const QString& c : values.columns()) sets.append(quoted(c) + QStringLiteral(" = ?"));
+    QString sql = QStringLiteral("UPDATE ") + quoted(table) + QStringLiteral(" SET ") +
+                  sets.join(QStringLiteral(", "));
+    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
+    sqlite3_stmt* stmt = prepare(sql);
+    StatementUse use{stmt};
+    bindAll(stmt, values.values() + whereArgs);
+    stepDone(stmt);
+    return sqlite3_changes(m_db);
+}
+
+int SqlSession::remove(const QString& table, const QString& where, const SqlArgs& whereArgs) {
+    QString sql = QStringLiteral("DELETE FROM ") + quoted(table);
+    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
+    sqlite3_stmt* stmt = prepare(sql);
+    StatementUse use{stmt};
+    bindAll(stmt, whereArgs);
+    stepDone(stmt);
+    return sqlite3_changes(m_db);
+}
+
+void SqlSession::execute(const QString& sql, const SqlArgs& args) {
+    sqlite3_stmt* stmt = prepare(sql);
+    StatementUse use{stmt};
+    bindAll(stmt, args);
+    stepDone(stmt);
+}
+
+void SqlSession::executeScript(const QString& sql) {
+    // Schema changes invalidate nothing for correctness, but cached statements
+    // would hold the schema lock of a dropped table longer than needed.
+    finalizeAll();
+    char* err = nullptr;
+    const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        const QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_free(err);
+        throw SqlError(msg, rc);
+    }
+}
+
+qint64 SqlSession::scalarInteger(const QString& sql, const SqlArgs& args) {
+    const Rows rows = rawQuery(sql, args);
+    if (rows.isEmpty() || rows.first().isEmpty()) return 0;
+    return rows.first().valueAt(0).toInteger();
+}
+
+SqlTransaction::SqlTransaction(SqlSession& session, Mode mode) : m_session(session) {
+    switch (mode) {
+        case Mode::Deferred: m_session.executeScript(QStringLiteral("BEGIN DEFERRED")); break;
+        case Mode::Immediate: m_session.executeScript(QStringLiteral("BEGIN IMMEDIATE")); break;
+        case Mode::Exclusive: m_session.executeScript(QStringLiteral("BEGIN EXCLUSIVE")); break;
+    }
+}
+
+SqlTransaction::~SqlTransaction() {
+    if (!m_done && !sqlite3_get_autocommit(m_session.handle())) {
+        sqlite3_exec(m_session.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
+void SqlTransaction::commit() {
+    m_session.executeScript(QStringLiteral("COMMIT"));
+    m_done = true;
+}
+
+// ---------------------------------------------------------------- worker
+
+// Lives on the connection's thread and owns the SQLite handle there.
+class SqliteWorker : public QObject {
+public:
+    sqlite3* db = nullptr;
+    std::unique_ptr<SqlSession> session;
+
+    void closeHandle() {
+        if (session) session->finalizeAll();
+        session.reset();
+        if (db) sqlite3_close_v2(db);
+        db = nullptr;
+    }
+    ~SqliteWorker() override { closeHandle(); }
+};
+
+SqliteDatabase::SqliteDatabase(QString path) : m_path(std::move(path)) {
+    m_thread = new QThread;
+    m_thread->setObjectName(QStringLiteral("sqlite-worker"));
+    m_worker = new SqliteWorker;
+    m_worker->moveToThread(m_thread);
+    m_thread->start();
+}
+
+SqliteDatabase::~SqliteDatabase() {
+    // Queued jobs run first; the last job closes the handle and stops the thread.
+    SqliteWorker* w = m_worker;
+    QThread* t = m_thread;
+    QMetaObject::invokeMethod(
+        w,
+        [w, t] {
+            w->closeHandle();
+            t->quit();
+        },
+        Qt::QueuedConnection);
+    if (QThread::currentThread() == t) {
+        // Released from one of its own jobs: let the thread wind down by itself.
+        QObject::connect(t, &QThread::finished, t, &QObject::deleteLater);
+        QObject::connect(t, &QThread::finished, w, &QObject::deleteLater);
+        return;
+    }
+    t->wait();
+    delete w;
+    delete t;
+}
+
+std::exception_ptr SqliteDatabase::closedError() {
+    return std::make_exception_ptr(SqlError(QStringLiteral("database is closed"), SQLITE_MISUSE));
+}
+
+void SqliteDatabase::postJob(std::function<void(SqlSession*)> job) {
+    SqliteWorker* w = m_worker;
+    QMetaObject::invokeMethod(
+        w, [w, job = std::move(job)] { job(w->session.get()); }, Qt::QueuedConnection);
+}
+
+QFuture<Rows> SqliteDatabase::rawQuery(QString sql, SqlArgs args) {
+    return run([sql = std::move(sql), args = std::move(args)](SqlSession& s) {
+        return s.rawQuery(sql, args);
+    });
+}
+
+QFuture<Rows> SqliteDatabase::query(QString table, QueryOptions options) {
+    return run([table = std::move(table), options = std::move(options)](SqlSession& s) {
+        return s.query(table, options);
+    });
+}
+
+QFuture<qint64> SqliteDatabase::insert(QString table, Row values) {
+    return run([table = std::move(table), values = std::move(values)](SqlSession& s) {
+        return s.insert(table, values);
+    });
+}
+
+QFuture<int> SqliteDatabase::update(QString table, Row values, QString where, SqlArgs whereArgs) {
+    return run([=](SqlSession& s) { return s.update(table, values, where, whereArgs); });
+}
+
+QFuture<int> SqliteDatabase::remove(QString table, QString where, SqlArgs whereArgs) {
+    return run([=](SqlSession& s) { return s.remove(table, where, whereArgs); });
+}
+
+QFuture<void> SqliteDatabase::execute(QString sql, SqlArgs args) {
+    return run([sql = std::move(sql), args = std::move(args)](SqlSession& s) {
+        s.execute(sql, args);
+    });
+}
+
+QFuture<void> SqliteDatabase::close() {
+    if (m_closed.exchange(true)) return readyFuture();
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QFuture<void> f = promise->future();
+    SqliteWorker* w = m_worker;
+    QMetaObject::invokeMethod(
+        w,
+        [w, promise] {
+            w->closeHandle();
+            promise->finish();
+        },
+        Qt::QueuedConnection);
+    return f;
+}
+
+// Runs on the worker: the whole open sequence as one job.
+void SqliteDatabase::openOnWorker(const OpenOptions& options) {
+    SqliteWorker* w = m_worker;
+    sqlite3* db = nullptr;
+    const int flags = (options.readOnly ? SQLITE_OPEN_READONLY
+                                        : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) |
+                      SQLITE_OPEN_NOMUTEX;
+    const int rc = sqlite3_open_v2(QFile::encodeName(m_path).constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db))
+                               : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close_v2(db);
+        throw SqlError(msg, rc);
+    }
+    w->db = db;
+    w->session = std::make_unique<SqlSession>(db, m_path);
+    try {
+        // Schema cannot smuggle in functions or virtual tables, and the file
+        // cannot be corrupted through ordinary SQL.
+        sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+        sqlite3_busy_timeout(db, 5000);
+        SqlSession& s = *w->session;
+        s.executeScript(QStringLiteral("PRAGMA trusted_schema=OFF"));
+        const int version = int(s.scalarInteger(QStringLiteral("PRAGMA user_version")));
+        if (options.version > 0 && version > options.version) {
+            throw SqlError(QStringLiteral("This database was created by a newer version of Halcyn"),
+                           SQLITE_CANTOPEN);
+        }
+        if (options.version > 0 && version != options.version) {
+            SqlTransaction tx(s, SqlTransaction::Mode::Exclusive);
+            if (version == 0) {
+                if (options.onCreate) options.onCreate(s, options.version);
+            } else if (options.onUpgrade) {
+                options.onUpgrade(s, version, options.version);
+            }
+            s.executeScript(QStringLiteral("PRAGMA user_version = %1").arg(options.version));
+            tx.commit();
+        }
+        if (options.onOpen) options.onOpen(s);
+    } catch (...) {
+        w->closeHandle();
+        throw;
+    }
+}
+
+QFuture<void> SqliteDatabase::runOpen(OpenOptions options) {
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QFuture<void> f = promise->future();
+    QMetaObject::invokeMethod(
+        m_worker,
+        [this, promise, options = std::move(options)] {
+            try {
+                openOnWorker(options);
+            } catch (...) {
+                m_closed = true;
+                promise->setException(std::current_exception());
+            }
+            promise->finish();
+        },
+        Qt::QueuedConnection);
+    return f;
+}
+
+// ---------------------------------------------------------------- open
+
+// The per-path registry of open connections and pending opens, kept by the
+// thread that opens files (the UI thread).
+class SqliteOpener {
+public:
+    struct Entry {
+        std::weak_ptr<SqliteDatabase> handle;
+        QFuture<SqliteDatabase::Handle> pending;
+    };
+
+    static QHash<QString, Entry>& registry() {
+        static QHash<QString, Entry> r;
+        return r;
+    }
+
+    static QCoro::Task<> openAfter(QFuture<SqliteDatabase::Handle> previous, QString key,
+                                   OpenOptions options,
+                                   std::shared_ptr<QPromise<SqliteDatabase::Handle>> promise) {
+        if (previous.isValid() && !previous.isFinished()) {
+            try {
+                co_await previous;
+            } catch (...) {
+            }
+        }
+        try {
+            if (options.singleInstance) {
+                if (auto h = registry().value(key).handle.lock(); h && h->isOpen()) {
+                    promise->addResult(h);
+                    promise->finish();
+                    co_return;
+                }
+            }
+            SqliteDatabase::Handle db(new SqliteDatabase(key));
+            co_await db->runOpen(std::move(options));
+            if (options.singleInstance) registry()[key].handle = db;
+            promise->addResult(db);
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+        // The finished future holds the handle; the registry must not keep it alive.
+        auto it = registry().find(key);
+        if (it != registry().end() && it->pending.isFinished()) it->pending = {};
+    }
+};
+
+QFuture<SqliteDatabase::Handle> SqliteDatabase::open(const QString& path, OpenOptions options) {
+    const QString key = QFileInfo(path).absoluteFilePath();
+    auto promise = std::make_shared<QPromise<Handle>>();
+    promise->start();
+    QFuture<Handle> future = promise->future();
+    auto& entry = SqliteOpener::registry()[key];
+    QFuture<Handle> previous = entry.pending;
+    entry.pending = future;
+    detach(SqliteOpener::openAfter(previous, key, std::move(options), promise));
+    return future;
+}
+
+QString SqliteDatabase::defaultDatabasesPath() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
+           QStringLiteral("/databases");
+}

@@ -1,0 +1,212 @@
+#include "platform/sqlite_database.h"
+#include "support/test_env.h"
+
+#include <QCoroFuture>
+#include <QFile>
+
+#include <sqlite3.h>
+
+namespace {
+
+class SqliteDatabaseTest : public TempDirTest {
+protected:
+    QByteArray readFile(const QString& p) {
+        QFile f(p);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }
+    // Reads a pragma straight through the C API, outside the binding.
+    int userVersion(const QString& p) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(p.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st, nullptr);
+        int v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return v;
+    }
+    OpenOptions versioned(int version) {
+        OpenOptions o;
+        o.version = version;
+        o.onCreate = [](SqlSession& s, int) { s.execute("CREATE TABLE t (x INTEGER)"); };
+        return o;
+    }
+};
+
+TEST_F(SqliteDatabaseTest, CreateRunsInTransactionAndSetsVersion) {
+    int opens = 0;
+    OpenOptions o = versioned(3);
+    o.onOpen = [&opens](SqlSession& s) {
+        ++opens;
+        // The open callback runs after the transaction committed.
+        EXPECT_EQ(s.scalarInteger("PRAGMA user_version"), 3);
+    };
+    const QString p = path("a.db");
+    auto db = await(SqliteDatabase::open(p, o));
+    ASSERT_TRUE(db);
+    EXPECT_EQ(db->path(), p);
+    EXPECT_EQ(await(db->insert("t", Row{{"x", 7}})), 1);
+    await(db->close());
+    EXPECT_EQ(opens, 1);
+    EXPECT_EQ(userVersion(p), 3);
+}
+
+TEST_F(SqliteDatabaseTest, FailingCreateLeavesEmptyUnversionedFile) {
+    OpenOptions o;
+    o.version = 15;
+    o.onCreate = [](SqlSession& s, int) {
+        s.execute("CREATE TABLE a (x INTEGER)");
+        s.execute("CREATE TABLE broken (");
+    };
+    const QString p = path("fail.db");
+    EXPECT_THROW(await(SqliteDatabase::open(p, o)), SqlError);
+    EXPECT_EQ(userVersion(p), 0);
+    // Nothing of the create survived the rollback.
+    OpenOptions plain;
+    auto db = await(SqliteDatabase::open(p, plain));
+    EXPECT_TRUE(await(db->rawQuery("SELECT name FROM sqlite_master")).isEmpty());
+}
+
+TEST_F(SqliteDatabaseTest, SingleInstanceSharesHandleAndOpensSerially) {
+    int creates = 0;
+    OpenOptions o = versioned(2);
+    o.onCreate = [&creates](SqlSession& s, int) {
+        ++creates;
+        s.execute("CREATE TABLE t (x INTEGER)");
+    };
+    const QString p = path("one.db");
+    // Two overlapping opens of one path.
+    QFuture<SqliteDatabase::Handle> f1 = SqliteDatabase::open(p, o);
+    QFuture<SqliteDatabase::Handle> f2 = SqliteDatabase::open(p, o);
+    auto a = await(f1);
+    auto b = await(f2);
+    EXPECT_EQ(a.get(), b.get());
+    EXPECT_EQ(creates, 1);
+    OpenOptions separate = o;
+    separate.singleInstance = false;
+    auto c = await(SqliteDatabase::open(p, separate));
+    EXPECT_NE(c.get(), a.get());
+}
+
+TEST_F(SqliteDatabaseTest, StatementsRunInSubmissionOrder) {
+    auto db = await(SqliteDatabase::open(path("order.db"), versioned(1)));
+    QList<QFuture<qint64>> inserts;
+    for (int i = 0; i < 200; ++i) inserts.append(db->insert("t", Row{{"x", i}}));
+    QFuture<Rows> read = db->rawQuery("SELECT x FROM t ORDER BY rowid");
+    const Rows rows = await(read);
+    ASSERT_EQ(rows.size(), 200);
+    for (int i = 0; i < 200; ++i) {
+        EXPECT_EQ(rows[i].valueAt(0), SqlValue(i));
+        EXPECT_TRUE(inserts[i].isFinished());
+    }
+}
+
+TEST_F(SqliteDatabaseTest, RefusedFilesStayByteForByte) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> make;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"not a database",
+         [](const QString& p) {
+             QFile f(p);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(QByteArray(4096, 'x'));
+         },
+         "file is not a database"},
+        {"newer version",
+         [](const QString& p) {
+             sqlite3* db = nullptr;
+             sqlite3_open(p.toUtf8().constData(), &db);
+             sqlite3_exec(db, "CREATE TABLE keep (x); INSERT INTO keep VALUES (1); PRAGMA user_version = 16",
+                          nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         },
+         "This database was created by a newer version of Halcyn"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString p = path(QString::fromUtf8(c.name) + ".db");
+        c.make(p);
+        const QByteArray before = readFile(p);
+        try {
+            await(SqliteDatabase::open(p, versioned(15)));
+            ADD_FAILURE() << "open succeeded";
+        } catch (const SqlError& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message))) << e.what();
+        }
+        EXPECT_EQ(readFile(p), before);
+        EXPECT_FALSE(QFile::exists(p + "-journal"));
+    }
+}
+
+TEST_F(SqliteDatabaseTest, ClosedHandleFailsLaterJobsButFinishesQueuedOnes) {
+    auto db = await(SqliteDatabase::open(path("close.db"), versioned(1)));
+    QFuture<qint64> queued = db->insert("t", Row{{"x", 1}});
+    QFuture<void> closed = db->close();
+    EXPECT_EQ(await(queued), 1);
+    await(closed);
+    EXPECT_FALSE(db->isOpen());
+    try {
+        await(db->rawQuery("SELECT 1"));
+        ADD_FAILURE() << "query after close succeeded";
+    } catch (const SqlError& e) {
+        EXPECT_EQ(e.message(), "database is closed");
+    }
+    // A new open of the path gives a new, working handle.
+    auto again = await(SqliteDatabase::open(path("close.db"), versioned(1)));
+    EXPECT_NE(again.get(), db.get());
+    EXPECT_EQ(await(again->rawQuery("SELECT x FROM t")).size(), 1);
+}
+
+TEST_F(SqliteDatabaseTest, RowOperationsAndErrorsCarryNoBoundValues) {
+    auto db = await(SqliteDatabase::open(path("ops.db"), [] {
+        OpenOptions o;
+        o.version = 1;
+        o.onCreate = [](SqlSession& s, int) {
+            s.execute("CREATE TABLE p (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT UNIQUE, n REAL)");
+        };
+        return o;
+    }()));
+    EXPECT_EQ(await(db->insert("p", Row{{"id", nullptr}, {"name", "a"}, {"n", 1500}})), 1);
+    EXPECT_EQ(await(db->insert("p", Row{{"name", "b"}, {"n", 2.5}})), 2);
+    QueryOptions q;
+    q.where = "n > ?";
+    q.whereArgs = {1.0};
+    q.orderBy = "name DESC";
+    q.limit = 1;
+    const Rows rows = await(db->query("p", q));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].columns(), QStringList({"id", "name", "n"}));
+    EXPECT_EQ(rows[0].value("name"), SqlValue("b"));
+    // REAL affinity turns the stored integer into a real.
+    EXPECT_TRUE(await(db->rawQuery("SELECT n FROM p WHERE id = 1"))[0].valueAt(0).isReal());
+    EXPECT_EQ(await(db->update("p", Row{{"n", 3.0}}, "id = ?", {2})), 1);
+    EXPECT_EQ(await(db->update("p", Row{{"n", 3.0}}, "id = ?", {99})), 0);
+    EXPECT_EQ(await(db->remove("p", "id = ?", {1})), 1);
+    try {
+        await(db->insert("p", Row{{"name", "secret-value"}}));
+        await(db->insert("p", Row{{"name", "secret-value"}}));
+        ADD_FAILURE() << "duplicate accepted";
+    } catch (const SqlError& e) {
+        EXPECT_TRUE(e.message().contains("UNIQUE constraint failed")) << e.what();
+        EXPECT_FALSE(e.message().contains("secret-value"));
+    }
+}
+
+TEST_F(SqliteDatabaseTest, ConnectionIsDefensive) {
+    auto db = await(SqliteDatabase::open(path("def.db"), versioned(1)));
+    EXPECT_EQ(await(db->rawQuery("PRAGMA trusted_schema"))[0].valueAt(0), SqlValue(0));
+    // Defensive mode forbids writing the schema table directly.
+    EXPECT_THROW(await(db->run([](SqlSession& s) {
+                     s.executeScript("PRAGMA writable_schema=ON; UPDATE sqlite_master SET sql=''");
+                 })),
+                 SqlError);
+    // A text of two statements is refused rather than half run.
+    EXPECT_THROW(await(db->execute("INSERT INTO t VALUES (1); INSERT INTO t VALUES (2)")), SqlError);
+    EXPECT_TRUE(await(db->rawQuery("SELECT x FROM t")).isEmpty());
+}
+
+}  // namespace

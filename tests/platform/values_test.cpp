@@ -1,0 +1,79 @@
+#include "platform/sql_value.h"
+#include "platform/timestamp.h"
+#include "platform/clock.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(RowTest, KeepsOrderAndStorageClass) {
+    Row r{{"id", nullptr}, {"name", "x"}, {"fee", 1500.0}, {"n", 5}};
+    r.set("name", "y");
+    r.set("extra", "z");
+    EXPECT_EQ(r.columns(), QStringList({"id", "name", "fee", "n", "extra"}));
+    EXPECT_TRUE(r.value("id").isNull());
+    EXPECT_TRUE(r.value("fee").isReal());
+    EXPECT_TRUE(r.value("n").isInteger());
+    EXPECT_NE(SqlValue(5), SqlValue(5.0));
+    EXPECT_NE(SqlValue(5), SqlValue("5"));
+    EXPECT_EQ(r.find("missing"), nullptr);
+    EXPECT_TRUE(r.value("missing").isNull());
+    // Lookups out of order still find every column.
+    EXPECT_EQ(r.value("extra"), SqlValue("z"));
+    EXPECT_EQ(r.value("id"), SqlValue());
+    EXPECT_EQ(r.value("n"), SqlValue(5));
+}
+
+TEST(TimestampTest, IsoTextRoundTrips) {
+    struct Case {
+        const char* in;
+        const char* out;  // nullptr: refused
+    };
+    const Case cases[] = {
+        {"2024-03-05", "2024-03-05T00:00:00.000"},
+        {"2024-03-05T10:30", "2024-03-05T10:30:00.000"},
+        {"2024-03-05T10:30:45.123", "2024-03-05T10:30:45.123"},
+        {"2024-03-05T10:30:45.123456", "2024-03-05T10:30:45.123456"},
+        {"2024-03-05 10:30:45.1", "2024-03-05T10:30:45.100"},
+        {"2024-03-05T10:30:45.1234567", "2024-03-05T10:30:45.123456"},
+        {"20240305T103045", "2024-03-05T10:30:45.000"},
+        {"2024-02-30", "2024-03-01T00:00:00.000"},
+        {"not a date", nullptr},
+        {"", nullptr},
+        {"2024-3-5", nullptr},
+        {" 2024-03-05", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        auto t = Timestamp::parse(QString::fromUtf8(c.in));
+        if (!c.out) {
+            EXPECT_FALSE(t.has_value());
+            continue;
+        }
+        ASSERT_TRUE(t.has_value());
+        EXPECT_EQ(t->toIsoString(), QString::fromUtf8(c.out));
+        EXPECT_EQ(Timestamp::parse(t->toIsoString()), t);
+    }
+}
+
+TEST(TimestampTest, ZonedTextBecomesLocal) {
+    auto utc = Timestamp::parse("2024-03-05T10:30:00.000Z");
+    auto offset = Timestamp::parse("2024-03-05T15:30:00+05:00");
+    ASSERT_TRUE(utc && offset);
+    EXPECT_EQ(*utc, *offset);
+    EXPECT_EQ(utc->dateTime().timeSpec(), Qt::LocalTime);
+    EXPECT_FALSE(utc->toIsoString().endsWith('Z'));
+}
+
+TEST(ClockTest, ScopedClockPinsAndRestores) {
+    const Timestamp fixed(QDate(2025, 1, 31), QTime(23, 59));
+    {
+        ScopedClock clock(fixed);
+        EXPECT_EQ(Clock::now(), fixed);
+        clock.advanceMSecs(60'000);
+        EXPECT_EQ(Clock::now().date(), QDate(2025, 2, 1));
+    }
+    EXPECT_GT(Clock::now().date().year(), 2025);
+}
+
+}  // namespace

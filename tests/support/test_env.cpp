@@ -1,0 +1,66 @@
+#include "support/test_env.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QEventLoop>
+#include <QThread>
+
+void TempDirTest::SetUp() {
+    ASSERT_TRUE(m_dir.isValid());
+    qputenv("LOCALAPPDATA", m_dir.path().toUtf8());
+    qunsetenv("APPDATA");
+    qunsetenv("USERPROFILE");
+}
+
+void TempDirTest::TearDown() { qunsetenv("LOCALAPPDATA"); }
+
+QString TempDirTest::path(const QString& name) const {
+    return name.isEmpty() ? m_dir.path() : QDir(m_dir.path()).filePath(name);
+}
+
+QString TempDirTest::databasePath() const { return path(QStringLiteral("Halcyn/halcyn.db")); }
+
+namespace {
+std::mutex g_logMutex;
+QStringList g_lines;
+int g_captures = 0;
+}  // namespace
+
+LogCapture::LogCapture() {
+    std::lock_guard lock(g_logMutex);
+    if (g_captures++ == 0) g_lines.clear();
+    m_previous = qInstallMessageHandler(&LogCapture::handler);
+}
+
+LogCapture::~LogCapture() {
+    qInstallMessageHandler(m_previous);
+    std::lock_guard lock(g_logMutex);
+    --g_captures;
+}
+
+void LogCapture::handler(QtMsgType, const QMessageLogContext&, const QString& msg) {
+    std::lock_guard lock(g_logMutex);
+    g_lines.append(msg);
+}
+
+QStringList LogCapture::lines() const {
+    std::lock_guard lock(g_logMutex);
+    return g_lines;
+}
+
+bool LogCapture::contains(const QString& needle) const {
+    for (const QString& l : lines())
+        if (l.contains(needle)) return true;
+    return false;
+}
+
+bool waitUntil(const std::function<bool()>& predicate, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!predicate()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return true;
+}
