@@ -1,0 +1,40 @@
+#include "providers/provider.h"
+
+#include <cmath>
+
+void Provider::clearError() {
+    m_error.reset();
+    notify();
+}
+
+void Provider::setLoading(bool value) {
+    m_isLoading = value;
+    notify();
+}
+
+int totalPagesFor(qint64 total, int limit) {
+    if (limit <= 0 || total <= 0) return 0;
+    return int(std::ceil(double(total) / double(limit)));
+}
+
+bool PagedProvider::hasNextPage() const {
+    return m_currentPage < totalPagesFor(m_totalItems, m_itemsPerPage);
+}
+
+void PagedProvider::nextPage() {
+    if (!hasNextPage()) return;
+    ++m_currentPage;
+    notify();
+}
+
+void PagedProvider::previousPage() {
+    if (m_currentPage <= 1) return;
+    --m_currentPage;
+    notify();
+}
+
+void PagedProvider::setItemsPerPage(int n) {
+    if (n > 0) m_itemsPerPage = n;
+    m_currentPage = 1;
+    notify();
+}
