@@ -1,10 +1,18 @@
 #pragma once
 
+#include "database/query_types.h"
 #include "platform/sqlite_database.h"
 
 #include <QCoroTask>
 #include <QFuture>
 #include <QString>
+
+struct SchoolModel;
+struct StudentModel;
+struct TeacherModel;
+struct ParentModel;
+struct FeeChallanModel;
+struct SalaryModel;
 
 // The one owner of the application's SQLite database: where the file lives,
 // opening it at schema version 15 (create, upgrade, repair), the shared handle,
@@ -30,6 +38,50 @@ public:
 
     // Where the file goes, with the fallbacks and their log lines.
     static QString chooseDatabasePath(bool log = true);
+
+    // School: the first row, or none while the table is empty.
+    QCoro::Task<std::optional<SchoolModel>> getSchool();
+    QCoro::Task<qint64> insertSchool(SchoolModel school);
+    QCoro::Task<int> updateSchool(SchoolModel school);
+
+    // Students and teachers, ordered by name.
+    QCoro::Task<QList<StudentModel>> getAllStudents();
+    QCoro::Task<qint64> insertStudent(StudentModel student);
+    QCoro::Task<int> updateStudent(StudentModel student);
+    QCoro::Task<int> deleteStudent(qint64 id);
+    QCoro::Task<QList<TeacherModel>> getAllTeachers();
+    QCoro::Task<qint64> insertTeacher(TeacherModel teacher);
+    QCoro::Task<int> updateTeacher(TeacherModel teacher);
+    QCoro::Task<int> deleteTeacher(qint64 id);
+    // A six-digit id no teacher has yet; never fails.
+    QCoro::Task<QString> generateEmployeeId();
+
+    // Parents: a page by name, or every match of name or phone.
+    QCoro::Task<PageResult<ParentModel>> getParentsPaginated(int limit, int page);
+    QCoro::Task<QList<ParentModel>> searchParents(QString query);
+    QCoro::Task<qint64> insertParent(ParentModel parent);
+    QCoro::Task<int> updateParent(ParentModel parent);
+    QCoro::Task<int> deleteParent(qint64 id);
+
+    // Classes as raw rows with "teacher_name" and "student_count".
+    QCoro::Task<PageResult<Row>> getClassesPaginated(int limit, int page);
+    QCoro::Task<Rows> searchClasses(QString query);
+    QCoro::Task<qint64> insertClass(Row values);
+    QCoro::Task<int> updateClass(Row values);
+    QCoro::Task<int> deleteClass(qint64 id);
+    QCoro::Task<bool> classExists(QString className, QString section,
+                                  std::optional<qint64> excludeId = std::nullopt);
+
+    // Fee challans, newest first.
+    QCoro::Task<PageResult<FeeChallanModel>> getFeeChallanPaginated(int limit, int page);
+    QCoro::Task<QList<FeeChallanModel>> searchFeeChallan(FilterMap filters);
+    QCoro::Task<qint64> insertFeeChallan(FeeChallanModel challan);
+    QCoro::Task<bool> updateFeeChallan(FeeChallanModel challan);
+    QCoro::Task<bool> deleteFeeChallan(qint64 id);
+
+    // Salaries by year, calendar month and creation, newest first.
+    QCoro::Task<PageResult<SalaryModel>> getSalariesPaginated(int limit, int page);
+    QCoro::Task<QList<SalaryModel>> searchSalaries(FilterMap filters);
 
 private:
     QFuture<Handle> initDatabase();

@@ -1,6 +1,5 @@
 #include "providers/provider.h"
 
-#include <cmath>
 
 void Provider::clearError() {
     m_error.reset();
@@ -10,11 +9,6 @@ void Provider::clearError() {
 void Provider::setLoading(bool value) {
     m_isLoading = value;
     notify();
-}
-
-int totalPagesFor(qint64 total, int limit) {
-    if (limit <= 0 || total <= 0) return 0;
-    return int(std::ceil(double(total) / double(limit)));
 }
 
 bool PagedProvider::hasNextPage() const {
