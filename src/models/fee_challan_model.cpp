@@ -1,0 +1,42 @@
+#include "models/fee_challan_model.h"
+
+#include "models/row_reader.h"
+
+FeeChallanModel FeeChallanModel::fromMap(const Row& row) {
+    const RowReader r(row);
+    return {
+        .id = r.optionalInteger("id"),
+        .studentId = r.integer("student_id", 0),
+        .month = r.text("month"),
+        .year = r.integer("year", 0),
+        .monthlyFee = r.amount("monthly_fee", 0.0),
+        .lateFee = r.optionalAmount("late_fee"),
+        .totalAmount = r.amount("total_amount", 0.0),
+        .status = r.text("status", QStringLiteral("pending")),
+        .dueDate = r.date("due_date"),
+        .paidDate = r.optionalDate("paid_date"),
+        .remarks = r.optionalText("remarks"),
+        .createdAt = r.date("created_at"),
+    };
+}
+
+Row FeeChallanModel::toMap() const {
+    return {
+        {"id", SqlValue::from(id)},
+        {"student_id", studentId},
+        {"month", month},
+        {"year", year},
+        {"monthly_fee", monthlyFee},
+        {"late_fee", SqlValue::from(lateFee)},
+        {"total_amount", totalAmount},
+        {"status", status},
+        {"due_date", record_value::date(dueDate)},
+        {"paid_date", record_value::date(paidDate)},
+        {"remarks", SqlValue::from(remarks)},
+        {"created_at", record_value::date(createdAt)},
+    };
+}
+
+QString FeeChallanModel::monthYear() const {
+    return month + u' ' + QString::number(year);
+}

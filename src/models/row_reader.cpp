@@ -1,0 +1,185 @@
+#include "models/row_reader.h"
+
+#include <cmath>
+#include <type_traits>
+
+namespace {
+
+QString kindName(SqlValue::Type t) {
+    switch (t) {
+        case SqlValue::Type::Null:
+            return QStringLiteral("null");
+        case SqlValue::Type::Integer:
+            return QStringLiteral("an integer");
+        case SqlValue::Type::Real:
+            return QStringLiteral("a real number");
+        case SqlValue::Type::Text:
+            return QStringLiteral("text");
+        case SqlValue::Type::Blob:
+            return QStringLiteral("a blob");
+    }
+    return {};
+}
+
+[[noreturn]] void wrongKind(const QString& column, const QString& expected, const SqlValue& v) {
+    throw RecordFormatError(
+        column, QStringLiteral("expected %1, found %2").arg(expected, kindName(v.type())));
+}
+
+const QString& textOf(const QString& column, const SqlValue& v) {
+    if (!v.isText())
+        wrongKind(column, QStringLiteral("text"), v);
+    return v.text();
+}
+
+qint64 integerOf(const QString& column, const SqlValue& v, bool exact) {
+    if (v.isInteger())
+        return v.integer();
+    if (!v.isReal() || exact)
+        wrongKind(column, QStringLiteral("an integer"), v);
+    const double d = std::trunc(v.real());
+    // 2^63 itself does not fit; the cast of anything outside is undefined.
+    if (!std::isfinite(d) || d < -9.2233720368547758e18 || d >= 9.2233720368547758e18)
+        throw RecordFormatError(column, QStringLiteral("number out of range"));
+    return qint64(d);
+}
+
+double amountOf(const QString& column, const SqlValue& v) {
+    if (!v.isNumber())
+        wrongKind(column, QStringLiteral("a number"), v);
+    return v.toDouble();
+}
+
+Timestamp dateOf(const QString& column, const SqlValue& v) {
+    const auto t = Timestamp::parse(textOf(column, v));
+    if (!t)
+        throw RecordFormatError(column, QStringLiteral("not an ISO-8601 date"));
+    return *t;
+}
+
+QStringList nonBlankTrimmed(const QStringList& pieces) {
+    QStringList out;
+    for (const QString& p : pieces) {
+        const QString t = p.trimmed();
+        if (!t.isEmpty())
+            out.append(t);
+    }
+    return out;
+}
+
+// `convert` takes the column and its present value.
+template <typename Convert>
+using ResultOf = std::decay_t<std::invoke_result_t<Convert, const QString&, const SqlValue&>>;
+
+template <typename Convert>
+std::optional<ResultOf<Convert>> optionalOf(const QString& column, const SqlValue* v,
+                                            Convert convert) {
+    if (!v)
+        return std::nullopt;
+    return convert(column, *v);
+}
+
+template <typename Convert>
+ResultOf<Convert> requiredOf(const QString& column, const SqlValue* v, Convert convert) {
+    if (!v)
+        throw RecordFormatError(column, QStringLiteral("value is missing"));
+    return convert(column, *v);
+}
+
+qint64 looseIntegerOf(const QString& column, const SqlValue& v) {
+    return integerOf(column, v, false);
+}
+qint64 exactIntegerOf(const QString& column, const SqlValue& v) {
+    return integerOf(column, v, true);
+}
+
+}  // namespace
+
+RecordFormatError::RecordFormatError(QString column, const QString& problem)
+    : m_column(std::move(column)),
+      m_what(QStringLiteral("Invalid record value in column \"%1\": %2")
+                 .arg(m_column, problem)
+                 .toUtf8()) {}
+
+const SqlValue* RowReader::present(const QString& column) const {
+    const SqlValue* v = m_row.find(column);
+    return v && !v->isNull() ? v : nullptr;
+}
+
+QString RowReader::text(const QString& column, const QString& fallback) const {
+    return optionalText(column).value_or(fallback);
+}
+
+QString RowReader::requiredText(const QString& column) const {
+    return requiredOf(column, present(column), textOf);
+}
+
+std::optional<QString> RowReader::optionalText(const QString& column) const {
+    return optionalOf(column, present(column), textOf);
+}
+
+qint64 RowReader::integer(const QString& column, qint64 fallback) const {
+    return optionalInteger(column).value_or(fallback);
+}
+
+std::optional<qint64> RowReader::optionalInteger(const QString& column) const {
+    return optionalOf(column, present(column), looseIntegerOf);
+}
+
+qint64 RowReader::exactInteger(const QString& column) const {
+    return requiredOf(column, present(column), exactIntegerOf);
+}
+
+qint64 RowReader::exactInteger(const QString& column, qint64 fallback) const {
+    return optionalExactInteger(column).value_or(fallback);
+}
+
+std::optional<qint64> RowReader::optionalExactInteger(const QString& column) const {
+    return optionalOf(column, present(column), exactIntegerOf);
+}
+
+double RowReader::amount(const QString& column, double fallback) const {
+    return optionalAmount(column).value_or(fallback);
+}
+
+std::optional<double> RowReader::optionalAmount(const QString& column) const {
+    return optionalOf(column, present(column), amountOf);
+}
+
+bool RowReader::flag(const QString& column) const {
+    const SqlValue* v = present(column);
+    return v && v->isNumber() && v->toDouble() == 1.0;
+}
+
+Timestamp RowReader::date(const QString& column) const {
+    return requiredOf(column, present(column), dateOf);
+}
+
+std::optional<Timestamp> RowReader::optionalDate(const QString& column) const {
+    return optionalOf(column, present(column), dateOf);
+}
+
+QStringList RowReader::list(const QString& column) const {
+    const auto text = optionalText(column);
+    return text ? nonBlankTrimmed(text->split(u',')) : QStringList();
+}
+
+namespace record_value {
+
+SqlValue date(const Timestamp& t) {
+    return t.toIsoString();
+}
+
+SqlValue date(const std::optional<Timestamp>& t) {
+    return t ? date(*t) : SqlValue();
+}
+
+SqlValue flag(bool on) {
+    return on ? 1 : 0;
+}
+
+SqlValue list(const QStringList& items) {
+    return nonBlankTrimmed(items).join(u',');
+}
+
+}  // namespace record_value

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "platform/sql_value.h"
+#include "platform/timestamp.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <exception>
+#include <optional>
+
+// A row that cannot become a record: a value of the wrong kind, a missing
+// required value or a date that does not parse. The text names the column and
+// the problem, never the row's values.
+class RecordFormatError : public std::exception {
+public:
+    RecordFormatError(QString column, const QString& problem);
+    const QString& column() const noexcept { return m_column; }
+    const char* what() const noexcept override { return m_what.constData(); }
+
+private:
+    QString m_column;
+    QByteArray m_what;
+};
+
+// Reads one row's columns by the rules every record shares. A missing column
+// and a null value are the same thing throughout. A number where text belongs
+// (or text where a number belongs) always fails; what differs between the
+// readers is only what a missing value gives and whether a real may stand in
+// for an integer.
+class RowReader {
+public:
+    explicit RowReader(const Row& row) : m_row(row) {}
+
+    // Text, or `fallback` when missing.
+    QString text(const QString& column, const QString& fallback = {}) const;
+    // Text that must be there.
+    QString requiredText(const QString& column) const;
+    std::optional<QString> optionalText(const QString& column) const;
+
+    // Any number; a real is truncated toward zero.
+    qint64 integer(const QString& column, qint64 fallback) const;
+    std::optional<qint64> optionalInteger(const QString& column) const;
+
+    // Only a stored integer: a real fails too.
+    qint64 exactInteger(const QString& column) const;
+    qint64 exactInteger(const QString& column, qint64 fallback) const;
+    std::optional<qint64> optionalExactInteger(const QString& column) const;
+
+    // Any number as a double (the integer 1500 gives 1500.0).
+    double amount(const QString& column, double fallback) const;
+    std::optional<double> optionalAmount(const QString& column) const;
+
+    // True exactly when the value is the number 1; never fails.
+    bool flag(const QString& column) const;
+
+    // An ISO-8601 text that must be there.
+    Timestamp date(const QString& column) const;
+    std::optional<Timestamp> optionalDate(const QString& column) const;
+
+    // A text split at ",", each piece trimmed, blank pieces dropped; missing
+    // gives the empty list.
+    QStringList list(const QString& column) const;
+
+private:
+    // The value, or nullptr when missing or null.
+    const SqlValue* present(const QString& column) const;
+
+    const Row& m_row;
+};
+
+// Values as the records write them.
+namespace record_value {
+SqlValue date(const Timestamp& t);
+SqlValue date(const std::optional<Timestamp>& t);
+SqlValue flag(bool on);
+// The non-blank entries, trimmed, joined with ","; an empty list gives "".
+SqlValue list(const QStringList& items);
+}  // namespace record_value

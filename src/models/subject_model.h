@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/clock.h"
+#include "platform/sql_value.h"
+
+#include <QString>
+
+#include <optional>
+
+// One row of "subjects"; read strictly.
+struct SubjectModel {
+    std::optional<qint64> id{};
+    QString name{};
+    std::optional<QString> code{};
+    std::optional<QString> description{};
+    std::optional<QString> color{};  // such as "#4CAF50"
+    bool isActive = false;
+    Timestamp createdAt = Clock::now();
+    Timestamp updatedAt = Clock::now();
+
+    static SubjectModel fromMap(const Row& row);
+    Row toMap() const;
+    SubjectModel copyWith(bool isActive, const Timestamp& updatedAt) const;
+};
