@@ -94,7 +94,8 @@ QFuture<DatabaseHelper::Handle> DatabaseHelper::initDatabase() {
 }
 
 QCoro::Task<DatabaseHelper::Handle> DatabaseHelper::database() {
-    if (m_database && m_database->isOpen()) co_return m_database;
+    // A copy: QCoro moves from an lvalue given to co_return.
+    if (m_database && m_database->isOpen()) co_return Handle(m_database);
     if (!m_pending.isValid() || m_pending.isFinished()) {
         m_pending = initDatabase();
         ++m_generation;

@@ -2,6 +2,7 @@
 
 #include "platform/async.h"
 
+#include <QCoreApplication>
 #include <QCoroFuture>
 #include <QDir>
 #include <QFile>
@@ -303,6 +304,14 @@ SqliteDatabase::~SqliteDatabase() {
             t->quit();
         },
         Qt::QueuedConnection);
+    if (!QCoreApplication::instance()) {
+        // Released during static destruction: no event reaches the worker any more.
+        t->quit();
+        t->wait();
+        delete w;
+        delete t;
+        return;
+    }
     if (QThread::currentThread() == t) {
         // Released from one of its own jobs: let the thread wind down by itself.
         QObject::connect(t, &QThread::finished, t, &QObject::deleteLater);
@@ -463,16 +472,14 @@ public:
             }
         }
         try {
-            if (options.singleInstance) {
-                if (auto h = registry().value(key).handle.lock(); h && h->isOpen()) {
-                    promise->addResult(h);
-                    promise->finish();
-                    co_return;
-                }
+            SqliteDatabase::Handle db;
+            if (options.singleInstance) db = registry().value(key).handle.lock();
+            if (!db || !db->isOpen()) {
+                db.reset(new SqliteDatabase(key));
+                const bool single = options.singleInstance;
+                co_await db->runOpen(std::move(options));
+                if (single) registry()[key].handle = db;
             }
-            SqliteDatabase::Handle db(new SqliteDatabase(key));
-            co_await db->runOpen(std::move(options));
-            if (options.singleInstance) registry()[key].handle = db;
             promise->addResult(db);
         } catch (...) {
             promise->setException(std::current_exception());

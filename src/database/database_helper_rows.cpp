@@ -1,0 +1,360 @@
+// The row operations of the database owner.
+#include "database/database_helper.h"
+
+#include "models/fee_challan_model.h"
+#include "models/parent_model.h"
+#include "models/salary_model.h"
+#include "models/school_model.h"
+#include "models/student_model.h"
+#include "models/teacher_model.h"
+#include "platform/clock.h"
+#include "platform/errors.h"
+
+#include <QCoroFuture>
+#include <QDebug>
+
+namespace {
+
+const QString kSalaryOrder = QStringLiteral(
+    "year DESC, CASE month WHEN 'January' THEN 1 WHEN 'February' THEN 2 WHEN 'March' THEN 3 "
+    "WHEN 'April' THEN 4 WHEN 'May' THEN 5 WHEN 'June' THEN 6 WHEN 'July' THEN 7 "
+    "WHEN 'August' THEN 8 WHEN 'September' THEN 9 WHEN 'October' THEN 10 "
+    "WHEN 'November' THEN 11 WHEN 'December' THEN 12 END DESC, created_at DESC");
+
+const QString kClassQuery = QStringLiteral(
+    "SELECT c.*, t.name as teacher_name, COUNT(s.id) as student_count FROM classes c "
+    "LEFT JOIN teachers t ON c.teacher_id = t.id "
+    "LEFT JOIN students s ON (s.class_name = c.class_name AND s.section = c.section)");
+const QString kClassGroup = QStringLiteral(
+    " GROUP BY c.id, c.class_name, c.section, c.description, c.teacher_id, c.capacity, "
+    "c.created_at, t.name ORDER BY c.class_name ASC, c.section ASC");
+
+SqlValue wrapped(const QString& text) { return SqlValue(u'%' + text + u'%'); }
+
+template <typename T>
+QList<T> decode(const Rows& rows) {
+    QList<T> out;
+    out.reserve(rows.size());
+    for (const Row& r : rows) out.append(T::fromMap(r));
+    return out;
+}
+
+// Counts a table, then reads one page of it in the given order; records are
+// decoded on the worker.
+template <typename T>
+QFuture<PageResult<T>> pageRead(const SqliteDatabase::Handle& db, const QString& table,
+                                const QString& orderBy, int limit, int page) {
+    return db->run([table, orderBy, limit, page](SqlSession& s) {
+        PageResult<T> r;
+        r.total = s.rawQuery(QStringLiteral("SELECT COUNT(*) as count FROM ") + table)
+                      .first()
+                      .value(QStringLiteral("count"))
+                      .toInteger();
+        QueryOptions q;
+        q.orderBy = orderBy;
+        q.limit = limit;
+        q.offset = qint64(limit) * (page - 1);
+        r.items = decode<T>(s.query(table, q));
+        r.page = page;
+        r.limit = limit;
+        r.totalPages = totalPagesFor(r.total, limit);
+        return r;
+    });
+}
+
+template <typename T>
+QFuture<QList<T>> readAll(const SqliteDatabase::Handle& db, const QString& table,
+                          QueryOptions q) {
+    return db->run([table, q](SqlSession& s) { return decode<T>(s.query(table, q)); });
+}
+
+// The conditions of the challan and salary filtered reads.
+QueryOptions moneyFilters(const FilterMap& filters, const QString& orderBy) {
+    QStringList conditions;
+    SqlArgs args;
+    const auto given = [&filters](const char* key) -> const SqlValue* {
+        auto it = filters.constFind(QString::fromLatin1(key));
+        return it == filters.constEnd() || it->isNull() ? nullptr : &*it;
+    };
+    if (const SqlValue* v = given("status"); v && v->toDisplayString() != u"All") {
+        QString status = v->toDisplayString().toLower();
+        if (status == u"unpaid") status = QStringLiteral("pending");
+        conditions.append(QStringLiteral("status = ?"));
+        args.append(status);
+    }
+    if (const SqlValue* v = given("month"); v && v->toDisplayString() != u"All") {
+        conditions.append(QStringLiteral("month = ?"));
+        args.append(*v);
+    }
+    if (const SqlValue* v = given("year")) {
+        conditions.append(QStringLiteral("year = ?"));
+        args.append(*v);
+    }
+    if (const SqlValue* v = given("searchQuery"); v && !v->toDisplayString().isEmpty()) {
+        conditions.append(QStringLiteral("(month LIKE ? OR year LIKE ? OR status LIKE ?)"));
+        const SqlValue term = wrapped(v->toDisplayString());
+        args << term << term << term;
+    }
+    QueryOptions q;
+    q.where = conditions.join(QStringLiteral(" AND "));
+    q.whereArgs = args;
+    q.orderBy = orderBy;
+    return q;
+}
+
+SqlArgs idArg(const std::optional<qint64>& id) { return {SqlValue::from(id)}; }
+
+}  // namespace
+
+// ---------------------------------------------------------------- school
+
+QCoro::Task<std::optional<SchoolModel>> DatabaseHelper::getSchool() {
+    auto db = co_await database();
+    QueryOptions q;
+    q.limit = 1;
+    const QList<SchoolModel> rows = co_await readAll<SchoolModel>(db, QStringLiteral("schools"), q);
+    if (rows.isEmpty()) co_return std::nullopt;
+    co_return rows.first();
+}
+
+QCoro::Task<qint64> DatabaseHelper::insertSchool(SchoolModel school) {
+    try {
+        auto db = co_await database();
+        try {
+            co_await db->rawQuery(QStringLiteral("SELECT 1"));
+        } catch (...) {
+            qDebug().noquote() << QStringLiteral("🔴 DATABASE: Database connection test failed: ") +
+                                      errorText(std::current_exception());
+            throw;
+        }
+        qDebug().noquote() << QStringLiteral("🏫 DATABASE: Inserting school: ") + school.name;
+        const qint64 id = co_await db->insert(QStringLiteral("schools"), school.toMap());
+        qDebug().noquote() << QStringLiteral("🟢 DATABASE: School inserted successfully with ID: ") +
+                                  QString::number(id);
+        co_return id;
+    } catch (...) {
+        qDebug().noquote() << QStringLiteral("🔴 DATABASE: Error inserting school: ") +
+                                  errorText(std::current_exception());
+        throw;
+    }
+}
+
+QCoro::Task<int> DatabaseHelper::updateSchool(SchoolModel school) {
+    auto db = co_await database();
+    co_return co_await db->update(QStringLiteral("schools"), school.toMap(),
+                                  QStringLiteral("id = ?"), idArg(school.id));
+}
+
+// ---------------------------------------------------------------- students, teachers
+
+QCoro::Task<QList<StudentModel>> DatabaseHelper::getAllStudents() {
+    auto db = co_await database();
+    QueryOptions q;
+    q.orderBy = QStringLiteral("name ASC");
+    co_return co_await readAll<StudentModel>(db, QStringLiteral("students"), q);
+}
+
+QCoro::Task<qint64> DatabaseHelper::insertStudent(StudentModel student) {
+    auto db = co_await database();
+    co_return co_await db->insert(QStringLiteral("students"), student.toMap());
+}
+
+QCoro::Task<int> DatabaseHelper::updateStudent(StudentModel student) {
+    auto db = co_await database();
+    co_return co_await db->update(QStringLiteral("students"), student.toMap(),
+                                  QStringLiteral("id = ?"), idArg(student.id));
+}
+
+QCoro::Task<int> DatabaseHelper::deleteStudent(qint64 id) {
+    auto db = co_await database();
+    co_return co_await db->remove(QStringLiteral("students"), QStringLiteral("id = ?"), idArg(id));
+}
+
+QCoro::Task<QList<TeacherModel>> DatabaseHelper::getAllTeachers() {
+    auto db = co_await database();
+    QueryOptions q;
+    q.orderBy = QStringLiteral("name ASC");
+    co_return co_await readAll<TeacherModel>(db, QStringLiteral("teachers"), q);
+}
+
+QCoro::Task<qint64> DatabaseHelper::insertTeacher(TeacherModel teacher) {
+    auto db = co_await database();
+    co_return co_await db->insert(QStringLiteral("teachers"), teacher.toMap());
+}
+
+QCoro::Task<int> DatabaseHelper::updateTeacher(TeacherModel teacher) {
+    auto db = co_await database();
+    co_return co_await db->update(QStringLiteral("teachers"), teacher.toMap(),
+                                  QStringLiteral("id = ?"), idArg(teacher.id));
+}
+
+QCoro::Task<int> DatabaseHelper::deleteTeacher(qint64 id) {
+    auto db = co_await database();
+    co_return co_await db->remove(QStringLiteral("teachers"), QStringLiteral("id = ?"), idArg(id));
+}
+
+QCoro::Task<QString> DatabaseHelper::generateEmployeeId() {
+    const auto lastSixOfMillis = [] {
+        const QString ms = QString::number(Clock::now().toMicrosSinceEpoch() / 1000);
+        return ms.right(6);
+    };
+    try {
+        auto db = co_await database();
+        const auto used = [db](QString candidate) {
+            return db->run([candidate](SqlSession& s) {
+                return !s.rawQuery(QStringLiteral("SELECT id FROM teachers WHERE employee_id = ?"),
+                                   {candidate})
+                            .isEmpty();
+            });
+        };
+        for (int i = 0; i < 100; ++i) {
+            const qint64 micros = Clock::now().toMicrosSinceEpoch();
+            const QString candidate = QString::number((micros + i) % 900000 + 100000);
+            if (!(co_await used(candidate))) co_return candidate;
+        }
+        const QString six = lastSixOfMillis();
+        if (!(co_await used(six))) co_return six;
+        co_return six.left(5) + QString::number(Clock::now().micros() % 10);
+    } catch (...) {
+        co_return lastSixOfMillis();
+    }
+}
+
+// ---------------------------------------------------------------- parents
+
+QCoro::Task<PageResult<ParentModel>> DatabaseHelper::getParentsPaginated(int limit, int page) {
+    auto db = co_await database();
+    co_return co_await pageRead<ParentModel>(db, QStringLiteral("parents"),
+                                             QStringLiteral("name ASC"), limit, page);
+}
+
+QCoro::Task<QList<ParentModel>> DatabaseHelper::searchParents(QString query) {
+    auto db = co_await database();
+    QueryOptions q;
+    q.where = QStringLiteral("name LIKE ? OR phone LIKE ?");
+    q.whereArgs = {wrapped(query), wrapped(query)};
+    q.orderBy = QStringLiteral("name ASC");
+    co_return co_await readAll<ParentModel>(db, QStringLiteral("parents"), q);
+}
+
+QCoro::Task<qint64> DatabaseHelper::insertParent(ParentModel parent) {
+    auto db = co_await database();
+    co_return co_await db->insert(QStringLiteral("parents"), parent.toMap());
+}
+
+QCoro::Task<int> DatabaseHelper::updateParent(ParentModel parent) {
+    auto db = co_await database();
+    co_return co_await db->update(QStringLiteral("parents"), parent.toMap(),
+                                  QStringLiteral("id = ?"), idArg(parent.id));
+}
+
+QCoro::Task<int> DatabaseHelper::deleteParent(qint64 id) {
+    auto db = co_await database();
+    co_return co_await db->remove(QStringLiteral("parents"), QStringLiteral("id = ?"), idArg(id));
+}
+
+// ---------------------------------------------------------------- classes
+
+QCoro::Task<PageResult<Row>> DatabaseHelper::getClassesPaginated(int limit, int page) {
+    auto db = co_await database();
+    co_return co_await db->run([limit, page](SqlSession& s) {
+        PageResult<Row> r;
+        r.total = s.scalarInteger(QStringLiteral("SELECT COUNT(*) as count FROM classes"));
+        r.items = s.rawQuery(kClassQuery + kClassGroup + QStringLiteral(" LIMIT ? OFFSET ?"),
+                             {qint64(limit), qint64(limit) * (page - 1)});
+        r.page = page;
+        r.limit = limit;
+        r.totalPages = totalPagesFor(r.total, limit);
+        return r;
+    });
+}
+
+QCoro::Task<Rows> DatabaseHelper::searchClasses(QString query) {
+    auto db = co_await database();
+    const SqlValue term = wrapped(query);
+    const SqlArgs args{term, term, term, term};
+    co_return co_await db->rawQuery(
+        kClassQuery +
+            QStringLiteral(" WHERE c.class_name LIKE ? OR c.section LIKE ? OR c.description LIKE ? "
+                           "OR t.name LIKE ?") +
+            kClassGroup,
+        args);
+}
+
+QCoro::Task<qint64> DatabaseHelper::insertClass(Row values) {
+    auto db = co_await database();
+    co_return co_await db->insert(QStringLiteral("classes"), values);
+}
+
+QCoro::Task<int> DatabaseHelper::updateClass(Row values) {
+    auto db = co_await database();
+    const SqlArgs idArgs{values.value(QStringLiteral("id"))};
+    co_return co_await db->update(QStringLiteral("classes"), values, QStringLiteral("id = ?"),
+                                  idArgs);
+}
+
+QCoro::Task<int> DatabaseHelper::deleteClass(qint64 id) {
+    auto db = co_await database();
+    co_return co_await db->remove(QStringLiteral("classes"), QStringLiteral("id = ?"), idArg(id));
+}
+
+QCoro::Task<bool> DatabaseHelper::classExists(QString className, QString section,
+                                              std::optional<qint64> excludeId) {
+    auto db = co_await database();
+    QueryOptions q;
+    q.where = QStringLiteral("class_name = ? AND section = ?");
+    q.whereArgs = SqlArgs{className, section};
+    if (excludeId) {
+        q.where += QStringLiteral(" AND id != ?");
+        q.whereArgs.append(*excludeId);
+    }
+    co_return !(co_await db->query(QStringLiteral("classes"), q)).isEmpty();
+}
+
+// ---------------------------------------------------------------- fee challans
+
+QCoro::Task<PageResult<FeeChallanModel>> DatabaseHelper::getFeeChallanPaginated(int limit,
+                                                                                 int page) {
+    auto db = co_await database();
+    co_return co_await pageRead<FeeChallanModel>(db, QStringLiteral("fee_challans"),
+                                                 QStringLiteral("created_at DESC"), limit, page);
+}
+
+QCoro::Task<QList<FeeChallanModel>> DatabaseHelper::searchFeeChallan(FilterMap filters) {
+    auto db = co_await database();
+    co_return co_await readAll<FeeChallanModel>(
+        db, QStringLiteral("fee_challans"), moneyFilters(filters, QStringLiteral("created_at DESC")));
+}
+
+QCoro::Task<qint64> DatabaseHelper::insertFeeChallan(FeeChallanModel challan) {
+    auto db = co_await database();
+    co_return co_await db->insert(QStringLiteral("fee_challans"), challan.toMap());
+}
+
+QCoro::Task<bool> DatabaseHelper::updateFeeChallan(FeeChallanModel challan) {
+    auto db = co_await database();
+    const int n = co_await db->update(QStringLiteral("fee_challans"), challan.toMap(),
+                                      QStringLiteral("id = ?"), idArg(challan.id));
+    co_return n > 0;
+}
+
+QCoro::Task<bool> DatabaseHelper::deleteFeeChallan(qint64 id) {
+    auto db = co_await database();
+    const int n =
+        co_await db->remove(QStringLiteral("fee_challans"), QStringLiteral("id = ?"), idArg(id));
+    co_return n > 0;
+}
+
+// ---------------------------------------------------------------- salaries
+
+QCoro::Task<PageResult<SalaryModel>> DatabaseHelper::getSalariesPaginated(int limit, int page) {
+    auto db = co_await database();
+    co_return co_await pageRead<SalaryModel>(db, QStringLiteral("salaries"), kSalaryOrder, limit,
+                                             page);
+}
+
+QCoro::Task<QList<SalaryModel>> DatabaseHelper::searchSalaries(FilterMap filters) {
+    auto db = co_await database();
+    co_return co_await readAll<SalaryModel>(db, QStringLiteral("salaries"),
+                                            moneyFilters(filters, kSalaryOrder));
+}
