@@ -4,10 +4,13 @@
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QPointer>
+#include <QTextCharFormat>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "fluent/combo_box.h"
 #include "fluent/content_dialog.h"
+#include "fluent/theme.h"
 #include "platform/async.h"
 
 namespace fluent {
@@ -29,6 +32,20 @@ QCoro::Task<std::optional<QDate>> pickDate(QWidget* parent, QDate initial, QDate
     calendar->setGridVisible(false);
     calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     calendar->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
+    const auto& colors = Theme::instance().colors();
+    QTextCharFormat days;  // weekends like any other day
+    days.setForeground(colors.text);
+    calendar->setWeekdayTextFormat(Qt::Saturday, days);
+    calendar->setWeekdayTextFormat(Qt::Sunday, days);
+    QTextCharFormat header;
+    header.setForeground(colors.secondaryText);
+    calendar->setHeaderTextFormat(header);
+    for (const auto& [name, symbol] : {std::pair{"qt_calendar_prevmonth", "chevron_left"},
+                                       std::pair{"qt_calendar_nextmonth", "chevron_right"}}) {
+        if (auto* b = calendar->findChild<QToolButton*>(QLatin1String(name))) {
+            b->setIcon(FluentIcon::icon(symbol, colors.text, 16));
+        }
+    }
     if (first.isValid()) calendar->setMinimumDate(first);
     if (last.isValid()) calendar->setMaximumDate(last);
     if (initial.isValid()) calendar->setSelectedDate(initial);

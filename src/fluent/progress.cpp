@@ -23,7 +23,9 @@ QVariantAnimation* makeLoopAnimation(QWidget* owner, int durationMs) {
 void drawRingFrame(QPainter& p, const QRectF& box, double phase, const QColor& color) {
     const double stroke = std::max(2.0, box.width() / 10.0);
     const QRectF r = box.adjusted(stroke / 2, stroke / 2, -stroke / 2, -stroke / 2);
-    // The arc grows and shrinks while the whole ring turns twice per cycle.
+    // The arc grows and shrinks while the whole ring turns twice per cycle; the cycle starts
+    // with the arc half open, so a first frame already reads as a ring.
+    phase = std::fmod(phase + 0.3, 1.0);
     const double span = 70.0 + 190.0 * (0.5 - 0.5 * std::cos(2 * M_PI * phase));
     const double start = -phase * 720.0 - 90.0 + span / 2.0;
     QPen pen(color, stroke, Qt::SolidLine, Qt::RoundCap);

@@ -43,7 +43,7 @@ void TextBox::setClearButtonShown(bool shown) {
 void TextBox::refreshIcons() {
     const QColor c = Theme::instance().colors().placeholderText;
     if (m_leadingAction) m_leadingAction->setIcon(FluentIcon::icon(m_leading, c, 16));
-    if (m_clearAction) m_clearAction->setIcon(FluentIcon::icon(QStringLiteral("close"), c, 14));
+    if (m_clearAction) m_clearAction->setIcon(FluentIcon::icon(QStringLiteral("close"), c, 16));
 }
 
 TextArea::TextArea(int lines, QWidget* parent) : QPlainTextEdit(parent) {

@@ -202,6 +202,9 @@ void Theme::apply(const ThemeData& data) {
 
     if (!m_installed) {
         m_installed = true;
+        // Without this the style sheet gives every widget the application palette, cutting
+        // off the window palette below.
+        QApplication::setAttribute(Qt::AA_UseStyleSheetPropagationInWidgetStyles);
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
         qApp->installEventFilter(this);
     }

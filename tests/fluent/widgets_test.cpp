@@ -64,6 +64,9 @@ QWidget* makeFormPage(const QString& name, int* built) {
     auto* box = new TextBox(page);
     box->setObjectName(QStringLiteral("box"));
     layout->addWidget(box);
+    auto* label = new QLabel(QStringLiteral("Plain label"), page);
+    label->setObjectName(QStringLiteral("label"));
+    layout->addWidget(label);
     return page;
 }
 
@@ -124,6 +127,8 @@ TEST_F(KitTest, ThemeChangeRestylesTheShownPageInPlace) {
         EXPECT_EQ(built, 1);
         // The page draws with the new theme: palette and font reached it.
         EXPECT_EQ(box->palette().color(QPalette::Text), Theme::instance().colors().text);
+        const auto* label = page->findChild<QLabel*>(QStringLiteral("label"));
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), Theme::instance().colors().text);
         EXPECT_EQ(box->font().family(), QString::fromLatin1(font));
         const QImage shot = m_window->grab().toImage();
         auto* pane = nav->findChild<QWidget*>(QStringLiteral("navigationPane"));
