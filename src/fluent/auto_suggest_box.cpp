@@ -38,8 +38,7 @@ void AutoSuggestBox::setSuggestions(const QList<Suggestion>& suggestions) {
     m_items = suggestions;
     m_list->clear();
     for (const Suggestion& s : suggestions) {
-        auto* item = new QListWidgetItem(s.icon, s.text, m_list);
-        item->setData(Qt::ToolTipRole, s.text);
+        new QListWidgetItem(s.icon, s.text, m_list);
     }
     updatePopup();
 }

@@ -15,7 +15,6 @@ constexpr int kHeight = 32;
 constexpr int kPadding = 12;
 constexpr int kGap = 8;
 constexpr int kRadius = 4;
-constexpr int kRing = 16;
 }  // namespace
 
 Button::Button(Kind kind, const QString& text, QWidget* parent, const Glyph& glyph)
@@ -57,9 +56,10 @@ void Button::setIconColor(const QColor& color) {
     update();
 }
 
-void Button::setBusy(bool busy, const QString& text) {
+void Button::setBusy(bool busy, const QString& text, int ringSize) {
     m_busy = busy;
     m_busyText = text;
+    m_ringSize = ringSize;
     if (busy && !m_spin) m_spin = makeLoopAnimation(this, 1600);
     if (m_spin) {
         if (busy) {
@@ -110,8 +110,8 @@ QColor Button::borderColor() const {
 QSize Button::contentSize(bool busy) const {
     const QFontMetrics fm(font());
     if (busy) {
-        const int w = kRing + (m_busyText.isEmpty() ? 0 : kGap + fm.horizontalAdvance(m_busyText));
-        return {w, kRing};
+        const int w = m_ringSize + (m_busyText.isEmpty() ? 0 : kGap + fm.horizontalAdvance(m_busyText));
+        return {w, m_ringSize};
     }
     int w = text().isEmpty() ? 0 : fm.horizontalAdvance(text());
     if (!m_iconName.isEmpty()) w += m_iconSize + (text().isEmpty() ? 0 : kGap);
@@ -156,11 +156,11 @@ void Button::paintEvent(QPaintEvent*) {
     double x = (width() - content.width()) / 2.0;
     const double cy = height() / 2.0;
     if (m_busy) {
-        drawRingFrame(p, QRectF(x, cy - kRing / 2.0, kRing, kRing),
+        drawRingFrame(p, QRectF(x, cy - m_ringSize / 2.0, m_ringSize, m_ringSize),
                       m_spin ? m_spin->currentValue().toDouble() : 0.0, fg);
         if (!m_busyText.isEmpty()) {
             p.setPen(fg);
-            p.drawText(QRectF(x + kRing + kGap, 0, width(), height()),
+            p.drawText(QRectF(x + m_ringSize + kGap, 0, width(), height()),
                        Qt::AlignLeft | Qt::AlignVCenter, m_busyText);
         }
         return;

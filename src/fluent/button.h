@@ -29,7 +29,7 @@ public:
     void setForegroundColor(const QColor& color);
     void setIconColor(const QColor& color);
     // Busy look: the ring and `text` (ring alone when empty). Does not disable the button.
-    void setBusy(bool busy, const QString& text = {});
+    void setBusy(bool busy, const QString& text = {}, int ringSize = 16);
     bool isBusy() const { return m_busy; }
     QString busyText() const { return m_busyText; }
 
@@ -62,6 +62,7 @@ private:
     bool m_busy = false;
     bool m_keyboardFocus = false;
     QString m_busyText;
+    int m_ringSize = 16;
     QVariantAnimation* m_spin = nullptr;
 };
 

@@ -135,7 +135,11 @@ QLabel* ContentDialog::addText(const QString& text) {
     return label;
 }
 
-void ContentDialog::setContentWidth(int width) { resize(width + 48, height()); setMinimumWidth(std::min(width + 48, 720)); }
+void ContentDialog::setContentWidth(int width) {
+    // The content plus the 24 px margins on each side.
+    setMinimumWidth(std::min(width + 48, maximumWidth()));
+    resize(minimumWidth(), height());
+}
 
 Button* ContentDialog::addButton(const QString& text, int result, bool filled) {
     Button* b = filled ? new FilledButton(text, m_footer) : new Button(text, m_footer);

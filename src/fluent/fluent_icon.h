@@ -18,6 +18,7 @@ public:
     Glyph() = default;
     Glyph(uint codePoint);
     Glyph(int codePoint) : Glyph(uint(codePoint)) {}
+    // A word of the symbol table, or a file name listed in assets/icon_names.txt.
     Glyph(const QString& symbol);
     Glyph(const char* symbol) : Glyph(QString::fromLatin1(symbol)) {}
     // The icon file name; empty when unknown or none.

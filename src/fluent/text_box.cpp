@@ -46,10 +46,16 @@ void TextBox::refreshIcons() {
     if (m_clearAction) m_clearAction->setIcon(FluentIcon::icon(QStringLiteral("close"), c, 16));
 }
 
-TextArea::TextArea(int lines, QWidget* parent) : QPlainTextEdit(parent) {
+TextArea::TextArea(int lines, QWidget* parent) : QPlainTextEdit(parent), m_lines(lines) {
     setTabChangesFocus(true);
-    const int line = fontMetrics().lineSpacing();
-    setFixedHeight(lines * line + 18);
+    fitLines();
+}
+
+void TextArea::fitLines() { setFixedHeight(m_lines * fontMetrics().lineSpacing() + 18); }
+
+void TextArea::changeEvent(QEvent* e) {
+    QPlainTextEdit::changeEvent(e);
+    if (e->type() == QEvent::FontChange) fitLines();
 }
 
 TextFormBox::TextFormBox(const QString& label, const QString& placeholder, int lines,

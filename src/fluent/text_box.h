@@ -43,6 +43,13 @@ public:
     explicit TextArea(int lines = 3, QWidget* parent = nullptr);
     QString text() const { return toPlainText(); }
     void setText(const QString& text) { setPlainText(text); }
+
+protected:
+    void changeEvent(QEvent* e) override;
+
+private:
+    void fitLines();
+    int m_lines;
 };
 
 // A labelled text box with a check. Its message shows only after validate() and stays until

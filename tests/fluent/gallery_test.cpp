@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QLabel>
+#include <QAbstractItemView>
 #include <QTest>
 
 #include "fluent/auto_suggest_box.h"
@@ -94,6 +95,8 @@ QWidget* galleryPage() {
     combo->setPlaceholder(QStringLiteral("Select class"));
     combo->addOption(QStringLiteral("System"), QStringLiteral("System"), 0xE713);
     combo->addOption(QStringLiteral("Light"), QStringLiteral("Light"), 0xE9BD);
+    combo->setObjectName(QStringLiteral("themeMode"));
+    combo->addOption(QStringLiteral("Dark"), QStringLiteral("Dark"), 0xE9C2);
     combo->setValue(QStringLiteral("Light"));
     auto* unknown = new ComboBox();
     unknown->setPlaceholder(QStringLiteral("Select class"));
@@ -191,6 +194,11 @@ TEST_P(GalleryTest, MainWidgets) {
                 InfoBarSeverity::Success, 60000);
     QTest::qWait(50);
     save(&window, QStringLiteral("gallery_") + mode);
+    auto* combo = window.findChild<ComboBox*>(QStringLiteral("themeMode"));
+    combo->showPopup();
+    QTest::qWait(20);
+    save(combo->view()->window(), QStringLiteral("combo_popup_") + mode);
+    combo->hidePopup();
 
     // The page area shows the theme's page colour.
     const QImage shot = window.grab().toImage();
