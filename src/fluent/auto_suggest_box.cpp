@@ -28,11 +28,19 @@ AutoSuggestBox::AutoSuggestBox(QWidget* parent) : QWidget(parent), m_box(new Tex
     m_box->installEventFilter(this);
 }
 
-AutoSuggestBox::~AutoSuggestBox() { delete m_list; }
+AutoSuggestBox::~AutoSuggestBox() {
+    delete m_list;
+}
 
-QString AutoSuggestBox::text() const { return m_box->text(); }
-void AutoSuggestBox::setText(const QString& text) { m_box->setText(text); }
-void AutoSuggestBox::setPlaceholder(const QString& text) { m_box->setPlaceholderText(text); }
+QString AutoSuggestBox::text() const {
+    return m_box->text();
+}
+void AutoSuggestBox::setText(const QString& text) {
+    m_box->setText(text);
+}
+void AutoSuggestBox::setPlaceholder(const QString& text) {
+    m_box->setPlaceholderText(text);
+}
 
 void AutoSuggestBox::setSuggestions(const QList<Suggestion>& suggestions) {
     m_items = suggestions;
@@ -44,12 +52,15 @@ void AutoSuggestBox::setSuggestions(const QList<Suggestion>& suggestions) {
 }
 
 void AutoSuggestBox::chooseSuggestion(int index) {
-    if (index < 0 || index >= m_items.size()) return;
+    if (index < 0 || index >= m_items.size())
+        return;
     m_list->hide();
     Q_EMIT suggestionChosen(index);
 }
 
-bool AutoSuggestBox::isPopupShown() const { return m_list->isVisible(); }
+bool AutoSuggestBox::isPopupShown() const {
+    return m_list->isVisible();
+}
 
 void AutoSuggestBox::updatePopup() {
     if (m_items.isEmpty() || !m_box->hasFocus() || !window()) {
@@ -85,7 +96,8 @@ bool AutoSuggestBox::eventFilter(QObject* watched, QEvent* event) {
                 break;
             case QEvent::KeyPress: {
                 auto* key = static_cast<QKeyEvent*>(event);
-                if (!m_list->isVisible()) break;
+                if (!m_list->isVisible())
+                    break;
                 const int row = m_list->currentRow();
                 if (key->key() == Qt::Key_Down) {
                     m_list->setCurrentRow(std::min(row + 1, m_list->count() - 1));

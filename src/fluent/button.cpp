@@ -60,7 +60,8 @@ void Button::setBusy(bool busy, const QString& text, int ringSize) {
     m_busy = busy;
     m_busyText = text;
     m_ringSize = ringSize;
-    if (busy && !m_spin) m_spin = makeLoopAnimation(this, 1600);
+    if (busy && !m_spin)
+        m_spin = makeLoopAnimation(this, 1600);
     if (m_spin) {
         if (busy) {
             m_spin->start();
@@ -74,10 +75,14 @@ void Button::setBusy(bool busy, const QString& text, int ringSize) {
 
 ButtonStates Button::currentStates() const {
     ButtonStates s;
-    if (!isEnabled()) s |= ButtonState::Disabled;
-    if (isDown()) s |= ButtonState::Pressed;
-    if (underMouse() && isEnabled()) s |= ButtonState::Hovered;
-    if (hasFocus()) s |= ButtonState::Focused;
+    if (!isEnabled())
+        s |= ButtonState::Disabled;
+    if (isDown())
+        s |= ButtonState::Pressed;
+    if (underMouse() && isEnabled())
+        s |= ButtonState::Hovered;
+    if (hasFocus())
+        s |= ButtonState::Focused;
     return s;
 }
 
@@ -85,21 +90,29 @@ QColor Button::backgroundColor() const {
     const auto& c = Theme::instance().colors();
     const ButtonStates s = currentStates();
     if (m_kind == Kind::Standard) {
-        if (s & ButtonState::Disabled) return c.controlDisabled;
-        if (s & ButtonState::Pressed) return c.controlPressed;
-        if (s & ButtonState::Hovered) return c.controlHover;
+        if (s & ButtonState::Disabled)
+            return c.controlDisabled;
+        if (s & ButtonState::Pressed)
+            return c.controlPressed;
+        if (s & ButtonState::Hovered)
+            return c.controlHover;
         return c.control;
     }
-    if (s & ButtonState::Disabled) return Qt::transparent;
-    if (s & ButtonState::Pressed) return c.subtlePressed;
-    if (s & ButtonState::Hovered) return c.subtleHover;
+    if (s & ButtonState::Disabled)
+        return Qt::transparent;
+    if (s & ButtonState::Pressed)
+        return c.subtlePressed;
+    if (s & ButtonState::Hovered)
+        return c.subtleHover;
     return Qt::transparent;
 }
 
 QColor Button::foregroundColor() const {
     const auto& c = Theme::instance().colors();
-    if (!isEnabled()) return c.disabledText;
-    if (m_foreground.isValid()) return m_foreground;
+    if (!isEnabled())
+        return c.disabledText;
+    if (m_foreground.isValid())
+        return m_foreground;
     return isDown() ? c.secondaryText : c.text;
 }
 
@@ -110,11 +123,13 @@ QColor Button::borderColor() const {
 QSize Button::contentSize(bool busy) const {
     const QFontMetrics fm(font());
     if (busy) {
-        const int w = m_ringSize + (m_busyText.isEmpty() ? 0 : kGap + fm.horizontalAdvance(m_busyText));
+        const int w =
+            m_ringSize + (m_busyText.isEmpty() ? 0 : kGap + fm.horizontalAdvance(m_busyText));
         return {w, m_ringSize};
     }
     int w = text().isEmpty() ? 0 : fm.horizontalAdvance(text());
-    if (!m_iconName.isEmpty()) w += m_iconSize + (text().isEmpty() ? 0 : kGap);
+    if (!m_iconName.isEmpty())
+        w += m_iconSize + (text().isEmpty() ? 0 : kGap);
     return {w, std::max(fm.height(), m_iconSize)};
 }
 
@@ -178,7 +193,8 @@ void Button::paintEvent(QPaintEvent*) {
 }
 
 void Button::changeEvent(QEvent* e) {
-    if (e->type() == QEvent::FontChange) updateGeometry();
+    if (e->type() == QEvent::FontChange)
+        updateGeometry();
     QAbstractButton::changeEvent(e);
 }
 
@@ -205,14 +221,18 @@ void FilledButton::setFillColor(const QColor& color) {
 
 QColor FilledButton::backgroundColor() const {
     const ButtonStates s = currentStates();
-    if (!m_fill.isValid()) return Theme::instance().filledBackground(s);
-    if (s & ButtonState::Pressed) return withOpacity(m_fill, 0.8);
-    if (s & ButtonState::Hovered) return withOpacity(m_fill, 0.9);
+    if (!m_fill.isValid())
+        return Theme::instance().filledBackground(s);
+    if (s & ButtonState::Pressed)
+        return withOpacity(m_fill, 0.8);
+    if (s & ButtonState::Hovered)
+        return withOpacity(m_fill, 0.9);
     return m_fill;
 }
 
 QColor FilledButton::foregroundColor() const {
-    if (m_fill.isValid()) return Qt::white;
+    if (m_fill.isValid())
+        return Qt::white;
     return Theme::instance().filledForeground(currentStates());
 }
 
@@ -226,8 +246,10 @@ HyperlinkButton::HyperlinkButton(const QString& text, QWidget* parent)
 
 QColor HyperlinkButton::foregroundColor() const {
     const auto& c = Theme::instance().colors();
-    if (!isEnabled()) return c.disabledText;
-    if (m_foreground.isValid()) return m_foreground;
+    if (!isEnabled())
+        return c.disabledText;
+    if (m_foreground.isValid())
+        return m_foreground;
     return isDown() ? withOpacity(c.accentText, 0.8) : c.accentText;
 }
 

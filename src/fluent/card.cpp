@@ -13,7 +13,9 @@ Card::Card(QWidget* parent) : QFrame(parent), m_layout(new QVBoxLayout(this)) {
     connect(&Theme::instance(), &Theme::changed, this, qOverload<>(&QWidget::update));
 }
 
-void Card::setPadding(int padding) { m_layout->setContentsMargins(padding, padding, padding, padding); }
+void Card::setPadding(int padding) {
+    m_layout->setContentsMargins(padding, padding, padding, padding);
+}
 
 void Card::setRadius(int radius) {
     m_radius = radius;

@@ -30,7 +30,9 @@ CheckBox::CheckBox(const QString& text, QWidget* parent) : QCheckBox(text, paren
     connect(&Theme::instance(), &Theme::changed, this, qOverload<>(&QWidget::update));
 }
 
-QSize CheckBox::sizeHint() const { return toggleSize(this); }
+QSize CheckBox::sizeHint() const {
+    return toggleSize(this);
+}
 
 void CheckBox::paintEvent(QPaintEvent*) {
     const auto& c = Theme::instance().colors();
@@ -40,8 +42,10 @@ void CheckBox::paintEvent(QPaintEvent*) {
     const bool on = checkState() != Qt::Unchecked;
     if (on) {
         QColor fill = isEnabled() ? c.accent : c.disabledText;
-        if (isDown()) fill = withOpacity(fill, 0.8);
-        else if (underMouse()) fill = withOpacity(fill, 0.9);
+        if (isDown())
+            fill = withOpacity(fill, 0.8);
+        else if (underMouse())
+            fill = withOpacity(fill, 0.9);
         p.setPen(Qt::NoPen);
         p.setBrush(fill);
         p.drawRoundedRect(box, 4, 4);
@@ -71,7 +75,9 @@ RadioButton::RadioButton(const QString& text, QWidget* parent) : QRadioButton(te
     connect(&Theme::instance(), &Theme::changed, this, qOverload<>(&QWidget::update));
 }
 
-QSize RadioButton::sizeHint() const { return toggleSize(this); }
+QSize RadioButton::sizeHint() const {
+    return toggleSize(this);
+}
 
 void RadioButton::paintEvent(QPaintEvent*) {
     const auto& c = Theme::instance().colors();

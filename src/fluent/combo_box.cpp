@@ -34,24 +34,30 @@ void ComboBox::addOption(const QString& text, const QVariant& value, const Glyph
     }
 }
 
-void ComboBox::clearOptions() { clear(); }
+void ComboBox::clearOptions() {
+    clear();
+}
 
 void ComboBox::setValue(const QVariant& value) {
     m_value = value;
     syncToValue();
 }
 
-void ComboBox::setOptionFont(int index, const QFont& font) { setItemData(index, font, Qt::FontRole); }
+void ComboBox::setOptionFont(int index, const QFont& font) {
+    setItemData(index, font, Qt::FontRole);
+}
 
 void ComboBox::choose(int index) {
-    if (index < 0 || index >= count()) return;
+    if (index < 0 || index >= count())
+        return;
     m_value = itemData(index);
     syncToValue();
     Q_EMIT valueChosen(m_value);
 }
 
 void ComboBox::syncToValue() {
-    if (m_syncing) return;
+    if (m_syncing)
+        return;
     m_syncing = true;
     setCurrentIndex(m_value.isValid() ? findData(m_value) : -1);
     m_syncing = false;
@@ -61,7 +67,8 @@ void ComboBox::refreshIcons() {
     const QColor c = Theme::instance().colors().text;
     for (int i = 0; i < count(); ++i) {
         const QVariant glyph = itemData(i, kGlyphRole);
-        if (glyph.isValid()) setItemIcon(i, FluentIcon::icon(glyph.toString(), c, 16));
+        if (glyph.isValid())
+            setItemIcon(i, FluentIcon::icon(glyph.toString(), c, 16));
     }
 }
 

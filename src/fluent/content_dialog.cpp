@@ -29,7 +29,8 @@ struct FinishedAwaiter {
         };
         auto links = std::make_shared<Links>();
         auto finish = [this, handle, links](int code) {
-            if (links->done) return;
+            if (links->done)
+                return;
             links->done = true;
             QObject::disconnect(links->finished);
             QObject::disconnect(links->destroyed);
@@ -59,7 +60,8 @@ protected:
         QPainter(this).fillRect(rect(), Theme::instance().colors().smoke);
     }
     bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() == QEvent::Resize) setGeometry(static_cast<QWidget*>(watched)->rect());
+        if (e->type() == QEvent::Resize)
+            setGeometry(static_cast<QWidget*>(watched)->rect());
         return false;
     }
 };
@@ -114,7 +116,9 @@ ContentDialog::ContentDialog(QWidget* parent, const QString& title)
     connect(&Theme::instance(), &Theme::changed, this, qOverload<>(&QWidget::update));
 }
 
-ContentDialog::~ContentDialog() { hideSmoke(); }
+ContentDialog::~ContentDialog() {
+    hideSmoke();
+}
 
 void ContentDialog::setTitle(const QString& title) {
     m_title->setText(title);
@@ -147,7 +151,8 @@ Button* ContentDialog::addButton(const QString& text, int result, bool filled) {
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_buttons->addWidget(b, 1);
     connect(b, &QAbstractButton::clicked, this, [this, result] { done(result); });
-    if (filled) b->setFocus();
+    if (filled)
+        b->setFocus();
     return b;
 }
 
@@ -179,7 +184,8 @@ QCoro::Task<bool> ContentDialog::confirm(QWidget* parent, QString title, QString
     dialog->addCancelButton();
     dialog->addActionButton(actionText);
     const bool yes = co_await dialog->ask();
-    if (dialog) dialog->deleteLater();
+    if (dialog)
+        dialog->deleteLater();
     co_return yes;
 }
 
@@ -189,7 +195,8 @@ QCoro::Task<> ContentDialog::inform(QWidget* parent, QString title, QString text
     dialog->addText(text);
     dialog->addActionButton(buttonText);
     co_await dialog->run();
-    if (dialog) dialog->deleteLater();
+    if (dialog)
+        dialog->deleteLater();
 }
 
 void ContentDialog::showEvent(QShowEvent* e) {
@@ -210,14 +217,16 @@ void ContentDialog::done(int result) {
 }
 
 void ContentDialog::showSmoke() {
-    if (m_smoke || !parentWidget()) return;
+    if (m_smoke || !parentWidget())
+        return;
     m_smoke = new Smoke(parentWidget()->window());
     m_smoke->show();
     m_smoke->raise();
 }
 
 void ContentDialog::hideSmoke() {
-    if (m_smoke) m_smoke->deleteLater();
+    if (m_smoke)
+        m_smoke->deleteLater();
     m_smoke = nullptr;
 }
 

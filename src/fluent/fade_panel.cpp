@@ -12,7 +12,7 @@ namespace fluent {
 namespace {
 constexpr int kDot = 8;
 constexpr int kDotMargin = 4;
-}
+}  // namespace
 
 FadePanel::FadePanel(QWidget* parent)
     : QWidget(parent),
@@ -36,7 +36,9 @@ FadePanel::FadePanel(QWidget* parent)
     });
 }
 
-void FadePanel::setDuration(int ms) { m_anim->setDuration(ms); }
+void FadePanel::setDuration(int ms) {
+    m_anim->setDuration(ms);
+}
 
 void FadePanel::fadeIn() {
     m_forward = true;
@@ -52,8 +54,12 @@ void FadePanel::fadeOut() {
     m_anim->start();
 }
 
-double FadePanel::opacity() const { return m_effect->opacity(); }
-void FadePanel::setOpacity(double opacity) { m_effect->setOpacity(opacity); }
+double FadePanel::opacity() const {
+    return m_effect->opacity();
+}
+void FadePanel::setOpacity(double opacity) {
+    m_effect->setOpacity(opacity);
+}
 
 DotsIndicator::DotsIndicator(int count, QWidget* parent) : QWidget(parent), m_count(count) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -78,7 +84,9 @@ void DotsIndicator::setActiveColor(const QColor& color) {
     update();
 }
 
-QSize DotsIndicator::sizeHint() const { return {m_count * (kDot + 2 * kDotMargin), kDot + 2}; }
+QSize DotsIndicator::sizeHint() const {
+    return {m_count * (kDot + 2 * kDotMargin), kDot + 2};
+}
 
 void DotsIndicator::paintEvent(QPaintEvent*) {
     QPainter p(this);

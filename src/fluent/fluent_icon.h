@@ -49,7 +49,8 @@ QIcon icon(const Glyph& glyph, const QColor& color, int size);
 class IconView : public QWidget {
     Q_OBJECT
 public:
-    explicit IconView(const Glyph& glyph, int size = 16, QColor color = {}, QWidget* parent = nullptr);
+    explicit IconView(const Glyph& glyph, int size = 16, QColor color = {},
+                      QWidget* parent = nullptr);
     void setIcon(const Glyph& glyph);
     void setColor(const QColor& color);
     void setIconSize(int size);

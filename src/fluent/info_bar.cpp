@@ -43,7 +43,8 @@ public:
         // Newest at the bottom, older ones above it.
         for (auto it = m_bars.rbegin(); it != m_bars.rend(); ++it) {
             InfoBar* bar = *it;
-            if (!bar) continue;
+            if (!bar)
+                continue;
             const int h = bar->heightForWidth(width) > 0 ? bar->heightForWidth(width)
                                                          : bar->sizeHint().height();
             bar->setGeometry((m_host->width() - width) / 2, bottom - h, width, h);
@@ -54,7 +55,8 @@ public:
 
 protected:
     bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Resize || e->type() == QEvent::ChildAdded) layoutBars();
+        if (e->type() == QEvent::Resize || e->type() == QEvent::ChildAdded)
+            layoutBars();
         return false;
     }
 
@@ -64,8 +66,12 @@ private:
 };
 }  // namespace
 
-int InfoBar::defaultDurationMs() { return g_durationMs; }
-void InfoBar::setDefaultDurationMs(int ms) { g_durationMs = ms; }
+int InfoBar::defaultDurationMs() {
+    return g_durationMs;
+}
+void InfoBar::setDefaultDurationMs(int ms) {
+    g_durationMs = ms;
+}
 
 InfoBar::InfoBar(const QString& title, const QString& message, InfoBarSeverity severity,
                  QWidget* parent)
@@ -97,16 +103,25 @@ InfoBar::InfoBar(const QString& title, const QString& message, InfoBarSeverity s
     row->addWidget(m_close, 0, Qt::AlignTop);
     connect(m_close, &QAbstractButton::clicked, this, [this] {
         Q_EMIT closeRequested();
-        if (!m_manualClose) deleteLater();
+        if (!m_manualClose)
+            deleteLater();
     });
     connect(&Theme::instance(), &Theme::changed, this, &InfoBar::refresh);
     refresh();
 }
 
-void InfoBar::setTitle(const QString& title) { m_title->setText(title); }
-void InfoBar::setMessage(const QString& message) { m_message->setText(message); }
-QString InfoBar::title() const { return m_title->text(); }
-QString InfoBar::message() const { return m_message->text(); }
+void InfoBar::setTitle(const QString& title) {
+    m_title->setText(title);
+}
+void InfoBar::setMessage(const QString& message) {
+    m_message->setText(message);
+}
+QString InfoBar::title() const {
+    return m_title->text();
+}
+QString InfoBar::message() const {
+    return m_message->text();
+}
 
 void InfoBar::setSeverity(InfoBarSeverity severity) {
     m_severity = severity;
@@ -139,9 +154,12 @@ void InfoBar::refresh() {
 void InfoBar::paintEvent(QPaintEvent*) {
     const auto& c = Theme::instance().colors();
     QColor fill = c.informationalBackground;
-    if (m_severity == InfoBarSeverity::Success) fill = c.successBackground;
-    if (m_severity == InfoBarSeverity::Warning) fill = c.cautionBackground;
-    if (m_severity == InfoBarSeverity::Error) fill = c.criticalBackground;
+    if (m_severity == InfoBarSeverity::Success)
+        fill = c.successBackground;
+    if (m_severity == InfoBarSeverity::Warning)
+        fill = c.cautionBackground;
+    if (m_severity == InfoBarSeverity::Error)
+        fill = c.criticalBackground;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(c.cardBorder, 1));
@@ -152,8 +170,10 @@ void InfoBar::paintEvent(QPaintEvent*) {
 InfoBar* showInfoBar(QWidget* anchor, const QString& title, const QString& message,
                      InfoBarSeverity severity, int durationMs) {
     QWidget* host = QApplication::activeModalWidget();
-    if (!host || !host->isVisible()) host = anchor ? anchor->window() : nullptr;
-    if (!host) return nullptr;
+    if (!host || !host->isVisible())
+        host = anchor ? anchor->window() : nullptr;
+    if (!host)
+        return nullptr;
     auto* bar = new InfoBar(title, message, severity, host);
     InfoBarStack::of(host)->add(bar);
     bar->show();

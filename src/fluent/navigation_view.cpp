@@ -130,14 +130,15 @@ NavigationView::NavigationView(QWidget* parent) : QWidget(parent) {
     row->addWidget(m_content, 1);
 }
 
-NavigationItem* NavigationView::makeItem(const Glyph& glyph, const QString& title, PageFactory factory,
-                                         bool footer) {
+NavigationItem* NavigationView::makeItem(const Glyph& glyph, const QString& title,
+                                         PageFactory factory, bool footer) {
     auto* button = new NavigationItem(glyph, title, m_pane);
     (footer ? m_footer : m_main).push_back({button, std::move(factory)});
     (footer ? m_footerLayout : m_mainLayout)->addWidget(button);
     connect(button, &QAbstractButton::clicked, this, [this, button] {
         for (int i = 0; i < count(); ++i) {
-            if (item(i) == button) return setSelectedIndex(i);
+            if (item(i) == button)
+                return setSelectedIndex(i);
         }
     });
     renumber();
@@ -157,30 +158,38 @@ void NavigationView::renumber() {
 }
 
 NavigationView::Entry* NavigationView::entry(int index) {
-    if (index < 0 || index >= count()) return nullptr;
+    if (index < 0 || index >= count())
+        return nullptr;
     const auto main = int(m_main.size());
     return index < main ? &m_main[std::size_t(index)] : &m_footer[std::size_t(index - main)];
 }
 
 NavigationItem* NavigationView::item(int index) const {
-    if (index < 0 || index >= count()) return nullptr;
+    if (index < 0 || index >= count())
+        return nullptr;
     const auto main = int(m_main.size());
     return index < main ? m_main[std::size_t(index)].button
                         : m_footer[std::size_t(index - main)].button;
 }
 
 void NavigationView::setTitleBar(QWidget* titleBar) {
-    if (m_titleBar) m_titleBar->deleteLater();
+    if (m_titleBar)
+        m_titleBar->deleteLater();
     m_titleBar = titleBar;
-    if (titleBar) m_titleHost->layout()->addWidget(titleBar);
+    if (titleBar)
+        m_titleHost->layout()->addWidget(titleBar);
 }
 
-void NavigationView::setPaneWidth(int width) { m_pane->setFixedWidth(width); }
+void NavigationView::setPaneWidth(int width) {
+    m_pane->setFixedWidth(width);
+}
 
 void NavigationView::setSelectedIndex(int index) {
     Entry* e = entry(index);
-    if (!e || index == m_selected) return;
-    if (Entry* old = entry(m_selected)) old->button->setSelected(false);
+    if (!e || index == m_selected)
+        return;
+    if (Entry* old = entry(m_selected))
+        old->button->setSelected(false);
     m_selected = index;
     e->button->setSelected(true);
     if (m_page) {

@@ -54,7 +54,9 @@ void Page::setTitle(const QString& title) {
     m_title->parentWidget()->setVisible(!title.isEmpty() || m_actions->count() > 0);
 }
 
-QString Page::title() const { return m_title->text(); }
+QString Page::title() const {
+    return m_title->text();
+}
 
 void Page::addHeaderAction(QWidget* action) {
     m_actions->addWidget(action);

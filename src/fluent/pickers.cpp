@@ -46,9 +46,12 @@ QCoro::Task<std::optional<QDate>> pickDate(QWidget* parent, QDate initial, QDate
             b->setIcon(FluentIcon::icon(symbol, colors.text, 16));
         }
     }
-    if (first.isValid()) calendar->setMinimumDate(first);
-    if (last.isValid()) calendar->setMaximumDate(last);
-    if (initial.isValid()) calendar->setSelectedDate(initial);
+    if (first.isValid())
+        calendar->setMinimumDate(first);
+    if (last.isValid())
+        calendar->setMaximumDate(last);
+    if (initial.isValid())
+        calendar->setSelectedDate(initial);
     dialog->contentLayout()->addWidget(calendar);
     dialog->addCancelButton();
     dialog->addActionButton(QStringLiteral("OK"));
@@ -56,14 +59,16 @@ QCoro::Task<std::optional<QDate>> pickDate(QWidget* parent, QDate initial, QDate
     const bool ok = co_await dialog->ask();
     std::optional<QDate> picked;
     if (dialog) {
-        if (ok) picked = calendar->selectedDate();
+        if (ok)
+            picked = calendar->selectedDate();
         dialog->deleteLater();
     }
     co_return picked;
 }
 
 QCoro::Task<std::optional<QTime>> pickTime(QWidget* parent, QTime initial) {
-    if (!initial.isValid()) initial = QTime(0, 0);
+    if (!initial.isValid())
+        initial = QTime(0, 0);
     QPointer<ContentDialog> dialog = new ContentDialog(parent, QStringLiteral("Select Time"));
     dialog->setObjectName(QStringLiteral("timePickerDialog"));
     dialog->setContentWidth(300);
@@ -73,7 +78,8 @@ QCoro::Task<std::optional<QTime>> pickTime(QWidget* parent, QTime initial) {
     for (int h = 1; h <= 12; ++h) hour->addOption(QString::number(h), h);
     auto* minute = new ComboBox(dialog);
     minute->setObjectName(QStringLiteral("minute"));
-    for (int m = 0; m < 60; ++m) minute->addOption(QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')), m);
+    for (int m = 0; m < 60; ++m)
+        minute->addOption(QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')), m);
     auto* half = new ComboBox(dialog);
     half->setObjectName(QStringLiteral("period"));
     half->addOption(QStringLiteral("AM"), 0);
@@ -125,7 +131,8 @@ void DatePicker::setDisplayFormat(const QString& format) {
 QCoro::Task<> DatePicker::openPicker() {
     QPointer self(this);
     const auto picked = co_await pickDate(this, m_date, m_first, m_last);
-    if (!self || !picked) co_return;
+    if (!self || !picked)
+        co_return;
     setDate(*picked);
     Q_EMIT dateChosen(*picked);
 }
@@ -144,7 +151,8 @@ void TimePicker::setTime(const QTime& time) {
 QCoro::Task<> TimePicker::openPicker() {
     QPointer self(this);
     const auto picked = co_await pickTime(this, m_time);
-    if (!self || !picked) co_return;
+    if (!self || !picked)
+        co_return;
     setTime(*picked);
     Q_EMIT timeChosen(*picked);
 }

@@ -62,11 +62,14 @@ void ProgressRing::paintEvent(QPaintEvent*) {
     drawRingFrame(p, box, m_anim->currentValue().toDouble(), c);
 }
 
-void ProgressRing::showEvent(QShowEvent*) { m_anim->start(); }
-void ProgressRing::hideEvent(QHideEvent*) { m_anim->stop(); }
+void ProgressRing::showEvent(QShowEvent*) {
+    m_anim->start();
+}
+void ProgressRing::hideEvent(QHideEvent*) {
+    m_anim->stop();
+}
 
-ProgressBar::ProgressBar(QWidget* parent)
-    : QWidget(parent), m_anim(makeLoopAnimation(this, 2000)) {
+ProgressBar::ProgressBar(QWidget* parent) : QWidget(parent), m_anim(makeLoopAnimation(this, 2000)) {
     setMinimumHeight(6);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
@@ -111,7 +114,8 @@ void ProgressBar::paintEvent(QPaintEvent*) {
     }
     x0 = std::max(0.0, x0);
     x1 = std::min(double(width()), x1);
-    if (x1 <= x0) return;
+    if (x1 <= x0)
+        return;
     p.setPen(Qt::NoPen);
     p.setBrush(c.accent);
     p.drawRoundedRect(QRectF(x0, mid - 1.5, x1 - x0, 3), 1.5, 1.5);

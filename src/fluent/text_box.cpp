@@ -16,7 +16,8 @@ TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {
 
 void TextBox::setLeadingGlyph(const Glyph& glyph) {
     m_leading = glyph;
-    if (!m_leadingAction) m_leadingAction = addAction(QIcon(), QLineEdit::LeadingPosition);
+    if (!m_leadingAction)
+        m_leadingAction = addAction(QIcon(), QLineEdit::LeadingPosition);
     refreshIcons();
 }
 
@@ -42,8 +43,10 @@ void TextBox::setClearButtonShown(bool shown) {
 
 void TextBox::refreshIcons() {
     const QColor c = Theme::instance().colors().placeholderText;
-    if (m_leadingAction) m_leadingAction->setIcon(FluentIcon::icon(m_leading, c, 16));
-    if (m_clearAction) m_clearAction->setIcon(FluentIcon::icon(QStringLiteral("close"), c, 16));
+    if (m_leadingAction)
+        m_leadingAction->setIcon(FluentIcon::icon(m_leading, c, 16));
+    if (m_clearAction)
+        m_clearAction->setIcon(FluentIcon::icon(QStringLiteral("close"), c, 16));
 }
 
 TextArea::TextArea(int lines, QWidget* parent) : QPlainTextEdit(parent), m_lines(lines) {
@@ -51,11 +54,14 @@ TextArea::TextArea(int lines, QWidget* parent) : QPlainTextEdit(parent), m_lines
     fitLines();
 }
 
-void TextArea::fitLines() { setFixedHeight(m_lines * fontMetrics().lineSpacing() + 18); }
+void TextArea::fitLines() {
+    setFixedHeight(m_lines * fontMetrics().lineSpacing() + 18);
+}
 
 void TextArea::changeEvent(QEvent* e) {
     QPlainTextEdit::changeEvent(e);
-    if (e->type() == QEvent::FontChange) fitLines();
+    if (e->type() == QEvent::FontChange)
+        fitLines();
 }
 
 TextFormBox::TextFormBox(const QString& label, const QString& placeholder, int lines,
@@ -79,7 +85,8 @@ TextFormBox::TextFormBox(const QString& label, const QString& placeholder, int l
         // A plain text edit has no separate "edited" signal; programmatic setText is
         // silenced below.
         connect(area, &QPlainTextEdit::textChanged, this, [this, area] {
-            if (!signalsBlocked() && !area->signalsBlocked()) Q_EMIT textEdited(area->text());
+            if (!signalsBlocked() && !area->signalsBlocked())
+                Q_EMIT textEdited(area->text());
         });
         m_editor = area;
     }
@@ -101,7 +108,9 @@ TextFormBox::TextFormBox(const QString& label, const QString& placeholder, int l
     connect(&Theme::instance(), &Theme::changed, this, paintMessage);
 }
 
-void TextFormBox::setValidator(Validator validator) { m_validator = std::move(validator); }
+void TextFormBox::setValidator(Validator validator) {
+    m_validator = std::move(validator);
+}
 
 bool TextFormBox::validate() {
     const std::optional<QString> error = m_validator ? m_validator(text()) : std::nullopt;
@@ -113,15 +122,19 @@ bool TextFormBox::validate() {
     return !error;
 }
 
-QString TextFormBox::message() const { return m_message->isHidden() ? QString() : m_message->text(); }
+QString TextFormBox::message() const {
+    return m_message->isHidden() ? QString() : m_message->text();
+}
 
 QString TextFormBox::text() const {
-    if (auto* box = qobject_cast<QLineEdit*>(m_editor)) return box->text();
+    if (auto* box = qobject_cast<QLineEdit*>(m_editor))
+        return box->text();
     return static_cast<TextArea*>(m_editor)->text();
 }
 
 void TextFormBox::setText(const QString& text) {
-    if (auto* box = qobject_cast<QLineEdit*>(m_editor)) return box->setText(text);
+    if (auto* box = qobject_cast<QLineEdit*>(m_editor))
+        return box->setText(text);
     auto* area = static_cast<TextArea*>(m_editor);
     const QSignalBlocker block(area);
     area->setText(text);

@@ -10,7 +10,9 @@
 #include <cmath>
 
 // Outside any namespace, as the resource initialiser requires.
-static void initAssetResources() { Q_INIT_RESOURCE(halcyn_assets); }
+static void initAssetResources() {
+    Q_INIT_RESOURCE(halcyn_assets);
+}
 
 namespace fluent {
 
@@ -28,7 +30,9 @@ QColor withOpacity(const QColor& c, double opacity) {
 }
 
 namespace {
-QColor argb(quint32 v) { return QColor::fromRgba(v); }
+QColor argb(quint32 v) {
+    return QColor::fromRgba(v);
+}
 
 // A translucent colour laid over an opaque ground, as the compositor would show it.
 QColor over(const QColor& top, const QColor& ground) {
@@ -138,38 +142,48 @@ Theme::Theme() {
 }
 
 QColor Theme::filledBackground(ButtonStates states) const {
-    if (m_data.filledButtonBackground) return m_data.filledButtonBackground(states);
+    if (m_data.filledButtonBackground)
+        return m_data.filledButtonBackground(states);
     const QColor a = m_colors.accent;
-    if (states & ButtonState::Disabled) return m_colors.controlDisabled;
-    if (states & ButtonState::Pressed) return withOpacity(a, 0.8);
-    if (states & ButtonState::Hovered) return withOpacity(a, 0.9);
+    if (states & ButtonState::Disabled)
+        return m_colors.controlDisabled;
+    if (states & ButtonState::Pressed)
+        return withOpacity(a, 0.8);
+    if (states & ButtonState::Hovered)
+        return withOpacity(a, 0.9);
     return a;
 }
 
 QColor Theme::filledForeground(ButtonStates states) const {
-    if (m_data.filledButtonForeground) return m_data.filledButtonForeground(states);
+    if (m_data.filledButtonForeground)
+        return m_data.filledButtonForeground(states);
     return (states & ButtonState::Disabled) ? m_colors.disabledText : QColor(Qt::white);
 }
 
-void Theme::notifyAccentChanged() { Q_EMIT accentChanged(); }
+void Theme::notifyAccentChanged() {
+    Q_EMIT accentChanged();
+}
 
 void loadEmbeddedFonts() {
     static bool loaded = false;
-    if (loaded) return;
+    if (loaded)
+        return;
     loaded = true;
     initAssets();
     for (const char* file :
          {"Geist-Regular", "Geist-Medium", "Geist-SemiBold", "Geist-Bold", "Poppins_400Regular",
           "Poppins_500Medium", "Poppins_600SemiBold", "Poppins_700Bold"}) {
         const QString path = QStringLiteral(":/fonts/%1.ttf").arg(QLatin1String(file));
-        if (QFontDatabase::addApplicationFont(path) < 0) qWarning() << "Cannot load font" << path;
+        if (QFontDatabase::addApplicationFont(path) < 0)
+            qWarning() << "Cannot load font" << path;
     }
 }
 
 void Theme::apply(const ThemeData& data) {
     loadEmbeddedFonts();
     m_data = data;
-    if (!m_data.accent.normal.isValid()) m_data.accent = defaultAccent();
+    if (!m_data.accent.normal.isValid())
+        m_data.accent = defaultAccent();
     m_colors = resolve(m_data);
     const ThemeColors& c = m_colors;
 
@@ -222,7 +236,8 @@ void Theme::apply(const ThemeData& data) {
 }
 
 void Theme::polishWindow(QWidget* window) const {
-    if (m_installed) window->setPalette(m_palette);
+    if (m_installed)
+        window->setPalette(m_palette);
 }
 
 bool Theme::eventFilter(QObject* watched, QEvent* event) {
@@ -244,12 +259,18 @@ void setTextStyle(QWidget* widget, int pixelSize, int weight) {
 
 void setTextStyle(QWidget* widget, TextStyle style) {
     switch (style) {
-        case TextStyle::Caption: return setTextStyle(widget, 12, 400);
-        case TextStyle::Body: return setTextStyle(widget, 14, 400);
-        case TextStyle::BodyStrong: return setTextStyle(widget, 14, 600);
-        case TextStyle::Subtitle: return setTextStyle(widget, 20, 600);
-        case TextStyle::Title: return setTextStyle(widget, 28, 600);
-        case TextStyle::TitleLarge: return setTextStyle(widget, 40, 600);
+        case TextStyle::Caption:
+            return setTextStyle(widget, 12, 400);
+        case TextStyle::Body:
+            return setTextStyle(widget, 14, 400);
+        case TextStyle::BodyStrong:
+            return setTextStyle(widget, 14, 600);
+        case TextStyle::Subtitle:
+            return setTextStyle(widget, 20, 600);
+        case TextStyle::Title:
+            return setTextStyle(widget, 28, 600);
+        case TextStyle::TitleLarge:
+            return setTextStyle(widget, 40, 600);
     }
 }
 

@@ -41,8 +41,8 @@ struct ThemeData {
 
 // The resolved colours every kit widget paints with.
 struct ThemeColors {
-    QColor window;         // title bar and navigation pane
-    QColor page;           // content area behind pages
+    QColor window;  // title bar and navigation pane
+    QColor page;    // content area behind pages
     QColor card, cardBorder;
     QColor text, secondaryText, disabledText, placeholderText;
     QColor control, controlHover, controlPressed, controlDisabled;
@@ -51,9 +51,9 @@ struct ThemeColors {
     QColor subtleHover, subtlePressed;
     QColor divider;
     QColor popup, popupBorder;
-    QColor smoke;          // layer behind a modal dialog
-    QColor accent;         // accent.normal
-    QColor accentText;     // accent readable as text on the page
+    QColor smoke;       // layer behind a modal dialog
+    QColor accent;      // accent.normal
+    QColor accentText;  // accent readable as text on the page
     QColor scrollHandle;
     QColor critical, criticalBackground;
     QColor caution, cautionBackground;

@@ -4,14 +4,21 @@ namespace {
 // The settings store's default, so a view drawn before the settings load has an accent.
 QColor g_primaryColor = QColor::fromRgba(0xFF464EB8);
 
-bool isDark(const QWidget*) { return fluent::Theme::instance().isDark(); }
-QColor argb(quint32 v) { return QColor::fromRgba(v); }
+bool isDark(const QWidget*) {
+    return fluent::Theme::instance().isDark();
+}
+QColor argb(quint32 v) {
+    return QColor::fromRgba(v);
+}
 }  // namespace
 
-QColor primaryColor() { return g_primaryColor; }
+QColor primaryColor() {
+    return g_primaryColor;
+}
 
 void setPrimaryColor(const QColor& color) {
-    if (color.rgba() == g_primaryColor.rgba()) return;
+    if (color.rgba() == g_primaryColor.rgba())
+        return;
     g_primaryColor = color;
     fluent::Theme::instance().notifyAccentChanged();
 }
@@ -27,11 +34,15 @@ fluent::ThemeData getCurrentTheme(const QString& fontFamily, bool isDark) {
     // filled button keeps the full accent.
     t.filledButtonBackground = [](fluent::ButtonStates s) {
         const QColor a = primaryColor();
-        if (s & fluent::ButtonState::Pressed) return withOpacity(a, 0.8);
-        if (s & fluent::ButtonState::Hovered) return withOpacity(a, 0.9);
+        if (s & fluent::ButtonState::Pressed)
+            return withOpacity(a, 0.8);
+        if (s & fluent::ButtonState::Hovered)
+            return withOpacity(a, 0.9);
         return a;
     };
-    t.filledButtonForeground = [](fluent::ButtonStates) { return QColor(Qt::white); };
+    t.filledButtonForeground = [](fluent::ButtonStates) {
+        return QColor(Qt::white);
+    };
     if (isDark) {
         t.scaffoldBackgroundColor = argb(0xFF1E1E1E);
         t.cardColor = argb(0xFF2D2D2D);

@@ -2,11 +2,11 @@
 // pictures are saved there to be looked at.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QGridLayout>
 #include <QLabel>
-#include <QAbstractItemView>
 #include <QTest>
 
 #include "fluent/auto_suggest_box.h"
@@ -32,7 +32,8 @@ using namespace fluent;
 
 void save(QWidget* w, const QString& name) {
     const QString dir = qEnvironmentVariable("HALCYN_SCREENSHOT_DIR");
-    if (dir.isEmpty()) return;
+    if (dir.isEmpty())
+        return;
     QDir().mkpath(dir);
     w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
 }
@@ -78,15 +79,20 @@ QWidget* galleryPage() {
     auto* form = new Card();
     auto* grid = new QGridLayout();
     grid->setHorizontalSpacing(16);
-    auto* name = new TextFormBox(QStringLiteral("School Name *"), QStringLiteral("Enter school name"));
-    name->setValidator([](const QString&) { return std::optional<QString>(QStringLiteral("School name is required")); });
+    auto* name =
+        new TextFormBox(QStringLiteral("School Name *"), QStringLiteral("Enter school name"));
+    name->setValidator([](const QString&) {
+        return std::optional<QString>(QStringLiteral("School name is required"));
+    });
     name->validate();
-    auto* email = new TextFormBox(QStringLiteral("Email Address *"), QStringLiteral("Enter email address"));
+    auto* email =
+        new TextFormBox(QStringLiteral("Email Address *"), QStringLiteral("Enter email address"));
     email->setText(QStringLiteral("office@halcyn.school"));
     grid->addWidget(name, 0, 0);
     grid->addWidget(email, 0, 1);
     auto* search = new TextBox();
-    search->setPlaceholderText(QStringLiteral("Search by name, student ID, roll number, or guardian..."));
+    search->setPlaceholderText(
+        QStringLiteral("Search by name, student ID, roll number, or guardian..."));
     search->setLeadingGlyph(QStringLiteral("search"));
     search->setClearButtonShown(true);
     search->setText(QStringLiteral("ali"));
@@ -106,7 +112,8 @@ QWidget* galleryPage() {
     combos->addWidget(combo);
     combos->addWidget(unknown);
     grid->addLayout(combos, 1, 1);
-    auto* address = new TextFormBox(QStringLiteral("Address *"), QStringLiteral("Enter school address"), 3);
+    auto* address =
+        new TextFormBox(QStringLiteral("Address *"), QStringLiteral("Enter school address"), 3);
     grid->addWidget(address, 2, 0);
     auto* toggles = new QVBoxLayout();
     auto* check = new CheckBox(QStringLiteral("Active"));
@@ -148,14 +155,16 @@ QWidget* galleryPage() {
     misc->layout()->addLayout(miscRow);
     auto* fade = new FadePanel();
     auto* fadeLayout = new QVBoxLayout(fade);
-    auto* quote = new QLabel(QStringLiteral("Education is the most powerful weapon which you can use to change the world."));
+    auto* quote = new QLabel(QStringLiteral(
+        "Education is the most powerful weapon which you can use to change the world."));
     quote->setWordWrap(true);
     fadeLayout->addWidget(quote);
     fade->setOpacity(0.6);
     misc->layout()->addWidget(fade);
     page->bodyLayout()->addWidget(misc);
 
-    auto* inPage = new InfoBar(QStringLiteral("Error"), QStringLiteral("Failed to save color setting: disk full"),
+    auto* inPage = new InfoBar(QStringLiteral("Error"),
+                               QStringLiteral("Failed to save color setting: disk full"),
                                InfoBarSeverity::Error);
     page->bodyLayout()->addWidget(inPage);
     page->bodyLayout()->addStretch();
@@ -179,19 +188,22 @@ TEST_P(GalleryTest, MainWidgets) {
     setTextStyle(titleBar, 18, 500);
     nav->setTitleBar(titleBar);
     const std::pair<uint, const char*> items[] = {
-        {0xE80F, "Dashboard"}, {0xE716, "Students"}, {0xE7BE, "Teachers"}, {0xEBDA, "Parents"},
-        {0xE8F1, "Classes"}, {0xF8A4, "Subjects"}, {0xE787, "Timetable"}, {0xF3AF, "Exams"},
-        {0xE496, "Fee Challans"}, {0xEAFD, "Salary Management"}, {0xEE9A, "Events"}, {0xEAFD, "Expenses"}};
-    for (const auto& [glyph, title] : items) nav->addItem(glyph, QString::fromLatin1(title), &galleryPage);
+        {0xE80F, "Dashboard"},         {0xE716, "Students"}, {0xE7BE, "Teachers"},
+        {0xEBDA, "Parents"},           {0xE8F1, "Classes"},  {0xF8A4, "Subjects"},
+        {0xE787, "Timetable"},         {0xF3AF, "Exams"},    {0xE496, "Fee Challans"},
+        {0xEAFD, "Salary Management"}, {0xEE9A, "Events"},   {0xEAFD, "Expenses"}};
+    for (const auto& [glyph, title] : items)
+        nav->addItem(glyph, QString::fromLatin1(title), &galleryPage);
     nav->addFooterItem(0xE713, QStringLiteral("Settings"), &galleryPage);
     nav->addFooterItem(0xE946, QStringLiteral("About Us"), &galleryPage);
     nav->setSelectedIndex(1);
     layout->addWidget(nav);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    showInfoBar(&window, QStringLiteral("Export Successful"),
-                QStringLiteral("CSV exported successfully to /home/user/students_1700000000000.csv"),
-                InfoBarSeverity::Success, 60000);
+    showInfoBar(
+        &window, QStringLiteral("Export Successful"),
+        QStringLiteral("CSV exported successfully to /home/user/students_1700000000000.csv"),
+        InfoBarSeverity::Success, 60000);
     QTest::qWait(50);
     save(&window, QStringLiteral("gallery_") + mode);
     auto* combo = window.findChild<ComboBox*>(QStringLiteral("themeMode"));
@@ -202,14 +214,18 @@ TEST_P(GalleryTest, MainWidgets) {
 
     // The page area shows the theme's page colour.
     const QImage shot = window.grab().toImage();
-    const QPoint inContent = nav->findChild<QWidget*>(QStringLiteral("navigationContent"))->mapTo(&window, QPoint(30, 3));
+    const QPoint inContent = nav->findChild<QWidget*>(QStringLiteral("navigationContent"))
+                                 ->mapTo(&window, QPoint(30, 3));
     EXPECT_EQ(shot.pixelColor(inContent).rgb(), Theme::instance().colors().page.rgb());
-    if (dark) EXPECT_EQ(Theme::instance().colors().page.rgba(), 0xFF1E1E1Eu);
+    if (dark) {
+        EXPECT_EQ(Theme::instance().colors().page.rgba(), 0xFF1E1E1Eu);
+    }
 
     auto* dialog = new ContentDialog(&window, QStringLiteral("Reset Database"));
     dialog->setTitleIcon(0xE7BA, QColor::fromRgba(0xFFF7630C));
-    dialog->addText(QStringLiteral("This will delete all existing data and create a fresh database. "
-                                   "Are you sure you want to continue?"));
+    dialog->addText(
+        QStringLiteral("This will delete all existing data and create a fresh database. "
+                       "Are you sure you want to continue?"));
     dialog->addCancelButton();
     dialog->addActionButton(QStringLiteral("Reset"));
     auto task = dialog->run();
@@ -218,7 +234,8 @@ TEST_P(GalleryTest, MainWidgets) {
     save(&window, QStringLiteral("window_with_dialog_") + mode);
     for (auto severity : {InfoBarSeverity::Info, InfoBarSeverity::Warning}) {
         showInfoBar(&window, QStringLiteral("Partial Success"),
-                    QStringLiteral("3 student(s) deleted successfully, 1 failed."), severity, 60000);
+                    QStringLiteral("3 student(s) deleted successfully, 1 failed."), severity,
+                    60000);
     }
     QTest::qWait(20);
     save(dialog, QStringLiteral("dialog_with_bars_") + mode);

@@ -14,15 +14,19 @@ using fluent::FluentIcon::symbolTable;
 
 // Glyph code points of the icon font (its private-use range) written anywhere in src/.
 QSet<uint> codePointsUsedInSources() {
-    static const QRegularExpression glyph(QStringLiteral("\\b0x(E[0-9A-Fa-f]{3}|F[0-8][0-9A-Fa-f]{2})\\b"));
+    static const QRegularExpression glyph(
+        QStringLiteral("\\b0x(E[0-9A-Fa-f]{3}|F[0-8][0-9A-Fa-f]{2})\\b"));
     QSet<uint> found;
-    QDirIterator it(QStringLiteral(HALCYN_SOURCE_DIR "/src"), {QStringLiteral("*.h"), QStringLiteral("*.cpp")},
-                    QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(QStringLiteral(HALCYN_SOURCE_DIR "/src"),
+                    {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         QFile f(it.next());
-        if (!f.open(QIODevice::ReadOnly)) continue;
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
         const QString text = QString::fromUtf8(f.readAll());
-        for (auto m = glyph.globalMatch(text); m.hasNext();) found.insert(m.next().captured(0).toUInt(nullptr, 16));
+        for (auto m = glyph.globalMatch(text); m.hasNext();)
+            found.insert(m.next().captured(0).toUInt(nullptr, 16));
     }
     return found;
 }
@@ -44,8 +48,10 @@ TEST(FluentIconTest, EveryTableEntryResolvesToAnEmbeddedIcon) {
         EXPECT_EQ(fluent::FluentIcon::nameFor(word), name);
     }
     for (const QString& name : names) {
-        EXPECT_TRUE(QFile::exists(QStringLiteral(":/icons/%1.svg").arg(name))) << name.toStdString();
-        EXPECT_FALSE(fluent::FluentIcon::pixmap(name, Qt::black, 16).isNull()) << name.toStdString();
+        EXPECT_TRUE(QFile::exists(QStringLiteral(":/icons/%1.svg").arg(name)))
+            << name.toStdString();
+        EXPECT_FALSE(fluent::FluentIcon::pixmap(name, Qt::black, 16).isNull())
+            << name.toStdString();
     }
     QSet<uint> seen;
     for (const auto& [cp, name] : codePointTable()) {

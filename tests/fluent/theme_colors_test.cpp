@@ -46,9 +46,12 @@ TEST_F(ThemeColorsTest, AccentShadesFollowThePrimaryColorAtTheCall) {
     };
     // Not monotonic: "light" is more opaque than "lighter" and "lightest".
     const Case cases[] = {
-        {&fluent::AccentColor::darkest, "darkest", 77},  {&fluent::AccentColor::darker, "darker", 128},
-        {&fluent::AccentColor::dark, "dark", 179},       {&fluent::AccentColor::normal, "normal", 255},
-        {&fluent::AccentColor::light, "light", 204},     {&fluent::AccentColor::lighter, "lighter", 153},
+        {&fluent::AccentColor::darkest, "darkest", 77},
+        {&fluent::AccentColor::darker, "darker", 128},
+        {&fluent::AccentColor::dark, "dark", 179},
+        {&fluent::AccentColor::normal, "normal", 255},
+        {&fluent::AccentColor::light, "light", 204},
+        {&fluent::AccentColor::lighter, "lighter", 153},
         {&fluent::AccentColor::lightest, "lightest", 102},
     };
     for (quint32 primary : {kDefaultAccent, 0xFF0000FFu}) {
@@ -82,7 +85,7 @@ TEST_F(ThemeColorsTest, DarkThemeSetsPageAndCardLightLeavesThemToTheKit) {
 }
 
 TEST_F(ThemeColorsTest, FontFamilyIsPassedThroughUnchanged) {
-    for (const QString family : {QStringLiteral("Poppins"), QStringLiteral("No Such Font 123")}) {
+    for (const QString& family : {QStringLiteral("Poppins"), QStringLiteral("No Such Font 123")}) {
         fluent::Theme::instance().apply(getCurrentTheme(family, false));
         EXPECT_EQ(fluent::Theme::instance().data().fontFamily, family);
         EXPECT_EQ(QApplication::font().family(), family);
@@ -91,10 +94,11 @@ TEST_F(ThemeColorsTest, FontFamilyIsPassedThroughUnchanged) {
 
 TEST_F(ThemeColorsTest, EmbeddedFontsAreAvailable) {
     fluent::loadEmbeddedFonts();
-    for (const QString family : {QStringLiteral("Geist"), QStringLiteral("Poppins")}) {
+    for (const QString& family : {QStringLiteral("Geist"), QStringLiteral("Poppins")}) {
         EXPECT_TRUE(QFontDatabase::families().contains(family)) << family.toStdString();
         // Regular, Medium, SemiBold and Bold.
-        EXPECT_EQ(QFontDatabase::styles(family).size(), 4) << QFontDatabase::styles(family).join(',').toStdString();
+        EXPECT_EQ(QFontDatabase::styles(family).size(), 4)
+            << QFontDatabase::styles(family).join(',').toStdString();
     }
 }
 
@@ -184,9 +188,9 @@ TEST(ParentColorsTest, IdModuloTwentyWithFallbackAndNegativeIds) {
         quint32 expected;
     };
     const Case cases[] = {
-        {21, 0, 0xFF107C10},          {std::nullopt, 3, 0xFFF7630C}, {20, 5, 0xFF0078D4},
-        {0, 7, 0xFF0078D4},           {19, 0, 0xFF009688},           {-1, 0, 0xFF009688},
-        {-20, 0, 0xFF0078D4},         {-21, 0, 0xFF009688},          {std::nullopt, -2, 0xFF3F51B5},
+        {21, 0, 0xFF107C10},        {std::nullopt, 3, 0xFFF7630C}, {20, 5, 0xFF0078D4},
+        {0, 7, 0xFF0078D4},         {19, 0, 0xFF009688},           {-1, 0, 0xFF009688},
+        {-20, 0, 0xFF0078D4},       {-21, 0, 0xFF009688},          {std::nullopt, -2, 0xFF3F51B5},
         {INT64_MIN, 0, 0xFF00BCD4},
     };
     for (const Case& c : cases) {

@@ -74,8 +74,10 @@ TEST_F(KitTest, NavigationCreatesEachSelectedPageAnewAndDeletesThePreviousOne) {
     auto* nav = add(new NavigationView());
     int built = 0;
     nav->addItem(0xE80F, QStringLiteral("Dashboard"), [&] { return makeFormPage("home", &built); });
-    nav->addFooterItem(0xE713, QStringLiteral("Settings"), [&] { return makeFormPage("settings", &built); });
-    nav->addItem(0xE716, QStringLiteral("Students"), [&] { return makeFormPage("students", &built); });
+    nav->addFooterItem(0xE713, QStringLiteral("Settings"),
+                       [&] { return makeFormPage("settings", &built); });
+    nav->addItem(0xE716, QStringLiteral("Students"),
+                 [&] { return makeFormPage("students", &built); });
     showWindow();
     // Footer items count after all main items, whatever the order of adding.
     EXPECT_EQ(nav->item(1)->text(), QStringLiteral("Students"));
@@ -132,7 +134,8 @@ TEST_F(KitTest, ThemeChangeRestylesTheShownPageInPlace) {
         EXPECT_EQ(box->font().family(), QString::fromLatin1(font));
         const QImage shot = m_window->grab().toImage();
         auto* pane = nav->findChild<QWidget*>(QStringLiteral("navigationPane"));
-        const QColor paneColour = shot.pixelColor(pane->mapTo(m_window.get(), QPoint(5, pane->height() - 5)));
+        const QColor paneColour =
+            shot.pixelColor(pane->mapTo(m_window.get(), QPoint(5, pane->height() - 5)));
         EXPECT_EQ(paneColour.rgb(), Theme::instance().colors().window.rgb()) << "dark=" << dark;
     }
 }
@@ -153,8 +156,8 @@ TEST_F(KitTest, ComboBoxShowsPlaceholderForUnknownValueAndEmitsOnlyOnUserChoice)
         QVariant value;
         int index;
     };
-    const Case cases[] = {{qlonglong(7), 1}, {qlonglong(42), -1}, {qlonglong(1), 0}, {QVariant(), -1},
-                          {int(9), 2}};
+    const Case cases[] = {
+        {qlonglong(7), 1}, {qlonglong(42), -1}, {qlonglong(1), 0}, {QVariant(), -1}, {int(9), 2}};
     for (const Case& c : cases) {
         combo->setValue(c.value);
         EXPECT_EQ(combo->currentIndex(), c.index) << c.value.toString().toStdString();
@@ -188,17 +191,21 @@ TEST_F(KitTest, ContentDialogAnswers) {
     };
     const Case cases[] = {
         {"escape", [](ContentDialog* d) { QTest::keyClick(d, Qt::Key_Escape); }, QDialog::Rejected},
-        {"cancel", [](ContentDialog* d) { d->findChild<Button*>(QStringLiteral("Cancel"))->click(); },
+        {"cancel",
+         [](ContentDialog* d) { d->findChild<Button*>(QStringLiteral("Cancel"))->click(); },
          QDialog::Rejected},
-        {"action", [](ContentDialog* d) { d->findChild<Button*>(QStringLiteral("Delete"))->click(); },
+        {"action",
+         [](ContentDialog* d) { d->findChild<Button*>(QStringLiteral("Delete"))->click(); },
          QDialog::Accepted},
-        {"third", [](ContentDialog* d) { d->findChild<Button*>(QStringLiteral("Reset Database"))->click(); },
+        {"third",
+         [](ContentDialog* d) { d->findChild<Button*>(QStringLiteral("Reset Database"))->click(); },
          7},
         {"destroyed", [](ContentDialog* d) { delete d; }, QDialog::Rejected},
         {"deleted later", [](ContentDialog* d) { d->deleteLater(); }, QDialog::Rejected},
     };
     for (const Case& c : cases) {
-        QPointer<ContentDialog> dialog = new ContentDialog(m_window.get(), QStringLiteral("Delete Student"));
+        QPointer<ContentDialog> dialog =
+            new ContentDialog(m_window.get(), QStringLiteral("Delete Student"));
         dialog->addText(QStringLiteral("Are you sure you want to delete <b>x</b>?"));
         dialog->addCancelButton();
         dialog->addButton(QStringLiteral("Reset Database"), 7);
@@ -209,7 +216,9 @@ TEST_F(KitTest, ContentDialogAnswers) {
         EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
         c.act(dialog);
         EXPECT_EQ(await(std::move(task)), c.expected) << c.name;
-        if (dialog) EXPECT_FALSE(dialog->isVisible()) << c.name;
+        if (dialog) {
+            EXPECT_FALSE(dialog->isVisible()) << c.name;
+        }
         delete dialog;
     }
 }
@@ -226,18 +235,21 @@ TEST_F(KitTest, ConfirmIsTrueOnlyForItsActionAndShowsTextPlainly) {
             return l->text() == QStringLiteral("<i>Sure?</i>") && l->textFormat() == Qt::PlainText;
         });
         EXPECT_TRUE(plain);
-        dialog->findChild<Button*>(yes ? QStringLiteral("Reset") : QStringLiteral("Cancel"))->click();
+        dialog->findChild<Button*>(yes ? QStringLiteral("Reset") : QStringLiteral("Cancel"))
+            ->click();
         EXPECT_EQ(await(std::move(task)), yes);
     }
 }
 
 TEST_F(KitTest, InfoBarClosesByItselfAfterItsDuration) {
     showWindow();
-    QPointer<InfoBar> bar = showInfoBar(m_window.get(), QStringLiteral("Export Successful"),
-                                        QStringLiteral("<b>saved</b>"), InfoBarSeverity::Success, 80);
+    QPointer<InfoBar> bar =
+        showInfoBar(m_window.get(), QStringLiteral("Export Successful"),
+                    QStringLiteral("<b>saved</b>"), InfoBarSeverity::Success, 80);
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->window(), m_window.get());
-    EXPECT_EQ(bar->findChild<QLabel*>(QStringLiteral("infoBarMessage"))->textFormat(), Qt::PlainText);
+    EXPECT_EQ(bar->findChild<QLabel*>(QStringLiteral("infoBarMessage"))->textFormat(),
+              Qt::PlainText);
     // At the bottom of the window, inside it.
     EXPECT_LE(bar->geometry().bottom(), m_window->height());
     EXPECT_GT(bar->geometry().top(), m_window->height() / 2);
@@ -246,7 +258,8 @@ TEST_F(KitTest, InfoBarClosesByItselfAfterItsDuration) {
     EXPECT_TRUE(waitUntil([&] { return bar.isNull(); }, 2000));
 
     // The close button closes it at once.
-    bar = showInfoBar(m_window.get(), QStringLiteral("A"), QStringLiteral("B"), InfoBarSeverity::Error);
+    bar = showInfoBar(m_window.get(), QStringLiteral("A"), QStringLiteral("B"),
+                      InfoBarSeverity::Error);
     bar->findChild<IconButton*>(QStringLiteral("infoBarClose"))->click();
     EXPECT_TRUE(waitUntil([&] { return bar.isNull(); }, 500));
 }
@@ -256,9 +269,9 @@ TEST_F(KitTest, InfoBarShowsAboveAnOpenModalDialog) {
     auto* dialog = new ContentDialog(m_window.get(), QStringLiteral("Video Tutorials"));
     dialog->addCancelButton(QStringLiteral("Close"));
     auto task = dialog->run();
-    QPointer<InfoBar> bar = showInfoBar(m_window.get(), QStringLiteral("Error"),
-                                        QStringLiteral("Could not open the video"),
-                                        InfoBarSeverity::Error, 10000);
+    QPointer<InfoBar> bar =
+        showInfoBar(m_window.get(), QStringLiteral("Error"),
+                    QStringLiteral("Could not open the video"), InfoBarSeverity::Error, 10000);
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->window(), dialog);
     EXPECT_TRUE(bar->isVisible());
@@ -294,8 +307,11 @@ TEST_F(KitTest, FilledButtonKeepsTheAccentAndAWhiteLabelWhenDisabled) {
         for (const Case& c : cases) {
             button->setEnabled(c.enabled);
             button->setDown(c.down);
-            EXPECT_EQ(button->backgroundColor().rgba(), fluent::withOpacity(QColor::fromRgba(accent), c.alpha / 255.0).rgba());
-            if (c.alpha == 255) EXPECT_EQ(fillOf(button).rgba(), accent) << c.enabled << c.down;
+            EXPECT_EQ(button->backgroundColor().rgba(),
+                      fluent::withOpacity(QColor::fromRgba(accent), c.alpha / 255.0).rgba());
+            if (c.alpha == 255) {
+                EXPECT_EQ(fillOf(button).rgba(), accent) << c.enabled << c.down;
+            }
             EXPECT_EQ(button->foregroundColor().rgba(), 0xFFFFFFFFu);
         }
         // The label is drawn in white over the accent.
@@ -303,9 +319,37 @@ TEST_F(KitTest, FilledButtonKeepsTheAccentAndAWhiteLabelWhenDisabled) {
         button->setDown(false);
         const QImage img = button->grab().toImage();
         bool white = false;
-        for (int x = 0; x < img.width() && !white; ++x) white = img.pixel(x, img.height() / 2) == 0xFFFFFFFFu;
+        for (int x = 0; x < img.width() && !white; ++x)
+            white = img.pixel(x, img.height() / 2) == 0xFFFFFFFFu;
         EXPECT_TRUE(white);
     }
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+TEST_F(KitTest, FilledButtonRepaintsWhenTheAccentChanges) {
+    auto* button = add(new FilledButton(QStringLiteral("Retry")));
+    showWindow();
+    QCoreApplication::processEvents();
+    PaintCounter counter;
+    button->installEventFilter(&counter);
+    setPrimaryColor(QColor::fromRgba(0xFF7C3AED));
+    EXPECT_TRUE(waitUntil([&] { return counter.count > 0; }, 1000));
+    counter.count = 0;
+    setPrimaryColor(QColor::fromRgba(0xFF7C3AED));  // the same colour: nothing to redraw
+    QTest::qWait(30);
+    EXPECT_EQ(counter.count, 0);
 }
 
 TEST_F(KitTest, BusyButtonKeepsItsWidthForTheRingAndText) {
@@ -321,11 +365,14 @@ TEST_F(KitTest, BusyButtonKeepsItsWidthForTheRingAndText) {
 }
 
 TEST_F(KitTest, FormBoxShowsItsMessageOnlyAfterValidation) {
-    auto* name = add(new TextFormBox(QStringLiteral("School Name *"), QStringLiteral("Enter school name")));
-    auto* address = add(new TextFormBox(QStringLiteral("Address *"), QStringLiteral("Enter school address"), 3));
+    auto* name =
+        add(new TextFormBox(QStringLiteral("School Name *"), QStringLiteral("Enter school name")));
+    auto* address = add(
+        new TextFormBox(QStringLiteral("Address *"), QStringLiteral("Enter school address"), 3));
     auto required = [](QString message) {
         return [message](const QString& t) -> std::optional<QString> {
-            if (t.trimmed().isEmpty()) return message;
+            if (t.trimmed().isEmpty())
+                return message;
             return std::nullopt;
         };
     };
@@ -333,7 +380,8 @@ TEST_F(KitTest, FormBoxShowsItsMessageOnlyAfterValidation) {
     address->setValidator(required(QStringLiteral("Address is required")));
     showWindow();
     EXPECT_EQ(name->message(), QString());
-    EXPECT_EQ(static_cast<QLineEdit*>(name->editor())->placeholderText(), QStringLiteral("Enter school name"));
+    EXPECT_EQ(static_cast<QLineEdit*>(name->editor())->placeholderText(),
+              QStringLiteral("Enter school name"));
 
     EXPECT_FALSE(validateAll({name, address}));  // both checked, not only the first
     EXPECT_EQ(name->message(), QStringLiteral("School name is required"));
@@ -361,7 +409,8 @@ TEST_F(KitTest, AutoSuggestBoxShowsTheGivenListAsGiven) {
     QTest::keyClicks(suggest->textBox(), QStringLiteral("al"));
     EXPECT_EQ(edited.count(), 2);
     // Not sorted, not filtered by the box.
-    suggest->setSuggestions({{QStringLiteral("Zed (0300)"), {}}, {QStringLiteral("Ali (0301)"), {}},
+    suggest->setSuggestions({{QStringLiteral("Zed (0300)"), {}},
+                             {QStringLiteral("Ali (0301)"), {}},
                              {QStringLiteral("Bob (0302)"), {}}});
     ASSERT_TRUE(suggest->isPopupShown());
     auto* list = suggest->suggestionList();
@@ -400,9 +449,9 @@ TEST_F(KitTest, TimePickerKeepsItsTimeWhenDismissed) {
     picker->click();
     dialog = qobject_cast<ContentDialog*>(topModal());
     ASSERT_TRUE(dialog);
-    dialog->findChild<ComboBox*>(QStringLiteral("hour"))->choose(2);      // "3"
+    dialog->findChild<ComboBox*>(QStringLiteral("hour"))->choose(2);  // "3"
     dialog->findChild<ComboBox*>(QStringLiteral("minute"))->choose(45);
-    dialog->findChild<ComboBox*>(QStringLiteral("period"))->choose(1);    // PM
+    dialog->findChild<ComboBox*>(QStringLiteral("period"))->choose(1);  // PM
     dialog->findChild<Button*>(QStringLiteral("OK"))->click();
     ASSERT_TRUE(waitUntil([&] { return chosen.count() == 1; }));
     EXPECT_EQ(picker->time(), QTime(15, 45));

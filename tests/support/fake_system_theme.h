@@ -11,7 +11,8 @@ public:
     bool isDark() const override { return m_dark; }
     // Switches the setting and notifies, as the system would.
     void setDark(bool dark) {
-        if (dark == m_dark) return;
+        if (dark == m_dark)
+            return;
         m_dark = dark;
         Q_EMIT changed();
     }

@@ -7,7 +7,8 @@
 #include <QTimer>
 
 DesktopSystemTheme::DesktopSystemTheme(QObject* parent) : SystemTheme(parent), m_dark(read()) {
-    if (qApp) qApp->installEventFilter(this);
+    if (qApp)
+        qApp->installEventFilter(this);
 }
 
 bool DesktopSystemTheme::read() {
@@ -22,7 +23,8 @@ bool DesktopSystemTheme::read() {
     return ok && light == 0;
 #else
     // The application palette is the platform's: the kit themes windows, not the application.
-    if (!qGuiApp) return false;
+    if (!qGuiApp)
+        return false;
     const QColor window = QGuiApplication::palette().color(QPalette::Active, QPalette::Window);
     return window.lightnessF() < 0.5;
 #endif
@@ -30,7 +32,8 @@ bool DesktopSystemTheme::read() {
 
 bool DesktopSystemTheme::eventFilter(QObject* watched, QEvent* event) {
     const auto type = event->type();
-    if (watched == qApp && (type == QEvent::ApplicationPaletteChange || type == QEvent::ThemeChange)) {
+    if (watched == qApp &&
+        (type == QEvent::ApplicationPaletteChange || type == QEvent::ThemeChange)) {
         recheck();
     } else if (type == QEvent::ThemeChange && !m_pending) {
         // Windows get the event one by one; read once after the burst.
@@ -45,7 +48,8 @@ bool DesktopSystemTheme::eventFilter(QObject* watched, QEvent* event) {
 
 void DesktopSystemTheme::recheck() {
     const bool dark = read();
-    if (dark == m_dark) return;
+    if (dark == m_dark)
+        return;
     m_dark = dark;
     Q_EMIT changed();
 }
