@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QEvent>
 #include <QEventLoop>
 #include <QThread>
 
@@ -60,6 +61,8 @@ bool waitUntil(const std::function<bool()>& predicate, int timeoutMs) {
     while (!predicate()) {
         if (deadline.hasExpired()) return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        // Outside an event loop deleteLater() waits for this explicit call.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QThread::msleep(1);
     }
     return true;

@@ -1,0 +1,252 @@
+#include "fluent/content_dialog.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <coroutine>
+
+#include "fluent/button.h"
+#include "fluent/fluent_icon.h"
+#include "fluent/theme.h"
+
+namespace fluent {
+
+namespace {
+struct FinishedAwaiter {
+    QPointer<QDialog> dialog;
+    int result = QDialog::Rejected;
+
+    bool await_ready() const noexcept { return dialog.isNull(); }
+    void await_suspend(std::coroutine_handle<> handle) {
+        struct Links {
+            QMetaObject::Connection finished, destroyed;
+            bool done = false;
+        };
+        auto links = std::make_shared<Links>();
+        auto finish = [this, handle, links](int code) {
+            if (links->done)
+                return;
+            links->done = true;
+            QObject::disconnect(links->finished);
+            QObject::disconnect(links->destroyed);
+            result = code;
+            // Resume outside the dialog's signal, which may be deleting it.
+            QMetaObject::invokeMethod(
+                qApp, [handle] { handle.resume(); }, Qt::QueuedConnection);
+        };
+        links->finished = QObject::connect(dialog, &QDialog::finished, qApp, finish);
+        links->destroyed = QObject::connect(dialog, &QObject::destroyed, qApp,
+                                            [finish] { finish(QDialog::Rejected); });
+    }
+    int await_resume() const noexcept { return result; }
+};
+
+// The dimmed layer over the window behind a dialog.
+class Smoke : public QWidget {
+public:
+    explicit Smoke(QWidget* window) : QWidget(window) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(window->rect());
+        window->installEventFilter(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(rect(), Theme::instance().colors().smoke);
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Resize)
+            setGeometry(static_cast<QWidget*>(watched)->rect());
+        return false;
+    }
+};
+}  // namespace
+
+QCoro::Task<int> awaitFinished(QDialog* dialog) {
+    // A named awaiter: g++ 12 destroys a braced temporary in a co_await expression twice.
+    FinishedAwaiter awaiter{dialog};
+    const int result = co_await awaiter;
+    co_return result;
+}
+
+ContentDialog::ContentDialog(QWidget* parent, const QString& title)
+    : QDialog(parent ? parent->window() : nullptr, Qt::Dialog | Qt::FramelessWindowHint) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    setModal(true);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    auto* body = new QWidget(this);
+    auto* bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(24, 24, 24, 24);
+    bodyLayout->setSpacing(12);
+    auto* titleRow = new QHBoxLayout();
+    titleRow->setSpacing(8);
+    m_icon = new IconView(Glyph(), 20, {}, body);
+    m_icon->hide();
+    titleRow->addWidget(m_icon);
+    m_title = new QLabel(title, body);
+    m_title->setObjectName(QStringLiteral("dialogTitle"));
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setWordWrap(true);
+    setTextStyle(m_title, TextStyle::Subtitle);
+    titleRow->addWidget(m_title, 1);
+    bodyLayout->addLayout(titleRow);
+    m_content = new QVBoxLayout();
+    m_content->setSpacing(8);
+    bodyLayout->addLayout(m_content, 1);
+    outer->addWidget(body, 1);
+
+    m_footer = new QWidget(this);
+    m_footer->setObjectName(QStringLiteral("dialogFooter"));
+    m_buttons = new QHBoxLayout(m_footer);
+    m_buttons->setContentsMargins(24, 24, 24, 24);
+    m_buttons->setSpacing(8);
+    outer->addWidget(m_footer);
+    setMinimumWidth(320);
+    setMaximumWidth(720);
+    setContentWidth(400);
+    setWindowTitle(title);
+    connect(&Theme::instance(), &Theme::changed, this, qOverload<>(&QWidget::update));
+}
+
+ContentDialog::~ContentDialog() {
+    hideSmoke();
+}
+
+void ContentDialog::setTitle(const QString& title) {
+    m_title->setText(title);
+    setWindowTitle(title);
+}
+
+void ContentDialog::setTitleIcon(const Glyph& glyph, const QColor& color) {
+    m_icon->setIcon(glyph);
+    m_icon->setColor(color);
+    m_icon->setVisible(!glyph.isNull());
+}
+
+QLabel* ContentDialog::addText(const QString& text) {
+    auto* label = new QLabel(text, this);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    m_content->addWidget(label);
+    return label;
+}
+
+void ContentDialog::setContentWidth(int width) {
+    // The content plus the 24 px margins on each side.
+    setMinimumWidth(std::min(width + 48, maximumWidth()));
+    resize(minimumWidth(), height());
+}
+
+Button* ContentDialog::addButton(const QString& text, int result, bool filled) {
+    Button* b = filled ? new FilledButton(text, m_footer) : new Button(text, m_footer);
+    b->setObjectName(text);
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_buttons->addWidget(b, 1);
+    connect(b, &QAbstractButton::clicked, this, [this, result] { done(result); });
+    if (filled)
+        b->setFocus();
+    return b;
+}
+
+Button* ContentDialog::addCancelButton(const QString& text) {
+    return addButton(text, QDialog::Rejected);
+}
+
+Button* ContentDialog::addActionButton(const QString& text) {
+    return addButton(text, QDialog::Accepted, true);
+}
+
+QCoro::Task<int> ContentDialog::run() {
+    QPointer<QDialog> self(this);
+    open();
+    // Nothing of `this` is touched after the wait: the dialog may be gone.
+    const int result = co_await awaitFinished(self);
+    co_return result;
+}
+
+QCoro::Task<bool> ContentDialog::ask() {
+    const int result = co_await run();
+    co_return result == QDialog::Accepted;
+}
+
+QCoro::Task<bool> ContentDialog::confirm(QWidget* parent, QString title, QString text,
+                                         QString actionText) {
+    QPointer<ContentDialog> dialog = new ContentDialog(parent, title);
+    dialog->addText(text);
+    dialog->addCancelButton();
+    dialog->addActionButton(actionText);
+    const bool yes = co_await dialog->ask();
+    if (dialog)
+        dialog->deleteLater();
+    co_return yes;
+}
+
+QCoro::Task<> ContentDialog::inform(QWidget* parent, QString title, QString text,
+                                    QString buttonText) {
+    QPointer<ContentDialog> dialog = new ContentDialog(parent, title);
+    dialog->addText(text);
+    dialog->addActionButton(buttonText);
+    co_await dialog->run();
+    if (dialog)
+        dialog->deleteLater();
+}
+
+void ContentDialog::showEvent(QShowEvent* e) {
+    adjustSize();
+    if (QWidget* owner = parentWidget()) {
+        const QRect area = owner->window()->geometry();
+        move(area.center() - rect().center());
+    } else if (QScreen* s = screen()) {
+        move(s->availableGeometry().center() - rect().center());
+    }
+    showSmoke();
+    QDialog::showEvent(e);
+}
+
+void ContentDialog::done(int result) {
+    hideSmoke();
+    QDialog::done(result);
+}
+
+void ContentDialog::showSmoke() {
+    if (m_smoke || !parentWidget())
+        return;
+    m_smoke = new Smoke(parentWidget()->window());
+    m_smoke->show();
+    m_smoke->raise();
+}
+
+void ContentDialog::hideSmoke() {
+    if (m_smoke)
+        m_smoke->deleteLater();
+    m_smoke = nullptr;
+}
+
+void ContentDialog::paintEvent(QPaintEvent*) {
+    const auto& c = Theme::instance().colors();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath frame;
+    frame.addRoundedRect(r, 8, 8);
+    p.fillPath(frame, c.popup);
+    // The button bar sits on the window colour, as in the system's dialogs.
+    p.save();
+    p.setClipPath(frame);
+    p.fillRect(QRectF(0, m_footer->y(), width(), m_footer->height()), c.window);
+    p.fillRect(QRectF(0, m_footer->y(), width(), 1), c.divider);
+    p.restore();
+    p.setPen(QPen(c.popupBorder, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(frame);
+}
+
+}  // namespace fluent

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QDialog>
+#include <QPointer>
+
+#include "fluent/fluent_icon.h"
+
+class QHBoxLayout;
+class QLabel;
+class QVBoxLayout;
+
+namespace fluent {
+
+class Button;
+
+// Waits until the dialog finishes and gives its result code; QDialog::Rejected when it is
+// destroyed first. Resumes from the event loop, never inside the dialog's own signal.
+QCoro::Task<int> awaitFinished(QDialog* dialog);
+
+// A modal dialog in the kit's look: a title (with an optional icon), content, and a row of
+// buttons sharing the width. It is modal to its parent's window and shows a smoke layer
+// over it; Escape closes it with QDialog::Rejected ("no"); a click outside does nothing.
+// Open it with ask() or run(), never exec().
+class ContentDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit ContentDialog(QWidget* parent, const QString& title = {});
+    ~ContentDialog() override;
+
+    void setTitle(const QString& title);
+    void setTitleIcon(const Glyph& glyph, const QColor& color);
+    // A plain-text body line (word-wrapped); may be called more than once.
+    QLabel* addText(const QString& text);
+    // The content column between the title and the buttons.
+    QVBoxLayout* contentLayout() const { return m_content; }
+    void setContentWidth(int width);
+
+    // A button that closes the dialog with `result`; in the order added. objectName is the
+    // text unless set otherwise.
+    Button* addButton(const QString& text, int result, bool filled = false);
+    // "Cancel" (plain, Rejected) and a filled action button (Accepted).
+    Button* addCancelButton(const QString& text = QStringLiteral("Cancel"));
+    Button* addActionButton(const QString& text);
+    QHBoxLayout* buttonLayout() const { return m_buttons; }
+
+    // Opens the dialog and waits for its result code (Rejected when dismissed or destroyed).
+    QCoro::Task<int> run();
+    // Same, true only for Accepted.
+    QCoro::Task<bool> ask();
+
+    // A question with "Cancel" and a filled action button; true when the action was chosen.
+    static QCoro::Task<bool> confirm(QWidget* parent, QString title, QString text,
+                                     QString actionText);
+    // A message with one filled button that closes it.
+    static QCoro::Task<> inform(QWidget* parent, QString title, QString text,
+                                QString buttonText = QStringLiteral("OK"));
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void showEvent(QShowEvent*) override;
+    void done(int result) override;
+
+private:
+    void showSmoke();
+    void hideSmoke();
+
+    QLabel* m_title;
+    IconView* m_icon;
+    QVBoxLayout* m_content;
+    QHBoxLayout* m_buttons;
+    QWidget* m_footer;
+    QPointer<QWidget> m_smoke;
+};
+
+}  // namespace fluent

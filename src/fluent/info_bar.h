@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+class QLabel;
+
+namespace fluent {
+
+class IconButton;
+class IconView;
+
+enum class InfoBarSeverity { Info, Success, Warning, Error };
+
+// A notification bar: severity icon and tint, bold title, message (plain text) and a close
+// button. Placed in a layout it stays until closed; showInfoBar() floats one that closes
+// itself.
+class InfoBar : public QWidget {
+    Q_OBJECT
+public:
+    InfoBar(const QString& title, const QString& message, InfoBarSeverity severity,
+            QWidget* parent = nullptr);
+    void setTitle(const QString& title);
+    void setMessage(const QString& message);
+    void setSeverity(InfoBarSeverity severity);
+    QString title() const;
+    QString message() const;
+    InfoBarSeverity severity() const { return m_severity; }
+    // Only for a bar in a layout: the close button emits closeRequested() and does nothing else.
+    void setManualClose(bool manual) { m_manualClose = manual; }
+
+    // How long a floating bar stays, 3000 ms unless changed (tests shorten it).
+    static int defaultDurationMs();
+    static void setDefaultDurationMs(int ms);
+
+Q_SIGNALS:
+    void closeRequested();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    void refresh();
+
+    InfoBarSeverity m_severity;
+    IconView* m_icon;
+    QLabel* m_title;
+    QLabel* m_message;
+    IconButton* m_close;
+    bool m_manualClose = false;
+};
+
+// Shows a bar at the bottom of the topmost window: the open modal dialog when there is one,
+// else `anchor`'s window. It closes by itself after `durationMs` (default duration when
+// negative) or by its close button. The bar belongs to that window.
+InfoBar* showInfoBar(QWidget* anchor, const QString& title, const QString& message,
+                     InfoBarSeverity severity, int durationMs = -1);
+
+}  // namespace fluent

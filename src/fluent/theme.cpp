@@ -1,0 +1,277 @@
+#include "fluent/theme.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFont>
+#include <QFontDatabase>
+#include <QStyleFactory>
+#include <QWidget>
+
+#include <cmath>
+
+// Outside any namespace, as the resource initialiser requires.
+static void initAssetResources() {
+    Q_INIT_RESOURCE(halcyn_assets);
+}
+
+namespace fluent {
+
+void initAssets() {
+    static const bool done = (initAssetResources(), true);
+    Q_UNUSED(done);
+}
+
+QString buildStyleSheet(const ThemeColors& c);  // style_sheet.cpp
+
+QColor withOpacity(const QColor& c, double opacity) {
+    QColor out = c;
+    out.setAlpha(int(std::lround(opacity * 255.0)));
+    return out;
+}
+
+namespace {
+QColor argb(quint32 v) {
+    return QColor::fromRgba(v);
+}
+
+// A translucent colour laid over an opaque ground, as the compositor would show it.
+QColor over(const QColor& top, const QColor& ground) {
+    const double a = top.alphaF();
+    return QColor::fromRgbF(float(top.redF() * a + ground.redF() * (1 - a)),
+                            float(top.greenF() * a + ground.greenF() * (1 - a)),
+                            float(top.blueF() * a + ground.blueF() * (1 - a)));
+}
+
+QColor mix(const QColor& a, const QColor& b, double t) {
+    return QColor::fromRgbF(float(a.redF() * (1 - t) + b.redF() * t),
+                            float(a.greenF() * (1 - t) + b.greenF() * t),
+                            float(a.blueF() * (1 - t) + b.blueF() * t));
+}
+}  // namespace
+
+AccentColor Theme::defaultAccent() {
+    return {argb(0xFF004A83), argb(0xFF005494), argb(0xFF005FA6), argb(0xFF0078D4),
+            argb(0xFF1A86D9), argb(0xFF3593DD), argb(0xFF4FA1E2)};
+}
+
+ThemeColors Theme::resolve(const ThemeData& d) {
+    ThemeColors c;
+    const QColor accent = d.accent.normal.isValid() ? d.accent.normal : defaultAccent().normal;
+    // The accent shades may be translucent; widgets draw the opaque accent.
+    c.accent = accent;
+    c.accent.setAlpha(255);
+    if (!d.isDark()) {
+        c.window = argb(0xFFF3F3F3);
+        c.page = d.scaffoldBackgroundColor.value_or(argb(0xFFF9F9F9));
+        c.card = d.cardColor.value_or(argb(0xFFFEFEFE));
+        c.cardBorder = argb(0xFFE5E5E5);
+        c.text = argb(0xFF1B1B1B);
+        c.secondaryText = argb(0xFF5F5F5F);
+        c.disabledText = argb(0xFFA0A0A0);
+        c.placeholderText = argb(0xFF8A8A8A);
+        c.control = argb(0xFFFEFEFE);
+        c.controlHover = argb(0xFFF7F7F7);
+        c.controlPressed = argb(0xFFF3F3F3);
+        c.controlDisabled = argb(0xFFF5F5F5);
+        c.controlBorder = argb(0xFFE3E3E3);
+        c.controlBottomBorder = argb(0xFFCCCCCC);
+        c.input = argb(0xFFFDFDFD);
+        c.inputFocused = argb(0xFFFFFFFF);
+        c.subtleHover = withOpacity(Qt::black, 0.04);
+        c.subtlePressed = withOpacity(Qt::black, 0.025);
+        c.divider = argb(0xFFE5E5E5);
+        c.popup = argb(0xFFFCFCFC);
+        c.popupBorder = argb(0xFFDDDDDD);
+        c.smoke = withOpacity(Qt::black, 0.3);
+        c.accentText = accent;
+        c.scrollHandle = argb(0xFF8A8A8A);
+        c.critical = argb(0xFFC42B1C);
+        c.criticalBackground = argb(0xFFFDE7E9);
+        c.caution = argb(0xFF9D5D00);
+        c.cautionBackground = argb(0xFFFFF4CE);
+        c.success = argb(0xFF0F7B0F);
+        c.successBackground = argb(0xFFDFF6DD);
+        c.informational = c.accent;
+        c.informationalBackground = argb(0xFFF6F6F6);
+    } else {
+        c.window = argb(0xFF202020);
+        c.page = d.scaffoldBackgroundColor.value_or(argb(0xFF272727));
+        c.card = d.cardColor.value_or(argb(0xFF2B2B2B));
+        c.cardBorder = over(withOpacity(Qt::white, 0.08), c.page);
+        c.text = argb(0xFFFFFFFF);
+        c.secondaryText = argb(0xFFC8C8C8);
+        c.disabledText = argb(0xFF787878);
+        c.placeholderText = argb(0xFF9E9E9E);
+        c.control = over(withOpacity(Qt::white, 0.07), c.page);
+        c.controlHover = over(withOpacity(Qt::white, 0.10), c.page);
+        c.controlPressed = over(withOpacity(Qt::white, 0.04), c.page);
+        c.controlDisabled = over(withOpacity(Qt::white, 0.04), c.page);
+        c.controlBorder = over(withOpacity(Qt::white, 0.09), c.page);
+        c.controlBottomBorder = over(withOpacity(Qt::white, 0.16), c.page);
+        c.input = over(withOpacity(Qt::white, 0.06), c.page);
+        c.inputFocused = over(withOpacity(Qt::black, 0.25), c.page);
+        c.subtleHover = withOpacity(Qt::white, 0.06);
+        c.subtlePressed = withOpacity(Qt::white, 0.04);
+        c.divider = over(withOpacity(Qt::white, 0.09), c.page);
+        c.popup = argb(0xFF2C2C2C);
+        c.popupBorder = argb(0xFF3F3F3F);
+        c.smoke = withOpacity(Qt::black, 0.4);
+        c.accentText = mix(c.accent, Qt::white, 0.45);
+        c.scrollHandle = argb(0xFF9F9F9F);
+        c.critical = argb(0xFFFF99A4);
+        c.criticalBackground = argb(0xFF442726);
+        c.caution = argb(0xFFFCE100);
+        c.cautionBackground = argb(0xFF433519);
+        c.success = argb(0xFF6CCB5F);
+        c.successBackground = argb(0xFF393D1B);
+        c.informational = c.accentText;
+        c.informationalBackground = argb(0xFF2F2F2F);
+    }
+    return c;
+}
+
+Theme& Theme::instance() {
+    static Theme* theme = new Theme();  // lives as long as the process, like qApp's palette
+    return *theme;
+}
+
+Theme::Theme() {
+    initAssets();
+    m_data.accent = defaultAccent();
+    m_colors = resolve(m_data);
+}
+
+QColor Theme::filledBackground(ButtonStates states) const {
+    if (m_data.filledButtonBackground)
+        return m_data.filledButtonBackground(states);
+    const QColor a = m_colors.accent;
+    if (states & ButtonState::Disabled)
+        return m_colors.controlDisabled;
+    if (states & ButtonState::Pressed)
+        return withOpacity(a, 0.8);
+    if (states & ButtonState::Hovered)
+        return withOpacity(a, 0.9);
+    return a;
+}
+
+QColor Theme::filledForeground(ButtonStates states) const {
+    if (m_data.filledButtonForeground)
+        return m_data.filledButtonForeground(states);
+    return (states & ButtonState::Disabled) ? m_colors.disabledText : QColor(Qt::white);
+}
+
+void Theme::notifyAccentChanged() {
+    Q_EMIT accentChanged();
+}
+
+void loadEmbeddedFonts() {
+    static bool loaded = false;
+    if (loaded)
+        return;
+    loaded = true;
+    initAssets();
+    for (const char* file :
+         {"Geist-Regular", "Geist-Medium", "Geist-SemiBold", "Geist-Bold", "Poppins_400Regular",
+          "Poppins_500Medium", "Poppins_600SemiBold", "Poppins_700Bold"}) {
+        const QString path = QStringLiteral(":/fonts/%1.ttf").arg(QLatin1String(file));
+        if (QFontDatabase::addApplicationFont(path) < 0)
+            qWarning() << "Cannot load font" << path;
+    }
+}
+
+void Theme::apply(const ThemeData& data) {
+    loadEmbeddedFonts();
+    m_data = data;
+    if (!m_data.accent.normal.isValid())
+        m_data.accent = defaultAccent();
+    m_colors = resolve(m_data);
+    const ThemeColors& c = m_colors;
+
+    QPalette p;
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const bool disabled = group == QPalette::Disabled;
+        const QColor text = disabled ? c.disabledText : c.text;
+        p.setColor(group, QPalette::Window, c.page);
+        p.setColor(group, QPalette::WindowText, text);
+        p.setColor(group, QPalette::Base, c.input);
+        p.setColor(group, QPalette::AlternateBase, c.card);
+        p.setColor(group, QPalette::Text, text);
+        p.setColor(group, QPalette::PlaceholderText, c.placeholderText);
+        p.setColor(group, QPalette::Button, c.control);
+        p.setColor(group, QPalette::ButtonText, text);
+        p.setColor(group, QPalette::BrightText, Qt::white);
+        p.setColor(group, QPalette::Highlight, c.accent);
+        p.setColor(group, QPalette::HighlightedText, Qt::white);
+        p.setColor(group, QPalette::Link, c.accentText);
+        p.setColor(group, QPalette::LinkVisited, c.accentText);
+        p.setColor(group, QPalette::ToolTipBase, c.popup);
+        p.setColor(group, QPalette::ToolTipText, c.text);
+        p.setColor(group, QPalette::Light, c.control);
+        p.setColor(group, QPalette::Midlight, c.controlHover);
+        p.setColor(group, QPalette::Mid, c.controlBorder);
+        p.setColor(group, QPalette::Dark, c.controlBottomBorder);
+        p.setColor(group, QPalette::Shadow, withOpacity(Qt::black, 0.3));
+    }
+    m_palette = p;
+
+    if (!m_installed) {
+        m_installed = true;
+        // Without this the style sheet gives every widget the application palette, cutting
+        // off the window palette below.
+        QApplication::setAttribute(Qt::AA_UseStyleSheetPropagationInWidgetStyles);
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        qApp->installEventFilter(this);
+    }
+    // The palette goes on each window, not on the application: the application palette
+    // stays the system's, which the light/dark probe reads.
+    for (QWidget* w : QApplication::topLevelWidgets()) polishWindow(w);
+
+    QFont font(m_data.fontFamily);
+    font.setPixelSize(14);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    QApplication::setFont(font);
+    qApp->setStyleSheet(buildStyleSheet(c));
+    Q_EMIT changed();
+    Q_EMIT accentChanged();
+}
+
+void Theme::polishWindow(QWidget* window) const {
+    if (m_installed)
+        window->setPalette(m_palette);
+}
+
+bool Theme::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Polish && watched->isWidgetType()) {
+        auto* w = static_cast<QWidget*>(watched);
+        if (w->isWindow() && w->palette().resolveMask() != m_palette.resolveMask()) {
+            polishWindow(w);
+        }
+    }
+    return false;
+}
+
+void setTextStyle(QWidget* widget, int pixelSize, int weight) {
+    QFont f;  // only what is set here resolves; the family follows the application font
+    f.setPixelSize(pixelSize);
+    f.setWeight(QFont::Weight(weight));
+    widget->setFont(f);
+}
+
+void setTextStyle(QWidget* widget, TextStyle style) {
+    switch (style) {
+        case TextStyle::Caption:
+            return setTextStyle(widget, 12, 400);
+        case TextStyle::Body:
+            return setTextStyle(widget, 14, 400);
+        case TextStyle::BodyStrong:
+            return setTextStyle(widget, 14, 600);
+        case TextStyle::Subtitle:
+            return setTextStyle(widget, 20, 600);
+        case TextStyle::Title:
+            return setTextStyle(widget, 28, 600);
+        case TextStyle::TitleLarge:
+            return setTextStyle(widget, 40, 600);
+    }
+}
+
+}  // namespace fluent

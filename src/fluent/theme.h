@@ -1,0 +1,125 @@
+#pragma once
+
+#include <QColor>
+#include <QFlags>
+#include <QObject>
+#include <QPalette>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace fluent {
+
+enum class Brightness { Light, Dark };
+
+// Interaction state of a button at the moment it is drawn.
+enum class ButtonState { None = 0, Hovered = 1, Pressed = 2, Disabled = 4, Focused = 8 };
+Q_DECLARE_FLAGS(ButtonStates, ButtonState)
+
+// An accent colour with its seven named shades.
+struct AccentColor {
+    QColor darkest, darker, dark, normal, light, lighter, lightest;
+};
+
+// What the application asks of the kit's look; anything left unset keeps the kit's default
+// for the brightness.
+struct ThemeData {
+    Brightness brightness = Brightness::Light;
+    QString fontFamily = QStringLiteral("Geist");
+    AccentColor accent;                             // default: the kit's blue
+    std::optional<QColor> scaffoldBackgroundColor;  // page background
+    std::optional<QColor> cardColor;
+    // Filled (accent) buttons, resolved each time one is drawn.
+    std::function<QColor(ButtonStates)> filledButtonBackground;
+    std::function<QColor(ButtonStates)> filledButtonForeground;
+
+    bool isDark() const { return brightness == Brightness::Dark; }
+};
+
+// The resolved colours every kit widget paints with.
+struct ThemeColors {
+    QColor window;  // title bar and navigation pane
+    QColor page;    // content area behind pages
+    QColor card, cardBorder;
+    QColor text, secondaryText, disabledText, placeholderText;
+    QColor control, controlHover, controlPressed, controlDisabled;
+    QColor controlBorder, controlBottomBorder;
+    QColor input, inputFocused;
+    QColor subtleHover, subtlePressed;
+    QColor divider;
+    QColor popup, popupBorder;
+    QColor smoke;       // layer behind a modal dialog
+    QColor accent;      // accent.normal
+    QColor accentText;  // accent readable as text on the page
+    QColor scrollHandle;
+    QColor critical, criticalBackground;
+    QColor caution, cautionBackground;
+    QColor success, successBackground;
+    QColor informational, informationalBackground;
+};
+
+// The theme of the running application. Applying a theme restyles every widget in place
+// (palette of each window, one application style sheet, the font) and emits changed();
+// nothing is recreated. Kit widgets read colours() when they paint.
+class Theme : public QObject {
+    Q_OBJECT
+public:
+    static Theme& instance();
+
+    void apply(const ThemeData& data);
+    const ThemeData& data() const { return m_data; }
+    const ThemeColors& colors() const { return m_colors; }
+    bool isDark() const { return m_data.isDark(); }
+
+    // Filled-button colours for a state, by the theme's rule.
+    QColor filledBackground(ButtonStates states) const;
+    QColor filledForeground(ButtonStates states) const;
+
+    // Tells accent-painted widgets to repaint: the accent they read may have changed
+    // without a new theme.
+    void notifyAccentChanged();
+
+    // The kit's default accent swatch (blue 0xFF0078D4).
+    static AccentColor defaultAccent();
+    static ThemeColors resolve(const ThemeData& data);
+
+Q_SIGNALS:
+    void changed();
+    void accentChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Theme();
+    void polishWindow(QWidget* window) const;
+
+    ThemeData m_data;
+    ThemeColors m_colors;
+    QPalette m_palette;
+    bool m_installed = false;
+};
+
+// The kit's type ramp (pixel sizes 12, 14, 14 semibold, 20, 28, 40).
+enum class TextStyle { Caption, Body, BodyStrong, Subtitle, Title, TitleLarge };
+
+// Sets size and weight only, so the family keeps following the theme's font.
+void setTextStyle(QWidget* widget, TextStyle style);
+// Same, with an explicit pixel size and weight.
+void setTextStyle(QWidget* widget, int pixelSize, int weight = 400);
+
+// Registers the embedded resources (fonts, icons, images) of the static UI library; safe to
+// call more than once.
+void initAssets();
+// Loads the embedded Geist and Poppins font files once.
+void loadEmbeddedFonts();
+
+// The colour `c` with its alpha replaced by round(opacity × 255).
+QColor withOpacity(const QColor& c, double opacity);
+
+}  // namespace fluent
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(fluent::ButtonStates)

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+
+#include "fluent/fluent_icon.h"
+
+namespace {
+
+using fluent::FluentIcon::codePointTable;
+using fluent::FluentIcon::symbolTable;
+
+// Glyph code points of the icon font (its private-use range) written anywhere in src/.
+QSet<uint> codePointsUsedInSources() {
+    static const QRegularExpression glyph(
+        QStringLiteral("\\b0x(E[0-9A-Fa-f]{3}|F[0-8][0-9A-Fa-f]{2})\\b"));
+    QSet<uint> found;
+    QDirIterator it(QStringLiteral(HALCYN_SOURCE_DIR "/src"),
+                    {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(f.readAll());
+        for (auto m = glyph.globalMatch(text); m.hasNext();)
+            found.insert(m.next().captured(0).toUInt(nullptr, 16));
+    }
+    return found;
+}
+
+TEST(FluentIconTest, EveryCodePointUsedInSourcesHasAnIcon) {
+    const QSet<uint> used = codePointsUsedInSources();
+    EXPECT_GE(used.size(), 40);  // the scan itself works: the table is in src/ too
+    for (uint cp : used) {
+        EXPECT_FALSE(fluent::FluentIcon::nameFor(cp).isEmpty()) << std::hex << cp;
+    }
+    EXPECT_TRUE(fluent::FluentIcon::nameFor(0xE000u).isEmpty());
+}
+
+TEST(FluentIconTest, EveryTableEntryResolvesToAnEmbeddedIcon) {
+    QStringList names;
+    for (const auto& [cp, name] : codePointTable()) names << name;
+    for (const auto& [word, name] : symbolTable()) {
+        names << name;
+        EXPECT_EQ(fluent::FluentIcon::nameFor(word), name);
+    }
+    for (const QString& name : names) {
+        EXPECT_TRUE(QFile::exists(QStringLiteral(":/icons/%1.svg").arg(name)))
+            << name.toStdString();
+        EXPECT_FALSE(fluent::FluentIcon::pixmap(name, Qt::black, 16).isNull())
+            << name.toStdString();
+    }
+    QSet<uint> seen;
+    for (const auto& [cp, name] : codePointTable()) {
+        EXPECT_FALSE(seen.contains(cp)) << "twice: " << std::hex << cp;
+        seen.insert(cp);
+    }
+}
+
+TEST(FluentIconTest, PixmapIsDrawnInTheGivenColour) {
+    for (QRgb colour : {0xFFE81123u, 0xFF107C10u, 0xFFFFFFFFu}) {
+        const QImage img = fluent::FluentIcon::pixmap(0xE80F, QColor::fromRgba(colour), 24)
+                               .toImage()
+                               .convertToFormat(QImage::Format_ARGB32);
+        int opaque = 0;
+        for (int y = 0; y < img.height(); ++y) {
+            for (int x = 0; x < img.width(); ++x) {
+                const QRgb px = img.pixel(x, y);
+                if (qAlpha(px) == 255) {
+                    ++opaque;
+                    EXPECT_EQ(px, colour);
+                }
+            }
+        }
+        EXPECT_GT(opaque, 20);  // the house outline, not an empty square
+        EXPECT_LT(opaque, img.width() * img.height() / 2);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,480 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QLabel>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "fluent/auto_suggest_box.h"
+#include "fluent/button.h"
+#include "fluent/combo_box.h"
+#include "fluent/content_dialog.h"
+#include "fluent/info_bar.h"
+#include "fluent/navigation_view.h"
+#include "fluent/pickers.h"
+#include "fluent/text_box.h"
+#include "fluent/theme.h"
+#include "support/test_env.h"
+#include "utilities/custom_theme.h"
+
+namespace {
+
+using namespace fluent;
+
+void applyTheme(bool dark, const QString& font = QStringLiteral("Geist")) {
+    Theme::instance().apply(getCurrentTheme(font, dark));
+}
+
+class KitTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setPrimaryColor(QColor::fromRgba(0xFF464EB8));
+        applyTheme(false);
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(800, 600);
+        new QVBoxLayout(m_window.get());
+    }
+    void TearDown() override {
+        m_window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        applyTheme(false);
+    }
+    void showWindow() {
+        m_window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+    template <typename T>
+    T* add(T* w) {
+        m_window->layout()->addWidget(w);
+        return w;
+    }
+    static QWidget* topModal() { return QApplication::activeModalWidget(); }
+    std::unique_ptr<QWidget> m_window;
+};
+
+// A page with a text box, built by the navigation view's factory.
+QWidget* makeFormPage(const QString& name, int* built) {
+    ++*built;
+    auto* page = new QWidget();
+    page->setObjectName(name);
+    auto* layout = new QVBoxLayout(page);
+    auto* box = new TextBox(page);
+    box->setObjectName(QStringLiteral("box"));
+    layout->addWidget(box);
+    auto* label = new QLabel(QStringLiteral("Plain label"), page);
+    label->setObjectName(QStringLiteral("label"));
+    layout->addWidget(label);
+    return page;
+}
+
+TEST_F(KitTest, NavigationCreatesEachSelectedPageAnewAndDeletesThePreviousOne) {
+    auto* nav = add(new NavigationView());
+    int built = 0;
+    nav->addItem(0xE80F, QStringLiteral("Dashboard"), [&] { return makeFormPage("home", &built); });
+    nav->addFooterItem(0xE713, QStringLiteral("Settings"),
+                       [&] { return makeFormPage("settings", &built); });
+    nav->addItem(0xE716, QStringLiteral("Students"),
+                 [&] { return makeFormPage("students", &built); });
+    showWindow();
+    // Footer items count after all main items, whatever the order of adding.
+    EXPECT_EQ(nav->item(1)->text(), QStringLiteral("Students"));
+    EXPECT_EQ(nav->item(2)->text(), QStringLiteral("Settings"));
+    EXPECT_EQ(nav->item(2)->objectName(), QStringLiteral("navItem_2"));
+
+    QSignalSpy changed(nav, &NavigationView::selectedIndexChanged);
+    nav->setSelectedIndex(0);
+    QPointer<QWidget> home = nav->currentPage();
+    ASSERT_TRUE(home);
+    EXPECT_EQ(home->objectName(), QStringLiteral("home"));
+
+    nav->findChild<NavigationItem*>(QStringLiteral("navItem_2"))->click();
+    EXPECT_EQ(nav->selectedIndex(), 2);
+    EXPECT_EQ(nav->currentPage()->objectName(), QStringLiteral("settings"));
+    EXPECT_TRUE(nav->item(2)->isSelected());
+    EXPECT_FALSE(nav->item(0)->isSelected());
+    EXPECT_TRUE(waitUntil([&] { return home.isNull(); }));
+
+    // Choosing the shown item again keeps its page; coming back builds a new one.
+    QPointer<QWidget> settings = nav->currentPage();
+    nav->item(2)->click();
+    EXPECT_EQ(nav->currentPage(), settings.data());
+    nav->item(0)->click();
+    EXPECT_EQ(nav->currentPage()->objectName(), QStringLiteral("home"));
+    EXPECT_EQ(built, 3);
+    EXPECT_EQ(changed.count(), 3);
+    EXPECT_EQ(changed.last().at(0).toInt(), 0);
+}
+
+TEST_F(KitTest, ThemeChangeRestylesTheShownPageInPlace) {
+    auto* nav = add(new NavigationView());
+    int built = 0;
+    nav->addItem(0xE80F, QStringLiteral("Dashboard"), [&] { return makeFormPage("home", &built); });
+    nav->setSelectedIndex(0);
+    showWindow();
+    QPointer<QWidget> page = nav->currentPage();
+    auto* box = page->findChild<TextBox*>(QStringLiteral("box"));
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("typed text"));
+
+    for (const auto& [dark, font] : {std::pair{true, "Poppins"}, std::pair{false, "Geist"}}) {
+        setPrimaryColor(QColor::fromRgba(dark ? 0xFF059669 : 0xFF464EB8));
+        applyTheme(dark, QString::fromLatin1(font));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(nav->currentPage(), page.data());
+        EXPECT_EQ(page->findChild<TextBox*>(QStringLiteral("box")), box);
+        EXPECT_EQ(box->text(), QStringLiteral("typed text"));
+        EXPECT_EQ(built, 1);
+        // The page draws with the new theme: palette and font reached it.
+        EXPECT_EQ(box->palette().color(QPalette::Text), Theme::instance().colors().text);
+        const auto* label = page->findChild<QLabel*>(QStringLiteral("label"));
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), Theme::instance().colors().text);
+        EXPECT_EQ(box->font().family(), QString::fromLatin1(font));
+        const QImage shot = m_window->grab().toImage();
+        auto* pane = nav->findChild<QWidget*>(QStringLiteral("navigationPane"));
+        const QColor paneColour =
+            shot.pixelColor(pane->mapTo(m_window.get(), QPoint(5, pane->height() - 5)));
+        EXPECT_EQ(paneColour.rgb(), Theme::instance().colors().window.rgb()) << "dark=" << dark;
+    }
+}
+
+TEST_F(KitTest, ComboBoxShowsPlaceholderForUnknownValueAndEmitsOnlyOnUserChoice) {
+    auto* combo = add(new ComboBox());
+    combo->setPlaceholder(QStringLiteral("Select class"));
+    QSignalSpy chosen(combo, &ComboBox::valueChosen);
+    // The value arrives before the items, as when a form opens before its list loads.
+    combo->setValue(qlonglong(7));
+    EXPECT_EQ(combo->currentIndex(), -1);
+    combo->addOption(QStringLiteral("One"), qlonglong(1));
+    combo->addOption(QStringLiteral("Seven"), qlonglong(7));
+    combo->addOption(QStringLiteral("Nine"), qlonglong(9));
+    showWindow();
+
+    struct Case {
+        QVariant value;
+        int index;
+    };
+    const Case cases[] = {
+        {qlonglong(7), 1}, {qlonglong(42), -1}, {qlonglong(1), 0}, {QVariant(), -1}, {int(9), 2}};
+    for (const Case& c : cases) {
+        combo->setValue(c.value);
+        EXPECT_EQ(combo->currentIndex(), c.index) << c.value.toString().toStdString();
+        EXPECT_EQ(combo->value(), c.value);
+    }
+    combo->setValue(qlonglong(42));
+    EXPECT_EQ(combo->currentText(), QString());
+    EXPECT_EQ(combo->placeholderText(), QStringLiteral("Select class"));
+    // Items replaced while the value matches none: the placeholder stays, the value is kept.
+    combo->clearOptions();
+    combo->addOption(QStringLiteral("Forty-two"), qlonglong(42));
+    EXPECT_EQ(combo->currentIndex(), 0);
+    combo->addOption(QStringLiteral("Other"), qlonglong(3));
+    EXPECT_EQ(combo->currentIndex(), 0);
+    EXPECT_EQ(chosen.count(), 0);
+
+    // The user's choice: keyboard on the box.
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Down);
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen.at(0).at(0).toLongLong(), 3);
+    EXPECT_EQ(combo->value().toLongLong(), 3);
+}
+
+TEST_F(KitTest, ContentDialogAnswers) {
+    showWindow();
+    struct Case {
+        const char* name;
+        std::function<void(ContentDialog*)> act;
+        int expected;
+    };
+    const Case cases[] = {
+        {"escape", [](ContentDialog* d) { QTest::keyClick(d, Qt::Key_Escape); }, QDialog::Rejected},
+        {"cancel",
+         [](ContentDialog* d) { d->findChild<Button*>(QStringLiteral("Cancel"))->click(); },
+         QDialog::Rejected},
+        {"action",
+         [](ContentDialog* d) { d->findChild<Button*>(QStringLiteral("Delete"))->click(); },
+         QDialog::Accepted},
+        {"third",
+         [](ContentDialog* d) { d->findChild<Button*>(QStringLiteral("Reset Database"))->click(); },
+         7},
+        {"destroyed", [](ContentDialog* d) { delete d; }, QDialog::Rejected},
+        {"deleted later", [](ContentDialog* d) { d->deleteLater(); }, QDialog::Rejected},
+    };
+    for (const Case& c : cases) {
+        QPointer<ContentDialog> dialog =
+            new ContentDialog(m_window.get(), QStringLiteral("Delete Student"));
+        dialog->addText(QStringLiteral("Are you sure you want to delete <b>x</b>?"));
+        dialog->addCancelButton();
+        dialog->addButton(QStringLiteral("Reset Database"), 7);
+        dialog->addActionButton(QStringLiteral("Delete"));
+        auto task = dialog->run();
+        ASSERT_TRUE(dialog->isVisible()) << c.name;
+        EXPECT_EQ(topModal(), dialog.data()) << c.name;
+        EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+        c.act(dialog);
+        EXPECT_EQ(await(std::move(task)), c.expected) << c.name;
+        if (dialog) {
+            EXPECT_FALSE(dialog->isVisible()) << c.name;
+        }
+        delete dialog;
+    }
+}
+
+TEST_F(KitTest, ConfirmIsTrueOnlyForItsActionAndShowsTextPlainly) {
+    showWindow();
+    for (bool yes : {true, false}) {
+        auto task = ContentDialog::confirm(m_window.get(), QStringLiteral("Reset Settings"),
+                                           QStringLiteral("<i>Sure?</i>"), QStringLiteral("Reset"));
+        auto* dialog = qobject_cast<ContentDialog*>(topModal());
+        ASSERT_TRUE(dialog);
+        const auto labels = dialog->findChildren<QLabel*>();
+        const bool plain = std::any_of(labels.begin(), labels.end(), [](QLabel* l) {
+            return l->text() == QStringLiteral("<i>Sure?</i>") && l->textFormat() == Qt::PlainText;
+        });
+        EXPECT_TRUE(plain);
+        dialog->findChild<Button*>(yes ? QStringLiteral("Reset") : QStringLiteral("Cancel"))
+            ->click();
+        EXPECT_EQ(await(std::move(task)), yes);
+    }
+}
+
+TEST_F(KitTest, InfoBarClosesByItselfAfterItsDuration) {
+    showWindow();
+    QPointer<InfoBar> bar =
+        showInfoBar(m_window.get(), QStringLiteral("Export Successful"),
+                    QStringLiteral("<b>saved</b>"), InfoBarSeverity::Success, 80);
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->window(), m_window.get());
+    EXPECT_EQ(bar->findChild<QLabel*>(QStringLiteral("infoBarMessage"))->textFormat(),
+              Qt::PlainText);
+    // At the bottom of the window, inside it.
+    EXPECT_LE(bar->geometry().bottom(), m_window->height());
+    EXPECT_GT(bar->geometry().top(), m_window->height() / 2);
+    QTest::qWait(20);
+    EXPECT_TRUE(bar) << "closed too early";
+    EXPECT_TRUE(waitUntil([&] { return bar.isNull(); }, 2000));
+
+    // The close button closes it at once.
+    bar = showInfoBar(m_window.get(), QStringLiteral("A"), QStringLiteral("B"),
+                      InfoBarSeverity::Error);
+    bar->findChild<IconButton*>(QStringLiteral("infoBarClose"))->click();
+    EXPECT_TRUE(waitUntil([&] { return bar.isNull(); }, 500));
+}
+
+TEST_F(KitTest, InfoBarShowsAboveAnOpenModalDialog) {
+    showWindow();
+    auto* dialog = new ContentDialog(m_window.get(), QStringLiteral("Video Tutorials"));
+    dialog->addCancelButton(QStringLiteral("Close"));
+    auto task = dialog->run();
+    QPointer<InfoBar> bar =
+        showInfoBar(m_window.get(), QStringLiteral("Error"),
+                    QStringLiteral("Could not open the video"), InfoBarSeverity::Error, 10000);
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->window(), dialog);
+    EXPECT_TRUE(bar->isVisible());
+    // Topmost among the dialog's children.
+    EXPECT_EQ(dialog->children().last(), bar.data());
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    EXPECT_EQ(await(std::move(task)), QDialog::Rejected);
+    delete dialog;
+    EXPECT_TRUE(bar.isNull());
+
+    // With the dialog gone, bars go to the anchor's window again.
+    QPointer<InfoBar> after = showInfoBar(m_window.get(), QStringLiteral("Settings Reset"),
+                                          QStringLiteral("done"), InfoBarSeverity::Info, 10000);
+    EXPECT_EQ(after->window(), m_window.get());
+}
+
+// The colour in the middle of the left edge, clear of the label.
+QColor fillOf(QWidget* w) {
+    const QImage img = w->grab().toImage();
+    return img.pixelColor(4, img.height() / 2);
+}
+
+TEST_F(KitTest, FilledButtonKeepsTheAccentAndAWhiteLabelWhenDisabled) {
+    auto* button = add(new FilledButton(QStringLiteral("Complete Setup")));
+    showWindow();
+    struct Case {
+        bool enabled, down;
+        int alpha;
+    };
+    const Case cases[] = {{true, false, 255}, {false, false, 255}, {true, true, 204}};
+    for (quint32 accent : {0xFF464EB8u, 0xFFDC2626u}) {
+        setPrimaryColor(QColor::fromRgba(accent));
+        for (const Case& c : cases) {
+            button->setEnabled(c.enabled);
+            button->setDown(c.down);
+            EXPECT_EQ(button->backgroundColor().rgba(),
+                      fluent::withOpacity(QColor::fromRgba(accent), c.alpha / 255.0).rgba());
+            if (c.alpha == 255) {
+                EXPECT_EQ(fillOf(button).rgba(), accent) << c.enabled << c.down;
+            }
+            EXPECT_EQ(button->foregroundColor().rgba(), 0xFFFFFFFFu);
+        }
+        // The label is drawn in white over the accent.
+        button->setEnabled(false);
+        button->setDown(false);
+        const QImage img = button->grab().toImage();
+        bool white = false;
+        for (int x = 0; x < img.width() && !white; ++x)
+            white = img.pixel(x, img.height() / 2) == 0xFFFFFFFFu;
+        EXPECT_TRUE(white);
+    }
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+TEST_F(KitTest, FilledButtonRepaintsWhenTheAccentChanges) {
+    auto* button = add(new FilledButton(QStringLiteral("Retry")));
+    showWindow();
+    QCoreApplication::processEvents();
+    PaintCounter counter;
+    button->installEventFilter(&counter);
+    setPrimaryColor(QColor::fromRgba(0xFF7C3AED));
+    EXPECT_TRUE(waitUntil([&] { return counter.count > 0; }, 1000));
+    counter.count = 0;
+    setPrimaryColor(QColor::fromRgba(0xFF7C3AED));  // the same colour: nothing to redraw
+    QTest::qWait(30);
+    EXPECT_EQ(counter.count, 0);
+}
+
+TEST_F(KitTest, BusyButtonKeepsItsWidthForTheRingAndText) {
+    auto* button = add(new FilledButton(QStringLiteral("Update School")));
+    const int normal = button->sizeHint().width();
+    button->setBusy(true, QStringLiteral("Updating..."));
+    EXPECT_GE(button->sizeHint().width(), normal);
+    EXPECT_TRUE(button->isBusy());
+    button->setBusy(true);
+    EXPECT_EQ(button->sizeHint().width(), normal);  // the ring alone fits in the label's room
+    button->setBusy(false);
+    EXPECT_EQ(button->sizeHint().width(), normal);
+}
+
+TEST_F(KitTest, FormBoxShowsItsMessageOnlyAfterValidation) {
+    auto* name =
+        add(new TextFormBox(QStringLiteral("School Name *"), QStringLiteral("Enter school name")));
+    auto* address = add(
+        new TextFormBox(QStringLiteral("Address *"), QStringLiteral("Enter school address"), 3));
+    auto required = [](QString message) {
+        return [message](const QString& t) -> std::optional<QString> {
+            if (t.trimmed().isEmpty())
+                return message;
+            return std::nullopt;
+        };
+    };
+    name->setValidator(required(QStringLiteral("School name is required")));
+    address->setValidator(required(QStringLiteral("Address is required")));
+    showWindow();
+    EXPECT_EQ(name->message(), QString());
+    EXPECT_EQ(static_cast<QLineEdit*>(name->editor())->placeholderText(),
+              QStringLiteral("Enter school name"));
+
+    EXPECT_FALSE(validateAll({name, address}));  // both checked, not only the first
+    EXPECT_EQ(name->message(), QStringLiteral("School name is required"));
+    EXPECT_EQ(address->message(), QStringLiteral("Address is required"));
+
+    // Typing does not check again; the next validation does.
+    QSignalSpy edited(name, &TextFormBox::textEdited);
+    QTest::keyClicks(name->editor(), QStringLiteral("Halcyn High"));
+    EXPECT_EQ(edited.count(), 11);
+    EXPECT_EQ(name->message(), QStringLiteral("School name is required"));
+    address->setText(QStringLiteral("1 Road\nTown"));
+    EXPECT_EQ(address->text(), QStringLiteral("1 Road\nTown"));
+    EXPECT_TRUE(validateAll({name, address}));
+    EXPECT_EQ(name->message(), QString());
+    EXPECT_EQ(address->message(), QString());
+}
+
+TEST_F(KitTest, AutoSuggestBoxShowsTheGivenListAsGiven) {
+    auto* suggest = add(new AutoSuggestBox());
+    add(new TextBox());  // somewhere else to put the focus
+    showWindow();
+    QSignalSpy edited(suggest, &AutoSuggestBox::textEdited);
+    QSignalSpy chosen(suggest, &AutoSuggestBox::suggestionChosen);
+    suggest->textBox()->setFocus();
+    QTest::keyClicks(suggest->textBox(), QStringLiteral("al"));
+    EXPECT_EQ(edited.count(), 2);
+    // Not sorted, not filtered by the box.
+    suggest->setSuggestions({{QStringLiteral("Zed (0300)"), {}},
+                             {QStringLiteral("Ali (0301)"), {}},
+                             {QStringLiteral("Bob (0302)"), {}}});
+    ASSERT_TRUE(suggest->isPopupShown());
+    auto* list = suggest->suggestionList();
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("Zed (0300)"));
+    EXPECT_EQ(list->item(2)->text(), QStringLiteral("Bob (0302)"));
+    suggest->setText(QStringLiteral("set by program"));
+    EXPECT_EQ(edited.count(), 2);
+
+    QTest::keyClick(suggest->textBox(), Qt::Key_Down);
+    QTest::keyClick(suggest->textBox(), Qt::Key_Down);
+    QTest::keyClick(suggest->textBox(), Qt::Key_Return);
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen.at(0).at(0).toInt(), 1);
+    EXPECT_FALSE(suggest->isPopupShown());
+
+    suggest->setSuggestions({});
+    EXPECT_FALSE(suggest->isPopupShown());
+}
+
+TEST_F(KitTest, TimePickerKeepsItsTimeWhenDismissed) {
+    auto* picker = add(new TimePicker());
+    picker->setTime(QTime(8, 0));
+    showWindow();
+    EXPECT_EQ(picker->text(), QStringLiteral("8:00 AM"));
+    QSignalSpy chosen(picker, &TimePicker::timeChosen);
+
+    picker->click();
+    auto* dialog = qobject_cast<ContentDialog*>(topModal());
+    ASSERT_TRUE(dialog);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(picker->time(), QTime(8, 0));
+    EXPECT_EQ(chosen.count(), 0);
+
+    picker->click();
+    dialog = qobject_cast<ContentDialog*>(topModal());
+    ASSERT_TRUE(dialog);
+    dialog->findChild<ComboBox*>(QStringLiteral("hour"))->choose(2);  // "3"
+    dialog->findChild<ComboBox*>(QStringLiteral("minute"))->choose(45);
+    dialog->findChild<ComboBox*>(QStringLiteral("period"))->choose(1);  // PM
+    dialog->findChild<Button*>(QStringLiteral("OK"))->click();
+    ASSERT_TRUE(waitUntil([&] { return chosen.count() == 1; }));
+    EXPECT_EQ(picker->time(), QTime(15, 45));
+    EXPECT_EQ(picker->text(), QStringLiteral("3:45 PM"));
+}
+
+TEST_F(KitTest, DatePickerOffersItsRangeAndKeepsTheDateWhenDismissed) {
+    showWindow();
+    const QDate first(2020, 1, 1), last(2026, 12, 31);
+    auto task = pickDate(m_window.get(), QDate(2025, 3, 10), first, last);
+    auto* dialog = qobject_cast<ContentDialog*>(topModal());
+    ASSERT_TRUE(dialog);
+    auto* calendar = dialog->findChild<QCalendarWidget*>(QStringLiteral("calendar"));
+    ASSERT_TRUE(calendar);
+    EXPECT_EQ(calendar->minimumDate(), first);
+    EXPECT_EQ(calendar->maximumDate(), last);
+    calendar->setSelectedDate(QDate(2025, 4, 2));
+    dialog->findChild<Button*>(QStringLiteral("OK"))->click();
+    EXPECT_EQ(await(std::move(task)), std::optional<QDate>(QDate(2025, 4, 2)));
+
+    auto dismissed = pickDate(m_window.get(), QDate(2025, 3, 10));
+    QTest::keyClick(topModal(), Qt::Key_Escape);
+    EXPECT_EQ(await(std::move(dismissed)), std::nullopt);
+}
+
+}  // namespace
