@@ -78,28 +78,24 @@ quint16 LoopbackHttpServer::closedPort() {
 void LoopbackHttpServer::onConnection() {
     while (QTcpSocket* socket = m_server->nextPendingConnection()) {
         socket->setParent(this);
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadable(socket); });
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serveNext(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-            m_pending.remove(socket);
-            m_answered.remove(socket);
+            m_connections.remove(socket);
             socket->deleteLater();
         });
     }
 }
 
-void LoopbackHttpServer::onReadable(QTcpSocket* socket) {
-    // One request per connection; anything after it is ignored.
-    if (m_answered.contains(socket)) {
-        socket->readAll();
-        return;
-    }
-    QByteArray& buffer = m_pending[socket];
-    buffer += socket->readAll();
-    const qsizetype end = buffer.indexOf("\r\n\r\n");
+// Requests on one connection are answered one after another; a request that
+// arrives while one is being answered waits in the buffer.
+void LoopbackHttpServer::serveNext(QTcpSocket* socket) {
+    Connection& connection = m_connections[socket];
+    connection.buffer += socket->readAll();
+    if (connection.busy) return;
+    const qsizetype end = connection.buffer.indexOf("\r\n\r\n");
     if (end < 0) return;
-    const QList<QByteArray> lines = buffer.left(end).split('\n');
-    m_pending.remove(socket);
-    m_answered.insert(socket);
+    const QList<QByteArray> lines = connection.buffer.left(end).split('\n');
+    connection.buffer.remove(0, end + 4);
 
     Request request;
     const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
@@ -114,10 +110,13 @@ void LoopbackHttpServer::onReadable(QTcpSocket* socket) {
         request.headers.insert(lines[i].left(colon).trimmed().toLower(),
                                lines[i].mid(colon + 1).trimmed());
     }
+    // Request bodies are not looked at, only skipped.
+    connection.buffer.remove(0, request.header("Content-Length").toLongLong());
     m_requests.append(request);
 
     const auto route = m_routes.constFind(request.path);
     const Response response = route != m_routes.constEnd() ? *route : text("no route", 404);
+    connection.busy = true;
     QPointer<QTcpSocket> guarded(socket);
     QTimer::singleShot(response.delayMs, this, [this, guarded, response] {
         if (guarded) respond(guarded, response);
@@ -137,15 +136,18 @@ QByteArray reasonPhrase(int status) {
     }
 }
 
-// Writes the body piece by piece on a timer owned by the socket.
+// Writes the body piece by piece.
 struct BodyWriter {
     QPointer<QTcpSocket> socket;
     QByteArray body;
     LoopbackHttpServer::Framing framing;
     int pieceSize;
-    int intervalMs;
     int dropAfter;
     qsizetype sent = 0;
+
+    bool closesConnection() const {
+        return dropAfter >= 0 || framing == LoopbackHttpServer::Framing::CloseDelimited;
+    }
 
     void writePiece(const QByteArray& piece) {
         if (framing == LoopbackHttpServer::Framing::Chunked) {
@@ -166,13 +168,15 @@ struct BodyWriter {
             if (sent < limit) return true;
         }
         if (dropAfter < 0 && framing == LoopbackHttpServer::Framing::Chunked) socket->write("0\r\n\r\n");
-        socket->disconnectFromHost();
+        if (closesConnection()) socket->disconnectFromHost();
         return false;
     }
 };
 }  // namespace
 
 void LoopbackHttpServer::respond(QTcpSocket* socket, const Response& response) {
+    auto writer = std::make_shared<BodyWriter>(
+        BodyWriter{socket, response.body, response.framing, response.pieceSize, response.dropAfterBytes});
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' +
                       reasonPhrase(response.status) + "\r\n";
     for (const auto& [name, value] : response.headers) head += name + ": " + value + "\r\n";
@@ -181,16 +185,24 @@ void LoopbackHttpServer::respond(QTcpSocket* socket, const Response& response) {
     } else if (response.framing == Framing::Chunked) {
         head += "Transfer-Encoding: chunked\r\n";
     }
-    head += "Connection: close\r\n\r\n";
-    socket->write(head);
+    if (writer->closesConnection()) head += "Connection: close\r\n";
+    socket->write(head + "\r\n");
 
-    auto writer = std::make_shared<BodyWriter>(BodyWriter{socket, response.body, response.framing,
-                                                          response.pieceSize, response.pieceIntervalMs,
-                                                          response.dropAfterBytes});
-    if (!writer->step()) return;
+    const auto finished = [this, guarded = QPointer<QTcpSocket>(socket), closes = writer->closesConnection()] {
+        if (!guarded || closes) return;
+        m_connections[guarded].busy = false;
+        serveNext(guarded);
+    };
+    if (!writer->step()) {
+        finished();
+        return;
+    }
     auto* timer = new QTimer(socket);
-    connect(timer, &QTimer::timeout, socket, [writer, timer] {
-        if (!writer->step()) timer->stop();
+    connect(timer, &QTimer::timeout, socket, [writer, timer, finished] {
+        if (writer->step()) return;
+        timer->deleteLater();
+        timer->stop();
+        finished();
     });
     timer->start(response.pieceIntervalMs);
 }

@@ -5,7 +5,6 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <QUrl>
 
@@ -15,7 +14,8 @@ class QTcpServer;
 class QTcpSocket;
 
 // An HTTP/1.1 server on 127.0.0.1 (a free port) inside the test binary, scripted
-// per path. Every response closes its connection. Requests are recorded.
+// per path. Connections are kept alive unless the response ends by closing
+// (CloseDelimited, dropAfterBytes). Requests are recorded.
 class LoopbackHttpServer : public QObject {
     Q_OBJECT
 public:
@@ -69,13 +69,17 @@ public:
     static quint16 closedPort();
 
 private:
+    struct Connection {
+        QByteArray buffer;
+        bool busy = false;
+    };
+
     void onConnection();
-    void onReadable(QTcpSocket* socket);
+    void serveNext(QTcpSocket* socket);
     void respond(QTcpSocket* socket, const Response& response);
 
     QTcpServer* m_server;
     QMap<QString, Response> m_routes;
     QList<Request> m_requests;
-    QHash<QTcpSocket*, QByteArray> m_pending;
-    QSet<QTcpSocket*> m_answered;
+    QHash<QTcpSocket*, Connection> m_connections;
 };
