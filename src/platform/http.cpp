@@ -75,11 +75,11 @@ QCoro::Task<HttpResponse> httpGet(QNetworkAccessManager& network, QUrl url, Http
     });
     if (deadline.count() > 0) timer.start(deadline);
 
-    ReplyPtr reply = co_await getFollowingRedirects(
-        network, url, std::move(headers), [&timedOut, &current](QNetworkReply* r) {
-            current = r;
-            if (timedOut) abortSoon(r);
-        });
+    std::function<void(QNetworkReply*)> track = [&timedOut, &current](QNetworkReply* r) {
+        current = r;
+        if (timedOut) abortSoon(r);
+    };
+    ReplyPtr reply = co_await getFollowingRedirects(network, url, std::move(headers), std::move(track));
     timer.stop();
 
     if (timedOut) {

@@ -24,7 +24,8 @@ QCoro::Task<HttpResponse> FirebaseRestService::get(QString relativePath,
                                                    std::chrono::milliseconds deadline) {
     HttpHeaders headers;
     headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")});
-    co_return co_await httpGet(m_network, urlFor(relativePath), std::move(headers), deadline);
+    const QUrl url = urlFor(relativePath);
+    co_return co_await httpGet(m_network, url, std::move(headers), deadline);
 }
 
 namespace {

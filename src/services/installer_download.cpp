@@ -54,7 +54,7 @@ QCoro::Task<> downloadToFile(QNetworkAccessManager& network, QUrl url, QString p
     // locals they refer to.
     QString failure;
     QObject scope;
-    const auto attach = [&](QNetworkReply* r) {
+    std::function<void(QNetworkReply*)> attach = [&](QNetworkReply* r) {
         QObject::connect(r, &QNetworkReply::readyRead, &scope, [&file, &failure, r] {
             if (!failure.isEmpty() || isRedirect(*r)) {
                 r->readAll();
@@ -73,14 +73,15 @@ QCoro::Task<> downloadToFile(QNetworkAccessManager& network, QUrl url, QString p
         });
         QObject::connect(r, &QNetworkReply::downloadProgress, &scope,
                          [&onProgress, r](qint64 received, qint64) {
-                             if (onProgress && !isRedirect(*r)) {
+                             const int status = httpStatus(*r);
+                             if (onProgress && status >= 200 && status < 300) {
                                  onProgress(DownloadProgress{received, announcedTotal(*r)});
                              }
                          });
     };
 
     try {
-        ReplyPtr reply = co_await getFollowingRedirects(network, url, {}, attach);
+        ReplyPtr reply = co_await getFollowingRedirects(network, url, HttpHeaders{}, std::move(attach));
         if (failure.isEmpty() && httpStatus(*reply) >= 400) failure = statusFailure(httpStatus(*reply));
         if (failure.isEmpty() && reply->error() != QNetworkReply::NoError) failure = reply->errorString();
         if (failure.isEmpty()) {

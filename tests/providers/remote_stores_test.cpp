@@ -2,6 +2,7 @@
 #include "providers/tutorial_provider.h"
 #include "services/firebase_rest_service.h"
 #include "support/loopback_http_server.h"
+#include "support/qt_printers.h"
 #include "support/test_env.h"
 
 #include <QNetworkAccessManager>

@@ -2,6 +2,7 @@
 
 #include "platform/errors.h"
 #include "support/loopback_http_server.h"
+#include "support/qt_printers.h"
 #include "support/test_env.h"
 
 #include <QDir>
