@@ -81,7 +81,8 @@ QCoro::Task<> downloadToFile(QNetworkAccessManager& network, QUrl url, QString p
     };
 
     try {
-        ReplyPtr reply = co_await getFollowingRedirects(network, url, HttpHeaders{}, std::move(attach));
+        HttpHeaders noHeaders;
+        ReplyPtr reply = co_await getFollowingRedirects(network, url, std::move(noHeaders), std::move(attach));
         if (failure.isEmpty() && httpStatus(*reply) >= 400) failure = statusFailure(httpStatus(*reply));
         if (failure.isEmpty() && reply->error() != QNetworkReply::NoError) failure = reply->errorString();
         if (failure.isEmpty()) {
