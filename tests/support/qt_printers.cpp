@@ -21,3 +21,5 @@ void PrintTo(const SqlValue& v, std::ostream* os) {
     static const char* const kinds[] = {"null", "integer", "real", "text", "blob"};
     *os << kinds[int(v.type())] << '(' << v.toDisplayString().toStdString() << ')';
 }
+
+void PrintTo(const QUrl& u, std::ostream* os) { *os << u.toString().toStdString(); }

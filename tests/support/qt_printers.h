@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <ostream>
 
@@ -12,4 +13,5 @@ class SqlValue;
 void PrintTo(const QString& s, std::ostream* os);
 void PrintTo(const QStringList& l, std::ostream* os);
 void PrintTo(const QByteArray& b, std::ostream* os);
+void PrintTo(const QUrl& u, std::ostream* os);
 void PrintTo(const SqlValue& v, std::ostream* os);

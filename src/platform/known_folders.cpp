@@ -1,0 +1,25 @@
+#include "platform/known_folders.h"
+
+#include <QStandardPaths>
+
+namespace {
+std::optional<QString> writable(QStandardPaths::StandardLocation location) {
+    const QString path = QStandardPaths::writableLocation(location);
+    if (path.isEmpty()) return std::nullopt;
+    return path;
+}
+
+class SystemKnownFolders final : public KnownFolders {
+public:
+    std::optional<QString> downloads() const override {
+        return writable(QStandardPaths::DownloadLocation);
+    }
+    std::optional<QString> documents() const override {
+        return writable(QStandardPaths::DocumentsLocation);
+    }
+};
+}  // namespace
+
+std::unique_ptr<KnownFolders> createSystemKnownFolders() {
+    return std::make_unique<SystemKnownFolders>();
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "models/document_value.h"
+#include "models/legal_document.h"
+#include "models/tutorial.h"
+#include "platform/http.h"
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+
+class QNetworkAccessManager;
+
+// Read-only client of the remote document store (Firestore's REST interface),
+// read without credentials. Holds no state beyond where the store is.
+class FirebaseRestService {
+public:
+    static constexpr auto kBasePath = "/v1/projects/halcyn-902/databases/(default)/documents";
+    static constexpr auto kDefaultHost = "https://firestore.googleapis.com";
+
+    // Scheme, host and port of the store: HALCYN_REMOTE_HOST, else the public host.
+    static QString hostFromEnvironment();
+
+    explicit FirebaseRestService(QNetworkAccessManager& network,
+                                 QString host = hostFromEnvironment());
+
+    // The documents of each collection in the response's order; malformed
+    // documents are skipped. Fails with "Failed to fetch tutorials: " (or
+    // "... legal documents: ") and the cause. No time-out of their own.
+    QCoro::Task<QList<Tutorial>> getTutorials();
+    QCoro::Task<QList<LegalDocument>> getLegalDocuments();
+
+    // A GET below the base path ("appUpdates/halcyn") with the store's request
+    // headers. Any status is returned; the host must be https, or http on a
+    // loopback host, else nothing is sent and it throws.
+    QCoro::Task<HttpResponse> get(QString relativePath,
+                                  std::chrono::milliseconds deadline = std::chrono::milliseconds{0});
+    QUrl urlFor(const QString& relativePath) const;
+
+    // Field name to plain value, plus "id" from the last segment of "name".
+    // Throws AppException when "name" is not text or "fields" not an object.
+    static DocumentMap firestoreDocToMap(const QJsonObject& document);
+
+private:
+    template <typename Record>
+    QCoro::Task<QList<Record>> readCollection(QString collection, QString what);
+
+    QNetworkAccessManager& m_network;
+    QUrl m_host;
+};
