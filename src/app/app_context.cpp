@@ -1,0 +1,71 @@
+#include "app/app_context.h"
+
+#include "database/database_helper.h"
+#include "platform/code_signature.h"
+#include "platform/file_dialogs.h"
+#include "platform/known_folders.h"
+#include "platform/launcher.h"
+#include "platform/system_theme.h"
+#include "platform/ui/desktop_launcher.h"
+#include "platform/ui/desktop_system_theme.h"
+#include "platform/ui/native_file_dialogs.h"
+#include "providers/legal_documents_provider.h"
+#include "providers/tutorial_provider.h"
+#include "services/firebase_rest_service.h"
+#include "services/update_checker.h"
+
+#include <QNetworkAccessManager>
+
+namespace {
+// Creates a store on first use.
+template <typename T, typename... Args>
+T& lazy(std::unique_ptr<T>& slot, Args&&... args) {
+    if (!slot) slot = std::make_unique<T>(std::forward<Args>(args)...);
+    return *slot;
+}
+}  // namespace
+
+AppContext::Services AppContext::desktopServices() {
+    Services s;
+    s.fileDialogs = std::make_unique<NativeFileDialogs>();
+    s.launcher = std::make_unique<DesktopLauncher>();
+    s.signatures = createSystemCodeSignatureVerifier();
+    s.knownFolders = createSystemKnownFolders();
+    s.systemTheme = std::make_unique<DesktopSystemTheme>();
+    s.remoteHost = FirebaseRestService::hostFromEnvironment();
+    s.installerPublisher = UpdateChecker::defaultInstallerPublisher;
+    return s;
+}
+
+AppContext::AppContext(Services services, Timings timings)
+    : m_services(std::move(services)),
+      m_timings(timings),
+      m_database(std::make_unique<DatabaseHelper>()) {
+    if (m_services.remoteHost.isEmpty())
+        m_services.remoteHost = FirebaseRestService::hostFromEnvironment();
+    if (m_services.installerPublisher.isEmpty())
+        m_services.installerPublisher = UpdateChecker::defaultInstallerPublisher;
+}
+
+AppContext::~AppContext() = default;
+
+QNetworkAccessManager& AppContext::network() { return lazy(m_network); }
+
+FirebaseRestService& AppContext::remote() {
+    return lazy(m_remote, network(), m_services.remoteHost);
+}
+
+UpdateChecker& AppContext::updateChecker() {
+    if (!m_updateChecker) {
+        m_updateChecker = std::make_unique<UpdateChecker>(
+            UpdateChecker::Services{remote(), network(), launcher(), signatures(), knownFolders()},
+            m_timings, m_services.installerPublisher);
+    }
+    return *m_updateChecker;
+}
+
+TutorialProvider& AppContext::tutorialProvider() { return lazy(m_tutorialProvider, remote()); }
+
+LegalDocumentsProvider& AppContext::legalDocumentsProvider() {
+    return lazy(m_legalDocumentsProvider, remote());
+}
