@@ -290,9 +290,13 @@ TEST_F(DbgenTest, TextsStayWithinLatin1AndNamesCarryAccents) {
             for (int i = 0; i < r.size(); ++i) {
                 if (!r.valueAt(i).isText())
                     continue;
+                // Printable Latin-1 only: no control characters, none of the
+                // C1 range, which the PDF fonts' encoding lacks.
                 for (const QChar c : r.valueAt(i).text())
-                    ASSERT_LE(c.unicode(), 0xFF)
-                        << table.toStdString() << "." << r.columnAt(i).toStdString();
+                    ASSERT_TRUE(c.unicode() >= 0x20 && c.unicode() <= 0xFF &&
+                                !(c.unicode() >= 0x7F && c.unicode() < 0xA0))
+                        << table.toStdString() << "." << r.columnAt(i).toStdString() << " U+"
+                        << std::hex << int(c.unicode());
             }
         }
     }
