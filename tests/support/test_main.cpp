@@ -8,6 +8,11 @@
 // the process inside a temporary folder, and the remote host on a closed loopback
 // port unless a test starts its own server.
 int main(int argc, char** argv) {
+#ifdef Q_OS_LINUX
+    // Without TZ, Qt 6.4 reads the zone file again on every local-time
+    // conversion; naming the same zone once makes those conversions cheap.
+    if (qEnvironmentVariableIsEmpty("TZ")) qputenv("TZ", ":/etc/localtime");
+#endif
     qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("HALCYN_REMOTE_HOST")) {
         qputenv("HALCYN_REMOTE_HOST", "http://127.0.0.1:9");
