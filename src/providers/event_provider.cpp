@@ -39,10 +39,10 @@ QCoro::Task<> EventProvider::loadEvents(FilterMap filters) {
     setLoading(true);
     try {
         auto db = co_await m_database.database();
-        co_await readPageOrMatches(
-            m_events, filters,
-            [this, db](int limit, int page) { return getEventsPaginated(db, limit, page); },
-            [this, db](const FilterMap& f) { return searchEventsInDB(db, f); });
+        if (filters.isEmpty())
+            takePage(m_events, co_await getEventsPaginated(db, itemsPerPage(), currentPage()));
+        else
+            takeMatches(m_events, co_await searchEventsInDB(db, filters));
         updateEventStatuses(db);
         m_figures = co_await store::readFigures(m_database, &readFigures);
         setError(std::nullopt);

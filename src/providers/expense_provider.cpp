@@ -61,10 +61,10 @@ QCoro::Task<> ExpenseProvider::loadExpenses(FilterMap filters) {
     setLoading(true);
     try {
         auto db = co_await m_database.database();
-        co_await readPageOrMatches(
-            m_expenses, filters,
-            [this, db](int limit, int page) { return getExpensesPaginated(db, limit, page); },
-            [this, db](const FilterMap& f) { return searchExpensesInDB(db, f); });
+        if (filters.isEmpty())
+            takePage(m_expenses, co_await getExpensesPaginated(db, itemsPerPage(), currentPage()));
+        else
+            takeMatches(m_expenses, co_await searchExpensesInDB(db, filters));
         m_figures = co_await store::readFigures(m_database, &readFigures);
         setError(std::nullopt);
     } catch (...) {

@@ -51,10 +51,11 @@ QCoro::Task<> FeeChallanProvider::loadChallans(FilterMap filters) {
     setError(std::nullopt);
     notify();
     try {
-        co_await readPageOrMatches(
-            m_challans, filters,
-            [this](int limit, int page) { return m_database.getFeeChallanPaginated(limit, page); },
-            [this](const FilterMap& f) { return m_database.searchFeeChallan(f); });
+        if (filters.isEmpty())
+            takePage(m_challans,
+                     co_await m_database.getFeeChallanPaginated(itemsPerPage(), currentPage()));
+        else
+            takeMatches(m_challans, co_await m_database.searchFeeChallan(filters));
         m_figures = co_await store::readFigures(m_database, &readFigures);
     } catch (...) {
         setError(errorText(std::current_exception()));

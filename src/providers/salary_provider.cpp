@@ -64,10 +64,11 @@ QCoro::Task<> SalaryProvider::loadSalaries(FilterMap filters) {
     setError(std::nullopt);
     notify();
     try {
-        co_await readPageOrMatches(
-            m_salaries, filters,
-            [this](int limit, int page) { return m_database.getSalariesPaginated(limit, page); },
-            [this](const FilterMap& f) { return m_database.searchSalaries(f); });
+        if (filters.isEmpty())
+            takePage(m_salaries,
+                     co_await m_database.getSalariesPaginated(itemsPerPage(), currentPage()));
+        else
+            takeMatches(m_salaries, co_await m_database.searchSalaries(filters));
         m_figures = co_await store::readFigures(m_database, &readFigures);
     } catch (...) {
         setError(errorText(std::current_exception()));

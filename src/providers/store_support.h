@@ -101,21 +101,18 @@ public:
     using PagedProvider::PagedProvider;
 
 protected:
-    // An empty map reads the page at currentPage() with its total; any other
-    // map reads every match, their number as totalItems and currentPage() 1.
-    // A failed read throws and leaves `list` as it was.
-    template <typename T, typename PageRead, typename Search>
-    QCoro::Task<> readPageOrMatches(QList<std::shared_ptr<const T>>& list, FilterMap filters,
-                                    PageRead readPage, Search search) {
-        if (filters.isEmpty()) {
-            PageResult<T> page = co_await readPage(itemsPerPage(), currentPage());
-            list = store::share(std::move(page.items));
-            setTotalItems(page.total);
-        } else {
-            list = store::share(co_await search(filters));
-            setTotalItems(list.size());
-            setCurrentPage(1);
-        }
+    // A page read: the list becomes the page, totalItems the table's count.
+    template <typename T>
+    void takePage(QList<std::shared_ptr<const T>>& list, PageResult<T> page) {
+        list = store::share(std::move(page.items));
+        setTotalItems(page.total);
+    }
+    // A filtered read: every match, unpaged, their number and page 1.
+    template <typename T>
+    void takeMatches(QList<std::shared_ptr<const T>>& list, QList<T> matches) {
+        list = store::share(std::move(matches));
+        setTotalItems(list.size());
+        setCurrentPage(1);
     }
 
     // Before the reload after a delete: one row fewer, and a page back when
