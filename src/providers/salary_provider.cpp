@@ -84,7 +84,7 @@ QCoro::Task<bool> SalaryProvider::addSalary(SalaryModel salary) {
         auto db = co_await m_database.database();
         // The check and the insert are one job, so a second add of the same
         // teacher and month queued behind this one sees this one's row.
-        added = co_await db->run([values, key](SqlSession& s) {
+        const auto checkAndInsert = [values, key](SqlSession& s) {
             QueryOptions q;
             q.where = QStringLiteral("teacher_id = ? AND month = ? AND year = ?");
             q.whereArgs = key;
@@ -92,7 +92,8 @@ QCoro::Task<bool> SalaryProvider::addSalary(SalaryModel salary) {
                 return false;
             s.insert(kSalaries, values);
             return true;
-        });
+        };
+        added = co_await db->run(checkAndInsert);
     } catch (...) {
         keepError(errorText(std::current_exception()));
         co_return false;

@@ -87,7 +87,7 @@ QCoro::Task<bool> TimetableProvider::createTimetable(TimetableModel timetable) {
         const QString classId = timetable.classId;
         // One transaction: a failed insert must not leave the class with no
         // active timetable.
-        const qint64 id = co_await db->run([values, active, classId](SqlSession& s) {
+        const auto deactivateAndInsert = [values, active, classId](SqlSession& s) {
             SqlTransaction tx(s);
             if (active) {
                 const Row inactive{{QStringLiteral("is_active"), 0}};
@@ -96,7 +96,8 @@ QCoro::Task<bool> TimetableProvider::createTimetable(TimetableModel timetable) {
             const qint64 newId = s.insert(kTimetables, values);
             tx.commit();
             return newId;
-        });
+        };
+        const qint64 id = co_await db->run(deactivateAndInsert);
         const auto stored = std::make_shared<const TimetableModel>(timetable.copyWith(id));
         m_timetables.prepend(stored);
         if (stored->isActive) {

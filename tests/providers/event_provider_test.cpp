@@ -53,10 +53,11 @@ TEST_F(EventProviderTest, PageReadOrdersByStartAndCounts) {
         const char* first;
         int size;
     };
-    for (const Case& c : {Case{1, "Future 00", 10}, Case{2, "Future 10", 10},
-                          Case{3, "Future 20", 5}}) {
+    for (const Case& c :
+         {Case{1, "Future 00", 10}, Case{2, "Future 10", 10}, Case{3, "Future 20", 5}}) {
         SCOPED_TRACE(c.page);
-        if (c.page > 1) store.nextPage();
+        if (c.page > 1)
+            store.nextPage();
         ASSERT_EQ(store.currentPage(), c.page);
         QSignalSpy spy(&store, &Provider::changed);
         await(store.loadEvents());
@@ -90,8 +91,8 @@ TEST_F(EventProviderTest, FilteredReadsSelectByDatesStoredCancelPriorityAndSearc
         FilterMap filters;
         QStringList expected;
     };
-    const QStringList all{"Old trip", "Stale", "Sports Day", "Science Fair", "Plan 50% off",
-                          "Trip"};
+    const QStringList all{"Old trip",     "Stale",        "Sports Day",
+                          "Science Fair", "Plan 50% off", "Trip"};
     const Case cases[] = {
         {{{"status", "All"}}, all},
         {{{"status", "Upcoming"}}, {"Plan 50% off", "Trip"}},
@@ -115,7 +116,8 @@ TEST_F(EventProviderTest, FilteredReadsSelectByDatesStoredCancelPriorityAndSearc
             SCOPED_TRACE(testing::Message() << "case " << (&c - cases) << ", from page " << page);
             store.setItemsPerPage(2);
             await(store.loadEvents());
-            if (page == 2) store.nextPage();
+            if (page == 2)
+                store.nextPage();
             ASSERT_EQ(store.currentPage(), page);
             await(store.loadEvents(c.filters));
             EXPECT_EQ(titles(store.events()), c.expected);
@@ -165,8 +167,8 @@ TEST_F(EventProviderTest, WritesReloadThePlainPageAndReportTheirOwnOutcome) {
     ASSERT_EQ(store.events().size(), 12);
 
     QSignalSpy spy(&store, &Provider::changed);
-    EXPECT_TRUE(await(store.addEvent(event("Added", "2025-04-30T09:00:00", "2025-04-30T10:00:00",
-                                           "upcoming"))));
+    EXPECT_TRUE(await(
+        store.addEvent(event("Added", "2025-04-30T09:00:00", "2025-04-30T10:00:00", "upcoming"))));
     EXPECT_EQ(spy.count(), 2);
     EXPECT_EQ(store.currentPage(), 1);
     EXPECT_EQ(store.events().size(), 10);
@@ -197,17 +199,19 @@ TEST_F(EventProviderTest, AWriteThatStoredCountsAsDoneWhenItsReloadFails) {
     await(store.loadEvents());
     const qint64 gone = *store.events().first()->id;
     // A row that cannot be read back makes every later page read fail.
-    exec("INSERT INTO events (title, description, start_date, end_date, created_at, updated_at) "
-         "VALUES ('Broken', '', 'not a date', 'not a date', '', '')");
+    exec(
+        "INSERT INTO events (title, description, start_date, end_date, created_at, updated_at) "
+        "VALUES ('Broken', '', 'not a date', 'not a date', '', '')");
     const auto shown = store.events();
 
-    EXPECT_TRUE(await(store.addEvent(event("New", "2025-04-01T09:00:00", "2025-04-01T10:00:00",
-                                           "upcoming"))));
+    EXPECT_TRUE(await(
+        store.addEvent(event("New", "2025-04-01T09:00:00", "2025-04-01T10:00:00", "upcoming"))));
     EXPECT_EQ(store.totalItems(), 4);
     EXPECT_TRUE(await(store.deleteEvent(gone)));
     EXPECT_EQ(store.totalItems(), 3);
     ASSERT_TRUE(store.error().has_value());
-    EXPECT_TRUE(store.error()->startsWith("Failed to load events: ")) << store.error()->toStdString();
+    EXPECT_TRUE(store.error()->startsWith("Failed to load events: "))
+        << store.error()->toStdString();
     EXPECT_EQ(store.events(), shown);
     EXPECT_EQ(count("events"), 4);
 }
@@ -223,10 +227,22 @@ TEST_F(EventProviderTest, FailuresKeepTheirTextAndTheList) {
         std::function<QCoro::Task<bool>()> run;
     };
     const Case cases[] = {
-        {"load events", [&] { return asFalse(store.loadEvents()); }},
-        {"add event", [&] { return store.addEvent(stored); }},
-        {"update event", [&] { return store.updateEvent(stored); }},
-        {"delete event", [&] { return store.deleteEvent(*stored.id); }},
+        {"load events",
+         [&] {
+             return asFalse(store.loadEvents());
+         }},
+        {"add event",
+         [&] {
+             return store.addEvent(stored);
+         }},
+        {"update event",
+         [&] {
+             return store.updateEvent(stored);
+         }},
+        {"delete event",
+         [&] {
+             return store.deleteEvent(*stored.id);
+         }},
     };
     const QStringList logVerbs{"loading events", "adding event", "updating event",
                                "deleting event"};
@@ -238,8 +254,8 @@ TEST_F(EventProviderTest, FailuresKeepTheirTextAndTheList) {
         EXPECT_FALSE(await(c.run()));
         EXPECT_EQ(spy.count(), isLoad ? 2 : 1);
         EXPECT_EQ(store.error(), QString("Failed to %1: no such table: events").arg(c.what));
-        EXPECT_TRUE(log.contains(
-            QString("Error %1: no such table: events").arg(logVerbs.at(&c - cases))));
+        EXPECT_TRUE(
+            log.contains(QString("Error %1: no such table: events").arg(logVerbs.at(&c - cases))));
         EXPECT_EQ(store.events(), shown);
         EXPECT_EQ(store.totalItems(), 2);
         EXPECT_FALSE(store.isLoading());
@@ -262,10 +278,12 @@ TEST_F(EventProviderTest, OverlappingLoadsEachWriteTheirResultAndTheLastWins) {
     ASSERT_EQ(log.size(), 4u);
     EXPECT_TRUE(log.entries()[0].loading);
     EXPECT_TRUE(log.entries()[1].loading);
-    // The first to end clears the plain flag while the other still runs.
+    // The first to end clears the plain flag while the other still runs; each
+    // read wrote its list when it came, the filtered one last.
     EXPECT_FALSE(log.entries()[2].loading);
-    EXPECT_EQ(log.entries()[2].rows, 10);
+    EXPECT_FALSE(log.entries()[3].loading);
     EXPECT_EQ(log.entries()[3].rows, 12);
+    EXPECT_EQ(store.currentPage(), 1);
     EXPECT_EQ(store.totalItems(), 12);
 }
 
@@ -287,8 +305,8 @@ TEST_F(EventProviderTest, UpcomingFiguresCoverEveryRowNotThePage) {
     EXPECT_EQ(store.figures().asOf, Clock::now());
 
     // Kept fresh by the store's own writes.
-    EXPECT_TRUE(await(store.addEvent(event("Soonest", "2025-03-10T13:00:00",
-                                           "2025-03-10T14:00:00", "upcoming"))));
+    EXPECT_TRUE(await(store.addEvent(
+        event("Soonest", "2025-03-10T13:00:00", "2025-03-10T14:00:00", "upcoming"))));
     EXPECT_EQ(store.figures().upcoming.first()->title, "Soonest");
 }
 

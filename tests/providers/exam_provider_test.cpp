@@ -52,11 +52,11 @@ TEST_F(ExamProviderTest, ParseTimeReadsClockTextsAndCarriesOverflow) {
         int day, hour, minute;
     };
     const Case cases[] = {
-        {"9:00 AM", 1, 9, 0},    {"12:30 AM", 1, 0, 30}, {"12:15 PM", 1, 12, 15},
-        {"1:05 pm", 1, 13, 5},   {"13:30", 1, 13, 30},   {"  11:45  ", 1, 11, 45},
-        {"0900", 1, 8, 0},       {"", 1, 8, 0},          {"10:xx", 1, 10, 0},
-        {"xx:30", 1, 8, 30},     {"1:2:3", 1, 8, 0},     {"25:00", 2, 1, 0},
-        {"11:70", 1, 12, 10},    {"11:30 PM", 1, 23, 30}, {"12:00 pm", 1, 12, 0},
+        {"9:00 AM", 1, 9, 0},  {"12:30 AM", 1, 0, 30},  {"12:15 PM", 1, 12, 15},
+        {"1:05 pm", 1, 13, 5}, {"13:30", 1, 13, 30},    {"  11:45  ", 1, 11, 45},
+        {"0900", 1, 8, 0},     {"", 1, 8, 0},           {"10:xx", 1, 10, 0},
+        {"xx:30", 1, 8, 30},   {"1:2:3", 1, 8, 0},      {"25:00", 2, 1, 0},
+        {"11:70", 1, 12, 10},  {"11:30 PM", 1, 23, 30}, {"12:00 pm", 1, 12, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -94,9 +94,9 @@ TEST_F(ExamProviderTest, LoadWorksOutStatusesFromTheClockAndWritesChangedOnes) {
         SCOPED_TRACE(c.now + std::string(" ") + c.start);
         exec(QStringLiteral("DELETE FROM exams"));
         ScopedClock clock(at(QString::fromUtf8(c.now)));
-        const ExamModel e = exam(QStringLiteral("Paper"), QStringLiteral("2025-03-03T00:00:00"),
-                                 QString::fromUtf8(c.start), QString::fromUtf8(c.end),
-                                 QString::fromUtf8(c.stored));
+        const ExamModel e =
+            exam(QStringLiteral("Paper"), QStringLiteral("2025-03-03T00:00:00"),
+                 QString::fromUtf8(c.start), QString::fromUtf8(c.end), QString::fromUtf8(c.stored));
         const qint64 id = seed(e);
         QSignalSpy spy(&store, &Provider::changed);
         await(store.loadExams());
@@ -134,13 +134,13 @@ TEST_F(ExamProviderTest, FailedStatusWriteOnlyLogs) {
     ScopedClock clock(at(QStringLiteral("2025-03-03T10:00:00")));
     const qint64 id = seed(exam(QStringLiteral("Paper"), QStringLiteral("2025-03-03T00:00:00"),
                                 QStringLiteral("9:00 AM"), QStringLiteral("12:00 PM")));
-    exec(QStringLiteral("CREATE TRIGGER frozen BEFORE UPDATE ON exams BEGIN "
-                        "SELECT RAISE(ABORT, 'exams are frozen'); END"));
+    exec(
+        QStringLiteral("CREATE TRIGGER frozen BEFORE UPDATE ON exams BEGIN "
+                       "SELECT RAISE(ABORT, 'exams are frozen'); END"));
     LogCapture log;
     await(store.loadExams());
-    ASSERT_TRUE(waitUntil([&] {
-        return log.contains("Error updating exam status in database: exams are frozen");
-    }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return log.contains("Error updating exam status in database: exams are frozen"); }));
     EXPECT_FALSE(store.error().has_value());
     EXPECT_EQ(store.exams().first()->status, "ongoing");
     EXPECT_EQ(storedStatus(id), "upcoming");
@@ -159,12 +159,12 @@ TEST_F(ExamProviderTest, LoadKeepsTextOrderAndWritesSortByParsedStartTime) {
     EXPECT_EQ(names(store), (QStringList{"A day before", "B 10am", "C 9am"}));
 
     QSignalSpy spy(&store, &Provider::changed);
-    EXPECT_TRUE(await(store.addExam(exam(QStringLiteral("D carried"),
-                                         QStringLiteral("2025-03-03T00:00:00"),
-                                         QStringLiteral("25:00"), QStringLiteral("26:00")))));
-    EXPECT_TRUE(await(store.addExam(exam(QStringLiteral("E 11pm"),
-                                         QStringLiteral("2025-03-03T00:00:00"),
-                                         QStringLiteral("11:00 PM"), QStringLiteral("11:30 PM")))));
+    EXPECT_TRUE(
+        await(store.addExam(exam(QStringLiteral("D carried"), QStringLiteral("2025-03-03T00:00:00"),
+                                 QStringLiteral("25:00"), QStringLiteral("26:00")))));
+    EXPECT_TRUE(
+        await(store.addExam(exam(QStringLiteral("E 11pm"), QStringLiteral("2025-03-03T00:00:00"),
+                                 QStringLiteral("11:00 PM"), QStringLiteral("11:30 PM")))));
     EXPECT_EQ(spy.count(), 2);
     // 25:00 carries into the next day, so it sorts after 11 PM.
     EXPECT_EQ(names(store),
@@ -189,10 +189,11 @@ TEST_F(ExamProviderTest, UpdateReplacesTheLoadedEntryOrOnlyWritesTheRow) {
     EXPECT_EQ(spy.count(), 1);
     EXPECT_EQ(names(store), (QStringList{"Late", "Early"}));
     EXPECT_EQ(store.exams().last()->updatedAt, Clock::now());
-    EXPECT_EQ(select(QStringLiteral("SELECT exam_date, updated_at FROM exams WHERE id = ?"), {early})
-                  .first(),
-              (Row{{"exam_date", "2025-03-05T00:00:00.000"},
-                   {"updated_at", Clock::now().toIsoString()}}));
+    EXPECT_EQ(
+        select(QStringLiteral("SELECT exam_date, updated_at FROM exams WHERE id = ?"), {early})
+            .first(),
+        (Row{{"exam_date", "2025-03-05T00:00:00.000"},
+             {"updated_at", Clock::now().toIsoString()}}));
 
     // A row that is not in the list is written, and nothing in the list moves.
     ExamModel unseen = exam(QStringLiteral("Unseen"), QStringLiteral("2025-03-01T00:00:00"),
@@ -245,13 +246,21 @@ TEST_F(ExamProviderTest, FailuresKeepTheirTextAndTheList) {
     ExamModel stored = *loaded.first();
     const Case cases[] = {
         {"Failed to load exams: no such table: exams", "Error loading exams: no such table: exams",
-         [&] { return asFalse(store.loadExams()); }},
+         [&] {
+             return asFalse(store.loadExams());
+         }},
         {"Failed to add exam: no such table: exams", "Error adding exam: no such table: exams",
-         [&] { return store.addExam(stored); }},
-        {"Failed to update exam: no such table: exams",
-         "Error updating exam: no such table: exams", [&] { return store.updateExam(stored); }},
-        {"Failed to delete exam: no such table: exams",
-         "Error deleting exam: no such table: exams", [&] { return store.deleteExam(*stored.id); }},
+         [&] {
+             return store.addExam(stored);
+         }},
+        {"Failed to update exam: no such table: exams", "Error updating exam: no such table: exams",
+         [&] {
+             return store.updateExam(stored);
+         }},
+        {"Failed to delete exam: no such table: exams", "Error deleting exam: no such table: exams",
+         [&] {
+             return store.deleteExam(*stored.id);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
@@ -271,8 +280,9 @@ TEST_F(ExamProviderTest, WritesNeverClearTheErrorButALoadDoes) {
     await(store.loadExams());
     ASSERT_TRUE(store.error().has_value());
     exec(schema::createStatement(QStringLiteral("exams")));
-    EXPECT_TRUE(await(store.addExam(exam(QStringLiteral("New"), QStringLiteral("2025-03-03T00:00:00"),
-                                         QStringLiteral("9:00 AM"), QStringLiteral("10:00 AM")))));
+    EXPECT_TRUE(
+        await(store.addExam(exam(QStringLiteral("New"), QStringLiteral("2025-03-03T00:00:00"),
+                                 QStringLiteral("9:00 AM"), QStringLiteral("10:00 AM")))));
     EXPECT_TRUE(store.error().has_value());
     await(store.loadExams());
     EXPECT_FALSE(store.error().has_value());
@@ -284,7 +294,8 @@ TEST_F(ExamProviderTest, UnopenableDatabaseFailsTheLoadWithItsText) {
     ExamProvider other(*broken);
     await(other.loadExams());
     ASSERT_TRUE(other.error().has_value());
-    EXPECT_TRUE(other.error()->startsWith("Failed to load exams: ")) << other.error()->toStdString();
+    EXPECT_TRUE(other.error()->startsWith("Failed to load exams: "))
+        << other.error()->toStdString();
     EXPECT_GT(other.error()->size(), QStringLiteral("Failed to load exams: ").size());
     EXPECT_FALSE(other.isLoading());
 }

@@ -156,9 +156,10 @@ TEST_F(ExpenseProviderTest, AWriteThatStoredCountsAsDoneWhenItsReloadFails) {
     seedMany(3);
     await(store.loadExpenses());
     const qint64 gone = *store.expenses().first()->id;
-    exec("INSERT INTO expenses (title, description, amount, category, expense_date, "
-         "payment_method, created_at, updated_at) VALUES ('Broken', '', 1, 'x', 'someday', "
-         "'cash', '', '')");
+    exec(
+        "INSERT INTO expenses (title, description, amount, category, expense_date, "
+        "payment_method, created_at, updated_at) VALUES ('Broken', '', 1, 'x', 'someday', "
+        "'cash', '', '')");
     const auto shown = store.expenses();
     EXPECT_TRUE(await(store.deleteExpense(gone)));
     EXPECT_EQ(store.totalItems(), 2);
@@ -181,10 +182,22 @@ TEST_F(ExpenseProviderTest, FailuresKeepTheirTextAndTheList) {
         std::function<QCoro::Task<bool>()> run;
     };
     const Case cases[] = {
-        {"load expenses", "loading expenses", [&] { return asFalse(store.loadExpenses()); }},
-        {"add expense", "adding expense", [&] { return store.addExpense(stored); }},
-        {"update expense", "updating expense", [&] { return store.updateExpense(stored); }},
-        {"delete expense", "deleting expense", [&] { return store.deleteExpense(*stored.id); }},
+        {"load expenses", "loading expenses",
+         [&] {
+             return asFalse(store.loadExpenses());
+         }},
+        {"add expense", "adding expense",
+         [&] {
+             return store.addExpense(stored);
+         }},
+        {"update expense", "updating expense",
+         [&] {
+             return store.updateExpense(stored);
+         }},
+        {"delete expense", "deleting expense",
+         [&] {
+             return store.deleteExpense(*stored.id);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
