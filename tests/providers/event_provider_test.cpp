@@ -6,11 +6,6 @@
 
 namespace {
 
-QCoro::Task<bool> asFalse(QCoro::Task<> task) {
-    co_await std::move(task);
-    co_return false;
-}
-
 // Now is 10 March 2025, noon, in every test.
 class EventProviderTest : public RecordStoreTest {
 protected:
@@ -222,43 +217,20 @@ TEST_F(EventProviderTest, FailuresKeepTheirTextAndTheList) {
     const auto shown = store.events();
     const EventModel stored = *shown.first();
     exec(QStringLiteral("DROP TABLE events"));
-    struct Case {
-        const char* what;
-        std::function<QCoro::Task<bool>()> run;
+    const StoreCall calls[] = {
+        {"load events", [&] { return asFalse(store.loadEvents()); }, 2, "loading events"},
+        {"add event", [&] { return store.addEvent(stored); }, 1, "adding event"},
+        {"update event", [&] { return store.updateEvent(stored); }, 1, "updating event"},
+        {"delete event", [&] { return store.deleteEvent(*stored.id); }, 1, "deleting event"},
     };
-    const Case cases[] = {
-        {"load events",
-         [&] {
-             return asFalse(store.loadEvents());
-         }},
-        {"add event",
-         [&] {
-             return store.addEvent(stored);
-         }},
-        {"update event",
-         [&] {
-             return store.updateEvent(stored);
-         }},
-        {"delete event",
-         [&] {
-             return store.deleteEvent(*stored.id);
-         }},
-    };
-    const QStringList logVerbs{"loading events", "adding event", "updating event",
-                               "deleting event"};
-    for (const Case& c : cases) {
+    for (const StoreCall& c : calls) {
         SCOPED_TRACE(c.what);
         LogCapture log;
-        QSignalSpy spy(&store, &Provider::changed);
-        const bool isLoad = &c == cases;
-        EXPECT_FALSE(await(c.run()));
-        EXPECT_EQ(spy.count(), isLoad ? 2 : 1);
+        expectRefused(store, c);
         EXPECT_EQ(store.error(), QString("Failed to %1: no such table: events").arg(c.what));
-        EXPECT_TRUE(
-            log.contains(QString("Error %1: no such table: events").arg(logVerbs.at(&c - cases))));
+        EXPECT_TRUE(log.contains(QString("Error %1: no such table: events").arg(c.note)));
         EXPECT_EQ(store.events(), shown);
         EXPECT_EQ(store.totalItems(), 2);
-        EXPECT_FALSE(store.isLoading());
     }
 }
 

@@ -7,11 +7,6 @@
 
 namespace {
 
-QCoro::Task<bool> asFalse(QCoro::Task<> task) {
-    co_await std::move(task);
-    co_return false;
-}
-
 class ExamProviderTest : public RecordStoreTest {
 protected:
     ExamModel exam(const QString& name, const QString& date, const QString& start,
@@ -238,40 +233,21 @@ TEST_F(ExamProviderTest, FailuresKeepTheirTextAndTheList) {
     const auto loaded = store.exams();
     exec(QStringLiteral("DROP TABLE exams"));
 
-    struct Case {
-        const char* error;
-        const char* log;
-        std::function<QCoro::Task<bool>()> run;
+    const ExamModel stored = *loaded.first();
+    const StoreCall calls[] = {
+        {"load exams", [&] { return asFalse(store.loadExams()); }, 2, "loading exams"},
+        {"add exam", [&] { return store.addExam(stored); }, 1, "adding exam"},
+        {"update exam", [&] { return store.updateExam(stored); }, 1, "updating exam"},
+        {"delete exam", [&] { return store.deleteExam(*stored.id); }, 1, "deleting exam"},
     };
-    ExamModel stored = *loaded.first();
-    const Case cases[] = {
-        {"Failed to load exams: no such table: exams", "Error loading exams: no such table: exams",
-         [&] {
-             return asFalse(store.loadExams());
-         }},
-        {"Failed to add exam: no such table: exams", "Error adding exam: no such table: exams",
-         [&] {
-             return store.addExam(stored);
-         }},
-        {"Failed to update exam: no such table: exams", "Error updating exam: no such table: exams",
-         [&] {
-             return store.updateExam(stored);
-         }},
-        {"Failed to delete exam: no such table: exams", "Error deleting exam: no such table: exams",
-         [&] {
-             return store.deleteExam(*stored.id);
-         }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.error);
+    for (const StoreCall& c : calls) {
+        SCOPED_TRACE(c.what);
         store.clearError();
         LogCapture log;
-        QSignalSpy spy(&store, &Provider::changed);
-        EXPECT_FALSE(await(c.run()));
-        EXPECT_EQ(store.error(), QString::fromUtf8(c.error));
-        EXPECT_TRUE(log.contains(QString::fromUtf8(c.log)));
+        expectRefused(store, c);
+        EXPECT_EQ(store.error(), QString("Failed to %1: no such table: exams").arg(c.what));
+        EXPECT_TRUE(log.contains(QString("Error %1: no such table: exams").arg(c.note)));
         EXPECT_EQ(store.exams(), loaded);
-        EXPECT_FALSE(store.isLoading());
     }
 }
 

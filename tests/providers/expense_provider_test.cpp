@@ -6,11 +6,6 @@
 
 namespace {
 
-QCoro::Task<bool> asFalse(QCoro::Task<> task) {
-    co_await std::move(task);
-    co_return false;
-}
-
 // Now is 15 March 2025, 10:00, in every test.
 class ExpenseProviderTest : public RecordStoreTest {
 protected:
@@ -176,37 +171,18 @@ TEST_F(ExpenseProviderTest, FailuresKeepTheirTextAndTheList) {
     const auto shown = store.expenses();
     const ExpenseModel stored = *shown.first();
     exec(QStringLiteral("DROP TABLE expenses"));
-    struct Case {
-        const char* what;
-        const char* log;
-        std::function<QCoro::Task<bool>()> run;
+    const StoreCall calls[] = {
+        {"load expenses", [&] { return asFalse(store.loadExpenses()); }, 2, "loading expenses"},
+        {"add expense", [&] { return store.addExpense(stored); }, 1, "adding expense"},
+        {"update expense", [&] { return store.updateExpense(stored); }, 1, "updating expense"},
+        {"delete expense", [&] { return store.deleteExpense(*stored.id); }, 1, "deleting expense"},
     };
-    const Case cases[] = {
-        {"load expenses", "loading expenses",
-         [&] {
-             return asFalse(store.loadExpenses());
-         }},
-        {"add expense", "adding expense",
-         [&] {
-             return store.addExpense(stored);
-         }},
-        {"update expense", "updating expense",
-         [&] {
-             return store.updateExpense(stored);
-         }},
-        {"delete expense", "deleting expense",
-         [&] {
-             return store.deleteExpense(*stored.id);
-         }},
-    };
-    for (const Case& c : cases) {
+    for (const StoreCall& c : calls) {
         SCOPED_TRACE(c.what);
         LogCapture log;
-        QSignalSpy spy(&store, &Provider::changed);
-        EXPECT_FALSE(await(c.run()));
-        EXPECT_EQ(spy.count(), &c == cases ? 2 : 1);
+        expectRefused(store, c);
         EXPECT_EQ(store.error(), QString("Failed to %1: no such table: expenses").arg(c.what));
-        EXPECT_TRUE(log.contains(QString("Error %1: no such table: expenses").arg(c.log)));
+        EXPECT_TRUE(log.contains(QString("Error %1: no such table: expenses").arg(c.note)));
         EXPECT_EQ(store.expenses(), shown);
         EXPECT_EQ(store.totalItems(), 2);
     }

@@ -6,9 +6,8 @@
 
 namespace {
 
-QCoro::Task<bool> asFalse(QCoro::Task<> task) {
-    co_await std::move(task);
-    co_return false;
+QCoro::Task<bool> anyMonths(QCoro::Task<QStringList> read) {
+    co_return !(co_await std::move(read)).isEmpty();
 }
 
 // Now is 15 January 2025, 10:00, in every test.
@@ -203,48 +202,39 @@ TEST_F(FeeChallanProviderTest, FailuresKeepTheFailuresOwnText) {
     const auto shown = store.challans();
     const FeeChallanModel stored = *shown.first();
     exec("DROP TABLE fee_challans");
-    struct Case {
-        const char* what;
-        int notifications;
-        std::function<QCoro::Task<bool>()> run;
-    };
-    const Case cases[] = {
-        {"load", 2,
-         [&] {
-             return asFalse(store.loadChallans());
-         }},
-        {"filtered load", 2,
+    const FeeChallanModel other = challan(9, "May", 2025, 1, "pending", "2025-01-01T00:00:00");
+    const StoreCall calls[] = {
+        {"load", [&] { return asFalse(store.loadChallans()); }, 2},
+        {"filtered load",
          [&] {
              return asFalse(store.loadChallans({{"status", "All"}}));
-         }},
-        {"add", 1,
+         },
+         2},
+        {"add",
          [&] {
-             return store.addChallan(challan(9, "May", 2025, 1, "pending", "2025-01-01T00:00:00"));
+             return store.addChallan(other);
          }},
-        {"update", 1,
+        {"update",
          [&] {
              return store.updateChallan(stored);
          }},
-        {"delete", 1,
+        {"delete",
          [&] {
              return store.deleteChallan(*stored.id);
          }},
+        {"used months",
+         [&] {
+             return anyMonths(store.readUsedMonthsForStudent(100, 2025));
+         }},
     };
-    for (const Case& c : cases) {
+    for (const StoreCall& c : calls) {
         SCOPED_TRACE(c.what);
-        QSignalSpy spy(&store, &Provider::changed);
-        EXPECT_FALSE(await(c.run()));
-        EXPECT_EQ(spy.count(), c.notifications);
+        store.clearError();
+        expectRefused(store, c);
         EXPECT_EQ(store.error(), "no such table: fee_challans");
         EXPECT_EQ(store.challans(), shown);
         EXPECT_EQ(store.totalItems(), 2);
-        EXPECT_FALSE(store.isLoading());
     }
-    store.clearError();
-    QSignalSpy spy(&store, &Provider::changed);
-    EXPECT_TRUE(await(store.readUsedMonthsForStudent(100, 2025)).isEmpty());
-    EXPECT_EQ(spy.count(), 1);
-    EXPECT_EQ(store.error(), "no such table: fee_challans");
 }
 
 TEST_F(FeeChallanProviderTest, OverlappingLoadsEachWriteTheirResultAndTheLastWins) {

@@ -6,11 +6,6 @@
 
 namespace {
 
-QCoro::Task<bool> asFalse(QCoro::Task<> task) {
-    co_await std::move(task);
-    co_return false;
-}
-
 QCoro::Task<bool> anyRead(QCoro::Task<QList<SalaryProvider::SalaryPtr>> read) {
     co_return !(co_await std::move(read)).isEmpty();
 }
@@ -131,11 +126,7 @@ TEST_F(SalaryProviderTest, UpdateOrDeleteOfAVanishedRowIsRefused) {
     SalaryModel loaded = *store.salaries().first();
     exec("DELETE FROM salaries");
     const auto shown = store.salaries();
-    struct Case {
-        const char* what;
-        std::function<QCoro::Task<bool>()> run;
-    };
-    const Case cases[] = {
+    const StoreCall calls[] = {
         {"update",
          [&] {
              return store.updateSalary(loaded);
@@ -153,12 +144,10 @@ TEST_F(SalaryProviderTest, UpdateOrDeleteOfAVanishedRowIsRefused) {
              return store.markAsPaid(4242);
          }},
     };
-    for (const Case& c : cases) {
+    for (const StoreCall& c : calls) {
         SCOPED_TRACE(c.what);
         store.clearError();
-        QSignalSpy spy(&store, &Provider::changed);
-        EXPECT_FALSE(await(c.run()));
-        EXPECT_EQ(spy.count(), 1);
+        expectRefused(store, c);
         EXPECT_EQ(store.error(), "Record no longer exists");
         EXPECT_EQ(store.salaries(), shown);
         EXPECT_EQ(store.totalItems(), 1);
@@ -241,55 +230,46 @@ TEST_F(SalaryProviderTest, FailuresKeepTheFailuresOwnText) {
     const auto shown = store.salaries();
     const SalaryModel stored = *shown.first();
     exec("DROP TABLE salaries");
-    struct Case {
-        const char* what;
-        int notifications;
-        std::function<QCoro::Task<bool>()> run;
-    };
-    const Case cases[] = {
-        {"load", 2,
-         [&] {
-             return asFalse(store.loadSalaries());
-         }},
-        {"filtered load", 2,
+    const SalaryModel other = salary(2, "May", 2025);
+    const StoreCall calls[] = {
+        {"load", [&] { return asFalse(store.loadSalaries()); }, 2},
+        {"filtered load",
          [&] {
              return asFalse(store.loadSalaries({{"year", 2025}}));
-         }},
-        {"add", 1,
+         },
+         2},
+        {"add",
          [&] {
-             return store.addSalary(salary(2, "May", 2025));
+             return store.addSalary(other);
          }},
-        {"update", 1,
+        {"update",
          [&] {
              return store.updateSalary(stored);
          }},
-        {"mark as paid", 1,
+        {"mark as paid",
          [&] {
              return store.markAsPaid(*stored.id);
          }},
-        {"delete", 1,
+        {"delete",
          [&] {
              return store.deleteSalary(*stored.id);
          }},
-        {"read of a teacher", 1,
+        {"read of a teacher",
          [&] {
              return anyRead(store.readSalariesOfTeacher(1));
          }},
-        {"read of a month", 1,
+        {"read of a month",
          [&] {
              return anyRead(store.readSalariesOfMonth("March", 2025));
          }},
     };
-    for (const Case& c : cases) {
+    for (const StoreCall& c : calls) {
         SCOPED_TRACE(c.what);
         store.clearError();
-        QSignalSpy spy(&store, &Provider::changed);
-        EXPECT_FALSE(await(c.run()));
-        EXPECT_EQ(spy.count(), c.notifications);
+        expectRefused(store, c);
         EXPECT_EQ(store.error(), "no such table: salaries");
         EXPECT_EQ(store.salaries(), shown);
         EXPECT_EQ(store.totalItems(), 1);
-        EXPECT_FALSE(store.isLoading());
     }
 }
 

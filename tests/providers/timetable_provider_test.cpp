@@ -215,15 +215,12 @@ TEST_F(TimetableProviderTest, FailuresKeepTheFailuresOwnText) {
     EXPECT_EQ(store.error(), "no such table: timetable_slots");
     EXPECT_FALSE(store.isLoading());
 
-    struct Case {
-        const char* what;
-        std::function<QCoro::Task<bool>()> run;
-    };
-    TimetableSlot known = *slots.first();
-    const Case cases[] = {
+    const TimetableSlot known = *slots.first();
+    const TimetableSlot fresh = slot(id, "9:00 AM - 9:45 AM");
+    const StoreCall calls[] = {
         {"insert",
          [&] {
-             return store.saveSlot(slot(id, "9:00 AM - 9:45 AM"));
+             return store.saveSlot(fresh);
          }},
         {"update",
          [&] {
@@ -233,21 +230,18 @@ TEST_F(TimetableProviderTest, FailuresKeepTheFailuresOwnText) {
          [&] {
              return store.deleteSlot(stored);
          }},
+        {"slot load",
+         [&] {
+             return asFalse(store.loadTimetableSlots(id));
+         }},
     };
-    for (const Case& c : cases) {
+    for (const StoreCall& c : calls) {
         SCOPED_TRACE(c.what);
         store.clearError();
-        QSignalSpy spy(&store, &Provider::changed);
-        EXPECT_FALSE(await(c.run()));
-        EXPECT_EQ(spy.count(), 1);
+        expectRefused(store, c);
         EXPECT_EQ(store.error(), "no such table: timetable_slots");
         EXPECT_EQ(store.slots(), slots);
     }
-    store.clearError();
-    QSignalSpy spy(&store, &Provider::changed);
-    await(store.loadTimetableSlots(id));
-    EXPECT_EQ(spy.count(), 1);
-    EXPECT_EQ(store.error(), "no such table: timetable_slots");
 
     // Only a successful loadTimetables() clears the error; a slot save does not.
     exec(schema::createStatement("timetable_slots"));

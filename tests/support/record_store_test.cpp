@@ -1,6 +1,7 @@
 #include "support/record_store_test.h"
 
 #include <QDir>
+#include <QSignalSpy>
 
 void RecordStoreTest::SetUp() {
     TempDirTest::SetUp();
@@ -48,4 +49,16 @@ std::unique_ptr<DatabaseHelper> RecordStoreTest::unopenableHelper() {
     EXPECT_TRUE(QDir().mkpath(elsewhere + QStringLiteral("/Halcyn/halcyn.db")));
     qputenv("LOCALAPPDATA", elsewhere.toUtf8());
     return std::make_unique<DatabaseHelper>();
+}
+
+QCoro::Task<bool> asFalse(QCoro::Task<> task) {
+    co_await std::move(task);
+    co_return false;
+}
+
+void expectRefused(Provider& store, const StoreCall& call) {
+    QSignalSpy spy(&store, &Provider::changed);
+    EXPECT_FALSE(await(call.run()));
+    EXPECT_EQ(spy.count(), call.notifications);
+    EXPECT_FALSE(store.isLoading());
 }

@@ -39,6 +39,19 @@ protected:
     SqliteDatabase::Handle db;
 };
 
+// One store operation of a table of failure cases. A load returns nothing, so
+// asFalse() stands in for its result.
+struct StoreCall {
+    const char* what;
+    std::function<QCoro::Task<bool>()> run;
+    int notifications = 1;
+    const char* note = nullptr;  // what else the case checks, such as a log line
+};
+QCoro::Task<bool> asFalse(QCoro::Task<> task);
+// The call returns false with `notifications` changed() signals, and leaves
+// the loading flag clear.
+void expectRefused(Provider& store, const StoreCall& call);
+
 // Records, at each changed() of a store, what the caller asks of it.
 template <typename T>
 class NotificationLog {
