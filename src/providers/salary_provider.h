@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/salary_model.h"
-#include "providers/store_support.h"
+#include "providers/filtered_provider.h"
 
 #include <QCoroTask>
 #include <QList>

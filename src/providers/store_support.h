@@ -1,8 +1,8 @@
 #pragma once
 
 // What the stores share: records as shared pointers, reads of figures, the
-// conditions of filtered reads, status from a time range, the diagnostic line
-// of a failure, and the loads of the stores that take a filters map.
+// conditions of filtered reads, status from a time range and the diagnostic
+// line of a failure.
 
 #include "database/database_helper.h"
 #include "database/query_types.h"
@@ -10,7 +10,6 @@
 #include "platform/clock.h"
 #include "platform/sqlite_database.h"
 #include "platform/timestamp.h"
-#include "providers/provider.h"
 
 #include <QCoroFuture>
 #include <QCoroTask>
@@ -99,32 +98,3 @@ void logFailure(const QString& prefix, const QString& failure);
 QString failure(const QString& what, const QString& logPrefix);
 
 }  // namespace store
-
-// A paged store whose loads take a filters map.
-class FilteredProvider : public PagedProvider {
-public:
-    using PagedProvider::PagedProvider;
-
-protected:
-    // A page read: the list becomes the page, totalItems the table's count.
-    template <typename T>
-    void takePage(QList<std::shared_ptr<const T>>& list, PageResult<T> page) {
-        list = store::share(std::move(page.items));
-        setTotalItems(page.total);
-    }
-    // A filtered read: every match, unpaged, their number and page 1.
-    template <typename T>
-    void takeMatches(QList<std::shared_ptr<const T>>& list, QList<T> matches) {
-        list = store::share(std::move(matches));
-        setTotalItems(list.size());
-        setCurrentPage(1);
-    }
-
-    // Before the reload after a delete: one row fewer, and a page back when
-    // the list as loaded held only that row.
-    void countDeleted(qsizetype loadedRows) {
-        setTotalItems(totalItems() - 1);
-        if (loadedRows == 1 && currentPage() > 1)
-            setCurrentPage(currentPage() - 1);
-    }
-};

@@ -270,7 +270,7 @@ TEST_F(EventProviderTest, UpcomingFiguresCoverEveryRowNotThePage) {
     await(store.loadEvents());
     EXPECT_EQ(titles(store.upcomingEvents()),
               (QStringList{"Future 08", "Future 09", "Future 10", "Future 11"}));
-    const auto& upcoming = store.figures().upcoming;
+    const auto upcoming = store.figures().upcoming;
     ASSERT_EQ(upcoming.size(), EventProvider::kUpcomingLimit);
     EXPECT_EQ(upcoming.first()->title, "Called off");
     EXPECT_EQ(upcoming.last()->title, "Future 08");

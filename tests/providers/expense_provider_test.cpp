@@ -93,7 +93,7 @@ TEST_F(ExpenseProviderTest, FiguresCoverEveryRowWithTheMonthAndOverdueRules) {
 
     store.setItemsPerPage(2);
     await(store.loadExpenses());
-    const ExpenseProvider::Figures& f = store.figures();
+    const ExpenseProvider::Figures f = store.figures();
     EXPECT_EQ(f.asOf, now);
     EXPECT_DOUBLE_EQ(f.monthAmount, 355);
     // "pending" exactly: "Almost 31 days" and "March pending".

@@ -175,7 +175,7 @@ TEST_F(FeeChallanProviderTest, FiguresCoverEveryRowByCreationMonthAndYear) {
     seed(challan(7, "January", 2025, 5, "paid", "2025-01-08T10:00:00"));
     store.setItemsPerPage(1);
     await(store.loadChallans());
-    const FeeChallanProvider::Figures& f = store.figures();
+    const FeeChallanProvider::Figures f = store.figures();
     EXPECT_EQ(f.asOf, Clock::now());
     EXPECT_DOUBLE_EQ(f.pendingAmount, 100);
     EXPECT_EQ(f.pendingCount, 2);

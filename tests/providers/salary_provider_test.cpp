@@ -196,7 +196,7 @@ TEST_F(SalaryProviderTest, FiguresAndMonthRecordsComeFromEveryRow) {
     seed(salary(4, "March", 2024, "paid", 7));
     seed(salary(5, "March", 2025, "PAID", 11));
     await(store.loadSalaries({{"month", "April"}}));
-    const SalaryProvider::Figures& f = store.figures();
+    const SalaryProvider::Figures f = store.figures();
     EXPECT_EQ(f.asOf, Clock::now());
     EXPECT_DOUBLE_EQ(f.paidAmount, 10 * 100 + 2500 + 7);
     EXPECT_EQ(f.month, "March");

@@ -167,7 +167,7 @@ TEST_F(TimetableProviderTest, SchoolTimingsDefaultsAreStoredOnceAndSavesUpdateTh
     // The save of the defaults, then the load's own.
     EXPECT_EQ(spy.count(), 2);
     ASSERT_TRUE(store.schoolTimings());
-    const SchoolTimings& first = *store.schoolTimings();
+    const SchoolTimings first = *store.schoolTimings();
     EXPECT_TRUE(first.id.has_value());
     EXPECT_EQ(first.bellTimes.size(), 11);
     EXPECT_EQ(first.breakTimes, (QStringList{"10:15", "12:45"}));
