@@ -56,6 +56,39 @@ SplitFrames Frame::split(double) const {
     return {};
 }
 
+void paintPlacements(Painter& painter, const std::vector<Placement>& placements) {
+    const Grid* grid = nullptr;
+    double gridX = 0;
+    std::vector<double> edges;
+    auto flush = [&] {
+        if (grid)
+            grid->paint(painter, gridX, edges);
+        grid = nullptr;
+        edges.clear();
+    };
+    for (const Placement& p : placements) {
+        if (p.clip)
+            painter.pushClip(*p.clip);
+        p.frame->paint(painter, p.at);
+        if (p.clip)
+            painter.popClip();
+        const Grid* g = p.frame->grid();
+        const bool continues =
+            g && g == grid && p.at.x() == gridX && std::abs(p.at.y() - edges.back()) < kEpsilon;
+        if (!continues) {
+            flush();
+            if (!g)
+                continue;
+            grid = g;
+            gridX = p.at.x();
+            edges.push_back(p.at.y());
+        }
+        const double bottom = p.at.y() + p.frame->height;
+        edges.push_back(p.clip ? std::min(bottom, p.clip->bottom()) : bottom);
+    }
+    flush();
+}
+
 void Node::flow(double width, const LayoutContext& ctx, std::vector<FlowItem>& out) const {
     FlowItem item;
     item.frame = layout(Constraints::tight(width), ctx);

@@ -16,7 +16,7 @@ struct PageRecord {
     const Section* section = nullptr;
     double headerHeight = 0;
     double footerHeight = 0;
-    LaidOutPage page;
+    std::vector<detail::Placement> placements;
 };
 
 FramePtr layoutPageBlock(const PageBlockBuilder& builder, const PageContext& pc, double width,
@@ -72,8 +72,6 @@ private:
     void startPage() {
         PageRecord rec;
         rec.section = &m_section;
-        rec.page.width = m_format.width;
-        rec.page.height = m_format.height;
         const int number = int(m_pages.size()) + 1;
         const PageContext pc{number, std::max(m_guessedCount, number)};
         const double w = m_format.contentWidth();
@@ -167,16 +165,15 @@ private:
     }
 
     void put(const FramePtr& frame, double x) {
-        detail::Painter painter(m_pages.back().page.ops);
-        frame->paint(painter, QPointF(m_format.margins.left + x, m_y));
+        m_pages.back().placements.push_back(
+            {frame, QPointF(m_format.margins.left + x, m_y), std::nullopt});
         m_y += frame->height;
     }
 
     void putClipped(const FlowItem& item, double avail) {
-        detail::Painter painter(m_pages.back().page.ops);
-        painter.pushClip(QRectF(m_format.margins.left, m_y, m_format.contentWidth(), avail));
-        item.frame->paint(painter, QPointF(m_format.margins.left + item.x, m_y));
-        painter.popClip();
+        m_pages.back().placements.push_back(
+            {item.frame, QPointF(m_format.margins.left + item.x, m_y),
+             QRectF(m_format.margins.left, m_y, m_format.contentWidth(), avail)});
         m_y = m_bottom;
     }
 
@@ -246,13 +243,29 @@ LaidOutDocument Document::layout() const {
     for (size_t n = 0; n < pages.size(); ++n) {
         PageRecord& rec = pages[n];
         const PageFormat& f = rec.section->format();
-        detail::Painter painter(rec.page.ops);
-        const auto& [header, footer] = decorations[n];
-        header->paint(painter, QPointF(f.margins.left, f.margins.top));
-        footer->paint(painter,
-                      QPointF(f.margins.left, f.height - f.margins.bottom - footer->height));
-        out.pages.push_back(std::move(rec.page));
+        auto& [header, footer] = decorations[n];
+        auto plan = std::make_shared<detail::PagePlan>();
+        plan->placements = std::move(rec.placements);
+        plan->placements.push_back({std::move(header), QPointF(f.margins.left, f.margins.top), {}});
+        const double footerTop = f.height - f.margins.bottom - footer->height;
+        plan->placements.push_back({std::move(footer), QPointF(f.margins.left, footerTop), {}});
+        out.pages.emplace_back(f.width, f.height, std::move(plan));
     }
+    return out;
+}
+
+LaidOutPage::LaidOutPage(double width, double height, std::shared_ptr<const detail::PagePlan> plan)
+    : width(width), height(height), m_plan(std::move(plan)) {}
+
+void LaidOutPage::paint(std::vector<DrawOp>& out) const {
+    detail::Painter painter(out);
+    if (m_plan)
+        detail::paintPlacements(painter, m_plan->placements);
+}
+
+std::vector<DrawOp> LaidOutPage::ops() const {
+    std::vector<DrawOp> out;
+    paint(out);
     return out;
 }
 

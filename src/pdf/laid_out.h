@@ -2,10 +2,10 @@
 
 #include "pdf/pdf_style.h"
 
-#include <QByteArray>
 #include <QRectF>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 namespace pdf {
@@ -30,23 +30,37 @@ struct DrawOp {
     double lineWidth = 0;
     double radius = 0;
 
-    // Text only.
+    // Text only; written in WinAnsi bytes.
     QString text;
-    QByteArray bytes;  // the WinAnsi bytes written
     Font font = Font::Helvetica;
     double fontSize = 0;
     double baseline = 0;  // y of the baseline
     Color color = kBlack;
 };
 
-struct LaidOutPage {
+namespace detail {
+struct PagePlan;
+}
+
+// A laid-out page: where every frame stands. Its drawing steps are made on
+// request, so a long document never holds them all at once.
+class LaidOutPage {
+public:
+    LaidOutPage(double width, double height, std::shared_ptr<const detail::PagePlan> plan);
+
+    // Appends the page's drawing steps to `out`.
+    void paint(std::vector<DrawOp>& out) const;
+    std::vector<DrawOp> ops() const;
+
     double width = 0;
     double height = 0;
-    std::vector<DrawOp> ops;
+
+private:
+    std::shared_ptr<const detail::PagePlan> m_plan;
 };
 
-// The result of laying out a document: plain values, safe to hand to another
-// thread for writing.
+// The result of laying out a document. It shares only immutable data, so it
+// may be handed to another thread for writing.
 struct LaidOutDocument {
     std::vector<LaidOutPage> pages;
 };

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace pdf::detail {
@@ -47,6 +48,15 @@ private:
 // A piece of a split frame: the part that fits and the part that continues.
 struct SplitFrames;
 
+// Lines drawn once over a run of frames that stand one below the other on a
+// page, such as a table's borders over the rows of one page.
+class Grid {
+public:
+    virtual ~Grid() = default;
+    // `edges` are the tops of the frames and the bottom of the last, ascending.
+    virtual void paint(Painter& painter, double x, const std::vector<double>& edges) const = 0;
+};
+
 // A laid-out block: its size, and how to paint it at a place.
 class Frame {
 public:
@@ -55,6 +65,8 @@ public:
     // Frames that can continue on another page split themselves; `first` is
     // null when no part fits in `height`.
     virtual SplitFrames split(double height) const;
+    // The grid drawn over this frame and its neighbours of the same grid.
+    virtual const Grid* grid() const { return nullptr; }
 
     double width = 0;
     double height = 0;
@@ -114,6 +126,19 @@ public:
     double intrinsicWidth(const LayoutContext& ctx) const override;
     Block child;
     double factor;
+};
+
+// Frames placed on a page, painted in order; neighbours that share a grid
+// get it painted once over all of them.
+struct Placement {
+    FramePtr frame;
+    QPointF at;
+    std::optional<QRectF> clip;
+};
+void paintPlacements(Painter& painter, const std::vector<Placement>& placements);
+
+struct PagePlan {
+    std::vector<Placement> placements;  // the content, then header and footer
 };
 
 // An empty frame of a given size.

@@ -1,6 +1,7 @@
 #include "pdf/pdf_writer.h"
 
 #include "pdf/font_metrics.h"
+#include "pdf/text_encoding.h"
 #include "platform/errors.h"
 
 #include <QMap>
@@ -8,8 +9,12 @@
 #include <QtConcurrent>
 
 #include <hpdf.h>
+#include <hpdf_pages.h>
 
+#include <algorithm>
 #include <array>
+#include <charconv>
+#include <string>
 #include <cmath>
 
 namespace pdf {
@@ -44,11 +49,16 @@ struct DocHandle {
 int alphaOf(Color c) {
     return int(c >> 24);
 }
-HPDF_REAL channel(Color c, int shift) {
-    return HPDF_REAL((c >> shift) & 0xFF) / 255.0f;
-}
 
-// Writes one page's steps, skipping state changes the page already has.
+// Writes the content stream of one page. libharu builds the document, its
+// fonts, resources and compression, but its operator functions clear a
+// scratch buffer on every call, which dominates a page of thousands of
+// steps; so the operators are composed here and handed over in one write.
+//
+// Between clip steps, the page is drawn in three layers: rectangles, then
+// lines, then text. The engine never overlaps blocks, so this keeps what is
+// seen, lets a table's grid lines merge into long strokes and puts all text
+// in one text object.
 class PageWriter {
 public:
     PageWriter(HPDF_Doc doc, HPDF_Page page, const std::array<HPDF_Font, 3>& fonts,
@@ -56,46 +66,75 @@ public:
         : m_doc(doc), m_page(page), m_fonts(fonts), m_alphaStates(alphaStates), m_h(pageHeight) {}
 
     void write(const std::vector<DrawOp>& ops) {
-        for (size_t i = 0; i < ops.size(); ++i) {
-            const DrawOp& op = ops[i];
-            if (op.kind != DrawOp::Kind::Text)
-                endText();
-            switch (op.kind) {
-                case DrawOp::Kind::Rect:
-                    rect(op);
-                    break;
-                case DrawOp::Kind::Line:
-                    i = lines(ops, i);
-                    break;
-                case DrawOp::Kind::Text:
-                    text(op);
-                    break;
-                case DrawOp::Kind::PushClip:
-                    HPDF_Page_GSave(m_page);
-                    HPDF_Page_Rectangle(m_page, x(op.rect.left()), y(op.rect.bottom()),
-                                        HPDF_REAL(op.rect.width()), HPDF_REAL(op.rect.height()));
-                    HPDF_Page_Clip(m_page);
-                    HPDF_Page_EndPath(m_page);
-                    break;
-                case DrawOp::Kind::PopClip:
-                    HPDF_Page_GRestore(m_page);
-                    forgetState();  // the restore brings back colours and font
-                    break;
-            }
+        m_out.reserve(ops.size() * 24);
+        size_t i = 0;
+        while (i < ops.size()) {
+            size_t end = i;
+            while (end < ops.size() && !isClip(ops[end])) ++end;
+            writeLayers(ops, i, end);
+            if (end < ops.size())
+                clip(ops[end++]);
+            i = end;
         }
-        endText();
+        auto* attr = static_cast<HPDF_PageAttr>(m_page->attr);
+        HPDF_Stream_Write(attr->stream, reinterpret_cast<const HPDF_BYTE*>(m_out.data()),
+                          HPDF_UINT(m_out.size()));
     }
 
 private:
-    HPDF_REAL x(double v) const { return HPDF_REAL(v); }
-    HPDF_REAL y(double v) const { return HPDF_REAL(m_h - v); }
+    static bool isClip(const DrawOp& op) {
+        return op.kind == DrawOp::Kind::PushClip || op.kind == DrawOp::Kind::PopClip;
+    }
 
-    void forgetState() {
-        m_fill = m_stroke = 0;
-        m_lineWidth = -1;
-        m_alpha = 255;
-        m_font = -1;
-        m_fontSize = -1;
+    void writeLayers(const std::vector<DrawOp>& ops, size_t from, size_t to) {
+        std::vector<const DrawOp*> lines;
+        for (size_t k = from; k < to; ++k) {
+            if (ops[k].kind == DrawOp::Kind::Rect)
+                rect(ops[k]);
+            if (ops[k].kind == DrawOp::Kind::Line)
+                lines.push_back(&ops[k]);
+        }
+        strokeLines(lines);
+        for (size_t k = from; k < to; ++k)
+            if (ops[k].kind == DrawOp::Kind::Text)
+                text(ops[k]);
+        if (m_inText) {
+            m_out += "ET\n";
+            m_inText = false;
+        }
+    }
+
+    // --- numbers and state ---------------------------------------------------------------
+
+    void num(double v) {
+        long long n = (long long)(v * 1000 + (v < 0 ? -0.5 : 0.5));
+        if (n < 0) {
+            m_out += '-';
+            n = -n;
+        }
+        char buf[24];
+        auto res = std::to_chars(buf, buf + sizeof buf, n / 1000);
+        int frac = int(n % 1000);
+        if (frac != 0) {
+            *res.ptr++ = '.';
+            for (int div = 100; frac != 0; div /= 10) {
+                *res.ptr++ = char('0' + frac / div);
+                frac %= div;
+            }
+        }
+        *res.ptr++ = ' ';
+        m_out.append(buf, res.ptr - buf);
+    }
+    void x(double v) { num(v); }
+    void y(double v) { num(m_h - v); }
+    void point(double px, double py) {
+        x(px);
+        y(py);
+    }
+    void rgb(Color c) {
+        num(double((c >> 16) & 0xFF) / 255.0);
+        num(double((c >> 8) & 0xFF) / 255.0);
+        num(double(c & 0xFF) / 255.0);
     }
 
     void setAlpha(int alpha) {
@@ -107,52 +146,71 @@ private:
             HPDF_ExtGState_SetAlphaFill(gs, HPDF_REAL(alpha) / 255.0f);
             HPDF_ExtGState_SetAlphaStroke(gs, HPDF_REAL(alpha) / 255.0f);
         }
-        HPDF_Page_SetExtGState(m_page, gs);
+        m_out += '/';
+        m_out += HPDF_Page_GetExtGStateName(m_page, gs);
+        m_out += " gs\n";
         m_alpha = alpha;
     }
 
     void setFill(Color c) {
         setAlpha(alphaOf(c));
-        const Color rgb = c | 0xFF000000;
-        if (rgb == m_fill)
+        const Color opaque = c | 0xFF000000;
+        if (opaque == m_fill)
             return;
-        HPDF_Page_SetRGBFill(m_page, channel(c, 16), channel(c, 8), channel(c, 0));
-        m_fill = rgb;
+        rgb(c);
+        m_out += "rg\n";
+        m_fill = opaque;
     }
 
     void setStroke(Color c, double width) {
         setAlpha(alphaOf(c));
-        const Color rgb = c | 0xFF000000;
-        if (rgb != m_stroke) {
-            HPDF_Page_SetRGBStroke(m_page, channel(c, 16), channel(c, 8), channel(c, 0));
-            m_stroke = rgb;
+        const Color opaque = c | 0xFF000000;
+        if (opaque != m_stroke) {
+            rgb(c);
+            m_out += "RG\n";
+            m_stroke = opaque;
         }
         if (width != m_lineWidth) {
-            HPDF_Page_SetLineWidth(m_page, HPDF_REAL(width));
+            num(width);
+            m_out += "w\n";
             m_lineWidth = width;
         }
     }
 
+    // --- shapes --------------------------------------------------------------------------
+
     void path(const QRectF& r, double radius) {
         const double rad = std::min({radius, r.width() / 2, r.height() / 2});
         if (rad <= 0) {
-            HPDF_Page_Rectangle(m_page, x(r.left()), y(r.bottom()), HPDF_REAL(r.width()),
-                                HPDF_REAL(r.height()));
+            point(r.left(), r.bottom());
+            num(r.width());
+            num(r.height());
+            m_out += "re\n";
             return;
         }
         // Quarter circles as cubic Béziers.
         const double k = rad * 0.5522847498;
         const double l = r.left(), t = r.top(), rt = r.right(), b = r.bottom();
-        HPDF_Page_MoveTo(m_page, x(l + rad), y(t));
-        HPDF_Page_LineTo(m_page, x(rt - rad), y(t));
-        HPDF_Page_CurveTo(m_page, x(rt - rad + k), y(t), x(rt), y(t + rad - k), x(rt), y(t + rad));
-        HPDF_Page_LineTo(m_page, x(rt), y(b - rad));
-        HPDF_Page_CurveTo(m_page, x(rt), y(b - rad + k), x(rt - rad + k), y(b), x(rt - rad), y(b));
-        HPDF_Page_LineTo(m_page, x(l + rad), y(b));
-        HPDF_Page_CurveTo(m_page, x(l + rad - k), y(b), x(l), y(b - rad + k), x(l), y(b - rad));
-        HPDF_Page_LineTo(m_page, x(l), y(t + rad));
-        HPDF_Page_CurveTo(m_page, x(l), y(t + rad - k), x(l + rad - k), y(t), x(l + rad), y(t));
-        HPDF_Page_ClosePath(m_page);
+        auto move = [&](double px, double py, const char* op) {
+            point(px, py);
+            m_out += op;
+        };
+        auto curve = [&](double x1, double y1, double x2, double y2, double x3, double y3) {
+            point(x1, y1);
+            point(x2, y2);
+            point(x3, y3);
+            m_out += "c\n";
+        };
+        move(l + rad, t, "m\n");
+        move(rt - rad, t, "l\n");
+        curve(rt - rad + k, t, rt, t + rad - k, rt, t + rad);
+        move(rt, b - rad, "l\n");
+        curve(rt, b - rad + k, rt - rad + k, b, rt - rad, b);
+        move(l + rad, b, "l\n");
+        curve(l + rad - k, b, l, b - rad + k, l, b - rad);
+        move(l, t + rad, "l\n");
+        curve(l, t + rad - k, l + rad - k, t, l + rad, t);
+        m_out += "h\n";
     }
 
     void rect(const DrawOp& op) {
@@ -161,7 +219,7 @@ private:
         if (!stroked) {
             setFill(op.fill);
             path(op.rect, op.radius);
-            HPDF_Page_Fill(m_page);
+            m_out += "f\n";
             return;
         }
         // The border lies inside the rectangle: stroke along a path inset by
@@ -169,65 +227,150 @@ private:
         const double half = op.lineWidth / 2;
         const QRectF inner = op.rect.adjusted(half, half, -half, -half);
         const double radius = std::max(0.0, op.radius - half);
+        if (filled && alphaOf(op.fill) == alphaOf(op.stroke)) {
+            setFill(op.fill);
+            setStroke(op.stroke, op.lineWidth);
+            path(inner, radius);
+            m_out += "B\n";
+            return;
+        }
         if (filled) {
-            if (alphaOf(op.fill) == alphaOf(op.stroke)) {
-                setFill(op.fill);
-                setStroke(op.stroke, op.lineWidth);
-                path(inner, radius);
-                HPDF_Page_FillStroke(m_page);
-                return;
-            }
             setFill(op.fill);
             path(inner, radius);
-            HPDF_Page_Fill(m_page);
+            m_out += "f\n";
         }
         setStroke(op.stroke, op.lineWidth);
         path(inner, radius);
-        HPDF_Page_Stroke(m_page);
+        m_out += "S\n";
     }
 
-    // Consecutive lines of one colour and width become one path; returns the
-    // index of the last line used.
-    size_t lines(const std::vector<DrawOp>& ops, size_t i) {
-        const DrawOp& first = ops[i];
-        setStroke(first.stroke, first.lineWidth);
-        size_t k = i;
-        for (; k < ops.size(); ++k) {
-            const DrawOp& op = ops[k];
-            if (op.kind != DrawOp::Kind::Line || op.stroke != first.stroke ||
-                op.lineWidth != first.lineWidth)
-                break;
-            HPDF_Page_MoveTo(m_page, x(op.rect.left()), y(op.rect.top()));
-            HPDF_Page_LineTo(m_page, x(op.rect.right()), y(op.rect.bottom()));
+    struct Segment {
+        double at, from, to;  // vertical: x, y range; horizontal: y, x range
+    };
+
+    // Collinear lines of one style that touch or overlap become one stroke.
+    static std::vector<Segment> merged(std::vector<Segment> s) {
+        std::sort(s.begin(), s.end(), [](const Segment& a, const Segment& b) {
+            return a.at != b.at ? a.at < b.at : a.from < b.from;
+        });
+        std::vector<Segment> out;
+        for (const Segment& seg : s) {
+            if (!out.empty() && out.back().at == seg.at && seg.from <= out.back().to + 1e-6)
+                out.back().to = std::max(out.back().to, seg.to);
+            else
+                out.push_back(seg);
         }
-        HPDF_Page_Stroke(m_page);
-        return k - 1;
+        return out;
     }
+
+    void strokeLines(const std::vector<const DrawOp*>& lines) {
+        std::vector<bool> done(lines.size(), false);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (done[i])
+                continue;
+            const DrawOp& style = *lines[i];
+            std::vector<Segment> vertical, horizontal;
+            for (size_t k = i; k < lines.size(); ++k) {
+                const DrawOp& op = *lines[k];
+                if (done[k] || op.stroke != style.stroke || op.lineWidth != style.lineWidth)
+                    continue;
+                done[k] = true;
+                const QRectF& r = op.rect;
+                if (r.left() == r.right()) {
+                    vertical.push_back(
+                        {r.left(), std::min(r.top(), r.bottom()), std::max(r.top(), r.bottom())});
+                } else if (r.top() == r.bottom()) {
+                    horizontal.push_back(
+                        {r.top(), std::min(r.left(), r.right()), std::max(r.left(), r.right())});
+                } else {
+                    pendingLine(style, r.left(), r.top(), r.right(), r.bottom());
+                }
+            }
+            for (const Segment& s : merged(std::move(vertical)))
+                pendingLine(style, s.at, s.from, s.at, s.to);
+            for (const Segment& s : merged(std::move(horizontal)))
+                pendingLine(style, s.from, s.at, s.to, s.at);
+            if (m_pathOpen) {
+                m_out += "S\n";
+                m_pathOpen = false;
+            }
+        }
+    }
+
+    void pendingLine(const DrawOp& style, double x1, double y1, double x2, double y2) {
+        if (!m_pathOpen) {
+            setStroke(style.stroke, style.lineWidth);
+            m_pathOpen = true;
+        }
+        point(x1, y1);
+        m_out += "m ";
+        point(x2, y2);
+        m_out += "l\n";
+    }
+
+    void clip(const DrawOp& op) {
+        if (op.kind == DrawOp::Kind::PushClip) {
+            m_saved.push_back(m_state);
+            m_out += "q ";
+            point(op.rect.left(), op.rect.bottom());
+            num(op.rect.width());
+            num(op.rect.height());
+            m_out += "re W n\n";
+            return;
+        }
+        m_out += "Q\n";
+        if (!m_saved.empty()) {
+            m_state = m_saved.back();
+            m_saved.pop_back();
+        }
+    }
+
+    // --- text ----------------------------------------------------------------------------
 
     void text(const DrawOp& op) {
         // A graphics state (the alpha) cannot be set inside a text object.
-        if (alphaOf(op.color) != m_alpha) {
-            endText();
-            setAlpha(alphaOf(op.color));
+        if (alphaOf(op.color) != m_alpha && m_inText) {
+            m_out += "ET\n";
+            m_inText = false;
         }
+        setAlpha(alphaOf(op.color));
         if (!m_inText) {
-            HPDF_Page_BeginText(m_page);
+            m_out += "BT\n";
             m_inText = true;
+            m_tx = m_ty = 0;
+            m_font = -1;
         }
         if (int(op.font) != m_font || op.fontSize != m_fontSize) {
-            HPDF_Page_SetFontAndSize(m_page, m_fonts[size_t(op.font)], HPDF_REAL(op.fontSize));
+            m_out += '/';
+            m_out += HPDF_Page_GetLocalFontName(m_page, m_fonts[size_t(op.font)]);
+            m_out += ' ';
+            num(op.fontSize);
+            m_out += "Tf\n";
             m_font = int(op.font);
             m_fontSize = op.fontSize;
         }
         setFill(op.color);
-        HPDF_Page_TextOut(m_page, x(op.rect.left()), y(op.baseline), op.bytes.constData());
-    }
-
-    void endText() {
-        if (!m_inText)
-            return;
-        HPDF_Page_EndText(m_page);
-        m_inText = false;
+        const double tx = op.rect.left(), ty = m_h - op.baseline;
+        num(tx - m_tx);
+        num(ty - m_ty);
+        m_out += "Td (";
+        m_tx = tx;
+        m_ty = ty;
+        for (QChar ch : op.text) {
+            const char16_t u = ch.unicode();
+            const auto c = u >= 0x20 && u < 0x7F ? uchar(u) : uchar(winAnsiByte(u));
+            if (c == '(' || c == ')' || c == '\\') {
+                m_out += '\\';
+                m_out += char(c);
+            } else if (c < 0x20 || c >= 0x7F) {
+                const char oct[4] = {'\\', char('0' + (c >> 6)), char('0' + ((c >> 3) & 7)),
+                                     char('0' + (c & 7))};
+                m_out.append(oct, 4);
+            } else {
+                m_out += char(c);
+            }
+        }
+        m_out += ") Tj\n";
     }
 
     HPDF_Doc m_doc;
@@ -235,15 +378,28 @@ private:
     const std::array<HPDF_Font, 3>& m_fonts;
     QMap<int, HPDF_ExtGState>& m_alphaStates;
     double m_h;
+    std::string m_out;
 
     bool m_inText = false;
-    // A new page starts with black fill and stroke, width 1, opaque.
-    Color m_fill = kBlack;
-    Color m_stroke = kBlack;
-    double m_lineWidth = 1;
-    int m_alpha = 255;
+    bool m_pathOpen = false;
+    // The graphics state as written so far; a page starts with black fill and
+    // stroke, width 1, opaque. A clip saves it and its end restores it.
+    struct State {
+        Color fill = kBlack;
+        Color stroke = kBlack;
+        double lineWidth = 1;
+        int alpha = 255;
+    };
+    State m_state;
+    std::vector<State> m_saved;
+    Color& m_fill = m_state.fill;
+    Color& m_stroke = m_state.stroke;
+    double& m_lineWidth = m_state.lineWidth;
+    int& m_alpha = m_state.alpha;
     int m_font = -1;
     double m_fontSize = -1;
+    double m_tx = 0;
+    double m_ty = 0;
 };
 
 }  // namespace
@@ -260,13 +416,16 @@ QByteArray writePdf(const LaidOutDocument& document, const WriteOptions& options
         fonts[size_t(f)] = HPDF_GetFont(doc, fontName(f), "WinAnsiEncoding");
     QMap<int, HPDF_ExtGState> alphaStates;
 
+    std::vector<DrawOp> ops;  // reused page after page
     for (const LaidOutPage& p : document.pages) {
         if (errors.error != HPDF_OK)
             break;
         HPDF_Page page = HPDF_AddPage(doc);
         HPDF_Page_SetWidth(page, HPDF_REAL(p.width));
         HPDF_Page_SetHeight(page, HPDF_REAL(p.height));
-        PageWriter(doc, page, fonts, alphaStates, p.height).write(p.ops);
+        ops.clear();
+        p.paint(ops);
+        PageWriter(doc, page, fonts, alphaStates, p.height).write(ops);
     }
     if (errors.error == HPDF_OK)
         HPDF_SaveToStream(doc);

@@ -6,7 +6,7 @@
 namespace pdf {
 
 TableCell::TableCell(std::initializer_list<CellLine> lines) {
-    m_lines.reserve(lines.size());
+    m_lines.reserve(qsizetype(lines.size()));
     for (const CellLine& l : lines) m_lines.push_back({EncodedText::encode(l.text), l.style});
 }
 
@@ -63,11 +63,55 @@ struct CellTextLine {
     detail::TextLine line;
 };
 
-// Where the columns of a table lie at one table width.
-struct TableGeometry {
+// Where the columns of a table lie at one table width, and the borders drawn
+// over its rows.
+class TableGeometry : public detail::Grid {
+public:
+    TableGeometry(const Table::Data& table, double width) : m_table(table) {
+        double taken = 0, flexSum = 0;
+        for (const TableColumn& c : table.columns) {
+            if (c.kind == TableColumn::Kind::Fixed)
+                taken += c.value;
+            if (c.kind == TableColumn::Kind::Fraction)
+                taken += c.value * width;
+            if (c.kind == TableColumn::Kind::Flex)
+                flexSum += c.value;
+        }
+        const double flexRoom = std::max(0.0, width - taken);
+        double at = 0;
+        for (const TableColumn& c : table.columns) {
+            double w = c.value;
+            if (c.kind == TableColumn::Kind::Fraction)
+                w = c.value * width;
+            if (c.kind == TableColumn::Kind::Flex)
+                w = flexSum > 0 ? flexRoom * c.value / flexSum : 0;
+            x.push_back(at);
+            this->w.push_back(w);
+            at += w;
+        }
+    }
+
+    double width() const { return x.empty() ? 0 : x.back() + w.back(); }
+
+    // Every row edge across, every column edge from top to bottom.
+    void paint(detail::Painter& painter, double left,
+               const std::vector<double>& edges) const override {
+        if (m_table.borderWidth <= 0 || edges.size() < 2)
+            return;
+        const double right = left + width(), top = edges.front(), bottom = edges.back();
+        for (double y : edges)
+            painter.line({left, y}, {right, y}, m_table.borderColor, m_table.borderWidth);
+        for (size_t c = 0; c <= x.size(); ++c) {
+            const double at = left + (c < x.size() ? x[c] : width());
+            painter.line({at, top}, {at, bottom}, m_table.borderColor, m_table.borderWidth);
+        }
+    }
+
     std::vector<double> x;
     std::vector<double> w;
-    double width() const { return x.empty() ? 0 : x.back() + w.back(); }
+
+private:
+    const Table::Data& m_table;
 };
 
 // The lines of every cell of a row at the table's column widths. The frames
@@ -79,29 +123,19 @@ public:
                    const detail::LayoutContext& ctx)
         : owner(std::move(owner)), table(table), fill(row.m_fill), geometry(std::move(geometry)) {
         const auto& colW = this->geometry->w;
-        cells.resize(colW.size());
-        for (size_t c = 0; c < colW.size() && c < row.m_cells.size(); ++c) {
-            const TableCell& cell = row.m_cells[c];
-            const int limit = cell.m_maxLines.value_or(row.m_maxLines);
-            int left = limit;
-            const double inner = std::max(0.0, colW[c] - table.padding.horizontal());
-            for (const TableCell::Line& l : cell.m_lines) {
-                if (limit > 0 && left <= 0)
-                    break;
-                l.text.check(ctx.characters);
-                const TextStyle& style = lineStyle(table, row, cell, l);
-                const auto lines = detail::wrapText(l.text, style, inner, limit > 0 ? left : 0);
-                for (const detail::TextLine& tl : lines)
-                    cells[c].push_back({&l.text, &style, alignment(table, row, cell, c), tl});
-                left -= int(lines.size());
-            }
+        starts.reserve(colW.size() + 1);
+        for (size_t c = 0; c < colW.size(); ++c) {
+            starts.push_back(lines.size());
+            if (qsizetype(c) < row.m_cells.size())
+                addCell(row, row.m_cells[c], c, ctx);
         }
+        starts.push_back(lines.size());
     }
 
     // The widest line of column `c` of `row` when nothing wraps.
     static double naturalWidth(const Table::Data& table, const TableRow& row, size_t c,
                                const detail::LayoutContext& ctx) {
-        if (c >= row.m_cells.size())
+        if (qsizetype(c) >= row.m_cells.size())
             return 0;
         double w = 0;
         for (const TableCell::Line& l : row.m_cells[c].m_lines) {
@@ -112,10 +146,14 @@ public:
         return w;
     }
 
-    // Height of lines [from, to) of a cell.
-    double linesHeight(size_t c, size_t from, size_t to) const {
+    size_t cellCount() const { return starts.size() - 1; }
+    size_t cellBegin(size_t c) const { return starts[c]; }
+    size_t cellEnd(size_t c) const { return starts[c + 1]; }
+
+    // Height of lines [from, to).
+    double linesHeight(size_t from, size_t to) const {
         double h = 0;
-        for (size_t i = from; i < to; ++i) h += cells[c][i].style->lineAdvance();
+        for (size_t i = from; i < to; ++i) h += lines[i].style->lineAdvance();
         return h;
     }
 
@@ -123,10 +161,38 @@ public:
     const Table::Data& table;
     Color fill;
     std::shared_ptr<const TableGeometry> geometry;
-    std::vector<std::vector<CellTextLine>> cells;
+    std::vector<CellTextLine> lines;  // of all cells, cell after cell
+    std::vector<size_t> starts;       // where each cell's lines begin, then the end
 
 private:
-    // The most specific setting wins: line, cell, row, then table or column.
+    void addCell(const TableRow& row, const TableCell& cell, size_t c,
+                 const detail::LayoutContext& ctx) {
+        const int limit = cell.m_maxLines.value_or(row.m_maxLines);
+        int left = limit;
+        const double inner = std::max(0.0, geometry->w[c] - table.padding.horizontal());
+        const Align align = cell.m_align.value_or(row.m_align.value_or(table.columns[c].align));
+        for (const TableCell::Line& l : cell.m_lines) {
+            if (limit > 0 && left <= 0)
+                break;
+            l.text.check(ctx.characters);
+            const TextStyle& style = lineStyle(table, row, cell, l);
+            // Most cells hold one short line: no need to break it.
+            if (!l.text.hasLineBreaks) {
+                const double w = detail::unwrappedWidth(l.text, style);
+                if (w <= inner + detail::kEpsilon) {
+                    lines.push_back({&l.text, &style, align, {0, l.text.bytes.size(), w}});
+                    --left;
+                    continue;
+                }
+            }
+            const auto wrapped = detail::wrapText(l.text, style, inner, limit > 0 ? left : 0);
+            for (const detail::TextLine& tl : wrapped)
+                lines.push_back({&l.text, &style, align, tl});
+            left -= int(wrapped.size());
+        }
+    }
+
+    // The most specific setting wins: line, cell, row, then table.
     static const TextStyle& lineStyle(const Table::Data& table, const TableRow& row,
                                       const TableCell& cell, const TableCell::Line& l) {
         if (l.style)
@@ -136,10 +202,6 @@ private:
         if (row.m_style)
             return *row.m_style;
         return table.style;
-    }
-    static Align alignment(const Table::Data& table, const TableRow& row, const TableCell& cell,
-                           size_t c) {
-        return cell.m_align.value_or(row.m_align.value_or(table.columns[c].align));
     }
 };
 
@@ -157,47 +219,32 @@ public:
         : m_layout(std::move(layout)), m_ranges(std::move(ranges)) {
         width = m_layout->geometry->width();
         double content = 0;
-        for (size_t c = 0; c < m_ranges.size(); ++c) content = std::max(content, cellHeight(c));
+        for (size_t c = 0; c < m_layout->cellCount(); ++c)
+            content = std::max(content, cellHeight(c));
         height = content + m_layout->table.padding.vertical();
     }
 
-    static FramePtr whole(std::shared_ptr<const TableRowLayout> layout) {
-        std::vector<Range> ranges;
-        for (const auto& cell : layout->cells) ranges.emplace_back(0, cell.size());
-        return std::make_shared<TableRowFrame>(std::move(layout), std::move(ranges));
+    void paint(Painter& painter, QPointF origin) const override {
+        painter.rect(QRectF(origin, QSizeF(width, height)), m_layout->fill);
+        for (size_t c = 0; c < m_layout->cellCount(); ++c) paintCell(painter, origin, c);
     }
 
-    void paint(Painter& painter, QPointF origin) const override {
-        const TableRowLayout& l = *m_layout;
-        const Table::Data& t = l.table;
-        const auto& colX = l.geometry->x;
-        painter.rect(QRectF(origin, QSizeF(width, height)), l.fill);
-        if (t.borderWidth > 0) {
-            const double left = origin.x(), top = origin.y(), bottom = top + height;
-            painter.line({left, top}, {left + width, top}, t.borderColor, t.borderWidth);
-            painter.line({left, bottom}, {left + width, bottom}, t.borderColor, t.borderWidth);
-            for (size_t c = 0; c <= colX.size(); ++c) {
-                const double x = left + (c < colX.size() ? colX[c] : width);
-                painter.line({x, top}, {x, bottom}, t.borderColor, t.borderWidth);
-            }
-        }
-        for (size_t c = 0; c < m_ranges.size(); ++c) paintCell(painter, origin, c);
-    }
+    const detail::Grid* grid() const override { return m_layout->geometry.get(); }
 
     // Keeps, in every cell, the lines that fit in `maxHeight`.
     detail::SplitFrames split(double maxHeight) const override {
         const TableRowLayout& l = *m_layout;
         const double room = maxHeight - l.table.padding.vertical() + detail::kEpsilon;
-        std::vector<Range> kept = m_ranges, rest = m_ranges;
+        std::vector<Range> kept, rest;
         bool anyKept = false, anyLeft = false;
-        for (size_t c = 0; c < m_ranges.size(); ++c) {
-            auto [begin, end] = m_ranges[c];
+        for (size_t c = 0; c < l.cellCount(); ++c) {
+            const auto [begin, end] = range(c);
             size_t cut = begin;
             double h = 0;
-            while (cut < end && h + l.cells[c][cut].style->lineAdvance() <= room)
-                h += l.cells[c][cut++].style->lineAdvance();
-            kept[c] = {begin, cut};
-            rest[c] = {cut, end};
+            while (cut < end && h + l.lines[cut].style->lineAdvance() <= room)
+                h += l.lines[cut++].style->lineAdvance();
+            kept.emplace_back(begin, cut);
+            rest.emplace_back(cut, end);
             anyKept |= cut > begin;
             anyLeft |= cut < end;
         }
@@ -211,14 +258,20 @@ public:
     }
 
 private:
+    // No ranges: the whole row.
+    Range range(size_t c) const {
+        return m_ranges.empty() ? Range(m_layout->cellBegin(c), m_layout->cellEnd(c)) : m_ranges[c];
+    }
+
     double cellHeight(size_t c) const {
-        return m_layout->linesHeight(c, m_ranges[c].first, m_ranges[c].second);
+        const auto [begin, end] = range(c);
+        return m_layout->linesHeight(begin, end);
     }
 
     void paintCell(Painter& painter, QPointF origin, size_t c) const {
         const TableRowLayout& l = *m_layout;
         const EdgeInsets& pad = l.table.padding;
-        const auto [begin, end] = m_ranges[c];
+        const auto [begin, end] = range(c);
         if (begin == end)
             return;
         const double x = origin.x() + l.geometry->x[c] + pad.left;
@@ -231,11 +284,11 @@ private:
             y += free;
         // Only a glyph wider than the column can overflow it; clip just then.
         bool overflows = false;
-        for (size_t i = begin; i < end; ++i) overflows |= l.cells[c][i].line.width > inner + 0.01;
+        for (size_t i = begin; i < end; ++i) overflows |= l.lines[i].line.width > inner + 0.01;
         if (overflows)
             painter.pushClip(QRectF(x, origin.y(), inner, height));
         for (size_t i = begin; i < end; ++i) {
-            const CellTextLine& line = l.cells[c][i];
+            const CellTextLine& line = l.lines[i];
             detail::paintLines(painter, *line.text, &line.line, 1, *line.style, line.align, x, y,
                                inner);
             y += line.style->lineAdvance();
@@ -251,11 +304,13 @@ private:
 class TableFrame : public detail::Frame {
 public:
     void paint(Painter& painter, QPointF origin) const override {
-        double y = 0;
+        std::vector<detail::Placement> placed;
+        double y = origin.y();
         for (const FramePtr& row : rows) {
-            row->paint(painter, origin + QPointF(0, y));
+            placed.push_back({row, QPointF(origin.x(), y), std::nullopt});
             y += row->height;
         }
+        detail::paintPlacements(painter, placed);
     }
     std::vector<FramePtr> rows;
 };
@@ -292,21 +347,20 @@ public:
     void flow(double width, const detail::LayoutContext& ctx,
               std::vector<detail::FlowItem>& out) const override {
         using Kind = detail::FlowItem::Kind;
+        out.reserve(out.size() + m_data.rows.size() + 3);
         forEachRow(width, ctx, [&](FramePtr row, bool isHeader) {
-            if (isHeader && m_data.repeatHeader) {
-                detail::FlowItem begin;
-                begin.kind = Kind::RepeatBegin;
-                begin.frame = row;
-                begin.height = row->height;
-                out.push_back(std::move(begin));
-            }
             detail::FlowItem item;
             item.frame = row;
             item.height = row->height;
             item.keepWithNext = isHeader;
             item.splittable = !isHeader;
             item.splitInPlace = m_data.overflow == RowOverflow::Split;
-            out.push_back(std::move(item));
+            out.push_back(item);
+            if (isHeader && m_data.repeatHeader) {
+                // From here on, the header opens every further page.
+                item.kind = Kind::RepeatBegin;
+                out.push_back(std::move(item));
+            }
         });
         if (m_data.header && m_data.repeatHeader) {
             detail::FlowItem end;
@@ -318,42 +372,18 @@ public:
 private:
     template <typename Fn>
     void forEachRow(double width, const detail::LayoutContext& ctx, Fn&& fn) const {
-        auto geometry = columnGeometry(width);
+        auto geometry = std::make_shared<const TableGeometry>(m_data, width);
         if (geometry->w.empty())
             return;
-        auto laid = [&](const TableRow& row) {
-            return TableRowFrame::whole(
-                std::make_shared<TableRowLayout>(shared_from_this(), m_data, row, geometry, ctx));
+        auto owner = shared_from_this();
+        auto laid = [&](const TableRow& row) -> FramePtr {
+            return std::make_shared<TableRowFrame>(
+                std::make_shared<TableRowLayout>(owner, m_data, row, geometry, ctx),
+                std::vector<TableRowFrame::Range>{});
         };
         if (m_data.header)
             fn(laid(*m_data.header), true);
         for (const TableRow& row : m_data.rows) fn(laid(row), false);
-    }
-
-    std::shared_ptr<const TableGeometry> columnGeometry(double width) const {
-        double taken = 0, flexSum = 0;
-        for (const TableColumn& c : m_data.columns) {
-            if (c.kind == TableColumn::Kind::Fixed)
-                taken += c.value;
-            if (c.kind == TableColumn::Kind::Fraction)
-                taken += c.value * width;
-            if (c.kind == TableColumn::Kind::Flex)
-                flexSum += c.value;
-        }
-        const double flexRoom = std::max(0.0, width - taken);
-        auto g = std::make_shared<TableGeometry>();
-        double x = 0;
-        for (const TableColumn& c : m_data.columns) {
-            double w = c.value;
-            if (c.kind == TableColumn::Kind::Fraction)
-                w = c.value * width;
-            if (c.kind == TableColumn::Kind::Flex)
-                w = flexSum > 0 ? flexRoom * c.value / flexSum : 0;
-            g->x.push_back(x);
-            g->w.push_back(w);
-            x += w;
-        }
-        return g;
     }
 
     Table::Data m_data;

@@ -2,6 +2,8 @@
 
 #include "pdf/blocks.h"
 
+#include <QList>
+
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -70,7 +72,7 @@ private:
         EncodedText text;
         std::optional<TextStyle> style;
     };
-    std::vector<Line> m_lines;
+    QList<Line> m_lines;  // shared between copies of the cell
     std::optional<TextStyle> m_style;
     std::optional<Align> m_align;
     std::optional<int> m_maxLines;
@@ -79,7 +81,8 @@ private:
 class TableRow {
 public:
     TableRow(std::initializer_list<TableCell> cells) : m_cells(cells) {}
-    explicit TableRow(std::vector<TableCell> cells) : m_cells(std::move(cells)) {}
+    explicit TableRow(QList<TableCell> cells) : m_cells(std::move(cells)) {}
+    explicit TableRow(const std::vector<TableCell>& cells) : m_cells(cells.begin(), cells.end()) {}
     TableRow& fill(Color c) {
         m_fill = c;
         return *this;
@@ -100,7 +103,7 @@ public:
 
 private:
     friend class TableRowLayout;
-    std::vector<TableCell> m_cells;
+    QList<TableCell> m_cells;  // shared between copies of the row
     Color m_fill = kNoColor;
     std::optional<TextStyle> m_style;
     std::optional<Align> m_align;

@@ -57,6 +57,13 @@ QString messageFor(const QList<char32_t>& characters) {
 InvalidCharactersError::InvalidCharactersError(QList<char32_t> characters)
     : AppException(messageFor(characters)), m_characters(std::move(characters)) {}
 
+char winAnsiByte(char16_t c) {
+    if (isLatin1Glyph(c))
+        return char(c);
+    const char b = winAnsiExtraByte(c);
+    return b ? b : '?';
+}
+
 EncodedText EncodedText::encode(QString text) {
     EncodedText out;
     out.bytes.resize(text.size());
@@ -64,7 +71,10 @@ EncodedText EncodedText::encode(QString text) {
     const QChar* src = text.constData();
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = src[i].unicode();
-        if (isLineBreak(c) || isLatin1Glyph(c)) {
+        if (isLineBreak(c)) {
+            dst[i] = char(c);
+            out.hasLineBreaks = true;
+        } else if (isLatin1Glyph(c)) {
             dst[i] = char(c);
         } else if (char b = winAnsiExtraByte(c)) {
             dst[i] = b;

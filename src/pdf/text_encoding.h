@@ -37,11 +37,15 @@ struct EncodedText {
     QByteArray bytes;
     bool hasOutsideWinAnsi = false;  // any character CP1252 has no glyph for
     bool usesWinAnsiExtras = false;  // any of the 27 characters at 0x80..0x9F
+    bool hasLineBreaks = false;
 
     static EncodedText encode(QString text);
     // Throws InvalidCharactersError when the text does not fit the set.
     void check(CharacterSet set) const;
 };
+
+// The CP1252 byte of a character of the WinAnsi set; '?' for any other.
+char winAnsiByte(char16_t c);
 
 // The code points of `text` outside `set`, distinct, in order of appearance.
 QList<char32_t> invalidCharacters(QStringView text, CharacterSet set);

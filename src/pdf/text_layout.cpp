@@ -158,8 +158,9 @@ void paintLines(Painter& painter, const EncodedText& text, const TextLine* lines
         DrawOp op;
         op.kind = DrawOp::Kind::Text;
         op.rect = QRectF(lx, lineTop, line.width, advance);
-        op.text = text.text.mid(line.start, line.length);
-        op.bytes = text.bytes.mid(line.start, line.length);
+        // A line holding the whole text shares it.
+        op.text =
+            line.length == text.text.size() ? text.text : text.text.mid(line.start, line.length);
         op.font = style.font;
         op.fontSize = style.size;
         op.baseline = lineTop + baselineOffset;

@@ -45,8 +45,8 @@ TEST(DocumentTest, SectionsHaveTheirPageSizeAndMargins) {
     EXPECT_NEAR(sizes[1].height(), 595.276, 0.01);
 
     const LaidOutDocument laid = doc.layout();
-    const DrawOp* portrait = findText(laid, QStringLiteral("portrait"));
-    const DrawOp* landscape = findText(laid, QStringLiteral("landscape"));
+    const auto portrait = findText(laid, QStringLiteral("portrait"));
+    const auto landscape = findText(laid, QStringLiteral("landscape"));
     ASSERT_TRUE(portrait && landscape);
     EXPECT_EQ(portrait->rect.topLeft(), QPointF(10, 20));
     EXPECT_EQ(landscape->rect.topLeft(), QPointF(25, 25));
@@ -102,15 +102,14 @@ TEST(DocumentTest, HeaderHeightFollowsTheFinalPageCount) {
     const LaidOutDocument laid = doc.layout();
     ASSERT_GE(laid.pages.size(), 2u);
     for (const LaidOutPage& page : laid.pages) {
-        for (const DrawOp* op : textOps(page)) {
-            if (!op->text.startsWith(QStringLiteral("line")))
+        for (const DrawOp& op : textOps(page)) {
+            if (!op.text.startsWith(QStringLiteral("line")))
                 continue;
-            EXPECT_GE(op->rect.top(), 30 + 2 * style.lineAdvance() - 1e-9)
-                << op->text.toStdString();
-            EXPECT_LE(op->rect.bottom(), page.height - 30 + 1e-9);
+            EXPECT_GE(op.rect.top(), 30 + 2 * style.lineAdvance() - 1e-9) << op.text.toStdString();
+            EXPECT_LE(op.rect.bottom(), page.height - 30 + 1e-9);
         }
     }
-    EXPECT_NE(findText(laid, QStringLiteral("Page 1 of %1").arg(laid.pages.size())), nullptr);
+    EXPECT_TRUE(findText(laid, QStringLiteral("Page 1 of %1").arg(laid.pages.size())));
 }
 
 TEST(DocumentTest, SinglePageCutsWhatDoesNotFitAndTheNextSectionStartsAPage) {
@@ -121,16 +120,16 @@ TEST(DocumentTest, SinglePageCutsWhatDoesNotFitAndTheNextSectionStartsAPage) {
     const LaidOutDocument laid = doc.layout();
     ASSERT_EQ(laid.pages.size(), 2u);
     int shown = 0;
-    for (const DrawOp* op : textOps(laid.pages[0])) {
-        if (!op->text.startsWith(QStringLiteral("slot ")))
+    for (const DrawOp& op : textOps(laid.pages[0])) {
+        if (!op.text.startsWith(QStringLiteral("slot ")))
             continue;
-        EXPECT_EQ(op->text, QStringLiteral("slot %1").arg(++shown));
-        EXPECT_LE(op->rect.bottom(), laid.pages[0].height - 40 + 1e-9);
+        EXPECT_EQ(op.text, QStringLiteral("slot %1").arg(++shown));
+        EXPECT_LE(op.rect.bottom(), laid.pages[0].height - 40 + 1e-9);
     }
     EXPECT_GT(shown, 10);
     EXPECT_LT(shown, 200);
     int page = -1;
-    ASSERT_NE(findText(laid, QStringLiteral("next section"), &page), nullptr);
+    ASSERT_TRUE(findText(laid, QStringLiteral("next section"), &page));
     EXPECT_EQ(page, 1);
 }
 
@@ -145,8 +144,8 @@ TEST(DocumentTest, SpacerIsDroppedAtAPageBreak) {
     const LaidOutDocument laid = doc.layout();
     ASSERT_EQ(laid.pages.size(), 2u);
     int page = -1;
-    const DrawOp* next = findText(laid, QStringLiteral("next"), &page);
-    ASSERT_NE(next, nullptr);
+    const auto next = findText(laid, QStringLiteral("next"), &page);
+    ASSERT_TRUE(next);
     EXPECT_EQ(page, 1);
     EXPECT_DOUBLE_EQ(next->rect.top(), 50);
 }

@@ -21,7 +21,7 @@ LaidOutDocument layoutOf(Block block) {
 // The rectangle painted in `fill`; fails the test when there is not exactly one.
 QRectF rectFilled(const LaidOutDocument& doc, Color fill) {
     std::vector<QRectF> found;
-    for (const DrawOp& op : doc.pages.at(0).ops)
+    for (const DrawOp& op : doc.pages.at(0).ops())
         if (op.kind == DrawOp::Kind::Rect && op.fill == fill)
             found.push_back(op.rect);
     EXPECT_EQ(found.size(), 1u) << std::hex << fill;
@@ -88,7 +88,7 @@ TEST(LayoutTest, FixedChildrenTooWideTogetherShrinkAndWrapSideBySide) {
     const auto doc = layoutOf(Row{Text(left), Text(right)}.gap(10));
     double leftEnd = 0, rightStart = 1e9, rightEnd = 0;
     int leftLines = 0, rightLines = 0;
-    for (const DrawOp& op : doc.pages[0].ops) {
+    for (const DrawOp& op : doc.pages[0].ops()) {
         if (op.kind != DrawOp::Kind::Text)
             continue;
         if (op.text.startsWith(QStringLiteral("alpha"))) {
@@ -126,8 +126,8 @@ TEST(LayoutTest, ColumnStacksWithGapsAndAlignsAcross) {
                                      .gap(7)
                                      .crossAlign(c.cross);
             const auto doc = layoutOf(nested ? Block(Box(column)) : column);
-            const DrawOp* narrow = findText(doc, QStringLiteral("narrow"));
-            const DrawOp* last = findText(doc, QStringLiteral("last"));
+            const auto narrow = findText(doc, QStringLiteral("narrow"));
+            const auto last = findText(doc, QStringLiteral("last"));
             ASSERT_TRUE(narrow && last);
             EXPECT_NEAR(narrow->rect.left(), kMargin + c.x, 1e-9);
             EXPECT_NEAR(rectFilled(doc, kA).top(), kMargin + style.lineAdvance() + 7, 1e-9);
@@ -155,15 +155,15 @@ TEST(LayoutTest, BoxPadsBordersRoundsAndShrinks) {
         if (c.shrink)
             box.shrink(c.align);
         const auto doc = layoutOf(box);
-        const DrawOp* text = findText(doc, QStringLiteral("Total Students: 3"));
-        ASSERT_NE(text, nullptr);
+        const auto text = findText(doc, QStringLiteral("Total Students: 3"));
+        ASSERT_TRUE(text);
         const QRectF r = rectFilled(doc, kA);
         EXPECT_NEAR(r.left(), kMargin + c.boxX, 1e-9);
         EXPECT_NEAR(r.width(), c.boxW, 1e-9);
         EXPECT_NEAR(r.height(), style.lineAdvance() + 2 * 6 + 2 * 1.5, 1e-9);
         EXPECT_NEAR(text->rect.left(), r.left() + 1.5 + 8, 1e-9);
         EXPECT_NEAR(text->rect.top(), r.top() + 1.5 + 6, 1e-9);
-        for (const DrawOp& op : doc.pages[0].ops) {
+        for (const DrawOp& op : doc.pages[0].ops()) {
             if (op.kind != DrawOp::Kind::Rect)
                 continue;
             EXPECT_EQ(op.stroke, kB);

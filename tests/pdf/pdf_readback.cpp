@@ -58,23 +58,24 @@ std::vector<QSizeF> pageSizes(const QByteArray& pdf) {
     return sizes;
 }
 
-std::vector<const pdf::DrawOp*> textOps(const pdf::LaidOutPage& page) {
-    std::vector<const pdf::DrawOp*> out;
-    for (const pdf::DrawOp& op : page.ops)
+std::vector<pdf::DrawOp> textOps(const pdf::LaidOutPage& page) {
+    std::vector<pdf::DrawOp> out;
+    for (pdf::DrawOp& op : page.ops())
         if (op.kind == pdf::DrawOp::Kind::Text)
-            out.push_back(&op);
+            out.push_back(std::move(op));
     return out;
 }
 
-const pdf::DrawOp* findText(const pdf::LaidOutDocument& doc, const QString& text, int* pageIndex) {
+std::optional<pdf::DrawOp> findText(const pdf::LaidOutDocument& doc, const QString& text,
+                                    int* pageIndex) {
     for (size_t p = 0; p < doc.pages.size(); ++p)
-        for (const pdf::DrawOp& op : doc.pages[p].ops)
-            if (op.kind == pdf::DrawOp::Kind::Text && op.text == text) {
+        for (const pdf::DrawOp& op : textOps(doc.pages[p]))
+            if (op.text == text) {
                 if (pageIndex)
                     *pageIndex = int(p);
-                return &op;
+                return op;
             }
-    return nullptr;
+    return std::nullopt;
 }
 
 pdf::LaidOutDocument layoutOnPages(const pdf::PageFormat& format, pdf::Block block) {

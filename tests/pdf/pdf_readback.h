@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -24,10 +25,10 @@ QStringList pageTexts(const QByteArray& pdf);
 std::vector<QSizeF> pageSizes(const QByteArray& pdf);
 
 // The text steps of a laid-out page, in drawing order.
-std::vector<const pdf::DrawOp*> textOps(const pdf::LaidOutPage& page);
-// The first text step whose text is `text`, on any page; null when none.
-const pdf::DrawOp* findText(const pdf::LaidOutDocument& doc, const QString& text,
-                            int* pageIndex = nullptr);
+std::vector<pdf::DrawOp> textOps(const pdf::LaidOutPage& page);
+// The first text step whose text is `text`, on any page; none when there is none.
+std::optional<pdf::DrawOp> findText(const pdf::LaidOutDocument& doc, const QString& text,
+                                    int* pageIndex = nullptr);
 
 // The layout of a WinAnsi document holding `block` on pages of `format`.
 pdf::LaidOutDocument layoutOnPages(const pdf::PageFormat& format, pdf::Block block);

@@ -24,7 +24,7 @@ LaidOutDocument layoutOf(Block block) {
 // x of every vertical border line on page 0, relative to the content's left edge.
 std::vector<double> columnEdges(const LaidOutDocument& doc) {
     std::set<double> xs;
-    for (const DrawOp& op : doc.pages.at(0).ops)
+    for (const DrawOp& op : doc.pages.at(0).ops())
         if (op.kind == DrawOp::Kind::Line && op.rect.left() == op.rect.right())
             xs.insert(op.rect.left() - kMargin);
     return {xs.begin(), xs.end()};
@@ -65,15 +65,15 @@ TEST(TableTest, RowIsAsTallAsItsTallestCellAndCarriesItsStyles) {
     const auto doc = layoutOf(t);
 
     const double content = title.lineAdvance() + small.lineAdvance();
-    const DrawOp& fill = doc.pages[0].ops.front();
+    const DrawOp fill = doc.pages[0].ops().front();
     ASSERT_EQ(fill.kind, DrawOp::Kind::Rect);
     EXPECT_EQ(fill.fill, 0xFFFFF3E0);
     EXPECT_NEAR(fill.rect.height(), kPad.top + content + kPad.bottom, 1e-9);
 
-    const DrawOp* grade = findText(doc, QStringLiteral("Grade 5"));
-    const DrawOp* section = findText(doc, QStringLiteral("A"));
-    const DrawOp* plain = findText(doc, QStringLiteral("plain"));
-    const DrawOp* own = findText(doc, QStringLiteral("own"));
+    const auto grade = findText(doc, QStringLiteral("Grade 5"));
+    const auto section = findText(doc, QStringLiteral("A"));
+    const auto plain = findText(doc, QStringLiteral("plain"));
+    const auto own = findText(doc, QStringLiteral("own"));
     ASSERT_TRUE(grade && section && plain && own);
     EXPECT_EQ(grade->font, Font::HelveticaBold);
     EXPECT_EQ(section->fontSize, 8);
@@ -96,7 +96,7 @@ TEST(TableTest, LineLimitsOfRowAndCell) {
     const auto doc = layoutOf(t);
     int headerLines = 0, bodyFirstCol = 0;
     const double bodyTop = kMargin + 8 + 2 * TextStyle{}.lineAdvance();
-    for (const DrawOp& op : doc.pages[0].ops) {
+    for (const DrawOp& op : doc.pages[0].ops()) {
         if (op.kind != DrawOp::Kind::Text || op.rect.left() > kMargin + 70)
             continue;
         (op.rect.top() < bodyTop - 1e-6 ? headerLines : bodyFirstCol)++;
@@ -104,7 +104,7 @@ TEST(TableTest, LineLimitsOfRowAndCell) {
     EXPECT_EQ(headerLines, 2);
     EXPECT_EQ(bodyFirstCol, 3);
     // The wide column fits the heading on its one line.
-    EXPECT_NE(findText(doc, heading), nullptr);
+    EXPECT_TRUE(findText(doc, heading));
 }
 
 // Rows never break across pages; a repeated header opens every page.
@@ -154,7 +154,7 @@ TEST(TableTest, LongTableBreaksBetweenRows) {
         // Nothing reaches into the footer's band.
         const double footerTop = kPage.height - kMargin - TextStyle{}.lineAdvance();
         for (const LaidOutPage& page : laid.pages) {
-            for (const DrawOp& op : page.ops) {
+            for (const DrawOp& op : page.ops()) {
                 if (op.kind == DrawOp::Kind::Text && !op.text.startsWith(QStringLiteral("Page"))) {
                     EXPECT_LE(op.rect.bottom(), footerTop + 1e-6);
                 }
@@ -186,16 +186,16 @@ TEST(TableTest, RowTallerThanAPageSplitsOrClips) {
         for (size_t p = 0; p < laid.pages.size(); ++p) {
             const auto texts = pdf_readback::textOps(laid.pages[p]);
             ASSERT_FALSE(texts.empty());
-            EXPECT_EQ(texts.front()->text, QStringLiteral("Emp ID")) << "page " << p;
-            for (const DrawOp* op : texts) {
-                if (op->text == QLatin1String("after"))
+            EXPECT_EQ(texts.front().text, QStringLiteral("Emp ID")) << "page " << p;
+            for (const DrawOp& op : texts) {
+                if (op.text == QLatin1String("after"))
                     afterPage = int(p);
-                if (!op->text.startsWith(u'w'))
+                if (!op.text.startsWith(u'w'))
                     continue;
                 if (firstWordPage < 0)
                     firstWordPage = int(p);
-                seen << op->text.split(QLatin1Char(' '));
-                EXPECT_LE(op->rect.bottom(), kPage.height - kMargin + 1e-6);
+                seen << op.text.split(QLatin1Char(' '));
+                EXPECT_LE(op.rect.bottom(), kPage.height - kMargin + 1e-6);
             }
         }
         if (policy == RowOverflow::Split) {
@@ -229,8 +229,8 @@ TEST(TableTest, HeaderRowIsNeverLeftAloneAtAPageBottom) {
     ASSERT_EQ(laid.pages.size(), 2u);
     EXPECT_TRUE(pdf_readback::textOps(laid.pages[0]).empty());
     int page = -1;
-    const DrawOp* heading = findText(laid, QStringLiteral("Date"), &page);
-    ASSERT_NE(heading, nullptr);
+    const auto heading = findText(laid, QStringLiteral("Date"), &page);
+    ASSERT_TRUE(heading);
     EXPECT_EQ(page, 1);
     EXPECT_NEAR(heading->rect.top(), kMargin + 4, 1e-9);
 }

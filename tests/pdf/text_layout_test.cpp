@@ -18,17 +18,15 @@ double widthOf(const QString& s, const TextStyle& style = kStyle) {
 }
 
 // Lays out `text` in a box `width` points wide at the top-left of the page.
-std::vector<const DrawOp*> linesIn(Text text, double width, LaidOutDocument* keep) {
-    Document doc(CharacterSet::WinAnsi);
-    doc.addSection(PageFormat::a4(Orientation::Portrait, EdgeInsets::all(kMargin)))
-        .add(Box(std::move(text)).width(width));
-    *keep = doc.layout();
-    return textOps(keep->pages.at(0));
+std::vector<DrawOp> linesIn(Text text, double width) {
+    const PageFormat page = PageFormat::a4(Orientation::Portrait, EdgeInsets::all(kMargin));
+    return textOps(
+        pdf_readback::layoutOnPages(page, Box(std::move(text)).width(width)).pages.at(0));
 }
 
-QStringList textsOf(const std::vector<const DrawOp*>& ops) {
+QStringList textsOf(const std::vector<DrawOp>& ops) {
     QStringList out;
-    for (const DrawOp* op : ops) out << op->text;
+    for (const DrawOp& op : ops) out << op.text;
     return out;
 }
 
@@ -40,18 +38,17 @@ TEST(TextLayoutTest, WrapsGreedilyAtBlanksWithinTheWidth) {
         "and a wizard's job is to vex chumps quickly in fog.");
     for (double width : {120.0, 200.0, 333.0}) {
         SCOPED_TRACE(width);
-        LaidOutDocument doc;
-        const auto lines = linesIn(Text(para, kStyle), width, &doc);
+        const auto lines = linesIn(Text(para, kStyle), width);
         ASSERT_GT(lines.size(), 1u);
         EXPECT_EQ(textsOf(lines).join(QLatin1Char(' ')), para);
         for (size_t i = 0; i < lines.size(); ++i) {
-            EXPECT_LE(lines[i]->rect.width(), width + 1e-6);
-            EXPECT_NEAR(lines[i]->rect.width(), widthOf(lines[i]->text), 1e-6);
-            EXPECT_NEAR(lines[i]->rect.top(), kMargin + double(i) * kStyle.lineAdvance(), 1e-6);
+            EXPECT_LE(lines[i].rect.width(), width + 1e-6);
+            EXPECT_NEAR(lines[i].rect.width(), widthOf(lines[i].text), 1e-6);
+            EXPECT_NEAR(lines[i].rect.top(), kMargin + double(i) * kStyle.lineAdvance(), 1e-6);
             if (i + 1 < lines.size()) {
                 // Greedy: the next word would not have fitted on this line.
-                const QString nextWord = lines[i + 1]->text.section(QLatin1Char(' '), 0, 0);
-                EXPECT_GT(widthOf(lines[i]->text + QLatin1Char(' ') + nextWord), width);
+                const QString nextWord = lines[i + 1].text.section(QLatin1Char(' '), 0, 0);
+                EXPECT_GT(widthOf(lines[i].text + QLatin1Char(' ') + nextWord), width);
             }
         }
     }
@@ -61,7 +58,7 @@ TEST(TextLayoutTest, WordLongerThanTheLineBreaksBetweenCharacters) {
     const QString word = QStringLiteral("Pneumonoultramicroscopicsilicovolcanoconiosis");
     LaidOutDocument doc;
     const auto lines =
-        linesIn(Text(QStringLiteral("an ") + word + QStringLiteral(" ends"), kStyle), 70, &doc);
+        linesIn(Text(QStringLiteral("an ") + word + QStringLiteral(" ends"), kStyle), 70);
     const QStringList texts = textsOf(lines);
     ASSERT_GE(texts.size(), 4);
     // "an" cannot hold the start of the word; the word's tail shares its line with "ends".
@@ -88,14 +85,13 @@ TEST(TextLayoutTest, LineBreaksStartNewLinesAndEmptyLinesKeepTheirSpace) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
-        LaidOutDocument doc;
-        const auto ops = linesIn(Text(c.text, kStyle), 300, &doc);
+        const auto ops = linesIn(Text(c.text, kStyle), 300);
         QStringList nonBlank = c.lines;
         nonBlank.removeAll(QString());
         EXPECT_EQ(textsOf(ops), nonBlank);
         // "b" sits on its own line number, blank lines included.
         const auto row = c.lines.indexOf(QStringLiteral("b"));
-        EXPECT_NEAR(ops.back()->rect.top(), kMargin + double(row) * kStyle.lineAdvance(), 1e-6);
+        EXPECT_NEAR(ops.back().rect.top(), kMargin + double(row) * kStyle.lineAdvance(), 1e-6);
     }
 }
 
@@ -105,13 +101,12 @@ TEST(TextLayoutTest, LineLimitCutsTheLastLineAtTheEdge) {
     const double width = 100;
     for (int limit : {1, 2}) {
         SCOPED_TRACE(limit);
-        LaidOutDocument doc;
-        const auto ops = linesIn(Text(text, kStyle).maxLines(limit), width, &doc);
+        const auto ops = linesIn(Text(text, kStyle).maxLines(limit), width);
         ASSERT_EQ(int(ops.size()), limit);
         const QString shown = textsOf(ops).join(QLatin1Char(' '));
         EXPECT_TRUE(text.startsWith(shown)) << shown.toStdString();
         // The last line runs up to the edge: one more character would not fit.
-        const QString last = ops.back()->text;
+        const QString last = ops.back().text;
         EXPECT_LE(widthOf(last), width + 1e-6);
         EXPECT_GT(widthOf(text.mid(text.indexOf(last), last.size() + 1)), width);
     }
@@ -122,15 +117,14 @@ TEST(TextLayoutTest, AlignmentPlacesEachLineInTheBox) {
     const QString text = QStringLiteral("short\na somewhat longer second line");
     for (Align a : {Align::Left, Align::Center, Align::Right}) {
         SCOPED_TRACE(int(a));
-        LaidOutDocument doc;
-        const auto ops = linesIn(Text(text, kStyle).align(a), width, &doc);
+        const auto ops = linesIn(Text(text, kStyle).align(a), width);
         ASSERT_EQ(ops.size(), 2u);
-        for (const DrawOp* op : ops) {
-            const double free = width - widthOf(op->text);
+        for (const DrawOp& op : ops) {
+            const double free = width - widthOf(op.text);
             const double expected = kMargin + (a == Align::Left     ? 0
                                                : a == Align::Center ? free / 2
                                                                     : free);
-            EXPECT_NEAR(op->rect.left(), expected, 1e-6) << op->text.toStdString();
+            EXPECT_NEAR(op.rect.left(), expected, 1e-6) << op.text.toStdString();
         }
     }
 }
