@@ -39,7 +39,6 @@ public:
     void line(QPointF from, QPointF to, Color color, double width);
     void pushClip(const QRectF& r);
     void popClip();
-    std::vector<DrawOp>& ops() { return m_ops; }
 
 private:
     std::vector<DrawOp>& m_ops;
@@ -57,7 +56,8 @@ public:
     virtual void paint(Painter& painter, double x, const std::vector<double>& edges) const = 0;
 };
 
-// A laid-out block: its size, and how to paint it at a place.
+// A laid-out block: its size, and how to paint it at a place. Frames do not
+// change once made, so a page may be painted on any thread.
 class Frame {
 public:
     virtual ~Frame() = default;
