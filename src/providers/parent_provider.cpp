@@ -95,8 +95,12 @@ QCoro::Task<bool> ParentProvider::write(ParentModel parent, bool remove) {
     QPointer self(this);
     setLoading(true);
     const qint64 id = parent.id.value_or(0);
-    const std::optional<QString> failure = co_await rowWriteFailure(
-        remove ? m_database.deleteParent(id) : m_database.updateParent(parent));
+    // Not a conditional expression: GCC 12 destroys a task chosen by one too early.
+    std::optional<QString> failure;
+    if (remove)
+        failure = co_await rowWriteFailure(m_database.deleteParent(id));
+    else
+        failure = co_await rowWriteFailure(m_database.updateParent(parent));
     if (!self) co_return false;
     if (failure) {
         failed(remove ? QStringLiteral("Error deleting parent: ")

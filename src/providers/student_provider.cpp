@@ -126,8 +126,12 @@ QCoro::Task<bool> StudentProvider::write(StudentModel student, bool remove) {
     QPointer self(this);
     setLoading(true);
     const qint64 id = student.id.value_or(0);
-    const std::optional<QString> failure = co_await rowWriteFailure(
-        remove ? m_database.deleteStudent(id) : m_database.updateStudent(student));
+    // Not a conditional expression: GCC 12 destroys a task chosen by one too early.
+    std::optional<QString> failure;
+    if (remove)
+        failure = co_await rowWriteFailure(m_database.deleteStudent(id));
+    else
+        failure = co_await rowWriteFailure(m_database.updateStudent(student));
     if (!self) co_return false;
     if (!failure) patchList(m_students, id, remove ? std::nullopt : std::optional(std::move(student)));
     setError(failure);

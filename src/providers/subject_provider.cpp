@@ -67,18 +67,24 @@ QCoro::Task<> SubjectProvider::writeThenReload(std::function<void(SqlSession&)> 
 
 QCoro::Task<> SubjectProvider::addSubject(SubjectModel subject) {
     const Row values = subject.toMap();
-    co_await writeThenReload([values](SqlSession& s) { s.insert(kTable, values); });
+    // Named, not a temporary of the co_await: GCC 12 loses those at the suspension.
+    std::function<void(SqlSession&)> insert = [values](SqlSession& s) { s.insert(kTable, values); };
+    co_await writeThenReload(std::move(insert));
 }
 
 QCoro::Task<> SubjectProvider::updateSubject(SubjectModel subject) {
     const Row values = subject.toMap();
     const SqlArgs args{SqlValue::from(subject.id)};
-    co_await writeThenReload([values, args](SqlSession& s) { s.update(kTable, values, kById, args); });
+    std::function<void(SqlSession&)> update = [values, args](SqlSession& s) {
+        s.update(kTable, values, kById, args);
+    };
+    co_await writeThenReload(std::move(update));
 }
 
 QCoro::Task<> SubjectProvider::deleteSubject(qint64 id) {
     const SqlArgs args{id};
-    co_await writeThenReload([args](SqlSession& s) { s.remove(kTable, kById, args); });
+    std::function<void(SqlSession&)> remove = [args](SqlSession& s) { s.remove(kTable, kById, args); };
+    co_await writeThenReload(std::move(remove));
 }
 
 QCoro::Task<> SubjectProvider::toggleSubjectStatus(qint64 id) {

@@ -59,8 +59,12 @@ QCoro::Task<bool> TeacherProvider::write(TeacherModel teacher, bool remove) {
     QPointer self(this);
     setLoading(true);
     const qint64 id = teacher.id.value_or(0);
-    const std::optional<QString> failure = co_await rowWriteFailure(
-        remove ? m_database.deleteTeacher(id) : m_database.updateTeacher(teacher));
+    // Not a conditional expression: GCC 12 destroys a task chosen by one too early.
+    std::optional<QString> failure;
+    if (remove)
+        failure = co_await rowWriteFailure(m_database.deleteTeacher(id));
+    else
+        failure = co_await rowWriteFailure(m_database.updateTeacher(teacher));
     if (!self) co_return false;
     if (!failure) patchList(m_teachers, id, remove ? std::nullopt : std::optional(std::move(teacher)));
     setError(failure);
