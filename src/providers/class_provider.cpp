@@ -14,11 +14,6 @@ const char* const kFigures =
     "SELECT COUNT(*) AS class_count, "
     "COALESCE(SUM(CAST(COALESCE(capacity, 30) AS INTEGER)), 0) AS total_capacity FROM classes";
 
-struct EveryClass {
-    QList<ClassModel> classes;
-    ClassProvider::Aggregates figures;
-};
-
 QList<ClassModel> decodeClasses(const Rows& rows) {
     QList<ClassModel> out;
     out.reserve(rows.size());
@@ -154,19 +149,19 @@ QCoro::Task<bool> ClassProvider::deleteClass(qint64 id) {
 QCoro::Task<bool> ClassProvider::readAllIntoCache() {
     QPointer self(this);
     auto db = co_await m_database.database();
-    const auto readEveryClass = [](SqlSession& s) {
-        EveryClass r;
-        r.classes = decodeClasses(s.rawQuery(QString::fromLatin1(kAllClasses)));
-        const Row figures = s.rawQuery(QString::fromLatin1(kFigures)).value(0);
-        r.figures.classCount = figures.value(QStringLiteral("class_count")).toInteger();
-        r.figures.totalCapacity = figures.value(QStringLiteral("total_capacity")).toInteger();
-        return r;
+    const auto readFigures = [](SqlSession& s) {
+        const Row row = s.rawQuery(QString::fromLatin1(kFigures)).value(0);
+        return Aggregates{row.value(QStringLiteral("class_count")).toInteger(),
+                          row.value(QStringLiteral("total_capacity")).toInteger()};
     };
-    EveryClass read = co_await db->run(readEveryClass);
+    // The figures cost one cheap aggregate, so they are read every time; both
+    // reads must succeed before either is taken.
+    const Aggregates figures = co_await db->run(readFigures);
+    auto read = co_await m_allClasses.read(db, QString::fromLatin1(kAllClasses));
     if (!self) co_return false;
-    const bool listChanged = replaceKeepingUnchanged(m_allClasses, std::move(read.classes));
-    const bool figuresChanged = read.figures != m_aggregates;
-    m_aggregates = read.figures;
+    const bool listChanged = m_allClasses.apply(db, std::move(read));
+    const bool figuresChanged = figures != m_aggregates;
+    m_aggregates = figures;
     co_return listChanged || figuresChanged;
 }
 

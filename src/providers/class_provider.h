@@ -47,7 +47,7 @@ public:
 
     // Every class by class name and section, and the figures over them, as
     // read by the last plain load, change or refresh.
-    const RecordList<ClassModel>& allClasses() const { return m_allClasses; }
+    const RecordList<ClassModel>& allClasses() const { return m_allClasses.list(); }
     const Aggregates& aggregates() const { return m_aggregates; }
     QCoro::Task<> refreshAllClasses();
 
@@ -58,7 +58,7 @@ private:
 
     DatabaseHelper& m_database;
     RecordList<ClassModel> m_classes;
-    RecordList<ClassModel> m_allClasses;
+    CachedRecords<ClassModel> m_allClasses;
     Aggregates m_aggregates;
     quint64 m_loadGeneration = 0;
 };

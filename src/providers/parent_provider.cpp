@@ -122,10 +122,9 @@ QCoro::Task<bool> ParentProvider::write(ParentModel parent, bool remove) {
 QCoro::Task<bool> ParentProvider::readAllIntoCache() {
     QPointer self(this);
     auto db = co_await m_database.database();
-    QList<ParentModel> rows =
-        co_await readRecords<ParentModel>(db, QString::fromLatin1(kAllParents));
+    auto read = co_await m_allParents.read(db, QString::fromLatin1(kAllParents));
     if (!self) co_return false;
-    co_return replaceKeepingUnchanged(m_allParents, std::move(rows));
+    co_return m_allParents.apply(db, std::move(read));
 }
 
 QCoro::Task<> ParentProvider::refreshAllParents() {
@@ -144,7 +143,7 @@ QCoro::Task<> ParentProvider::refreshAllParents() {
 RecordList<ParentModel> ParentProvider::parentsMatching(const QString& text) const {
     const QString query = text.toLower();
     RecordList<ParentModel> out;
-    for (const ParentPtr& p : m_allParents) {
+    for (const ParentPtr& p : m_allParents.list()) {
         if (p->name.toLower().contains(query) || (p->phone && p->phone->contains(query)))
             out.append(p);
     }
@@ -159,11 +158,11 @@ QCoro::Task<std::optional<RecordList<ParentModel>>> ParentProvider::readAllParen
             const bool changed = co_await readAllIntoCache();
             if (!self) co_return std::nullopt;
             if (changed) notify();
-            co_return std::optional<RecordList<ParentModel>>(m_allParents);
+            co_return std::optional<RecordList<ParentModel>>(m_allParents.list());
         }
         QList<ParentModel> matches = co_await m_database.searchParents(searchQuery);
         if (!self) co_return std::nullopt;
-        co_return shareKeepingUnchanged(m_allParents, std::move(matches));
+        co_return shareKeepingUnchanged(m_allParents.list(), std::move(matches));
     } catch (...) {
         if (!self) co_return std::nullopt;
         failed(kLoadFailed, errorText(std::current_exception()));
@@ -184,7 +183,7 @@ QCoro::Task<std::optional<RecordList<ParentModel>>> ParentProvider::readParentsB
         QList<ParentModel> rows =
             co_await readRecords<ParentModel>(db, QString::fromLatin1(kParentsByIds), args);
         if (!self) co_return std::nullopt;
-        co_return shareKeepingUnchanged(m_allParents, std::move(rows));
+        co_return shareKeepingUnchanged(m_allParents.list(), std::move(rows));
     } catch (...) {
         if (!self) co_return std::nullopt;
         failed(kLoadFailed, errorText(std::current_exception()));

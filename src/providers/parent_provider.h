@@ -37,10 +37,10 @@ public:
     ParentPtr getParentById(qint64 id) const { return firstWithId(m_parents, id); }
 
     // Every parent by name, as read by the last plain load, change or refresh.
-    const RecordList<ParentModel>& allParents() const { return m_allParents; }
+    const RecordList<ParentModel>& allParents() const { return m_allParents.list(); }
     QCoro::Task<> refreshAllParents();
     // Among every parent.
-    ParentPtr findParentById(qint64 id) const { return firstWithId(m_allParents, id); }
+    ParentPtr findParentById(qint64 id) const { return firstWithId(m_allParents.list(), id); }
     // Every parent whose name lower-cased contains the text lower-cased, or
     // whose phone contains it; an empty text gives every parent.
     RecordList<ParentModel> parentsMatching(const QString& text) const;
@@ -60,6 +60,6 @@ private:
 
     DatabaseHelper& m_database;
     RecordList<ParentModel> m_parents;
-    RecordList<ParentModel> m_allParents;
+    CachedRecords<ParentModel> m_allParents;
     quint64 m_loadGeneration = 0;
 };

@@ -127,3 +127,48 @@ QFuture<QList<T>> readRecords(const SqliteDatabase::Handle& db, QString sql, Sql
         return out;
     });
 }
+
+// Every record of one query, kept beside a store's page. It is read again only
+// when the connection has changed rows since the last read (every store writes
+// through the one connection; an import brings a new one), and the comparison
+// that keeps unchanged objects runs on the worker too.
+template <typename T>
+class CachedRecords {
+public:
+    struct Read {
+        qint64 changes = 0;                    // the connection's total_changes()
+        std::optional<RecordList<T>> records;  // none: nothing changed
+    };
+
+    const RecordList<T>& list() const { return m_list; }
+
+    QFuture<Read> read(const SqliteDatabase::Handle& db, QString sql) const {
+        const std::optional<qint64> seen =
+            m_handle.lock() == db ? std::optional(m_changes) : std::nullopt;
+        return db->run([sql = std::move(sql), seen, old = m_list](SqlSession& s) {
+            Read r;
+            r.changes = s.scalarInteger(QStringLiteral("SELECT total_changes()"));
+            if (seen == r.changes) return r;
+            QList<T> fresh;
+            const Rows rows = s.rawQuery(sql);
+            fresh.reserve(rows.size());
+            for (const Row& row : rows) fresh.append(T::fromMap(row));
+            r.records = shareKeepingUnchanged(old, std::move(fresh));
+            return r;
+        });
+    }
+
+    // Takes a read's result; true when the list changed.
+    bool apply(const SqliteDatabase::Handle& db, Read read) {
+        m_handle = db;
+        m_changes = read.changes;
+        if (!read.records || *read.records == m_list) return false;
+        m_list = std::move(*read.records);
+        return true;
+    }
+
+private:
+    RecordList<T> m_list;
+    std::weak_ptr<SqliteDatabase> m_handle;
+    qint64 m_changes = 0;
+};

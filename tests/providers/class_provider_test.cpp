@@ -59,8 +59,10 @@ TEST_F(ClassProviderTest, AnOvertakenLoadDropsItsResult) {
     seedClasses(12);
     QList<QStringList> shown;
     QObject::connect(&store, &Provider::changed, [&] { shown << names(); });
+    WorkerHold hold(db);
     auto search = store.loadClasses("12");
     auto plain = store.loadClasses();
+    hold.release();
     await(std::move(search));
     await(std::move(plain));
     EXPECT_FALSE(shown.contains(QStringList{"12-A"}));

@@ -153,12 +153,15 @@ TEST_F(ParentProviderTest, DatabaseFailuresKeepTheListAndTheirText) {
     EXPECT_TRUE(log.contains("Error adding parent: no such table: parents"));
     EXPECT_EQ(store.totalItems(), 2);
 
+    breakDatabase();
     auto spy = notifications(store);
     EXPECT_FALSE(await(store.readAllParents()));
+    EXPECT_FALSE(await(store.readAllParents("P")));
     EXPECT_FALSE(await(store.readParentsByIds({1})));
     await(store.refreshAllParents());
-    EXPECT_EQ(spy.count(), 3);
-    EXPECT_EQ(store.error(), "no such table: parents");
+    EXPECT_EQ(spy.count(), 4);
+    EXPECT_EQ(store.error(), "unable to open database file");
+    EXPECT_EQ(store.allParents().size(), 2);
     EXPECT_FALSE(store.isLoading());
 }
 
@@ -169,8 +172,10 @@ TEST_F(ParentProviderTest, AnOvertakenLoadDropsItsResult) {
     const QStringList matches{"Parent 20", "Parent 21", "Parent 22", "Parent 23", "Parent 24"};
     QList<QStringList> shown;
     QObject::connect(&store, &Provider::changed, [&] { shown << names(); });
+    WorkerHold hold(db);
     auto search = store.loadParents("Parent 2");
     auto plain = store.loadParents();
+    hold.release();
     await(std::move(search));
     await(std::move(plain));
     EXPECT_FALSE(shown.contains(matches));

@@ -6,6 +6,9 @@
 #include <QObject>
 #include <QSignalSpy>
 
+#include <atomic>
+#include <memory>
+
 // A test of a store over a fresh database in the test's folder. The handle
 // `db` is the one the stores use, for seeding and checking rows.
 class StoreTest : public TempDirTest {
@@ -16,6 +19,19 @@ protected:
     // Every later database call fails: the connection is closed and the file's
     // place becomes a folder, so the next open is refused.
     void breakDatabase();
+
+    // Keeps the database worker busy until released, so that operations
+    // started meanwhile cannot finish before the test has started them all.
+    class WorkerHold {
+    public:
+        explicit WorkerHold(const SqliteDatabase::Handle& db);
+        ~WorkerHold() { release(); }
+        void release();
+
+    private:
+        std::shared_ptr<std::atomic<bool>> m_released;
+        QFuture<void> m_job;
+    };
 
     DatabaseHelper helper;
     SqliteDatabase::Handle db;
