@@ -22,14 +22,6 @@ using RecordPtr = std::shared_ptr<const T>;
 template <typename T>
 using RecordList = QList<RecordPtr<T>>;
 
-template <typename T>
-RecordList<T> shareAll(QList<T> records) {
-    RecordList<T> out;
-    out.reserve(records.size());
-    for (T& r : records) out.append(std::make_shared<const T>(std::move(r)));
-    return out;
-}
-
 // Shares freshly read records, keeping the old object for every record whose
 // row is unchanged: a reload then leaves open forms on the records they show.
 template <typename T>
@@ -50,16 +42,6 @@ RecordList<T> shareKeepingUnchanged(const RecordList<T>& old, QList<T> fresh) {
         out.append(std::make_shared<const T>(std::move(r)));
     }
     return out;
-}
-
-// Makes the list the fresh records, as shareKeepingUnchanged; true when that
-// changed anything.
-template <typename T>
-bool replaceKeepingUnchanged(RecordList<T>& list, QList<T> fresh) {
-    RecordList<T> shared = shareKeepingUnchanged(list, std::move(fresh));
-    if (shared == list) return false;
-    list = std::move(shared);
-    return true;
 }
 
 // The first record with that id, or null.
