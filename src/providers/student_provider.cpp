@@ -108,7 +108,8 @@ QCoro::Task<bool> StudentProvider::addStudent(StudentModel student) {
     const Attempt<qint64> inserted = co_await attempt(m_database.insertStudent(student));
     if (!self) co_return false;
     if (inserted.value)
-        m_students.append(std::make_shared<const StudentModel>(student.copyWith({.id = inserted.value})));
+        m_students.append(
+            std::make_shared<const StudentModel>(student.copyWith({.id = inserted.value})));
     setError(inserted.failure);
     setLoading(false);
     co_return !inserted.failure;
@@ -133,7 +134,8 @@ QCoro::Task<bool> StudentProvider::write(StudentModel student, bool remove) {
     else
         failure = co_await rowWriteFailure(m_database.updateStudent(student));
     if (!self) co_return false;
-    if (!failure) patchList(m_students, id, remove ? std::nullopt : std::optional(std::move(student)));
+    if (!failure)
+        patchList(m_students, id, remove ? std::nullopt : std::optional(std::move(student)));
     setError(failure);
     setLoading(false);
     co_return !failure;

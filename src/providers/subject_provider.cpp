@@ -83,7 +83,9 @@ QCoro::Task<> SubjectProvider::updateSubject(SubjectModel subject) {
 
 QCoro::Task<> SubjectProvider::deleteSubject(qint64 id) {
     const SqlArgs args{id};
-    std::function<void(SqlSession&)> remove = [args](SqlSession& s) { s.remove(kTable, kById, args); };
+    std::function<void(SqlSession&)> remove = [args](SqlSession& s) {
+        s.remove(kTable, kById, args);
+    };
     co_await writeThenReload(std::move(remove));
 }
 

@@ -66,7 +66,8 @@ QCoro::Task<bool> TeacherProvider::write(TeacherModel teacher, bool remove) {
     else
         failure = co_await rowWriteFailure(m_database.updateTeacher(teacher));
     if (!self) co_return false;
-    if (!failure) patchList(m_teachers, id, remove ? std::nullopt : std::optional(std::move(teacher)));
+    if (!failure)
+        patchList(m_teachers, id, remove ? std::nullopt : std::optional(std::move(teacher)));
     setError(failure);
     setLoading(false);
     co_return !failure;

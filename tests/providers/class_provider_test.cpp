@@ -152,10 +152,12 @@ TEST_F(ClassProviderTest, MutationFailuresNameTheirAction) {
         std::function<QCoro::Task<bool>()> run;
     };
     const Case cases[] = {
-        {"Failed to add class: no such table: classes", [&] { return store.addClass(model("6", "A")); }},
+        {"Failed to add class: no such table: classes",
+         [&] { return store.addClass(model("6", "A")); }},
         {"Failed to update class: no such table: classes",
          [&] { return store.updateClass(model("6", "A", id)); }},
-        {"Failed to delete class: no such table: classes", [&] { return store.deleteClass(id); }},
+        {"Failed to delete class: no such table: classes",
+         [&] { return store.deleteClass(id); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

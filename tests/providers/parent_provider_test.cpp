@@ -43,7 +43,8 @@ TEST_F(ParentProviderTest, PagesAndSearches) {
     EXPECT_EQ(store.currentPage(), 1);
     EXPECT_EQ(store.itemsPerPage(), 12);
     await(store.loadParents("0300-02"));  // by phone
-    EXPECT_EQ(names(), QStringList({"Parent 20", "Parent 21", "Parent 22", "Parent 23", "Parent 24"}));
+    EXPECT_EQ(names(),
+              QStringList({"Parent 20", "Parent 21", "Parent 22", "Parent 23", "Parent 24"}));
     EXPECT_FALSE(store.error());
 }
 
@@ -58,7 +59,10 @@ TEST_F(ParentProviderTest, AddShowsThePlainPageAndGivesTheRowId) {
     auto spy = notifications(store);
     const std::optional<qint64> id = await(store.addParentReturningId({.name = "Aaron"}));
     ASSERT_TRUE(id);
-    EXPECT_EQ(await(db->rawQuery("SELECT name FROM parents WHERE id = ?", {*id})).first().value("name").text(),
+    EXPECT_EQ(await(db->rawQuery("SELECT name FROM parents WHERE id = ?", {*id}))
+                  .first()
+                  .value("name")
+                  .text(),
               "Aaron");
     // Its own start and end around the reload's.
     EXPECT_EQ(spy.count(), 4);

@@ -12,7 +12,8 @@ namespace {
 class SchoolProviderTest : public StoreTest {
 protected:
     static SchoolModel school(const QString& name, std::optional<qint64> id = std::nullopt) {
-        return {.id = id, .name = name, .address = "1 Main Road", .phone = "0300", .email = "a@b.c"};
+        return {
+            .id = id, .name = name, .address = "1 Main Road", .phone = "0300", .email = "a@b.c"};
     }
     QStringList schoolNames() {
         QStringList names;

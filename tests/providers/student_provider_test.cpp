@@ -203,8 +203,11 @@ TEST_F(StudentProviderTest, ReloadKeepsUnchangedRecordsAsTheSameObjects) {
 }
 
 TEST_F(StudentProviderTest, CountsCompareExactly) {
-    for (auto [cls, section, parent] : {std::tuple{"Grade 1", "A", 1}, {"Grade 1", "A", 2},
-                                        {"grade 1", "A", 1}, {"Grade 1", "a", 1}, {"Grade 1", "B", 3}})
+    for (auto [cls, section, parent] : {std::tuple{"Grade 1", "A", 1},
+                                        {"Grade 1", "A", 2},
+                                        {"grade 1", "A", 1},
+                                        {"Grade 1", "a", 1},
+                                        {"Grade 1", "B", 3}})
         seed::student(db, {.name = "S", .className = cls, .section = section, .parentId = parent});
     seed::exec(db, "UPDATE students SET student_id = id");
     await(store.loadStudents());

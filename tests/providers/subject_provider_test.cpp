@@ -124,7 +124,8 @@ TEST_F(SubjectProviderTest, FiltersAndSearchesReturnListsWithoutKeepingThem) {
         {"Inactive", {"Subject 02", "Subject 04"}},
         {"active", {"Subject 02", "Subject 04"}},
     };
-    for (const Case& c : filters) EXPECT_EQ(names(await(store.filterSubjects(c.status))), c.expect) << c.status;
+    for (const Case& c : filters)
+        EXPECT_EQ(names(await(store.filterSubjects(c.status))), c.expect) << c.status;
     const Case searches[] = {
         {"phy", {"Physics"}},      // name, any letter case
         {"Y-1", {"Physics"}},      // code
@@ -132,7 +133,8 @@ TEST_F(SubjectProviderTest, FiltersAndSearchesReturnListsWithoutKeepingThem) {
         {"ject 0_", {"Subject 01", "Subject 02", "Subject 03", "Subject 04"}},  // "_" is a wildcard
         {"zz", {}},
     };
-    for (const Case& c : searches) EXPECT_EQ(names(await(store.searchSubjects(c.status))), c.expect) << c.status;
+    for (const Case& c : searches)
+        EXPECT_EQ(names(await(store.searchSubjects(c.status))), c.expect) << c.status;
     EXPECT_EQ(store.subjects(), page);
     EXPECT_FALSE(store.error());
 

@@ -43,7 +43,8 @@ TEST_F(TeacherProviderTest, BlankEmployeeIdsAreGeneratedOthersKeptAsEntered) {
         if (c.stored) {
             EXPECT_EQ(stored, *c.stored);
         } else {
-            EXPECT_TRUE(QRegularExpression("^[0-9]{6}$").match(stored).hasMatch()) << stored.toStdString();
+            EXPECT_TRUE(QRegularExpression("^[0-9]{6}$").match(stored).hasMatch())
+                << stored.toStdString();
             EXPECT_NE(stored, "123456");
         }
     }
