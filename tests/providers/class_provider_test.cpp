@@ -170,6 +170,21 @@ TEST_F(ClassProviderTest, MutationFailuresNameTheirAction) {
     EXPECT_EQ(store.classes().size(), 1);
 }
 
+TEST_F(ClassProviderTest, AnAddStandsWhenTheReloadAfterItFails) {
+    seedClasses(2);
+    await(store.loadClasses());
+    const RecordList<ClassModel> before = store.classes();
+    // Adding class "T" also stores a row no record can be read from.
+    seed::exec(db,
+               "CREATE TRIGGER spoil AFTER INSERT ON classes WHEN NEW.class_name = 'T' BEGIN "
+               "INSERT INTO classes (class_name, section, created_at) VALUES ('U', 'A', 'x'); END");
+    EXPECT_TRUE(await(store.addClass(model("T", "A"))));
+    ASSERT_TRUE(store.error());
+    EXPECT_TRUE(store.error()->startsWith("Failed to load classes: "));
+    EXPECT_EQ(store.totalItems(), 3);
+    EXPECT_EQ(store.classes(), before);
+}
+
 TEST_F(ClassProviderTest, EveryClassAndTheFiguresCoverAllPages) {
     seedClasses(11);
     seed::schoolClass(db, {.className = "03", .section = "B", .capacity = std::nullopt});
