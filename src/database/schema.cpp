@@ -405,6 +405,31 @@ void ensureTablesExist(SqlSession& s) {
             create(s, QStringLiteral("classes"));
         }
     }
+    // Plain indexes for the page reads and lookups of parents, students and
+    // classes; old files get them too, when their table has the columns.
+    struct Index {
+        const char* name;
+        const char* table;
+        QStringList columns;
+    };
+    const Index indexes[] = {
+        {"idx_parents_name", "parents", {QStringLiteral("name")}},
+        {"idx_students_class_section", "students",
+         {QStringLiteral("class_name"), QStringLiteral("section")}},
+        {"idx_students_student_id", "students", {QStringLiteral("student_id")}},
+        {"idx_classes_name_section", "classes",
+         {QStringLiteral("class_name"), QStringLiteral("section")}},
+    };
+    for (const Index& index : indexes) {
+        const QString table = QString::fromLatin1(index.table);
+        const QSet<QString> have = columnsOf(s, table);
+        if (!std::all_of(index.columns.begin(), index.columns.end(),
+                         [&have](const QString& c) { return have.contains(c); }))
+            continue;
+        s.executeScript(QStringLiteral("CREATE INDEX IF NOT EXISTS ") +
+                        QString::fromLatin1(index.name) + QStringLiteral(" ON ") + table + u'(' +
+                        index.columns.join(u',') + u')');
+    }
     // Challans and salaries sit in their place of the table order.
     ensure("fee_challans");
     ensure("salaries");
@@ -434,31 +459,6 @@ void ensureTablesExist(SqlSession& s) {
     ensure("exams");
     ensure("events");
     ensure("expenses");
-    // Plain indexes for the stores' page reads and lookups; old files get them
-    // too, when their table has the columns.
-    struct Index {
-        const char* name;
-        const char* table;
-        QStringList columns;
-    };
-    const Index indexes[] = {
-        {"idx_parents_name", "parents", {QStringLiteral("name")}},
-        {"idx_students_class_section", "students",
-         {QStringLiteral("class_name"), QStringLiteral("section")}},
-        {"idx_students_student_id", "students", {QStringLiteral("student_id")}},
-        {"idx_classes_name_section", "classes",
-         {QStringLiteral("class_name"), QStringLiteral("section")}},
-    };
-    for (const Index& index : indexes) {
-        const QString table = QString::fromLatin1(index.table);
-        const QSet<QString> have = columnsOf(s, table);
-        if (!std::all_of(index.columns.begin(), index.columns.end(),
-                         [&have](const QString& c) { return have.contains(c); }))
-            continue;
-        s.executeScript(QStringLiteral("CREATE INDEX IF NOT EXISTS ") +
-                        QString::fromLatin1(index.name) + QStringLiteral(" ON ") + table + u'(' +
-                        index.columns.join(u',') + u')');
-    }
 }
 
 }  // namespace schema

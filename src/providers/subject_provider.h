@@ -2,7 +2,7 @@
 
 #include "models/subject_model.h"
 #include "providers/provider.h"
-#include "providers/store_support.h"
+#include "providers/store_records.h"
 
 #include <QCoroTask>
 

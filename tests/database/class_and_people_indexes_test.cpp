@@ -5,13 +5,13 @@
 
 namespace {
 
-class StoreIndexesTest : public TempDirTest {
+class ClassAndPeopleIndexesTest : public TempDirTest {
 protected:
     QStringList indexes(const SqliteDatabase::Handle& db) {
         QStringList names;
         for (const Row& r : await(db->rawQuery(
                  "SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE 'idx_%' "
-                 "ORDER BY name")))
+                 "AND tbl_name IN ('parents', 'students', 'classes') ORDER BY name")))
             names << r.value("name").text();
         return names;
     }
@@ -23,7 +23,7 @@ protected:
     }
 };
 
-TEST_F(StoreIndexesTest, EveryOpenAddsThemAndThePageReadsUseThem) {
+TEST_F(ClassAndPeopleIndexesTest, EveryOpenAddsThemAndThePageReadsUseThem) {
     const QStringList all{"idx_classes_name_section", "idx_parents_name",
                           "idx_students_class_section", "idx_students_student_id"};
     DatabaseHelper helper;
@@ -43,7 +43,7 @@ TEST_F(StoreIndexesTest, EveryOpenAddsThemAndThePageReadsUseThem) {
     await(helper.closeDatabase());
 }
 
-TEST_F(StoreIndexesTest, ATableWithoutTheColumnsStillOpens) {
+TEST_F(ClassAndPeopleIndexesTest, ATableWithoutTheColumnsStillOpens) {
     // An early students table without class or section: the repair pass
     // leaves it as it is, so its index is left out rather than failing the open.
     const QString p = path("old.db");
