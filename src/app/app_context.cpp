@@ -9,6 +9,19 @@
 #include "platform/ui/desktop_launcher.h"
 #include "platform/ui/desktop_system_theme.h"
 #include "platform/ui/native_file_dialogs.h"
+#include "platform/print_share_service.h"
+#include "providers/class_provider.h"
+#include "providers/event_provider.h"
+#include "providers/exam_provider.h"
+#include "providers/expense_provider.h"
+#include "providers/fee_challan_provider.h"
+#include "providers/parent_provider.h"
+#include "providers/salary_provider.h"
+#include "providers/school_provider.h"
+#include "providers/student_provider.h"
+#include "providers/subject_provider.h"
+#include "providers/teacher_provider.h"
+#include "providers/timetable_provider.h"
 #include "providers/legal_documents_provider.h"
 #include "providers/tutorial_provider.h"
 #include "services/firebase_rest_service.h"
@@ -68,4 +81,34 @@ TutorialProvider& AppContext::tutorialProvider() { return lazy(m_tutorialProvide
 
 LegalDocumentsProvider& AppContext::legalDocumentsProvider() {
     return lazy(m_legalDocumentsProvider, remote());
+}
+
+SchoolProvider& AppContext::schoolProvider() { return lazy(m_schoolProvider, *m_database); }
+
+StudentProvider& AppContext::studentProvider() { return lazy(m_studentProvider, *m_database); }
+
+TeacherProvider& AppContext::teacherProvider() { return lazy(m_teacherProvider, *m_database); }
+
+ParentProvider& AppContext::parentProvider() { return lazy(m_parentProvider, *m_database); }
+
+ClassProvider& AppContext::classProvider() { return lazy(m_classProvider, *m_database); }
+
+FeeChallanProvider& AppContext::feeChallanProvider() { return lazy(m_feeChallanProvider, *m_database); }
+
+SalaryProvider& AppContext::salaryProvider() { return lazy(m_salaryProvider, *m_database); }
+
+TimetableProvider& AppContext::timetableProvider() { return lazy(m_timetableProvider, *m_database); }
+
+SubjectProvider& AppContext::subjectProvider() { return lazy(m_subjectProvider, *m_database); }
+
+ExamProvider& AppContext::examProvider() { return lazy(m_examProvider, *m_database); }
+
+EventProvider& AppContext::eventProvider() { return lazy(m_eventProvider, *m_database); }
+
+ExpenseProvider& AppContext::expenseProvider() { return lazy(m_expenseProvider, *m_database); }
+
+PrintShareService& AppContext::printShare() {
+    if (!m_services.printShare)
+        m_services.printShare = std::make_unique<SavingPrintShareService>(fileDialogs());
+    return *m_services.printShare;
 }

@@ -7,6 +7,19 @@
 #include <memory>
 
 class CodeSignatureVerifier;
+class ClassProvider;
+class EventProvider;
+class ExamProvider;
+class ExpenseProvider;
+class FeeChallanProvider;
+class ParentProvider;
+class PrintShareService;
+class SalaryProvider;
+class SchoolProvider;
+class StudentProvider;
+class SubjectProvider;
+class TeacherProvider;
+class TimetableProvider;
 class DatabaseHelper;
 class FileDialogs;
 class FirebaseRestService;
@@ -29,6 +42,8 @@ public:
         std::unique_ptr<CodeSignatureVerifier> signatures;
         std::unique_ptr<KnownFolders> knownFolders;
         std::unique_ptr<SystemTheme> systemTheme;
+        // Hands finished PDF documents to the user; by default the save dialog.
+        std::unique_ptr<PrintShareService> printShare;
         // Scheme, host and port of the remote document store.
         QString remoteHost;
         // Where the preferences are kept; empty: the per-user default.
@@ -51,6 +66,7 @@ public:
     CodeSignatureVerifier& signatures() { return *m_services.signatures; }
     KnownFolders& knownFolders() { return *m_services.knownFolders; }
     SystemTheme& systemTheme() { return *m_services.systemTheme; }
+    PrintShareService& printShare();
     const QString& preferencesFile() const { return m_services.preferencesFile; }
 
     QNetworkAccessManager& network();
@@ -61,6 +77,18 @@ public:
     // The application-wide stores, in the order the root declares them.
     TutorialProvider& tutorialProvider();
     LegalDocumentsProvider& legalDocumentsProvider();
+    SchoolProvider& schoolProvider();
+    StudentProvider& studentProvider();
+    TeacherProvider& teacherProvider();
+    ParentProvider& parentProvider();
+    ClassProvider& classProvider();
+    FeeChallanProvider& feeChallanProvider();
+    SalaryProvider& salaryProvider();
+    TimetableProvider& timetableProvider();
+    SubjectProvider& subjectProvider();
+    ExamProvider& examProvider();
+    EventProvider& eventProvider();
+    ExpenseProvider& expenseProvider();
 
 private:
     Services m_services;
@@ -73,4 +101,16 @@ private:
     // Declared in creation order, so they go in reverse.
     std::unique_ptr<TutorialProvider> m_tutorialProvider;
     std::unique_ptr<LegalDocumentsProvider> m_legalDocumentsProvider;
+    std::unique_ptr<SchoolProvider> m_schoolProvider;
+    std::unique_ptr<StudentProvider> m_studentProvider;
+    std::unique_ptr<TeacherProvider> m_teacherProvider;
+    std::unique_ptr<ParentProvider> m_parentProvider;
+    std::unique_ptr<ClassProvider> m_classProvider;
+    std::unique_ptr<FeeChallanProvider> m_feeChallanProvider;
+    std::unique_ptr<SalaryProvider> m_salaryProvider;
+    std::unique_ptr<TimetableProvider> m_timetableProvider;
+    std::unique_ptr<SubjectProvider> m_subjectProvider;
+    std::unique_ptr<ExamProvider> m_examProvider;
+    std::unique_ptr<EventProvider> m_eventProvider;
+    std::unique_ptr<ExpenseProvider> m_expenseProvider;
 };
