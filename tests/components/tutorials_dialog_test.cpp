@@ -125,7 +125,7 @@ protected:
     }
 
     LoopbackHttpServer server;
-    TestAppContext ctx{server.baseUrl()};
+    TestAppContext ctx{path(), server.baseUrl()};
     QWidget window;
     std::vector<QCoro::Task<>> m_shown;
     int m_notifications = 0;
@@ -244,7 +244,7 @@ TEST_F(TutorialsDialogTest, CardOpensOnlyCheckedLinksAndReportsOverTheDialog) {
     const QList<ClickableCard*> shown = cards(dialog);
     ASSERT_EQ(shown.size(), std::size(cases));
 
-    RecordingLauncher& launcher = ctx.launcher();
+    RecordingLauncher& launcher = (*ctx.launcher);
     for (size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];
         SCOPED_TRACE(c.link.toStdString());
@@ -339,7 +339,7 @@ TEST_F(TutorialsDialogTest, Screenshots) {
         ASSERT_NE(dialog, nullptr);
         waitUntil([&] { return cards(dialog)[0]->findChild<TutorialThumbnail*>()->showsImage(); });
         QTest::qWait(100);
-        ctx.launcher().canOpen = false;
+        (*ctx.launcher).canOpen = false;
         cards(dialog)[1]->click();  // a bar over the dialog
         saveScreenshot(dialog, dark ? "tutorials_dark" : "tutorials_light");
         close(dialog);

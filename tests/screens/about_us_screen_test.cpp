@@ -93,7 +93,7 @@ protected:
     }
 
     LoopbackHttpServer server;
-    TestAppContext ctx{server.baseUrl()};
+    TestAppContext ctx{path(), server.baseUrl()};
     QWidget window;
     QPointer<AboutUsScreen> page;
     int m_notifications = 0;
@@ -213,7 +213,7 @@ TEST_F(AboutUsScreenTest, ContactRowsOpenTheirLinksWhenTheSystemCan) {
         {"WhatsApp Support", AboutUsScreen::supportChatLink},
         {"Website", AboutUsScreen::websiteUrl},
     };
-    RecordingLauncher& launcher = ctx.launcher();
+    RecordingLauncher& launcher = (*ctx.launcher);
     for (const bool canOpen : {true, false}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(c.row);

@@ -79,7 +79,15 @@ protected:
     }
 
     LoopbackHttpServer server;
-    TestAppContext ctx{server.baseUrl(), path("Downloads")};
+    // Downloads go to the test's folder; "Open File" meets the portable verifier's refusal.
+    TestAppContext makeContext() {
+        TestAppContext c{path(), server.baseUrl()};
+        c.knownFolders->downloadsPath = path("Downloads");
+        c.knownFolders->documentsPath.reset();
+        c.signatures->verdict = SignatureVerdict{false, {}, signatureUnavailableReason()};
+        return c;
+    }
+    TestAppContext ctx = makeContext();
     QWidget window;
     std::shared_ptr<UpdateDialogs> ui = std::make_shared<UpdateDialogs>(&window);
 };
@@ -130,7 +138,7 @@ TEST_P(ManualCheckDialogTest, ShowsTheOutcomeAndEndsWhenClosed) {
         click(dialog, c.closeWith);
     }
     await(std::move(check));
-    EXPECT_TRUE(ctx.launcher().openedUrls.isEmpty());
+    EXPECT_TRUE((*ctx.launcher).openedUrls.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -226,11 +234,11 @@ TEST_F(UpdateDialogsTest, VisitOpensTheLinkAndKeepsTheDialogOpen) {
     ASSERT_NE(update, nullptr);
 
     click(update, "Visit");
-    EXPECT_EQ(ctx.launcher().openedUrls, QList<QUrl>{QUrl(link)});
+    EXPECT_EQ((*ctx.launcher).openedUrls, QList<QUrl>{QUrl(link)});
     EXPECT_TRUE(update->isVisible());
 
     // A link the system cannot open: the error stands over the update dialog.
-    ctx.launcher().canOpen = false;
+    (*ctx.launcher).canOpen = false;
     click(update, "Visit");
     auto* error = waitForWindow<ContentDialog>("updateErrorDialog");
     ASSERT_NE(error, nullptr);
@@ -239,7 +247,7 @@ TEST_F(UpdateDialogsTest, VisitOpensTheLinkAndKeepsTheDialogOpen) {
     click(error, "OK");
     ASSERT_TRUE(waitUntil([] { return !visibleWindow("updateErrorDialog"); }));
     EXPECT_TRUE(update->isVisible());
-    EXPECT_EQ(ctx.launcher().openedUrls.size(), 1);
+    EXPECT_EQ((*ctx.launcher).openedUrls.size(), 1);
 
     click(update, "Later");
     await(std::move(check));
@@ -292,7 +300,7 @@ TEST_F(UpdateDialogsTest, EscapeLeavesTheDownloadRunningAndTheInstallerUnverifie
     EXPECT_EQ(labelText(error, "errorMessage"),
               "Failed to open file: " + signatureUnavailableReason());
 #endif
-    EXPECT_TRUE(ctx.launcher().openedFiles.isEmpty());
+    EXPECT_TRUE((*ctx.launcher).openedFiles.isEmpty());
     click(error, "OK");
     await(std::move(check));
 }
@@ -313,7 +321,7 @@ TEST_F(UpdateDialogsTest, InstallerAlreadyThereIsOfferedWithoutDownloading) {
     EXPECT_TRUE(server.requestsFor("/setup.exe").isEmpty());
     click(install, "Later");
     await(std::move(check));
-    EXPECT_TRUE(ctx.launcher().openedFiles.isEmpty());
+    EXPECT_TRUE((*ctx.launcher).openedFiles.isEmpty());
 }
 
 // A failure shows in the open dialog with "Close"; after Escape it goes to the log only.

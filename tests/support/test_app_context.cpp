@@ -11,7 +11,7 @@
 Timings TestAppContext::shortTimings() {
     Timings t;
     t.updateFetchDeadline = std::chrono::milliseconds(2'000);
-    t.infoBarDuration = std::chrono::milliseconds(300);
+    t.infoBarDuration = std::chrono::milliseconds(60'000);  // tests close bars themselves
     t.quoteInterval = std::chrono::milliseconds(200);
     t.quoteFade = std::chrono::milliseconds(20);
     return t;

@@ -20,6 +20,7 @@ struct TestAppContext {
     explicit TestAppContext(const QString& folder,
                             QString remoteHost = QStringLiteral("http://127.0.0.1:9"));
     ~TestAppContext();
+    TestAppContext(TestAppContext&&) = default;
 
     FakeFileDialogs* fileDialogs = nullptr;
     RecordingLauncher* launcher = nullptr;

@@ -11,30 +11,7 @@
 #include <QLayout>
 #include <QTest>
 
-namespace {
-Timings shortTimings() {
-    Timings t;
-    t.updateFetchDeadline = std::chrono::milliseconds(2000);
-    t.infoBarDuration = std::chrono::milliseconds(60'000);  // tests close bars themselves
-    return t;
-}
-}  // namespace
 
-TestAppContext::TestAppContext(const QString& remoteHost, const QString& downloadsFolder) {
-    AppContext::Services s;
-    auto launcher = std::make_unique<RecordingLauncher>();
-    auto folders = std::make_unique<FakeKnownFolders>();
-    if (!downloadsFolder.isEmpty())
-        folders->downloadsPath = downloadsFolder;
-    m_launcher = launcher.get();
-    m_folders = folders.get();
-    s.launcher = std::move(launcher);
-    s.knownFolders = std::move(folders);
-    s.signatures = createSystemCodeSignatureVerifier();
-    s.systemTheme = std::make_unique<FakeSystemTheme>();
-    s.remoteHost = remoteHost;
-    m_context = std::make_unique<AppContext>(std::move(s), shortTimings());
-}
 
 QStringList visibleLabelTexts(const QWidget* root) {
     QStringList texts;

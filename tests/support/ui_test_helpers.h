@@ -3,30 +3,13 @@
 #include "app/app_context.h"
 #include "support/fake_installer_platform.h"
 #include "support/recording_launcher.h"
+#include "support/test_app_context.h"
 
 #include <QApplication>
 #include <QStringList>
 #include <QWidget>
 
 #include <memory>
-
-// An application context over fakes: the recording launcher, folders the test names and
-// the platform's own signature check, with the remote store at remoteHost (a loopback
-// server). Durations are shortened.
-class TestAppContext {
-public:
-    explicit TestAppContext(const QString& remoteHost, const QString& downloadsFolder = {});
-    AppContext& operator*() { return *m_context; }
-    AppContext* operator->() { return m_context.get(); }
-
-    RecordingLauncher& launcher() { return *m_launcher; }
-    FakeKnownFolders& folders() { return *m_folders; }
-
-private:
-    RecordingLauncher* m_launcher;
-    FakeKnownFolders* m_folders;
-    std::unique_ptr<AppContext> m_context;
-};
 
 // The visible window (a dialog, usually) with this objectName, or null.
 template <typename T = QWidget>
