@@ -245,6 +245,11 @@ bool Theme::eventFilter(QObject* watched, QEvent* event) {
         auto* w = static_cast<QWidget*>(watched);
         if (w->isWindow() && w->palette().resolveMask() != m_palette.resolveMask()) {
             polishWindow(w);
+        } else if (m_installed && !w->isWindow() && !w->testAttribute(Qt::WA_SetPalette)) {
+            // A widget made after its window was polished: under the style sheet Qt gives it
+            // the application palette instead of resolving its parent's. An empty palette
+            // resolves from the parent again.
+            w->setPalette(QPalette());
         }
     }
     return false;
