@@ -53,7 +53,6 @@ InfoCard::InfoCard(const QString& title, const fluent::Glyph& icon, QWidget* par
 }
 
 void InfoCard::addRow(QWidget* row) {
-    row->setParent(m_card);
     m_rowLayout->addWidget(row);
     m_rows.append(row);
 }

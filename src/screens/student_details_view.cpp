@@ -40,7 +40,6 @@ StudentDetailsView::StudentDetailsView(AppContext& context, QWidget* parent)
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    viewport()->setAutoFillBackground(false);
 }
 
 void StudentDetailsView::setStudent(StudentPtr student) {
@@ -61,7 +60,8 @@ QList<InfoCard*> StudentDetailsView::cards() const {
 }
 
 void StudentDetailsView::build() {
-    m_body = new QWidget();
+    // Made inside the view, so it takes the window's palette before its labels do.
+    m_body = new QWidget(viewport());
     m_body->setObjectName(QStringLiteral("detailsBody"));
     m_body->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(m_body);

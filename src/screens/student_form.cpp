@@ -349,6 +349,9 @@ void StudentForm::buildForm(QWidget* body) {
     buttons->addWidget(m_save, 1);
     form->addLayout(buttons);
     form->addStretch();
+    // The multi-line boxes keep their height; the space below the buttons takes the rest.
+    for (fluent::TextFormBox* b : {m_registrationRemarks, m_feeRemarks, m_address})
+        b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 }
 
 StudentForm::Mode StudentForm::mode() const {
@@ -473,6 +476,8 @@ void StudentForm::fill(const StudentPtr& s) {
     refreshClassBox();
     refreshParentBoxEnd();
     refreshSuggestions();
+    // Another record came from the page, not from typing: no list over the form.
+    m_parentBox->suggestionList()->hide();
     refreshRollNumber();
 }
 
