@@ -38,20 +38,22 @@ void paintAvatar(QPainter& p, const QRectF& box, const AvatarLook& look, const Q
     const qreal inset = look.border.isValid() ? look.borderWidth / 2 : 0;
     const QRectF inner = box.adjusted(inset, inset, -inset, -inset);
     const QPainterPath path = shapePath(inner, look);
-    p.fillPath(path, look.background.isValid() ? look.background : AppColors::getSecondaryCardColor());
+    p.fillPath(path,
+               look.background.isValid() ? look.background : AppColors::getSecondaryCardColor());
     if (!photo.isNull()) {
         // Cropped to fill: the photo's middle part of the box's proportions.
         const QSizeF shown = QSizeF(inner.size()).scaled(photo.size(), Qt::KeepAspectRatio);
-        const QRectF source(QPointF((photo.width() - shown.width()) / 2,
-                                    (photo.height() - shown.height()) / 2),
-                            shown);
+        const QRectF source(
+            QPointF((photo.width() - shown.width()) / 2, (photo.height() - shown.height()) / 2),
+            shown);
         p.setClipPath(path);
         p.drawImage(inner, photo, source);
         p.setClipping(false);
     } else {
         const int iconSize = std::max(8, int(box.width() * look.iconScale));
-        const QColor color =
-            look.iconColor.isValid() ? look.iconColor : fluent::Theme::instance().colors().secondaryText;
+        const QColor color = look.iconColor.isValid()
+                                 ? look.iconColor
+                                 : fluent::Theme::instance().colors().secondaryText;
         const QPixmap icon = fluent::FluentIcon::pixmap(QStringLiteral("person"), color, iconSize);
         p.drawPixmap(QRectF(box.center() - QPointF(iconSize / 2.0, iconSize / 2.0),
                             QSizeF(iconSize, iconSize)),
@@ -105,14 +107,15 @@ void Avatar::reload() {
     }
     m_loading = true;
     const QSize pixels = QSize(m_size, m_size) * screenRatio();
-    requestImage(this, *m_path, pixels, ImageCache::Fit::Cover, [this, request](const QImage& image) {
-        if (request != m_request)
-            return;
-        m_loading = false;
-        m_photo = image;
-        update();
-        Q_EMIT photoChanged();
-    });
+    requestImage(this, *m_path, pixels, ImageCache::Fit::Cover,
+                 [this, request](const QImage& image) {
+                     if (request != m_request)
+                         return;
+                     m_loading = false;
+                     m_photo = image;
+                     update();
+                     Q_EMIT photoChanged();
+                 });
 }
 
 void Avatar::setShadow(bool shown) {

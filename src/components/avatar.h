@@ -18,13 +18,12 @@ struct AvatarLook {
     QColor background{};     // none: the theme's secondary card colour
     QColor border{};         // none: no border
     qreal borderWidth = 0;
-    QColor iconColor{};      // none: the theme's secondary text colour
-    qreal iconScale = 0.5;   // the icon's share of the width
+    QColor iconColor{};     // none: the theme's secondary text colour
+    qreal iconScale = 0.5;  // the icon's share of the width
 };
 
 // Paints the picture into `box`; a null photo gives the icon.
-void paintAvatar(QPainter& painter, const QRectF& box, const AvatarLook& look,
-                 const QImage& photo);
+void paintAvatar(QPainter& painter, const QRectF& box, const AvatarLook& look, const QImage& photo);
 // The picture as a pixmap `size` wide (for list icons), at the screen's pixel ratio.
 QPixmap avatarPixmap(int size, const AvatarLook& look, const QImage& photo);
 

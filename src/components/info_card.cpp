@@ -99,7 +99,7 @@ CompactRow::CompactRow(const QString& label, const QString& value, int labelWidt
 
 void CompactRow::paintValue() {
     setTextColor(m_value, m_style == Style::Remarks ? kRemarksText
-                                                   : fluent::Theme::instance().colors().text);
+                                                    : fluent::Theme::instance().colors().text);
 }
 
 QString CompactRow::label() const {

@@ -11,8 +11,12 @@ class QVBoxLayout;
 
 // The colours of details cards, the same in either theme and whatever the accent.
 namespace details_colors {
-inline QColor titleBlue() { return QColor::fromRgba(0xFF0078D4); }
-inline QColor labelGrey() { return QColor::fromRgba(0xFF979593); }
+inline QColor titleBlue() {
+    return QColor::fromRgba(0xFF0078D4);
+}
+inline QColor labelGrey() {
+    return QColor::fromRgba(0xFF979593);
+}
 }  // namespace details_colors
 
 // A card of a details view: 12 px around it, corner radius 4, 12 px inside;

@@ -42,8 +42,7 @@ protected:
     }
 };
 
-PhotoDialog::PhotoDialog(QWidget* parent, const QString& title,
-                         const std::optional<QString>& path)
+PhotoDialog::PhotoDialog(QWidget* parent, const QString& title, const std::optional<QString>& path)
     : ContentDialog(parent, title), m_frame(new Frame(this)) {
     setObjectName(QStringLiteral("photoDialog"));
     setContentWidth(kSide);

@@ -18,7 +18,8 @@ QuickClassDialog::QuickClassDialog(AppContext& context, QWidget* parent)
     setContentWidth(400);
     auto* row = new QHBoxLayout();
     row->setSpacing(12);
-    m_className = new fluent::TextFormBox(QStringLiteral("Class Name *"), QStringLiteral("e.g., 10"));
+    m_className =
+        new fluent::TextFormBox(QStringLiteral("Class Name *"), QStringLiteral("e.g., 10"));
     m_className->setObjectName(QStringLiteral("quickClassName"));
     m_section = new fluent::TextFormBox(QStringLiteral("Section *"), QStringLiteral("e.g., A"));
     m_section->setObjectName(QStringLiteral("quickClassSection"));
@@ -47,11 +48,11 @@ QCoro::Task<> QuickClassDialog::addClass() {
     QPointer self(this);
     QPointer<QWidget> anchor = parentWidget();
     const QString description = m_description->text().trimmed();
-    ClassModel record{.className = name,
-                      .section = section,
-                      .description = description.isEmpty() ? std::nullopt
-                                                            : std::optional(description),
-                      .createdAt = Clock::now()};
+    ClassModel record{
+        .className = name,
+        .section = section,
+        .description = description.isEmpty() ? std::nullopt : std::optional(description),
+        .createdAt = Clock::now()};
     ClassProvider& classes = m_context.classProvider();
     m_adding = true;
     const std::optional<qint64> id = co_await classes.addClassReturningId(record);

@@ -46,8 +46,8 @@ QuickParentForm::QuickParentForm(AppContext& context, QWidget* parent)
     row->setHorizontalSpacing(12);
     row->setColumnStretch(0, 1);
     row->setColumnStretch(1, 1);
-    m_phone = new fluent::TextFormBox(QStringLiteral("Phone *"),
-                                      QStringLiteral("Enter phone number"));
+    m_phone =
+        new fluent::TextFormBox(QStringLiteral("Phone *"), QStringLiteral("Enter phone number"));
     m_phone->setObjectName(QStringLiteral("quickParentPhone"));
     m_phone->setValidator(required(QStringLiteral("Phone is required")));
     row->addWidget(m_phone, 0, 0, Qt::AlignTop);
@@ -122,9 +122,9 @@ QCoro::Task<> QuickParentForm::saveParent() {
         if (!self)
             co_return;
         m_saving = false;
-        fluent::showInfoBar(anchor, QStringLiteral("Unexpected Error"),
-                            QStringLiteral("An unexpected error occurred: ") +
-                                errorText(std::current_exception()),
-                            fluent::InfoBarSeverity::Error);
+        fluent::showInfoBar(
+            anchor, QStringLiteral("Unexpected Error"),
+            QStringLiteral("An unexpected error occurred: ") + errorText(std::current_exception()),
+            fluent::InfoBarSeverity::Error);
     }
 }

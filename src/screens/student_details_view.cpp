@@ -116,11 +116,12 @@ void StudentDetailsView::build() {
     chip->setObjectName(QStringLiteral("classChip"));
     chip->setWordWrap(false);
     fluent::setTextStyle(chip, 12, 500);
-    chip->setStyleSheet(QStringLiteral(
-        "QLabel#classChip { background: rgba(0, 120, 212, 26); border: 1px solid rgba(0, 120, "
-        "212, 110); border-radius: 10px; padding: 2px 8px; color: %1; }")
-                            .arg(fluent::Theme::instance().isDark() ? QStringLiteral("#60CDFF")
-                                                                   : QStringLiteral("#005A9E")));
+    chip->setStyleSheet(
+        QStringLiteral(
+            "QLabel#classChip { background: rgba(0, 120, 212, 26); border: 1px solid rgba(0, 120, "
+            "212, 110); border-radius: 10px; padding: 2px 8px; color: %1; }")
+            .arg(fluent::Theme::instance().isDark() ? QStringLiteral("#60CDFF")
+                                                    : QStringLiteral("#005A9E")));
     who->addWidget(chip, 0, Qt::AlignLeft);
     headerRow->addLayout(who, 1);
     header->layout()->addLayout(headerRow);
@@ -137,7 +138,8 @@ void StudentDetailsView::build() {
 
     if (s->registrationFee || s->monthlyFee || isSet(s->registrationRemarks) ||
         isSet(s->feeRemarks)) {
-        auto* fees = new InfoCard(QStringLiteral("Fee Information"), QStringLiteral("salary"), m_body);
+        auto* fees =
+            new InfoCard(QStringLiteral("Fee Information"), QStringLiteral("salary"), m_body);
         fees->setObjectName(QStringLiteral("feeCard"));
         if (s->registrationFee)
             fees->addRow(row(QStringLiteral("Registration Fee"),

@@ -58,6 +58,12 @@ std::optional<qint64> numericRoll(const QString& roll) {
     return t.toLongLong();
 }
 
+// Whether a fee text asks for its remarks box: a number other than the reference.
+bool differsFromReference(const QString& text, const std::optional<double>& reference) {
+    const std::optional<double> v = number_format::readNumber(text);
+    return v && (!reference || *v != *reference);
+}
+
 // Shown in the parent box for a stored link whose parent the store does not hold.
 QString parentIdText(qint64 id) {
     return QStringLiteral("P-%1").arg(id, 4, 10, QChar(u'0'));
@@ -143,8 +149,7 @@ StudentForm::StudentForm(AppContext& context, QWidget* parent)
 
     connect(&m_context.classProvider(), &Provider::changed, this, &StudentForm::scheduleRefresh);
     connect(&m_context.parentProvider(), &Provider::changed, this, &StudentForm::scheduleRefresh);
-    connect(&m_context.studentProvider(), &Provider::changed, this,
-            &StudentForm::scheduleRefresh);
+    connect(&m_context.studentProvider(), &Provider::changed, this, &StudentForm::scheduleRefresh);
     hide();
 }
 
@@ -166,7 +171,8 @@ void StudentForm::buildForm(QWidget* body) {
                       .borderWidth = 1,
                       .iconScale = 0.55});
     photoRow->addWidget(m_photo);
-    m_choosePhoto = new fluent::Button(QStringLiteral("image"), QStringLiteral("Choose Photo"), body);
+    m_choosePhoto =
+        new fluent::Button(QStringLiteral("image"), QStringLiteral("Choose Photo"), body);
     m_choosePhoto->setObjectName(QStringLiteral("choosePhoto"));
     connect(m_choosePhoto, &QAbstractButton::clicked, this, [this] { detach(pickPhoto()); });
     m_removePhoto = new fluent::Button(QStringLiteral("delete"), QStringLiteral("Remove"), body);
@@ -278,9 +284,9 @@ void StudentForm::buildForm(QWidget* body) {
     m_registrationRemarks->setObjectName(QStringLiteral("registrationRemarksBox"));
     m_registrationRemarks->hide();
     form->addWidget(m_registrationRemarks);
-    m_feeRemarks = new fluent::TextFormBox(QStringLiteral("Monthly Fee Remarks"),
-                                           QStringLiteral("Enter reason for monthly fee change"),
-                                           2, body);
+    m_feeRemarks =
+        new fluent::TextFormBox(QStringLiteral("Monthly Fee Remarks"),
+                                QStringLiteral("Enter reason for monthly fee change"), 2, body);
     m_feeRemarks->setObjectName(QStringLiteral("feeRemarksBox"));
     m_feeRemarks->hide();
     form->addWidget(m_feeRemarks);
@@ -331,8 +337,8 @@ void StudentForm::buildForm(QWidget* body) {
     m_quickParentHolder->hide();
     form->addWidget(m_quickParentHolder);
 
-    m_address =
-        new fluent::TextFormBox(QStringLiteral("Address"), QStringLiteral("Enter address"), 3, body);
+    m_address = new fluent::TextFormBox(QStringLiteral("Address"), QStringLiteral("Enter address"),
+                                        3, body);
     m_address->setObjectName(QStringLiteral("addressBox"));
     form->addWidget(m_address);
 
@@ -553,14 +559,6 @@ void StudentForm::onClassSelected(const ClassModel& c) {
     }
     refreshClassBox();
 }
-
-namespace {
-// Whether a fee text asks for its remarks box: a number other than the reference.
-bool differsFromReference(const QString& text, const std::optional<double>& reference) {
-    const std::optional<double> v = number_format::readNumber(text);
-    return v && (!reference || *v != *reference);
-}
-}  // namespace
 
 void StudentForm::onRegistrationFeeChanged() {
     m_showRegistrationRemarks =
@@ -834,18 +832,17 @@ QCoro::Task<> StudentForm::saveStudent() {
             Q_EMIT closeRequested();
             if (self && !editing)
                 fill(nullptr);
-            fluent::showInfoBar(anchor,
-                                editing ? QStringLiteral("Student Updated")
-                                        : QStringLiteral("Student Added"),
-                                editing ? QStringLiteral("Student information has been updated "
-                                                         "successfully.")
-                                        : QStringLiteral("New student has been added successfully."),
-                                fluent::InfoBarSeverity::Success);
+            fluent::showInfoBar(
+                anchor,
+                editing ? QStringLiteral("Student Updated") : QStringLiteral("Student Added"),
+                editing ? QStringLiteral("Student information has been updated "
+                                         "successfully.")
+                        : QStringLiteral("New student has been added successfully."),
+                fluent::InfoBarSeverity::Success);
         } else if (!ok && m_isVisible && students.error()) {
-            fluent::showInfoBar(anchor,
-                                editing ? QStringLiteral("Update Failed")
-                                        : QStringLiteral("Add Failed"),
-                                *students.error(), fluent::InfoBarSeverity::Error);
+            fluent::showInfoBar(
+                anchor, editing ? QStringLiteral("Update Failed") : QStringLiteral("Add Failed"),
+                *students.error(), fluent::InfoBarSeverity::Error);
         }
     } catch (...) {
         if (!self)

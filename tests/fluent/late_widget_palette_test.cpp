@@ -49,8 +49,8 @@ TEST(LateWidgetPaletteTest, WidgetsMadeAfterTheWindowShowsInheritItsPalette) {
     applyTheme(false);
     const QColor light = fluent::Theme::instance().colors().text;
     ASSERT_NE(light, dark);
-    for (QWidget* w : {static_cast<QWidget*>(early), static_cast<QWidget*>(late),
-                       static_cast<QWidget*>(inner)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(early), static_cast<QWidget*>(late), static_cast<QWidget*>(inner)})
         EXPECT_EQ(textOf(w), light) << w->objectName().toStdString();
 }
 

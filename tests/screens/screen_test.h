@@ -7,8 +7,8 @@
 #include "platform/sqlite_database.h"
 
 #include <QImage>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>

@@ -56,8 +56,8 @@ StudentPtr student(StudentModel s) {
 }
 
 TEST_F(StudentDetailsTest, DrawsTheCardsOfWhatTheRecordHolds) {
-    const qint64 guardian = seed::parent(db(), {.name = QStringLiteral("Sara Khan"),
-                                                .phone = QStringLiteral("0300-1")});
+    const qint64 guardian = seed::parent(
+        db(), {.name = QStringLiteral("Sara Khan"), .phone = QStringLiteral("0300-1")});
     const qint64 mother = seed::parent(db(), {.name = QStringLiteral("Hina"),
                                               .email = QStringLiteral("hina@mail.pk"),
                                               .relationship = QStringLiteral("Mother")});
@@ -75,11 +75,13 @@ TEST_F(StudentDetailsTest, DrawsTheCardsOfWhatTheRecordHolds) {
          {.monthlyFee = 1500.0},
          {QStringLiteral("Fee Information"), QStringLiteral("  Monthly Fee=1500.00")}},
         {"fees and remarks",
-         {.registrationFee = 2500.5, .monthlyFee = 0.0,
+         {.registrationFee = 2500.5,
+          .monthlyFee = 0.0,
           .registrationRemarks = QStringLiteral("Waived half"),
           .feeRemarks = QStringLiteral("Staff child")},
          {QStringLiteral("Fee Information"), QStringLiteral("  Registration Fee=2500.50"),
-          QStringLiteral("  Monthly Fee=0.00"), QStringLiteral("  Registration Remarks~=Waived half"),
+          QStringLiteral("  Monthly Fee=0.00"),
+          QStringLiteral("  Registration Remarks~=Waived half"),
           QStringLiteral("  Fee Remarks~=Staff child")}},
         {"a parent the store does not hold", {.parentId = 999}, {}},
         {"a guardian without relationship",
@@ -92,7 +94,8 @@ TEST_F(StudentDetailsTest, DrawsTheCardsOfWhatTheRecordHolds) {
           QStringLiteral("  Email=hina@mail.pk"), QStringLiteral("  Relationship=Mother")}},
         {"an address",
          {.address = QStringLiteral("12 Canal Road\nLahore")},
-         {QStringLiteral("Contact Information"), QStringLiteral("  Address=12 Canal Road\nLahore")}},
+         {QStringLiteral("Contact Information"),
+          QStringLiteral("  Address=12 Canal Road\nLahore")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

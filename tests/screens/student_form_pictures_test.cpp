@@ -46,7 +46,8 @@ protected:
         fluent::Theme::instance().apply(getCurrentTheme(QStringLiteral("Geist"), false));
     }
     QString name(const char* scene) const {
-        return QString::fromLatin1(scene) + (GetParam() ? QStringLiteral("_dark") : QStringLiteral("_light"));
+        return QString::fromLatin1(scene) +
+               (GetParam() ? QStringLiteral("_dark") : QStringLiteral("_light"));
     }
     // A picture with some shape to it, so cropping and fitting can be judged.
     QString writePortrait(const QString& file, QSize size) const {
@@ -94,7 +95,8 @@ TEST_P(StudentFormPicturesTest, AddEditAndDetails) {
     const qint64 full = seed::student(h, {.name = QStringLiteral("Ayesha Tariq"),
                                           .className = QStringLiteral("5"),
                                           .studentId = QStringLiteral("482913"),
-                                          .parentId = mother, .rollNumber = QStringLiteral("12")});
+                                          .parentId = mother,
+                                          .rollNumber = QStringLiteral("12")});
     seed::exec(h,
                QStringLiteral("UPDATE students SET gender = 'Female', registration_fee = 1000, "
                               "monthly_fee = 1500, fee_remarks = 'Sibling discount agreed with "
@@ -110,7 +112,8 @@ TEST_P(StudentFormPicturesTest, AddEditAndDetails) {
     await(m_app->context->parentProvider().refreshAllParents());
     auto byId = [&](qint64 id) {
         for (const StudentPtr& s : students.students())
-            if (s->id == id) return s;
+            if (s->id == id)
+                return s;
         return StudentPtr();
     };
 
@@ -153,8 +156,9 @@ TEST_P(StudentFormPicturesTest, AddEditAndDetails) {
 
     m_form->setInputs(nullptr, false, false);
     m_form->setInputs(byId(full), false, true);
-    ASSERT_TRUE(waitUntil([&] { return m_form->detailsView()->avatar() &&
-                                       m_form->detailsView()->avatar()->hasPhoto(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return m_form->detailsView()->avatar() && m_form->detailsView()->avatar()->hasPhoto();
+    }));
     settle();
     screenshot(m_window.get(), name("details_full"));
     m_form->detailsView()->avatar()->clicked();

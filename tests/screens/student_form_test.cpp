@@ -49,16 +49,16 @@ protected:
 
     StudentPtr storedStudent(qint64 id) {
         for (const StudentPtr& s : students().students())
-            if (s->id == id) return s;
+            if (s->id == id)
+                return s;
         ADD_FAILURE() << "no student " << id;
         return nullptr;
     }
 
     void open(StudentPtr student = nullptr, bool editing = false) {
         m_form->setInputs(std::move(student), editing, true);
-        ASSERT_TRUE(waitUntil([&] {
-            return m_form->mode() != StudentForm::Mode::Add || m_form->formStudentId();
-        }));
+        ASSERT_TRUE(waitUntil(
+            [&] { return m_form->mode() != StudentForm::Mode::Add || m_form->formStudentId(); }));
         QCoreApplication::processEvents();
     }
     void reopen(StudentPtr student = nullptr, bool editing = false) {
@@ -89,7 +89,9 @@ protected:
         ASSERT_GE(i, 0) << text.toStdString();
         classes->choose(i);
     }
-    fluent::AutoSuggestBox* parentBox() { return find<fluent::AutoSuggestBox>(QStringLiteral("parentBox")); }
+    fluent::AutoSuggestBox* parentBox() {
+        return find<fluent::AutoSuggestBox>(QStringLiteral("parentBox"));
+    }
     QStringList suggestionTexts() {
         QStringList out;
         for (const auto& s : parentBox()->suggestions()) out << s.text;
@@ -167,19 +169,26 @@ TEST_F(StudentFormTest, AddStoresTheStudentWithItsIdRollNumberAndFees) {
     ScopedClock clock(kNow);
     const QString timeDigits =
         QStringLiteral("%1").arg(kNow.toMSecsSinceEpoch() % 1000000, 6, 10, QChar(u'0'));
-    const qint64 classId = seed::schoolClass(db(), {.className = QStringLiteral("5")});
-    seed::exec(db(), QStringLiteral("UPDATE classes SET registration_fee = 1000, monthly_fee = 500"));
+    seed::schoolClass(db(), {.className = QStringLiteral("5")});
+    seed::exec(db(),
+               QStringLiteral("UPDATE classes SET registration_fee = 1000, monthly_fee = 500"));
     // The time's own digits are taken: the new student gets another id.
-    seed::student(db(), {.name = QStringLiteral("Old"), .className = QStringLiteral("5"),
-                         .studentId = timeDigits, .rollNumber = QStringLiteral("3")});
-    seed::student(db(), {.name = QStringLiteral("Odd"), .className = QStringLiteral("5"),
+    seed::student(db(), {.name = QStringLiteral("Old"),
+                         .className = QStringLiteral("5"),
+                         .studentId = timeDigits,
+                         .rollNumber = QStringLiteral("3")});
+    seed::student(db(), {.name = QStringLiteral("Odd"),
+                         .className = QStringLiteral("5"),
                          .rollNumber = QStringLiteral("x")});
-    seed::student(db(), {.name = QStringLiteral("Gap"), .className = QStringLiteral("5"),
+    seed::student(db(), {.name = QStringLiteral("Gap"),
+                         .className = QStringLiteral("5"),
                          .rollNumber = QStringLiteral("7")});
-    seed::student(db(), {.name = QStringLiteral("Other"), .className = QStringLiteral("5"),
-                         .section = QStringLiteral("B"), .rollNumber = QStringLiteral("20")});
-    const qint64 parentId = seed::parent(db(), {.name = QStringLiteral("Sara Khan"),
-                                                .phone = QStringLiteral("0300-1")});
+    seed::student(db(), {.name = QStringLiteral("Other"),
+                         .className = QStringLiteral("5"),
+                         .section = QStringLiteral("B"),
+                         .rollNumber = QStringLiteral("20")});
+    const qint64 parentId = seed::parent(
+        db(), {.name = QStringLiteral("Sara Khan"), .phone = QStringLiteral("0300-1")});
     loadStores();
     open();
 
@@ -187,7 +196,8 @@ TEST_F(StudentFormTest, AddStoresTheStudentWithItsIdRollNumberAndFees) {
     ASSERT_TRUE(m_form->formStudentId());
     EXPECT_EQ(m_form->formStudentId()->size(), 6);
     EXPECT_NE(*m_form->formStudentId(), timeDigits);
-    EXPECT_EQ(find<fluent::TextBox>(QStringLiteral("studentIdBox"))->text(), *m_form->formStudentId());
+    EXPECT_EQ(find<fluent::TextBox>(QStringLiteral("studentIdBox"))->text(),
+              *m_form->formStudentId());
     EXPECT_EQ(m_form->rollNumberPreview(), QStringLiteral("Enter class & section"));
     EXPECT_FALSE(find<fluent::Button>(QStringLiteral("cancelButton"))->isVisible());
 
@@ -230,13 +240,13 @@ TEST_F(StudentFormTest, AddStoresTheStudentWithItsIdRollNumberAndFees) {
     EXPECT_EQ(s.photoPath, std::nullopt);
     EXPECT_EQ(s.createdAt, kNow);
     EXPECT_EQ(s.updatedAt, kNow);
-    (void)classId;
 
     // The form has started over for the next student.
     EXPECT_EQ(box("nameBox")->text(), QString());
     EXPECT_EQ(m_form->selectedClass(), std::nullopt);
     EXPECT_EQ(m_form->selectedParent(), nullptr);
-    EXPECT_TRUE(waitUntil([&] { return m_form->formStudentId() && m_form->formStudentId() != id; }));
+    EXPECT_TRUE(
+        waitUntil([&] { return m_form->formStudentId() && m_form->formStudentId() != id; }));
 }
 
 TEST_F(StudentFormTest, AddReportsTheStoresRefusalAndKeepsTheForm) {
@@ -260,7 +270,8 @@ TEST_F(StudentFormTest, EditKeepsWhatTheFormDoesNotShowAndTheStoredRollNumber) {
     seed::schoolClass(db(), {.className = QStringLiteral("6")});
     seed::exec(db(), QStringLiteral("UPDATE classes SET registration_fee = 9, monthly_fee = 9"));
     const qint64 parentId = seed::parent(db(), {.name = QStringLiteral("Sara Khan")});
-    const qint64 id = seed::student(db(), {.name = QStringLiteral("Bilal"), .className = QStringLiteral("5"),
+    const qint64 id = seed::student(db(), {.name = QStringLiteral("Bilal"),
+                                           .className = QStringLiteral("5"),
                                            .studentId = QStringLiteral("123456"),
                                            .parentId = parentId,
                                            .rollNumber = QStringLiteral("4")});
@@ -288,8 +299,9 @@ TEST_F(StudentFormTest, EditKeepsWhatTheFormDoesNotShowAndTheStoredRollNumber) {
     QSignalSpy closed(m_form, &StudentForm::closeRequested);
     EXPECT_TRUE(save());
     EXPECT_EQ(closed.count(), 1);
-    EXPECT_EQ(lastBar(),
-              QStringLiteral("Student Updated: Student information has been updated successfully."));
+    EXPECT_EQ(
+        lastBar(),
+        QStringLiteral("Student Updated: Student information has been updated successfully."));
     const StudentModel after = stored().first();
     EXPECT_EQ(after.name, QStringLiteral("Bilal Ahmed"));
     EXPECT_EQ(after.className, QStringLiteral("6"));
@@ -306,8 +318,8 @@ TEST_F(StudentFormTest, EditKeepsWhatTheFormDoesNotShowAndTheStoredRollNumber) {
 
 TEST_F(StudentFormTest, EditKeepsAStoredParentLinkTheFormCannotShowUntilCleared) {
     seed::schoolClass(db(), {.className = QStringLiteral("5")});
-    const qint64 id = seed::student(db(), {.name = QStringLiteral("Bilal"), .className = QStringLiteral("5"),
-                                           .parentId = 42});
+    const qint64 id = seed::student(
+        db(), {.name = QStringLiteral("Bilal"), .className = QStringLiteral("5"), .parentId = 42});
     loadStores();
     open(storedStudent(id), true);
     EXPECT_EQ(m_form->selectedParent(), nullptr);
@@ -325,9 +337,8 @@ TEST_F(StudentFormTest, EditKeepsAStoredParentLinkTheFormCannotShowUntilCleared)
 TEST_F(StudentFormTest, ClassChoicePrefillsFeesAndTheRemarksBoxesFollowTheReference) {
     seed::schoolClass(db(), {.className = QStringLiteral("5")});
     seed::schoolClass(db(), {.className = QStringLiteral("7")});
-    seed::exec(db(), QStringLiteral(
-                         "UPDATE classes SET registration_fee = 1000, monthly_fee = 500 "
-                         "WHERE class_name = '5'"));
+    seed::exec(db(), QStringLiteral("UPDATE classes SET registration_fee = 1000, monthly_fee = 500 "
+                                    "WHERE class_name = '5'"));
     loadStores();
     open();
     // A typed fee of a new student gives way to the class's.
@@ -361,9 +372,12 @@ TEST_F(StudentFormTest, ClassChoicePrefillsFeesAndTheRemarksBoxesFollowTheRefere
 
 TEST_F(StudentFormTest, EditFillsTheRemarksOfItsStoredFeesAndPrefillsOnlyMissingOnes) {
     seed::schoolClass(db(), {.className = QStringLiteral("5")});
-    seed::exec(db(), QStringLiteral("UPDATE classes SET registration_fee = 1000, monthly_fee = 500"));
-    const qint64 id = seed::student(db(), {.name = QStringLiteral("Bilal"), .className = QStringLiteral("5")});
-    seed::exec(db(), QStringLiteral("UPDATE students SET monthly_fee = 450, fee_remarks = 'Staff child'"));
+    seed::exec(db(),
+               QStringLiteral("UPDATE classes SET registration_fee = 1000, monthly_fee = 500"));
+    const qint64 id =
+        seed::student(db(), {.name = QStringLiteral("Bilal"), .className = QStringLiteral("5")});
+    seed::exec(
+        db(), QStringLiteral("UPDATE students SET monthly_fee = 450, fee_remarks = 'Staff child'"));
     loadStores();
     open(storedStudent(id), true);
     EXPECT_FALSE(m_form->isRegistrationRemarksShown());
@@ -391,10 +405,12 @@ TEST_F(StudentFormTest, ParentSuggestionsMatchNameOrPhoneAndTypingDropsTheChoice
         QStringList offered;
     };
     const Case cases[] = {
-        {"", {"Parent 00 (0300-000)", "Parent 01 (0300-001)", "Parent 02 (0300-002)",
-              "Parent 03 (0300-003)", "Parent 04 (0300-004)"}},
-        {"PARENT 1", {"Parent 10 (0300-010)", "Parent 11 (0300-011)", "Parent 12 (0300-012)",
-                      "Parent 13 (0300-013)"}},
+        {"",
+         {"Parent 00 (0300-000)", "Parent 01 (0300-001)", "Parent 02 (0300-002)",
+          "Parent 03 (0300-003)", "Parent 04 (0300-004)"}},
+        {"PARENT 1",
+         {"Parent 10 (0300-010)", "Parent 11 (0300-011)", "Parent 12 (0300-012)",
+          "Parent 13 (0300-013)"}},
         {"777", {"Zara Ali (0333-777)"}},
         {"123", {"Zubair (0345-123)"}},
         {"zo", {"Zoya"}},
@@ -440,12 +456,15 @@ TEST_F(StudentFormTest, ParentSuggestionsMatchNameOrPhoneAndTypingDropsTheChoice
 }
 
 TEST_F(StudentFormTest, AFullClassRefusesAnAddButTakesAnEdit) {
-    seed::schoolClass(db(), {.className = QStringLiteral("3"), .section = QStringLiteral("B"),
-                             .capacity = 2});
-    const qint64 first = seed::student(db(), {.name = QStringLiteral("One"), .className = QStringLiteral("3"),
+    seed::schoolClass(
+        db(), {.className = QStringLiteral("3"), .section = QStringLiteral("B"), .capacity = 2});
+    const qint64 first = seed::student(db(), {.name = QStringLiteral("One"),
+                                              .className = QStringLiteral("3"),
                                               .section = QStringLiteral("B")});
-    seed::student(db(), {.name = QStringLiteral("Two"), .className = QStringLiteral("3"),
-                         .section = QStringLiteral("B"), .rollNumber = QStringLiteral("2")});
+    seed::student(db(), {.name = QStringLiteral("Two"),
+                         .className = QStringLiteral("3"),
+                         .section = QStringLiteral("B"),
+                         .rollNumber = QStringLiteral("2")});
     loadStores();
     open();
     chooseClass(QStringLiteral("3 - B"));
@@ -479,16 +498,13 @@ TEST_F(StudentFormTest, ASecondPressWhileSavingIsIgnored) {
 
 TEST_F(StudentFormTest, TheSameRecordKeepsWhatWasTypedAndAnotherRefills) {
     seed::schoolClass(db(), {.className = QStringLiteral("5")});
-    const qint64 a = seed::student(db(), {.name = QStringLiteral("Asad"), .className = QStringLiteral("5"),
+    const qint64 a = seed::student(db(), {.name = QStringLiteral("Asad"),
+                                          .className = QStringLiteral("5"),
                                           .studentId = QStringLiteral("111111")});
-    const qint64 b = seed::student(db(), {.name = QStringLiteral("Bina"), .className = QStringLiteral("5"),
+    const qint64 b = seed::student(db(), {.name = QStringLiteral("Bina"),
+                                          .className = QStringLiteral("5"),
                                           .studentId = QStringLiteral("222222")});
-    const qint64 old = seed::student(db(), {.name = QStringLiteral("Old"), .className = QStringLiteral("5")});
     loadStores();
-    // An old row without an id: the store gives it one at load; take it away again.
-    seed::exec(db(), QStringLiteral("UPDATE students SET student_id = NULL WHERE name = 'Old'"));
-    await(students().loadStudents());
-    (void)old;
 
     open(storedStudent(a), false);
     EXPECT_EQ(find<QLabel>(QStringLiteral("formTitle"))->text(), QStringLiteral("Student Details"));
@@ -507,6 +523,18 @@ TEST_F(StudentFormTest, TheSameRecordKeepsWhatWasTypedAndAnotherRefills) {
     EXPECT_EQ(box("nameBox")->text(), QString());
     ASSERT_TRUE(waitUntil([&] { return m_form->formStudentId().has_value(); }));
     EXPECT_NE(m_form->formStudentId(), QStringLiteral("222222"));
+
+    // A record without a student id shows that one is coming and is saved without one.
+    StudentModel withoutId = *storedStudent(b);
+    withoutId.studentId.reset();
+    m_form->setInputs(std::make_shared<const StudentModel>(withoutId), true, true);
+    auto* idBox = find<fluent::TextBox>(QStringLiteral("studentIdBox"));
+    EXPECT_EQ(idBox->text(), QString());
+    EXPECT_EQ(idBox->placeholderText(), QStringLiteral("Generating..."));
+    EXPECT_TRUE(save());
+    const Rows row = query(QStringLiteral("SELECT student_id FROM students WHERE name = 'Bina'"));
+    ASSERT_EQ(row.size(), 1);
+    EXPECT_TRUE(row[0].value(QStringLiteral("student_id")).isNull());
 }
 
 TEST_F(StudentFormTest, QuickClassDialogAddsTheClassAndMakesItTheChoice) {
@@ -577,8 +605,8 @@ TEST_F(StudentFormTest, QuickParentCardAddsAParentAndHandsItBack) {
     QTest::keyClicks(card->phoneBox()->editor(), QStringLiteral("0321-9"));
     card->addButton()->click();
     ASSERT_TRUE(waitUntil([&] { return m_form->selectedParent() != nullptr; }));
-    const Rows rows = query(QStringLiteral(
-        "SELECT id, phone, relationship FROM parents WHERE name = 'Aaron Malik'"));
+    const Rows rows = query(
+        QStringLiteral("SELECT id, phone, relationship FROM parents WHERE name = 'Aaron Malik'"));
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(m_form->selectedParent()->id, rows[0].value(QStringLiteral("id")).toInteger());
     EXPECT_EQ(rows[0].value(QStringLiteral("phone")).text(), QStringLiteral("0321-9"));
@@ -598,7 +626,8 @@ TEST_F(StudentFormTest, QuickParentCardAddsAParentAndHandsItBack) {
     const int barsBefore = int(bars().size());
     card->addButton()->click();
     ASSERT_TRUE(waitUntil([&] { return int(bars().size()) > barsBefore; }));
-    EXPECT_TRUE(lastBar().startsWith(QStringLiteral("Add Parent Failed: "))) << lastBar().toStdString();
+    EXPECT_TRUE(lastBar().startsWith(QStringLiteral("Add Parent Failed: ")))
+        << lastBar().toStdString();
     EXPECT_EQ(m_form->quickParentForm(), card);
     EXPECT_EQ(card->nameBox()->text(), QStringLiteral("Bashir"));
     EXPECT_EQ(m_form->selectedParent()->name, QStringLiteral("Aaron Malik"));
@@ -610,7 +639,8 @@ TEST_F(StudentFormTest, QuickParentCardAddsAParentAndHandsItBack) {
 TEST_F(StudentFormTest, PhotoIsPickedRemovedAndAGoneFileKeepsItsPath) {
     seed::schoolClass(db(), {.className = QStringLiteral("5")});
     const QString gone = path(QStringLiteral("gone.png"));
-    const qint64 id = seed::student(db(), {.name = QStringLiteral("Bilal"), .className = QStringLiteral("5")});
+    const qint64 id =
+        seed::student(db(), {.name = QStringLiteral("Bilal"), .className = QStringLiteral("5")});
     seed::exec(db(), QStringLiteral("UPDATE students SET photo_path = ?"), {gone});
     loadStores();
     const QString photo = writeImage(QStringLiteral("kid.png"), QSize(300, 200));
@@ -642,7 +672,8 @@ TEST_F(StudentFormTest, PhotoIsPickedRemovedAndAGoneFileKeepsItsPath) {
     EXPECT_EQ(error->windowTitle(), QStringLiteral("Error"));
     QStringList texts;
     for (QLabel* l : error->findChildren<QLabel*>()) texts << l->text();
-    EXPECT_TRUE(texts.contains(QStringLiteral("Failed to pick image: no portal"))) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Failed to pick image: no portal")))
+        << texts.join('|').toStdString();
     error->findChild<fluent::Button*>(QStringLiteral("OK"))->click();
 
     // A stored path whose file is gone shows the icon and is saved unchanged.
