@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QSaveFile>
 #include <QWidget>
-#include <QtConcurrent>
 
 namespace {
 
@@ -33,7 +32,7 @@ QString suggestedExportName(const QString& prefix, const QString& extension) {
 }
 
 QFuture<void> writeFileInBackground(QString path, QByteArray bytes) {
-    return QtConcurrent::run(&writeWhole, std::move(path), std::move(bytes));
+    return runInBackground(&writeWhole, std::move(path), std::move(bytes));
 }
 
 QCoro::Task<> runExport(QWidget* page, FileDialogs& dialogs, ExportJob job, int barDurationMs) {

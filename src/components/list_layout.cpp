@@ -29,7 +29,7 @@ B* named(B* widget, const char* name) {
 ListSplit::ListSplit(QWidget* list, QWidget* parent) : QWidget(parent), m_list(list) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    row->setSpacing(16);
     list->setParent(this);
     row->addWidget(list, 3);
     m_divider = new QWidget(this);
@@ -43,6 +43,13 @@ ListSplit::ListSplit(QWidget* list, QWidget* parent) : QWidget(parent), m_list(l
     };
     paintDivider();
     connect(&fluent::Theme::instance(), &fluent::Theme::changed, m_divider, paintDivider);
+    // A widget made after its window took the theme's palette starts from the
+    // application's instead (Qt hands a new child no inherited roles), so the
+    // panel is given the page's palette, again at every theme change.
+    connect(&fluent::Theme::instance(), &fluent::Theme::changed, this, [this] {
+        if (m_panel)
+            m_panel->setPalette(palette());
+    });
     m_divider->hide();
     row->addWidget(m_divider);
 }
@@ -51,7 +58,9 @@ void ListSplit::setPanel(QWidget* panel) {
     if (m_panel == panel)
         return;
     if (m_panel) {
+        // Out of the page at once; deleted later, as it may be the sender.
         m_panel->hide();
+        m_panel->setParent(nullptr);
         m_panel->deleteLater();
     }
     m_panel = panel;
@@ -59,6 +68,7 @@ void ListSplit::setPanel(QWidget* panel) {
     if (!panel)
         return;
     panel->setParent(this);
+    panel->setPalette(palette());
     auto* row = static_cast<QHBoxLayout*>(layout());
     if (m_panelWidth > 0) {
         panel->setFixedWidth(m_panelWidth);
@@ -94,7 +104,7 @@ ListHeader::ListHeader(const Options& options, QWidget* parent)
     row->addStretch(1);
     if (!options.searchPlaceholder.isEmpty()) {
         m_search = new SearchBox(options.searchPlaceholder, m_normal);
-        row->addWidget(m_search, 1);
+        row->addWidget(m_search);
         connect(m_search, &SearchBox::queryChanged, this, &ListHeader::queryChanged);
     }
     m_add =

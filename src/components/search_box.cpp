@@ -18,6 +18,10 @@ void SearchBox::clearSearch() {
     Q_EMIT cleared();
 }
 
+QSize SearchBox::sizeHint() const {
+    return {300, fluent::TextBox::sizeHint().height()};
+}
+
 void SearchBox::hideEvent(QHideEvent* e) {
     // Sent while the box still has focus: an ancestor is being hidden, and Qt
     // moves the focus on only afterwards.

@@ -14,6 +14,7 @@ public:
     QString query() const { return text().toLower(); }
     // Empties the box as its clear button does.
     void clearSearch();
+    QSize sizeHint() const override;
 
 Q_SIGNALS:
     // Typing or the clear button, with the new query.

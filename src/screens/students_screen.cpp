@@ -20,7 +20,6 @@
 #include <QCoroFuture>
 #include <QPointer>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 
 namespace {
 
@@ -281,7 +280,7 @@ void StudentsScreen::syncPanel() {
         return;
     }
     if (!m_form) {
-        m_form = new StudentForm(m_context);
+        m_form = new StudentForm(m_context, m_split);
         connect(m_form, &StudentForm::closeRequested, this, [this] {
             m_state.closePanel();
             refresh();
@@ -472,7 +471,7 @@ QCoro::Task<> StudentsScreen::exportToCSV(bool selectedOnly) {
     const RecordList<StudentModel> records = exportRecords(selectedOnly);
     job.recordCount = records.size();
     job.build = [records] {
-        return QtConcurrent::run(&students_report::csv, records);
+        return runInBackground(&students_report::csv, records);
     };
     QCoro::Task<> run = runExport(this, m_context.fileDialogs(), std::move(job),
                                   int(m_context.timings().infoBarDuration.count()));
@@ -488,7 +487,7 @@ QCoro::Task<> StudentsScreen::exportToPDF(bool selectedOnly) {
     const QString schoolName = school ? school->name : QStringLiteral("School");
     const QDate today = Clock::now().date();
     job.build = [records, schoolName, today] {
-        return QtConcurrent::run(&reportBytes, records, schoolName, today);
+        return runInBackground(&reportBytes, records, schoolName, today);
     };
     QCoro::Task<> run = runExport(this, m_context.fileDialogs(), std::move(job),
                                   int(m_context.timings().infoBarDuration.count()));
