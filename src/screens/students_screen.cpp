@@ -34,8 +34,8 @@ const QString kView = QStringLiteral("view");
 const QString kEdit = QStringLiteral("edit");
 const QString kDelete = QStringLiteral("delete");
 
-// Fields searched apart from one another; none of them can hold it, so a query
-// cannot match across two fields.
+// Between the fields joined into one search text; a query cannot match across
+// two fields unless it holds this character.
 constexpr QChar kFieldSeparator = u'\0';
 
 QList<TableColumn> studentColumns() {
@@ -218,11 +218,12 @@ void StudentsScreen::rebuildEntries() {
         entries.append(std::move(e));
     }
     m_entries = std::move(entries);
+    m_listed.clear();
+    m_listed.reserve(m_entries.size());
+    for (const Entry& e : m_entries) m_listed.append(e.student);
 }
 
-bool StudentsScreen::matches(const Entry& e, const QString& query) const {
-    if (query.contains(kFieldSeparator))
-        return false;
+bool StudentsScreen::matches(const Entry& e, const QString& query) {
     if (e.ownText.contains(query))
         return true;
     if (!e.guardian)
@@ -231,15 +232,27 @@ bool StudentsScreen::matches(const Entry& e, const QString& query) const {
            (e.guardian->phone && e.guardian->phone->contains(query));
 }
 
+// The rule itself, field by field: for a query holding the separator, which the
+// joined text would match across two fields.
+bool StudentsScreen::matchesFieldByField(const Entry& e, const QString& query) {
+    const StudentModel& s = *e.student;
+    return s.name.toLower().contains(query) ||
+           (s.studentId && s.studentId->toLower().contains(query)) ||
+           s.rollNumber.toLower().contains(query) || s.className.toLower().contains(query) ||
+           s.section.toLower().contains(query) ||
+           (e.guardian && (e.guardianName.contains(query) ||
+                           (e.guardian->phone && e.guardian->phone->contains(query))));
+}
+
 void StudentsScreen::applySearch() {
-    m_visible.clear();
     if (m_searchQuery.isEmpty()) {
-        m_visible.reserve(m_entries.size());
-        for (const Entry& e : m_entries) m_visible.append(e.student);
+        m_visible = m_listed;
         return;
     }
+    m_visible.clear();
+    const bool joinedTextServes = !m_searchQuery.contains(kFieldSeparator);
     for (const Entry& e : m_entries)
-        if (matches(e, m_searchQuery))
+        if (joinedTextServes ? matches(e, m_searchQuery) : matchesFieldByField(e, m_searchQuery))
             m_visible.append(e.student);
 }
 

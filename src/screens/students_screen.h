@@ -50,7 +50,8 @@ private:
 
     void rebuildEntries();
     void applySearch();
-    bool matches(const Entry& e, const QString& query) const;
+    static bool matches(const Entry& e, const QString& query);
+    static bool matchesFieldByField(const Entry& e, const QString& query);
 
     TableCell cell(int row, int column) const;
     StudentPtr studentAt(int row) const;
@@ -83,6 +84,7 @@ private:
     bool m_entriesBuilt = false;
     // Every parent by row id (the first of an id), with the name lower-cased.
     QHash<qint64, std::pair<ParentPtr, QString>> m_guardians;
+    RecordList<StudentModel> m_listed;  // every student with a row id
     RecordList<StudentModel> m_visible;
 
     ListHeader* m_header;

@@ -12,6 +12,7 @@
 #include <QStyleHints>
 #include <QTableView>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -94,6 +95,24 @@ TEST_F(RecordTableTest, ClickTapsHoldLongPressesAndIconsActivate) {
     QTest::mouseRelease(viewport(), Qt::LeftButton, {}, cellCentre(3, 1) + QPoint(0, 30));
     EXPECT_EQ(taps.size(), 2);
     EXPECT_EQ(holds.size(), 1);
+}
+
+TEST_F(RecordTableTest, ActionIconsNameThemselvesInToolTips) {
+    table->setSource({[](int, int) { return TableCell::plain(QStringLiteral("x")); },
+                      {},
+                      [](int) {
+                          return QList<RowAction>{{QStringLiteral("delete"),
+                                                   QStringLiteral("delete"), Qt::red,
+                                                   QStringLiteral("Delete Student")}};
+                      }});
+    const QPoint icon = cellCentre(0, 3);
+    QHelpEvent help(QEvent::ToolTip, icon, viewport()->mapToGlobal(icon));
+    QCoreApplication::sendEvent(viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), "Delete Student");
+    const QPoint name = cellCentre(0, 1);
+    QHelpEvent away(QEvent::ToolTip, name, viewport()->mapToGlobal(name));
+    QCoreApplication::sendEvent(viewport(), &away);
+    EXPECT_TRUE(waitUntil([] { return !QToolTip::isVisible(); }));
 }
 
 TEST_F(RecordTableTest, EntryPointsRefuseRowsAndActionsThatDoNotExist) {

@@ -220,6 +220,22 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"ShownFallbacksAreNotSearched", "not assigned", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(StudentsScreenTest, QueryNeverMatchesAcrossTwoFields) {
+    StudentModel s = student(QStringLiteral("Abc Khan"));
+    s.studentId = QStringLiteral("100200");
+    add(s);
+    open();
+    const QChar nul(u'\0');
+    for (const QString& q :
+         QStringList{QStringLiteral("khan") + nul + QStringLiteral("1002"), QString(nul)}) {
+        searchBox()->setText(q);
+        Q_EMIT searchBox()->textEdited(q);
+        EXPECT_TRUE(table()->isShowingEmptyState());
+    }
+    search(QStringLiteral("khan"));
+    EXPECT_EQ(column(FullName), (QStringList{"Abc Khan"}));
+}
+
 TEST_F(StudentsScreenTest, CellsShowFallbacksAndGuardiansFollowTheParentStore) {
     const qint64 imran = addParent(QStringLiteral("Imran Qureshi"));
     StudentModel withParent = student(QStringLiteral("Abc Khan"));
@@ -526,10 +542,18 @@ protected:
         open();
     }
 
-    // Runs "Export" or "Export Selected" with a format and the save answer.
-    void exportAs(const char* button, const char* choice, std::optional<QString> savePath) {
+    // Runs "Export" or "Export Selected" with a format and the save answer;
+    // the dialog's title and first line are checked when given.
+    void exportAs(const char* button, const char* choice, std::optional<QString> savePath,
+                  QStringList expectedTexts = {}) {
         app->fileDialogs->queueSave(savePath);
         click(button);
+        ASSERT_NE(ui::waitForDialog(), nullptr);
+        if (!expectedTexts.isEmpty()) {
+            const QStringList texts = dialogTexts();
+            for (const QString& t : expectedTexts)
+                EXPECT_TRUE(texts.contains(t)) << t.toStdString();
+        }
         ASSERT_TRUE(ui::answerDialog(QString::fromLatin1(choice)));
     }
     QByteArray read(const QString& file) {
@@ -543,7 +567,7 @@ TEST_F(StudentsExportTest, CsvOfAllStudentsWhateverTheSearch) {
     ScopedClock clock(now);
     search(QStringLiteral("bilal"));
     const QString file = path(QStringLiteral("all.csv"));
-    exportAs("exportButton", "csvChoice", file);
+    exportAs("exportButton", "csvChoice", file, {"Export All Students", "Export all 3 students"});
     const auto bar = ui::waitForBar(QStringLiteral("Export Successful"));
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->message, "CSV exported successfully to " + file);
@@ -563,7 +587,8 @@ TEST_F(StudentsExportTest, SelectedExportKeepsStoreOrderAndCancelWritesNothing) 
     table()->longPressRow(2);  // Zoë
     table()->tapRow(0);        // Ayesha
     const QString file = path(QStringLiteral("selected.csv"));
-    exportAs("exportSelectedButton", "csvChoice", file);
+    exportAs("exportSelectedButton", "csvChoice", file,
+             {"Export Selected Students", "Export 2 selected student(s)"});
     ASSERT_TRUE(ui::waitForBar(QStringLiteral("Export Successful")));
     EXPECT_EQ(read(file),
               "Student ID,Name,Class,Section,Roll Number,Gender,Address\r\n"
