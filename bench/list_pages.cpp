@@ -16,7 +16,12 @@
 #include "database/database_helper.h"
 #include "dbgen/dbgen.h"
 #include "fluent/theme.h"
+#include "platform/code_signature.h"
 #include "platform/file_dialogs.h"
+#include "platform/known_folders.h"
+#include "platform/launcher.h"
+#include "platform/print_share_service.h"
+#include "platform/system_theme.h"
 #include "providers/parent_provider.h"
 #include "providers/student_provider.h"
 #include "screens/students_report.h"
@@ -112,14 +117,25 @@ qsizetype plainSearch(const PlainStrings& strings, const QString& q) {
     return hits;
 }
 
+// The same bytes, field after field: one pass to see whether a field needs
+// quotes, one to copy it.
 QByteArray plainCsv(const RecordList<StudentModel>& students) {
     QString text;
     text.reserve(students.size() * 64);
     auto put = [&text](const QString& f, bool last) {
-        if (f.contains(u',') || f.contains(u'"') || f.contains(u'\r') || f.contains(u'\n'))
-            text += u'"' + QString(f).replace(u'"', QStringLiteral("\"\"")) + u'"';
-        else
+        bool quote = false;
+        for (QChar c : f) quote |= c == u',' || c == u'"' || c == u'\r' || c == u'\n';
+        if (quote) {
+            text += u'"';
+            for (QChar c : f) {
+                if (c == u'"')
+                    text += u'"';
+                text += c;
+            }
+            text += u'"';
+        } else {
             text += f;
+        }
         if (!last)
             text += u',';
     };
@@ -145,7 +161,7 @@ void writePlain(const QString& path, const QByteArray& bytes) {
 
 void oursCsv() {
     const QByteArray bytes = students_report::csv(g_context->studentProvider().students());
-    QCoro::waitFor(writeFileInBackground(g_csvPath, bytes));
+    writeFileInBackground(g_csvPath, bytes).waitForFinished();
 }
 
 double medianMs(const std::function<void()>& run, int times) {
@@ -257,6 +273,7 @@ int main(int argc, char** argv) {
     fluent::loadEmbeddedFonts();
     fluent::Theme::instance().apply(getCurrentTheme(QStringLiteral("Geist"), false));
 
+    std::printf("rss with the application started: %.1f MB\n", rssMegabytes());
     AppContext::Services services;
     services.fileDialogs = std::make_unique<NoDialogs>();
     services.preferencesFile = QDir(folder.path()).filePath(QStringLiteral("preferences.ini"));
@@ -268,6 +285,7 @@ int main(int argc, char** argv) {
                 qint64(context.studentProvider().students().size()),
                 qint64(context.parentProvider().allParents().size()));
 
+    std::printf("rss with the stores loaded: %.1f MB\n", rssMegabytes());
     StudentsScreen screen(context);
     screen.resize(1280, 800);
     screen.show();

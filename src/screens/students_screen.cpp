@@ -9,6 +9,7 @@
 #include "components/refresh_coalescer.h"
 #include "components/search_box.h"
 #include "components/state_frame.h"
+#include "components/text_search_index.h"
 #include "fluent/info_bar.h"
 #include "platform/async.h"
 #include "platform/clock.h"
@@ -34,10 +35,6 @@ const QString kView = QStringLiteral("view");
 const QString kEdit = QStringLiteral("edit");
 const QString kDelete = QStringLiteral("delete");
 
-// Between the fields joined into one search text; a query cannot match across
-// two fields unless it holds this character.
-constexpr QChar kFieldSeparator = u'\0';
-
 QList<TableColumn> studentColumns() {
     const Qt::Alignment centre = Qt::AlignHCenter | Qt::AlignVCenter;
     return {
@@ -46,18 +43,6 @@ QList<TableColumn> studentColumns() {
         {QStringLiteral("Roll"), 60},        {QStringLiteral("Gender"), 80},
         {QStringLiteral("Guardian"), 0, 1},  {QStringLiteral("Actions"), 100, 1, centre, true},
     };
-}
-
-QString ownSearchText(const StudentModel& s) {
-    QString t;
-    t.reserve(s.name.size() + 40);
-    t += s.name.toLower();
-    if (s.studentId)
-        t += kFieldSeparator + s.studentId->toLower();
-    t += kFieldSeparator + s.rollNumber.toLower();
-    t += kFieldSeparator + s.className.toLower();
-    t += kFieldSeparator + s.section.toLower();
-    return t;
 }
 
 ExportTexts studentExportTexts(bool csv) {
@@ -177,12 +162,16 @@ StudentsScreen::StudentsScreen(AppContext& context, QWidget* parent)
 
 StudentsScreen::~StudentsScreen() = default;
 
-void StudentsScreen::rebuildEntries() {
-    const bool studentsChanged = !m_entriesBuilt || m_seenStudents != m_students.students();
-    const bool parentsChanged = !m_entriesBuilt || m_seenParents != m_parents.allParents();
+ParentPtr StudentsScreen::guardianOf(const StudentModel& s) const {
+    return s.parentId ? m_guardians.value(*s.parentId) : ParentPtr();
+}
+
+void StudentsScreen::rebuildSearch() {
+    const bool studentsChanged = !m_searchBuilt || m_seenStudents != m_students.students();
+    const bool parentsChanged = !m_searchBuilt || m_seenParents != m_parents.allParents();
     if (!studentsChanged && !parentsChanged)
         return;
-    m_entriesBuilt = true;
+    m_searchBuilt = true;
 
     if (parentsChanged) {
         m_seenParents = m_parents.allParents();
@@ -190,58 +179,54 @@ void StudentsScreen::rebuildEntries() {
         m_guardians.reserve(m_seenParents.size());
         for (const ParentPtr& p : m_seenParents)
             if (p->id && !m_guardians.contains(*p->id))
-                m_guardians.insert(*p->id, {p, p->name.toLower()});
+                m_guardians.insert(*p->id, p);
     }
 
-    // Search texts of students the store still holds as the same object are
-    // kept; the old entries hold those objects alive while they are compared.
+    // A student the store still holds as the same object, with the same
+    // guardian, keeps its search text; the old lists keep those objects alive
+    // while they are compared.
     QHash<const StudentModel*, qsizetype> before;
-    before.reserve(m_entries.size());
-    for (qsizetype i = 0; i < m_entries.size(); ++i) before.insert(m_entries[i].student.get(), i);
+    before.reserve(m_listed.size());
+    for (qsizetype i = 0; i < m_listed.size(); ++i) before.insert(m_listed.at(i).get(), i);
     m_seenStudents = m_students.students();
-    QList<Entry> entries;
-    entries.reserve(m_seenStudents.size());
+    RecordList<StudentModel> listed;
+    QList<ParentPtr> guardians;
+    TextSearchIndex index;
+    listed.reserve(m_seenStudents.size());
+    guardians.reserve(m_seenStudents.size());
+    index.reserve(m_seenStudents.size(), m_seenStudents.size() * 72);
     for (const StudentPtr& s : m_seenStudents) {
         // Never listed without a row id.
         if (!s->id)
             continue;
-        Entry e{s, {}, {}, {}};
+        const ParentPtr guardian = guardianOf(*s);
         const qsizetype old = before.value(s.get(), -1);
-        e.ownText = old >= 0 ? m_entries[old].ownText : ownSearchText(*s);
-        if (s->parentId) {
-            const auto it = m_guardians.constFind(*s->parentId);
-            if (it != m_guardians.cend()) {
-                e.guardian = it->first;
-                e.guardianName = it->second;
-            }
+        if (old >= 0 && m_listedGuardians.at(old) == guardian) {
+            index.copyRecord(m_search, old);
+        } else {
+            index.addRecord({s->name.toLower(), s->studentId.value_or(QString()).toLower(),
+                             s->rollNumber.toLower(), s->className.toLower(), s->section.toLower(),
+                             guardian ? guardian->name.toLower() : QString(),
+                             guardian ? guardian->phone.value_or(QString()) : QString()});
         }
-        entries.append(std::move(e));
+        listed.append(s);
+        guardians.append(guardian);
     }
-    m_entries = std::move(entries);
-    m_listed.clear();
-    m_listed.reserve(m_entries.size());
-    for (const Entry& e : m_entries) m_listed.append(e.student);
+    m_listed = std::move(listed);
+    m_listedGuardians = std::move(guardians);
+    m_search = std::move(index);
 }
 
-bool StudentsScreen::matches(const Entry& e, const QString& query) {
-    if (e.ownText.contains(query))
-        return true;
-    if (!e.guardian)
-        return false;
-    return e.guardianName.contains(query) ||
-           (e.guardian->phone && e.guardian->phone->contains(query));
-}
-
-// The rule itself, field by field: for a query holding the separator, which the
-// joined text would match across two fields.
-bool StudentsScreen::matchesFieldByField(const Entry& e, const QString& query) {
-    const StudentModel& s = *e.student;
+// The rule field by field, for a query holding the character that separates
+// the fields in the index.
+bool StudentsScreen::matchesFieldByField(const StudentModel& s, const ParentPtr& guardian,
+                                         const QString& query) {
     return s.name.toLower().contains(query) ||
            (s.studentId && s.studentId->toLower().contains(query)) ||
            s.rollNumber.toLower().contains(query) || s.className.toLower().contains(query) ||
            s.section.toLower().contains(query) ||
-           (e.guardian && (e.guardianName.contains(query) ||
-                           (e.guardian->phone && e.guardian->phone->contains(query))));
+           (guardian && (guardian->name.toLower().contains(query) ||
+                         (guardian->phone && guardian->phone->contains(query))));
 }
 
 void StudentsScreen::applySearch() {
@@ -250,14 +235,19 @@ void StudentsScreen::applySearch() {
         return;
     }
     m_visible.clear();
-    const bool joinedTextServes = !m_searchQuery.contains(kFieldSeparator);
-    for (const Entry& e : m_entries)
-        if (joinedTextServes ? matches(e, m_searchQuery) : matchesFieldByField(e, m_searchQuery))
-            m_visible.append(e.student);
+    if (m_searchQuery.contains(QChar(u'\0'))) {
+        for (qsizetype i = 0; i < m_listed.size(); ++i)
+            if (matchesFieldByField(*m_listed.at(i), m_listedGuardians.at(i), m_searchQuery))
+                m_visible.append(m_listed.at(i));
+        return;
+    }
+    const QList<qsizetype> found = m_search.find(m_searchQuery);
+    m_visible.reserve(found.size());
+    for (qsizetype i : found) m_visible.append(m_listed.at(i));
 }
 
 void StudentsScreen::refresh() {
-    rebuildEntries();
+    rebuildSearch();
     applySearch();
     const qsizetype n = m_visible.size();
     m_paging.clamp(n);
@@ -323,8 +313,7 @@ TableCell StudentsScreen::cell(int row, int column) const {
         case Gender:
             return TableCell::plain(s->gender.value_or(QStringLiteral("N/A")));
         case Guardian: {
-            const ParentPtr guardian =
-                s->parentId ? m_guardians.value(*s->parentId).first : ParentPtr();
+            const ParentPtr guardian = guardianOf(*s);
             return TableCell::plain(guardian ? guardian->name : QStringLiteral("Not assigned"));
         }
         default:

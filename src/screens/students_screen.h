@@ -1,6 +1,7 @@
 #pragma once
 
 #include "components/list_state.h"
+#include "components/text_search_index.h"
 #include "fluent/info_bar.h"
 #include "fluent/page.h"
 #include "providers/parent_provider.h"
@@ -40,18 +41,11 @@ public:
     void refresh();
 
 private:
-    // A student with its search text (own fields lower-cased) and guardian.
-    struct Entry {
-        StudentPtr student;
-        QString ownText;
-        ParentPtr guardian;
-        QString guardianName;  // lower-cased
-    };
-
-    void rebuildEntries();
+    void rebuildSearch();
     void applySearch();
-    static bool matches(const Entry& e, const QString& query);
-    static bool matchesFieldByField(const Entry& e, const QString& query);
+    ParentPtr guardianOf(const StudentModel& s) const;
+    static bool matchesFieldByField(const StudentModel& s, const ParentPtr& guardian,
+                                    const QString& query);
 
     TableCell cell(int row, int column) const;
     StudentPtr studentAt(int row) const;
@@ -77,14 +71,15 @@ private:
     ClientPaging m_paging{kInitialRowsPerPage};
     QString m_searchQuery;
 
-    // The store's list as last seen, and what was derived from it.
+    // The stores' lists as last seen, and what is derived from them.
     RecordList<StudentModel> m_seenStudents;
     RecordList<ParentModel> m_seenParents;
-    QList<Entry> m_entries;
-    bool m_entriesBuilt = false;
-    // Every parent by row id (the first of an id), with the name lower-cased.
-    QHash<qint64, std::pair<ParentPtr, QString>> m_guardians;
-    RecordList<StudentModel> m_listed;  // every student with a row id
+    // Every parent by row id (the first of an id, as the store's lookup gives).
+    QHash<qint64, ParentPtr> m_guardians;
+    RecordList<StudentModel> m_listed;   // every student with a row id
+    QList<ParentPtr> m_listedGuardians;  // theirs, or null
+    TextSearchIndex m_search;            // their searched fields, in the same order
+    bool m_searchBuilt = false;
     RecordList<StudentModel> m_visible;
 
     ListHeader* m_header;
