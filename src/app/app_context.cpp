@@ -5,11 +5,13 @@
 #include "platform/file_dialogs.h"
 #include "platform/known_folders.h"
 #include "platform/launcher.h"
+#include "platform/preferences.h"
 #include "platform/system_theme.h"
 #include "platform/ui/desktop_launcher.h"
 #include "platform/ui/desktop_system_theme.h"
 #include "platform/ui/native_file_dialogs.h"
 #include "providers/legal_documents_provider.h"
+#include "providers/settings_provider.h"
 #include "providers/tutorial_provider.h"
 #include "services/firebase_rest_service.h"
 #include "services/update_checker.h"
@@ -45,6 +47,8 @@ AppContext::AppContext(Services services, Timings timings)
         m_services.remoteHost = FirebaseRestService::hostFromEnvironment();
     if (m_services.installerPublisher.isEmpty())
         m_services.installerPublisher = UpdateChecker::defaultInstallerPublisher;
+    if (!m_services.preferences)
+        m_services.preferences = createPreferences(m_services.preferencesFile);
 }
 
 AppContext::~AppContext() = default;
@@ -62,6 +66,10 @@ UpdateChecker& AppContext::updateChecker() {
             m_timings, m_services.installerPublisher);
     }
     return *m_updateChecker;
+}
+
+SettingsProvider& AppContext::settingsProvider() {
+    return lazy(m_settingsProvider, preferences(), systemTheme(), fileDialogs(), database());
 }
 
 TutorialProvider& AppContext::tutorialProvider() { return lazy(m_tutorialProvider, remote()); }

@@ -13,7 +13,9 @@ class FirebaseRestService;
 class KnownFolders;
 class Launcher;
 class LegalDocumentsProvider;
+class Preferences;
 class QNetworkAccessManager;
+class SettingsProvider;
 class SystemTheme;
 class TutorialProvider;
 class UpdateChecker;
@@ -29,6 +31,8 @@ public:
         std::unique_ptr<CodeSignatureVerifier> signatures;
         std::unique_ptr<KnownFolders> knownFolders;
         std::unique_ptr<SystemTheme> systemTheme;
+        // None: the preferences through QSettings at preferencesFile.
+        std::unique_ptr<Preferences> preferences;
         // Scheme, host and port of the remote document store.
         QString remoteHost;
         // Where the preferences are kept; empty: the per-user default.
@@ -52,6 +56,7 @@ public:
     KnownFolders& knownFolders() { return *m_services.knownFolders; }
     SystemTheme& systemTheme() { return *m_services.systemTheme; }
     const QString& preferencesFile() const { return m_services.preferencesFile; }
+    Preferences& preferences() { return *m_services.preferences; }
 
     QNetworkAccessManager& network();
     FirebaseRestService& remote();
@@ -59,6 +64,7 @@ public:
     DatabaseHelper& database() { return *m_database; }
 
     // The application-wide stores, in the order the root declares them.
+    SettingsProvider& settingsProvider();
     TutorialProvider& tutorialProvider();
     LegalDocumentsProvider& legalDocumentsProvider();
 
@@ -71,6 +77,7 @@ private:
     std::unique_ptr<UpdateChecker> m_updateChecker;
 
     // Declared in creation order, so they go in reverse.
+    std::unique_ptr<SettingsProvider> m_settingsProvider;
     std::unique_ptr<TutorialProvider> m_tutorialProvider;
     std::unique_ptr<LegalDocumentsProvider> m_legalDocumentsProvider;
 };
