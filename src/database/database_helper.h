@@ -82,6 +82,8 @@ public:
     // Salaries by year, calendar month and creation, newest first.
     QCoro::Task<PageResult<SalaryModel>> getSalariesPaginated(int limit, int page);
     QCoro::Task<QList<SalaryModel>> searchSalaries(FilterMap filters);
+    // The ORDER BY text of every salary read, so other salary SQL lists alike.
+    static const QString& salaryOrder();
 
 private:
     QFuture<Handle> initDatabase();

@@ -1,6 +1,8 @@
 // The row operations of the database owner.
 #include "database/database_helper.h"
 
+#include "database/table_reads.h"
+
 #include "models/fee_challan_model.h"
 #include "models/parent_model.h"
 #include "models/salary_model.h"
@@ -14,6 +16,9 @@
 #include <QDebug>
 
 namespace {
+
+using table_reads::pageRead;
+using table_reads::readAll;
 
 const QString kSalaryOrder = QStringLiteral(
     "year DESC, CASE month WHEN 'January' THEN 1 WHEN 'February' THEN 2 WHEN 'March' THEN 3 "
@@ -30,43 +35,6 @@ const QString kClassGroup = QStringLiteral(
     "c.created_at, t.name ORDER BY c.class_name ASC, c.section ASC");
 
 SqlValue wrapped(const QString& text) { return SqlValue(u'%' + text + u'%'); }
-
-template <typename T>
-QList<T> decode(const Rows& rows) {
-    QList<T> out;
-    out.reserve(rows.size());
-    for (const Row& r : rows) out.append(T::fromMap(r));
-    return out;
-}
-
-// Counts a table, then reads one page of it in the given order; records are
-// decoded on the worker.
-template <typename T>
-QFuture<PageResult<T>> pageRead(const SqliteDatabase::Handle& db, const QString& table,
-                                const QString& orderBy, int limit, int page) {
-    return db->run([table, orderBy, limit, page](SqlSession& s) {
-        PageResult<T> r;
-        r.total = s.rawQuery(QStringLiteral("SELECT COUNT(*) as count FROM ") + table)
-                      .first()
-                      .value(QStringLiteral("count"))
-                      .toInteger();
-        QueryOptions q;
-        q.orderBy = orderBy;
-        q.limit = limit;
-        q.offset = qint64(limit) * (page - 1);
-        r.items = decode<T>(s.query(table, q));
-        r.page = page;
-        r.limit = limit;
-        r.totalPages = totalPagesFor(r.total, limit);
-        return r;
-    });
-}
-
-template <typename T>
-QFuture<QList<T>> readAll(const SqliteDatabase::Handle& db, const QString& table,
-                          QueryOptions q) {
-    return db->run([table, q](SqlSession& s) { return decode<T>(s.query(table, q)); });
-}
 
 // The conditions of the challan and salary filtered reads.
 QueryOptions moneyFilters(const FilterMap& filters, const QString& orderBy) {
@@ -349,12 +317,16 @@ QCoro::Task<bool> DatabaseHelper::deleteFeeChallan(qint64 id) {
 
 QCoro::Task<PageResult<SalaryModel>> DatabaseHelper::getSalariesPaginated(int limit, int page) {
     auto db = co_await database();
-    co_return co_await pageRead<SalaryModel>(db, QStringLiteral("salaries"), kSalaryOrder, limit,
+    co_return co_await pageRead<SalaryModel>(db, QStringLiteral("salaries"), salaryOrder(), limit,
                                              page);
 }
 
 QCoro::Task<QList<SalaryModel>> DatabaseHelper::searchSalaries(FilterMap filters) {
     auto db = co_await database();
     co_return co_await readAll<SalaryModel>(db, QStringLiteral("salaries"),
-                                            moneyFilters(filters, kSalaryOrder));
+                                            moneyFilters(filters, salaryOrder()));
+}
+
+const QString& DatabaseHelper::salaryOrder() {
+    return kSalaryOrder;
 }

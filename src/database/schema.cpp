@@ -431,6 +431,19 @@ void ensureTablesExist(SqlSession& s) {
     ensure("exams");
     ensure("events");
     ensure("expenses");
+    // Plain indexes for the page orders and the slot lookup; an old layout
+    // without the column simply goes without.
+    const auto index = [&s](const char* name, const char* table, const char* column) {
+        const QString t = QString::fromUtf8(table);
+        const QString c = QString::fromUtf8(column);
+        if (!columnExists(s, t, c)) return;
+        s.executeScript(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + QString::fromUtf8(name) +
+                        QStringLiteral(" ON ") + t + u'(' + c + u')');
+    };
+    index("idx_fee_challans_created_at", "fee_challans", "created_at");
+    index("idx_timetable_slots_timetable_id", "timetable_slots", "timetable_id");
+    index("idx_events_start_date", "events", "start_date");
+    index("idx_expenses_expense_date", "expenses", "expense_date");
 }
 
 }  // namespace schema

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "database/query_types.h"
+#include "platform/sqlite_database.h"
+
+#include <QFuture>
+#include <QList>
+#include <QString>
+
+// Reads of one table into records, decoded on the database worker.
+namespace table_reads {
+
+template <typename T>
+QList<T> decode(const Rows& rows) {
+    QList<T> out;
+    out.reserve(rows.size());
+    for (const Row& r : rows) out.append(T::fromMap(r));
+    return out;
+}
+
+// Counts every row of the table, then reads one page in the given order; one
+// job, so the count and the page see the same table.
+template <typename T>
+QFuture<PageResult<T>> pageRead(const SqliteDatabase::Handle& db, const QString& table,
+                                const QString& orderBy, int limit, int page) {
+    return db->run([table, orderBy, limit, page](SqlSession& s) {
+        PageResult<T> r;
+        r.total = s.rawQuery(QStringLiteral("SELECT COUNT(*) as count FROM ") + table)
+                      .first()
+                      .value(QStringLiteral("count"))
+                      .toInteger();
+        QueryOptions q;
+        q.orderBy = orderBy;
+        q.limit = limit;
+        q.offset = qint64(limit) * (page - 1);
+        r.items = decode<T>(s.query(table, q));
+        r.page = page;
+        r.limit = limit;
+        r.totalPages = totalPagesFor(r.total, limit);
+        return r;
+    });
+}
+
+template <typename T>
+QFuture<QList<T>> readAll(const SqliteDatabase::Handle& db, const QString& table, QueryOptions q) {
+    return db->run([table, q](SqlSession& s) { return decode<T>(s.query(table, q)); });
+}
+
+}  // namespace table_reads

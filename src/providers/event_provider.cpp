@@ -1,0 +1,154 @@
+#include "providers/event_provider.h"
+
+#include "database/database_helper.h"
+#include "platform/async.h"
+#include "platform/clock.h"
+#include "platform/errors.h"
+#include "providers/store_support.h"
+
+#include <QCoroFuture>
+
+namespace {
+
+const QString kEvents = QStringLiteral("events");
+const QString kOrder = QStringLiteral("start_date ASC");
+
+EventProvider::Figures readFigures(SqlSession& s, const Timestamp& now) {
+    QueryOptions upcoming;
+    upcoming.where = QStringLiteral("start_date > ?");
+    upcoming.whereArgs = SqlArgs{now.toIsoString()};
+    upcoming.orderBy = kOrder;
+    upcoming.limit = EventProvider::kUpcomingLimit;
+    return {now, store::decode<EventModel>(s.query(kEvents, upcoming))};
+}
+
+}  // namespace
+
+EventProvider::EventProvider(DatabaseHelper& database, QObject* parent)
+    : FilteredProvider(10, parent), m_database(database) {}
+
+QList<EventProvider::EventPtr> EventProvider::upcomingEvents() const {
+    QList<EventPtr> out;
+    for (const EventPtr& e : m_events)
+        if (e->isUpcoming())
+            out.append(e);
+    return out;
+}
+
+QCoro::Task<> EventProvider::loadEvents(FilterMap filters) {
+    setLoading(true);
+    try {
+        auto db = co_await m_database.database();
+        if (filters.isEmpty())
+            takePage(m_events, co_await getEventsPaginated(db, itemsPerPage(), currentPage()));
+        else
+            takeMatches(m_events, co_await searchEventsInDB(db, filters));
+        updateEventStatuses(db);
+        m_figures = co_await store::readFigures(m_database, &readFigures);
+        setError(std::nullopt);
+    } catch (...) {
+        setError(store::failure(QStringLiteral("Failed to load events: "),
+                                QStringLiteral("Error loading events: ")));
+    }
+    setLoading(false);
+}
+
+QFuture<PageResult<EventModel>> EventProvider::getEventsPaginated(
+    const std::shared_ptr<SqliteDatabase>& db, int limit, int page) const {
+    return table_reads::pageRead<EventModel>(db, kEvents, kOrder, limit, page);
+}
+
+QFuture<QList<EventModel>> EventProvider::searchEventsInDB(
+    const std::shared_ptr<SqliteDatabase>& db, const FilterMap& filters) const {
+    using store::Conditions;
+    Conditions c;
+    if (const SqlValue* v = Conditions::given(filters, "status")) {
+        const QString status = v->toDisplayString().toLower();
+        const QString now = Clock::now().toIsoString();
+        if (status == u"upcoming")
+            c.add(QStringLiteral("start_date > ?"), {now});
+        else if (status == u"ongoing")
+            c.add(QStringLiteral("start_date <= ? AND end_date >= ?"), {now, now});
+        else if (status == u"completed")
+            c.add(QStringLiteral("end_date < ?"), {now});
+        else if (status == u"cancelled")
+            c.add(QStringLiteral("status = ?"), {status});
+    }
+    if (const SqlValue* v = Conditions::chosen(filters, "priority"))
+        c.add(QStringLiteral("priority = ?"), {v->toDisplayString().toLower()});
+    if (const auto term = Conditions::searchTerm(filters))
+        c.add(QStringLiteral("(title LIKE ? OR description LIKE ?)"), {*term, *term});
+    return table_reads::readAll<EventModel>(db, kEvents, c.options(kOrder));
+}
+
+void EventProvider::updateEventStatuses(const std::shared_ptr<SqliteDatabase>& db) {
+    const Timestamp now = Clock::now();
+    bool changed = false;
+    for (EventPtr& event : m_events) {
+        if (event->status == u"cancelled")
+            continue;
+        const std::optional<QString> status =
+            store::scheduleStatus(now, event->startDate, event->endDate);
+        if (!status || *status == event->status)
+            continue;
+        event = std::make_shared<const EventModel>(event->copyWith({.status = *status}));
+        changed = true;
+        if (event->id)
+            detach(updateEventStatusInDatabase(db, *event->id, *status));
+    }
+    if (changed)
+        notify();
+}
+
+QCoro::Task<> EventProvider::updateEventStatusInDatabase(std::shared_ptr<SqliteDatabase> db,
+                                                         qint64 id, QString status) {
+    return store::writeStatus(std::move(db), kEvents, id, std::move(status),
+                              QStringLiteral("Error updating event status in database: "));
+}
+
+QCoro::Task<bool> EventProvider::addEvent(EventModel event) {
+    try {
+        auto db = co_await m_database.database();
+        co_await db->insert(kEvents, event.toMap());
+    } catch (...) {
+        setError(store::failure(QStringLiteral("Failed to add event: "),
+                                QStringLiteral("Error adding event: ")));
+        notify();
+        co_return false;
+    }
+    setTotalItems(totalItems() + 1);
+    co_await loadEvents();
+    co_return true;
+}
+
+QCoro::Task<bool> EventProvider::updateEvent(EventModel event) {
+    try {
+        const Row values = event.copyWith({.updatedAt = Clock::now()}).toMap();
+        const SqlArgs where{SqlValue::from(event.id)};
+        auto db = co_await m_database.database();
+        co_await db->update(kEvents, values, QStringLiteral("id = ?"), where);
+    } catch (...) {
+        setError(store::failure(QStringLiteral("Failed to update event: "),
+                                QStringLiteral("Error updating event: ")));
+        notify();
+        co_return false;
+    }
+    co_await loadEvents();
+    co_return true;
+}
+
+QCoro::Task<bool> EventProvider::deleteEvent(qint64 id) {
+    try {
+        auto db = co_await m_database.database();
+        const SqlArgs where{id};
+        co_await db->remove(kEvents, QStringLiteral("id = ?"), where);
+    } catch (...) {
+        setError(store::failure(QStringLiteral("Failed to delete event: "),
+                                QStringLiteral("Error deleting event: ")));
+        notify();
+        co_return false;
+    }
+    countDeleted(m_events.size());
+    co_await loadEvents();
+    co_return true;
+}

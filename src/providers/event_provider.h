@@ -1,0 +1,63 @@
+#pragma once
+
+#include "models/event_model.h"
+#include "providers/filtered_provider.h"
+
+#include <QCoroTask>
+#include <QFuture>
+#include <QList>
+
+#include <memory>
+
+class DatabaseHelper;
+class SqliteDatabase;
+
+// One page of school events by start date, or every event matching a filters
+// map. Each load works out the statuses from the clock (a cancelled event
+// keeps its status) and writes the changed ones to their rows in the
+// background.
+class EventProvider : public FilteredProvider {
+    Q_OBJECT
+public:
+    using EventPtr = std::shared_ptr<const EventModel>;
+
+    // Read over every stored event at each load, whatever page or filter the
+    // list shows.
+    struct Figures {
+        Timestamp asOf;
+        // Events starting after asOf, by start date, at most kUpcomingLimit.
+        QList<EventPtr> upcoming;
+    };
+    static constexpr int kUpcomingLimit = 10;
+
+    explicit EventProvider(DatabaseHelper& database, QObject* parent = nullptr);
+
+    const QList<EventPtr>& events() const { return m_events; }
+    const Figures& figures() const { return m_figures; }
+    // The loaded events whose start lies after now.
+    QList<EventPtr> upcomingEvents() const;
+
+    // No filters or an empty map: the page at currentPage(). Any other map:
+    // every match, unpaged, with currentPage() 1. Keys: "status" ("upcoming",
+    // "ongoing", "completed" by the dates; "cancelled" by the stored status),
+    // "priority", "searchQuery".
+    QCoro::Task<> loadEvents(FilterMap filters = {});
+    // Each write returns whether its own statement succeeded, apart from the
+    // reload of the plain page that follows it; error() follows the reload.
+    QCoro::Task<bool> addEvent(EventModel event);
+    QCoro::Task<bool> updateEvent(EventModel event);
+    QCoro::Task<bool> deleteEvent(qint64 id);
+
+private:
+    QFuture<PageResult<EventModel>> getEventsPaginated(const std::shared_ptr<SqliteDatabase>& db,
+                                                       int limit, int page) const;
+    QFuture<QList<EventModel>> searchEventsInDB(const std::shared_ptr<SqliteDatabase>& db,
+                                                const FilterMap& filters) const;
+    void updateEventStatuses(const std::shared_ptr<SqliteDatabase>& db);
+    static QCoro::Task<> updateEventStatusInDatabase(std::shared_ptr<SqliteDatabase> db, qint64 id,
+                                                     QString status);
+
+    DatabaseHelper& m_database;
+    QList<EventPtr> m_events;
+    Figures m_figures;
+};

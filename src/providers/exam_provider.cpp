@@ -1,0 +1,170 @@
+#include "providers/exam_provider.h"
+
+#include "database/database_helper.h"
+#include "platform/async.h"
+#include "platform/clock.h"
+#include "platform/errors.h"
+#include "providers/store_support.h"
+
+#include <QCoroFuture>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+const QString kExams = QStringLiteral("exams");
+}
+
+ExamProvider::ExamProvider(DatabaseHelper& database, QObject* parent)
+    : Provider(parent), m_database(database) {}
+
+QList<ExamProvider::ExamPtr> ExamProvider::upcomingExams() const {
+    QList<ExamPtr> out;
+    for (const ExamPtr& e : m_exams)
+        if (e->status == u"upcoming")
+            out.append(e);
+    return out;
+}
+
+QCoro::Task<> ExamProvider::loadExams() {
+    setLoading(true);
+    try {
+        auto db = co_await m_database.database();
+        QueryOptions q;
+        q.orderBy = QStringLiteral("exam_date ASC, start_time ASC");
+        m_exams = co_await store::readShared<ExamModel>(db, kExams, q);
+        updateExamStatuses(db);
+        setError(std::nullopt);
+    } catch (...) {
+        setError(store::failure(QStringLiteral("Failed to load exams: "),
+                                QStringLiteral("Error loading exams: ")));
+    }
+    setLoading(false);
+}
+
+QCoro::Task<bool> ExamProvider::addExam(ExamModel exam) {
+    try {
+        auto db = co_await m_database.database();
+        const qint64 id = co_await db->insert(kExams, exam.toMap());
+        m_exams.append(std::make_shared<const ExamModel>(exam.copyWith({.id = id})));
+        sortExams();
+        notify();
+        co_return true;
+    } catch (...) {
+        setError(store::failure(QStringLiteral("Failed to add exam: "),
+                                QStringLiteral("Error adding exam: ")));
+    }
+    notify();
+    co_return false;
+}
+
+QCoro::Task<bool> ExamProvider::updateExam(ExamModel exam) {
+    try {
+        const ExamModel stored = exam.copyWith({.updatedAt = Clock::now()});
+        auto db = co_await m_database.database();
+        const SqlArgs where{SqlValue::from(exam.id)};
+        co_await db->update(kExams, stored.toMap(), QStringLiteral("id = ?"), where);
+        const auto it = std::find_if(m_exams.begin(), m_exams.end(),
+                                     [&exam](const ExamPtr& e) { return e->id == exam.id; });
+        if (it != m_exams.end()) {
+            *it = std::make_shared<const ExamModel>(stored);
+            sortExams();
+            notify();
+        }
+        co_return true;
+    } catch (...) {
+        setError(store::failure(QStringLiteral("Failed to update exam: "),
+                                QStringLiteral("Error updating exam: ")));
+    }
+    notify();
+    co_return false;
+}
+
+QCoro::Task<bool> ExamProvider::deleteExam(qint64 id) {
+    try {
+        auto db = co_await m_database.database();
+        const SqlArgs where{id};
+        co_await db->remove(kExams, QStringLiteral("id = ?"), where);
+        m_exams.removeIf([id](const ExamPtr& e) { return e->id == id; });
+        notify();
+        co_return true;
+    } catch (...) {
+        setError(store::failure(QStringLiteral("Failed to delete exam: "),
+                                QStringLiteral("Error deleting exam: ")));
+    }
+    notify();
+    co_return false;
+}
+
+void ExamProvider::updateExamStatuses(const std::shared_ptr<SqliteDatabase>& db) {
+    const Timestamp now = Clock::now();
+    bool changed = false;
+    for (ExamPtr& exam : m_exams) {
+        const QDate day = exam->examDate.date();
+        const Timestamp start(day, parseTime(exam->startTime).time());
+        const Timestamp end(day, parseTime(exam->endTime).time());
+        const std::optional<QString> status = store::scheduleStatus(now, start, end);
+        if (!status || *status == exam->status)
+            continue;
+        exam = std::make_shared<const ExamModel>(exam->copyWith({.status = *status}));
+        changed = true;
+        if (exam->id)
+            detach(updateExamStatusInDatabase(db, *exam->id, *status));
+    }
+    if (changed)
+        notify();
+}
+
+QCoro::Task<> ExamProvider::updateExamStatusInDatabase(std::shared_ptr<SqliteDatabase> db,
+                                                       qint64 id, QString status) {
+    return store::writeStatus(std::move(db), kExams, id, std::move(status),
+                              QStringLiteral("Error updating exam status in database: "));
+}
+
+Timestamp ExamProvider::parseTime(const QString& text) {
+    const QDateTime base(QDate(2000, 1, 1), QTime(0, 0));
+    const Timestamp fallback(base.addSecs(8 * 3600));
+    try {
+        const QString trimmed = text.trimmed();
+        const QString upper = trimmed.toUpper();
+        const bool afternoon = upper.contains(u"PM");
+        const bool morning = !afternoon && upper.contains(u"AM");
+        static const QRegularExpression marker(QStringLiteral("\\s*(AM|PM)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        const QStringList parts = QString(trimmed).remove(marker).split(u':');
+        if (parts.size() != 2)
+            return fallback;
+        bool ok = false;
+        int hour = parts[0].toInt(&ok);
+        if (!ok)
+            hour = 8;
+        int minute = parts[1].toInt(&ok);
+        if (!ok)
+            minute = 0;
+        if (afternoon && hour != 12)
+            hour += 12;
+        else if (morning && hour == 12)
+            hour = 0;
+        const QDateTime at = base.addSecs(qint64(hour) * 3600 + qint64(minute) * 60);
+        return at.isValid() ? Timestamp(at) : fallback;
+    } catch (...) {
+        return fallback;
+    }
+}
+
+void ExamProvider::sortExams() {
+    struct Keyed {
+        Timestamp date;
+        Timestamp start;
+        ExamPtr exam;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(m_exams.size());
+    for (const ExamPtr& e : m_exams) keyed.push_back({e->examDate, parseTime(e->startTime), e});
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.date != b.date)
+            return a.date < b.date;
+        return a.start < b.start;
+    });
+    for (qsizetype i = 0; i < m_exams.size(); ++i) m_exams[i] = keyed[size_t(i)].exam;
+}

@@ -1,0 +1,141 @@
+#include "providers/expense_provider.h"
+
+#include "database/database_helper.h"
+#include "platform/clock.h"
+#include "platform/errors.h"
+#include "providers/store_support.h"
+
+#include <QCoroFuture>
+
+namespace {
+
+const QString kExpenses = QStringLiteral("expenses");
+const QString kOrder = QStringLiteral("expense_date DESC");
+
+// Dates are compared as the ISO texts they are stored as. A date at or before
+// now minus 31 days is more than 30 whole days old.
+const QString kFiguresQuery = QStringLiteral(
+    "SELECT COALESCE(SUM(CASE WHEN substr(expense_date, 1, 7) = ? THEN amount END), 0) "
+    "AS month_amount, "
+    "COUNT(CASE WHEN status = 'pending' THEN 1 END) AS pending_count, "
+    "COALESCE(SUM(CASE WHEN status = 'paid' THEN amount END), 0) AS paid_amount, "
+    "COUNT(CASE WHEN status != 'paid' AND expense_date <= ? THEN 1 END) AS overdue_count "
+    "FROM expenses");
+
+ExpenseProvider::Figures readFigures(SqlSession& s, const Timestamp& now) {
+    constexpr qint64 k31Days = 31LL * 24 * 60 * 60 * 1000;
+    const Row r = s.rawQuery(kFiguresQuery,
+                             {store::monthPrefix(now.date()), now.addMSecs(-k31Days).toIsoString()})
+                      .first();
+    return {
+        .asOf = now,
+        .monthAmount = r.value(QStringLiteral("month_amount")).toDouble(),
+        .pendingCount = r.value(QStringLiteral("pending_count")).toInteger(),
+        .paidAmount = r.value(QStringLiteral("paid_amount")).toDouble(),
+        .overdueCount = r.value(QStringLiteral("overdue_count")).toInteger(),
+    };
+}
+
+}  // namespace
+
+ExpenseProvider::ExpenseProvider(DatabaseHelper& database, QObject* parent)
+    : FilteredProvider(10, parent), m_database(database) {}
+
+QList<ExpenseProvider::ExpensePtr> ExpenseProvider::overdueExpenses() const {
+    QList<ExpensePtr> out;
+    for (const ExpensePtr& e : m_expenses)
+        if (e->isOverdue())
+            out.append(e);
+    return out;
+}
+
+QList<ExpenseProvider::ExpensePtr> ExpenseProvider::pendingExpenses() const {
+    QList<ExpensePtr> out;
+    for (const ExpensePtr& e : m_expenses)
+        if (e->isPending())
+            out.append(e);
+    return out;
+}
+
+QCoro::Task<> ExpenseProvider::loadExpenses(FilterMap filters) {
+    setLoading(true);
+    try {
+        auto db = co_await m_database.database();
+        if (filters.isEmpty())
+            takePage(m_expenses, co_await getExpensesPaginated(db, itemsPerPage(), currentPage()));
+        else
+            takeMatches(m_expenses, co_await searchExpensesInDB(db, filters));
+        m_figures = co_await store::readFigures(m_database, &readFigures);
+        setError(std::nullopt);
+    } catch (...) {
+        setError(store::failure(QStringLiteral("Failed to load expenses: "),
+                                QStringLiteral("Error loading expenses: ")));
+    }
+    setLoading(false);
+}
+
+QFuture<PageResult<ExpenseModel>> ExpenseProvider::getExpensesPaginated(
+    const std::shared_ptr<SqliteDatabase>& db, int limit, int page) const {
+    return table_reads::pageRead<ExpenseModel>(db, kExpenses, kOrder, limit, page);
+}
+
+QFuture<QList<ExpenseModel>> ExpenseProvider::searchExpensesInDB(
+    const std::shared_ptr<SqliteDatabase>& db, const FilterMap& filters) const {
+    using store::Conditions;
+    Conditions c;
+    if (const SqlValue* v = Conditions::chosen(filters, "category"))
+        c.add(QStringLiteral("category = ?"), {*v});
+    if (const SqlValue* v = Conditions::chosen(filters, "status"))
+        c.add(QStringLiteral("status = ?"), {v->toDisplayString().toLower()});
+    if (const auto term = Conditions::searchTerm(filters))
+        c.add(QStringLiteral("(title LIKE ? OR description LIKE ? OR category LIKE ?)"),
+              {*term, *term, *term});
+    return table_reads::readAll<ExpenseModel>(db, kExpenses, c.options(kOrder));
+}
+
+QCoro::Task<bool> ExpenseProvider::addExpense(ExpenseModel expense) {
+    try {
+        auto db = co_await m_database.database();
+        co_await db->insert(kExpenses, expense.toMap());
+    } catch (...) {
+        setError(store::failure(QStringLiteral("Failed to add expense: "),
+                                QStringLiteral("Error adding expense: ")));
+        notify();
+        co_return false;
+    }
+    setTotalItems(totalItems() + 1);
+    co_await loadExpenses();
+    co_return true;
+}
+
+QCoro::Task<bool> ExpenseProvider::updateExpense(ExpenseModel expense) {
+    try {
+        const Row values = expense.copyWith(Clock::now()).toMap();
+        const SqlArgs where{SqlValue::from(expense.id)};
+        auto db = co_await m_database.database();
+        co_await db->update(kExpenses, values, QStringLiteral("id = ?"), where);
+    } catch (...) {
+        setError(store::failure(QStringLiteral("Failed to update expense: "),
+                                QStringLiteral("Error updating expense: ")));
+        notify();
+        co_return false;
+    }
+    co_await loadExpenses();
+    co_return true;
+}
+
+QCoro::Task<bool> ExpenseProvider::deleteExpense(qint64 id) {
+    try {
+        auto db = co_await m_database.database();
+        const SqlArgs where{id};
+        co_await db->remove(kExpenses, QStringLiteral("id = ?"), where);
+    } catch (...) {
+        setError(store::failure(QStringLiteral("Failed to delete expense: "),
+                                QStringLiteral("Error deleting expense: ")));
+        notify();
+        co_return false;
+    }
+    countDeleted(m_expenses.size());
+    co_await loadExpenses();
+    co_return true;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "models/expense_model.h"
+#include "providers/filtered_provider.h"
+
+#include <QCoroTask>
+#include <QFuture>
+#include <QList>
+
+#include <memory>
+
+class DatabaseHelper;
+class SqliteDatabase;
+
+// One page of the school's expenses, newest first, or every expense matching
+// a filters map.
+class ExpenseProvider : public FilteredProvider {
+    Q_OBJECT
+public:
+    using ExpensePtr = std::shared_ptr<const ExpenseModel>;
+
+    // Sums and counts over every stored expense, read at each load whatever
+    // page or filter the list shows.
+    struct Figures {
+        Timestamp asOf;
+        // Expenses dated in asOf's month and year, whatever their status.
+        double monthAmount = 0.0;
+        qint64 monthCount = 0;
+        qint64 pendingCount = 0;  // status "pending"
+        double paidAmount = 0.0;  // status "paid", any date
+        // Not "paid" and dated more than 30 whole days before asOf.
+        qint64 overdueCount = 0;
+    };
+
+    explicit ExpenseProvider(DatabaseHelper& database, QObject* parent = nullptr);
+
+    const QList<ExpensePtr>& expenses() const { return m_expenses; }
+    const Figures& figures() const { return m_figures; }
+
+    // Over the loaded list only, worked out at each call.
+    QList<ExpensePtr> overdueExpenses() const;
+    int overdueExpensesCount() const { return int(overdueExpenses().size()); }
+    QList<ExpensePtr> pendingExpenses() const;
+    int pendingExpensesCount() const { return int(pendingExpenses().size()); }
+
+    // No filters or an empty map: the page at currentPage(). Any other map:
+    // every match, unpaged, with currentPage() 1. Keys: "category" (as given),
+    // "status" (lower-cased), "searchQuery".
+    QCoro::Task<> loadExpenses(FilterMap filters = {});
+    // Each write returns whether its own statement succeeded, apart from the
+    // reload of the plain page that follows it; error() follows the reload.
+    QCoro::Task<bool> addExpense(ExpenseModel expense);
+    QCoro::Task<bool> updateExpense(ExpenseModel expense);
+    QCoro::Task<bool> deleteExpense(qint64 id);
+
+private:
+    QFuture<PageResult<ExpenseModel>> getExpensesPaginated(
+        const std::shared_ptr<SqliteDatabase>& db, int limit, int page) const;
+    QFuture<QList<ExpenseModel>> searchExpensesInDB(const std::shared_ptr<SqliteDatabase>& db,
+                                                    const FilterMap& filters) const;
+
+    DatabaseHelper& m_database;
+    QList<ExpensePtr> m_expenses;
+    Figures m_figures;
+};

@@ -1,0 +1,142 @@
+#include "providers/fee_challan_provider.h"
+
+#include "database/database_helper.h"
+#include "platform/clock.h"
+#include "platform/errors.h"
+#include "providers/store_support.h"
+
+#include <QCoroFuture>
+
+namespace {
+
+const QString kFiguresQuery = QStringLiteral(
+    "SELECT COALESCE(SUM(CASE WHEN status = 'pending' THEN total_amount END), 0) "
+    "AS pending_amount, "
+    "COUNT(CASE WHEN status = 'pending' THEN 1 END) AS pending_count, "
+    "COALESCE(SUM(CASE WHEN status = 'paid' THEN total_amount END), 0) AS paid_amount, "
+    "COALESCE(SUM(CASE WHEN status = 'paid' AND substr(created_at, 1, 7) = ? "
+    "THEN total_amount END), 0) AS revenue_this_month, "
+    "COALESCE(SUM(CASE WHEN status = 'paid' AND substr(created_at, 1, 7) = ? "
+    "THEN total_amount END), 0) AS revenue_last_month "
+    "FROM fee_challans");
+
+FeeChallanProvider::Figures readFigures(SqlSession& s, const Timestamp& now) {
+    constexpr qint64 k7Days = 7LL * 24 * 60 * 60 * 1000;
+    const Row r = s.rawQuery(kFiguresQuery, {store::monthPrefix(now.date()),
+                                             store::monthPrefix(now.date().addMonths(-1))})
+                      .first();
+    QueryOptions recent;
+    recent.where = QStringLiteral("created_at > ?");
+    recent.whereArgs = SqlArgs{now.addMSecs(-k7Days).toIsoString()};
+    recent.orderBy = QStringLiteral("created_at DESC");
+    recent.limit = FeeChallanProvider::kRecentLimit;
+    return {
+        .asOf = now,
+        .pendingAmount = r.value(QStringLiteral("pending_amount")).toDouble(),
+        .pendingCount = r.value(QStringLiteral("pending_count")).toInteger(),
+        .paidAmount = r.value(QStringLiteral("paid_amount")).toDouble(),
+        .revenueThisMonth = r.value(QStringLiteral("revenue_this_month")).toDouble(),
+        .revenueLastMonth = r.value(QStringLiteral("revenue_last_month")).toDouble(),
+        .recent = store::decode<FeeChallanModel>(s.query(QStringLiteral("fee_challans"), recent)),
+    };
+}
+
+}  // namespace
+
+FeeChallanProvider::FeeChallanProvider(DatabaseHelper& database, QObject* parent)
+    : FilteredProvider(10, parent), m_database(database) {}
+
+QCoro::Task<> FeeChallanProvider::loadChallans(FilterMap filters) {
+    setLoadingQuiet(true);
+    setError(std::nullopt);
+    notify();
+    try {
+        if (filters.isEmpty())
+            takePage(m_challans,
+                     co_await m_database.getFeeChallanPaginated(itemsPerPage(), currentPage()));
+        else
+            takeMatches(m_challans, co_await m_database.searchFeeChallan(filters));
+        m_figures = co_await store::readFigures(m_database, &readFigures);
+    } catch (...) {
+        setError(errorText(std::current_exception()));
+    }
+    setLoading(false);
+}
+
+QCoro::Task<bool> FeeChallanProvider::addChallan(FeeChallanModel challan) {
+    setError(std::nullopt);
+    qint64 id = 0;
+    try {
+        id = co_await m_database.insertFeeChallan(challan);
+    } catch (...) {
+        setError(errorText(std::current_exception()));
+        notify();
+        co_return false;
+    }
+    if (id < 1)
+        co_return false;
+    setTotalItems(totalItems() + 1);
+    co_await loadChallans();
+    co_return true;
+}
+
+QCoro::Task<bool> FeeChallanProvider::updateChallan(FeeChallanModel challan) {
+    setError(std::nullopt);
+    bool changed = false;
+    try {
+        changed = co_await m_database.updateFeeChallan(challan);
+    } catch (...) {
+        setError(errorText(std::current_exception()));
+        notify();
+        co_return false;
+    }
+    if (!changed)
+        co_return false;
+    co_await loadChallans();
+    co_return true;
+}
+
+QCoro::Task<bool> FeeChallanProvider::deleteChallan(qint64 id) {
+    setError(std::nullopt);
+    bool deleted = false;
+    try {
+        deleted = co_await m_database.deleteFeeChallan(id);
+    } catch (...) {
+        setError(errorText(std::current_exception()));
+        notify();
+        co_return false;
+    }
+    if (!deleted)
+        co_return false;
+    countDeleted(m_challans.size());
+    co_await loadChallans();
+    co_return true;
+}
+
+QStringList FeeChallanProvider::getUsedMonthsForStudent(qint64 studentId, qint64 year) const {
+    QStringList months;
+    for (const ChallanPtr& c : m_challans)
+        if (c->studentId == studentId && c->year == year)
+            months.append(c->month);
+    return months;
+}
+
+QCoro::Task<QStringList> FeeChallanProvider::readUsedMonthsForStudent(qint64 studentId,
+                                                                      qint64 year) {
+    try {
+        auto db = co_await m_database.database();
+        QueryOptions q;
+        q.columns = QStringList{QStringLiteral("month")};
+        q.where = QStringLiteral("student_id = ? AND year = ?");
+        q.whereArgs = SqlArgs{studentId, year};
+        q.orderBy = QStringLiteral("created_at DESC");
+        const Rows rows = co_await db->query(QStringLiteral("fee_challans"), q);
+        QStringList months;
+        for (const Row& r : rows) months.append(r.value(QStringLiteral("month")).toDisplayString());
+        co_return months;
+    } catch (...) {
+        setError(errorText(std::current_exception()));
+    }
+    notify();
+    co_return QStringList();
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "models/fee_challan_model.h"
+#include "providers/filtered_provider.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QStringList>
+
+#include <memory>
+
+class DatabaseHelper;
+
+// One page of students' fee challans, newest first, or every challan matching
+// a filters map.
+class FeeChallanProvider : public FilteredProvider {
+    Q_OBJECT
+public:
+    using ChallanPtr = std::shared_ptr<const FeeChallanModel>;
+
+    // Sums and counts over every stored challan, read at each load whatever
+    // page or filter the list shows. "This month" and "last month" go by the
+    // month and year of the creation time.
+    struct Figures {
+        Timestamp asOf;
+        double pendingAmount = 0.0;  // total amount of the "pending" challans
+        qint64 pendingCount = 0;
+        double paidAmount = 0.0;        // total amount of the "paid" challans, any date
+        double revenueThisMonth = 0.0;  // "paid", created in asOf's month
+        double revenueLastMonth = 0.0;  // "paid", created in the calendar month before
+        // Created after asOf minus 7 days, newest first, at most kRecentLimit.
+        QList<ChallanPtr> recent;
+    };
+    static constexpr int kRecentLimit = 5;
+
+    explicit FeeChallanProvider(DatabaseHelper& database, QObject* parent = nullptr);
+
+    const QList<ChallanPtr>& challans() const { return m_challans; }
+    const Figures& figures() const { return m_figures; }
+
+    // No filters or an empty map: the page at currentPage(). Any other map:
+    // every match, unpaged, with currentPage() 1. Keys: "status", "month",
+    // "year", "searchQuery".
+    QCoro::Task<> loadChallans(FilterMap filters = {});
+    // False with error() none and no notification when the database reports
+    // that no row was added, changed or deleted.
+    QCoro::Task<bool> addChallan(FeeChallanModel challan);
+    QCoro::Task<bool> updateChallan(FeeChallanModel challan);
+    QCoro::Task<bool> deleteChallan(qint64 id);
+
+    // The months of the loaded challans of that student and year, in list order.
+    QStringList getUsedMonthsForStudent(qint64 studentId, qint64 year) const;
+    // The months the database holds a challan for, for that student and year.
+    // On a failure: error() holds its text, one notification, an empty list.
+    QCoro::Task<QStringList> readUsedMonthsForStudent(qint64 studentId, qint64 year);
+
+private:
+    DatabaseHelper& m_database;
+    QList<ChallanPtr> m_challans;
+    Figures m_figures;
+};

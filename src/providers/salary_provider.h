@@ -1,0 +1,65 @@
+#pragma once
+
+#include "models/salary_model.h"
+#include "providers/filtered_provider.h"
+
+#include <QCoroTask>
+#include <QList>
+
+#include <memory>
+
+class DatabaseHelper;
+struct QueryOptions;
+
+// One page of teachers' salary records (by year, calendar month and creation,
+// newest first), or every record matching a filters map. Reads go through the
+// database owner; writes are the store's own SQL.
+class SalaryProvider : public FilteredProvider {
+    Q_OBJECT
+public:
+    using SalaryPtr = std::shared_ptr<const SalaryModel>;
+
+    // Read from every stored record at each load, whatever page or filter the
+    // list shows.
+    struct Figures {
+        Timestamp asOf;
+        double paidAmount = 0.0;  // total salary of the "paid" records, any month
+        // asOf's month (English name) and year, and their records in list order.
+        QString month;
+        qint64 year = 0;
+        QList<SalaryPtr> ofMonth;
+    };
+
+    explicit SalaryProvider(DatabaseHelper& database, QObject* parent = nullptr);
+
+    const QList<SalaryPtr>& salaries() const { return m_salaries; }
+    const Figures& figures() const { return m_figures; }
+    // The teacher's record of figures().month and year, or none.
+    SalaryPtr monthSalaryOf(qint64 teacherId) const;
+
+    // No filters or an empty map: the page at currentPage(). Any other map:
+    // every match, unpaged, with currentPage() 1. Keys: "status", "month",
+    // "year", "searchQuery".
+    QCoro::Task<> loadSalaries(FilterMap filters = {});
+    // Refuses a second record of one teacher, month and year.
+    QCoro::Task<bool> addSalary(SalaryModel salary);
+    // An update or delete that changes no row is false with "Record no longer exists".
+    QCoro::Task<bool> updateSalary(SalaryModel salary);
+    // Pays the record with that id: the loaded one, else the stored one.
+    QCoro::Task<bool> markAsPaid(qint64 id);
+    QCoro::Task<bool> deleteSalary(qint64 id);
+
+    // Reads of the database, not of the loaded page, in the list's order. On a
+    // failure: error() holds its text, one notification, an empty list.
+    QCoro::Task<QList<SalaryPtr>> readSalariesOfTeacher(qint64 teacherId);
+    // The month name compares exactly ("march" is not "March").
+    QCoro::Task<QList<SalaryPtr>> readSalariesOfMonth(QString month, qint64 year);
+
+private:
+    QCoro::Task<QList<SalaryPtr>> readSalaries(QueryOptions options);
+    void keepError(const QString& text);
+
+    DatabaseHelper& m_database;
+    QList<SalaryPtr> m_salaries;
+    Figures m_figures;
+};

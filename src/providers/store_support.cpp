@@ -1,0 +1,80 @@
+#include "providers/store_support.h"
+
+#include "platform/clock.h"
+#include "platform/errors.h"
+
+#include <QCoroFuture>
+#include <QDebug>
+
+namespace store {
+
+void Conditions::add(const QString& condition, const SqlArgs& args) {
+    m_conditions.append(condition);
+    m_args.append(args);
+}
+
+const SqlValue* Conditions::given(const FilterMap& filters, const char* key) {
+    const auto it = filters.constFind(QString::fromLatin1(key));
+    return it == filters.constEnd() || it->isNull() ? nullptr : &*it;
+}
+
+const SqlValue* Conditions::chosen(const FilterMap& filters, const char* key) {
+    const SqlValue* v = given(filters, key);
+    return v && v->toDisplayString() != u"All" ? v : nullptr;
+}
+
+std::optional<SqlValue> Conditions::searchTerm(const FilterMap& filters) {
+    const SqlValue* v = given(filters, "searchQuery");
+    if (!v || v->toDisplayString().isEmpty())
+        return std::nullopt;
+    return SqlValue(u'%' + v->toDisplayString() + u'%');
+}
+
+QueryOptions Conditions::options(const QString& orderBy) const {
+    QueryOptions q;
+    q.where = m_conditions.join(QStringLiteral(" AND "));
+    q.whereArgs = m_args;
+    q.orderBy = orderBy;
+    return q;
+}
+
+std::optional<QString> scheduleStatus(const Timestamp& now, const Timestamp& start,
+                                      const Timestamp& end) {
+    if (now < start)
+        return QStringLiteral("upcoming");
+    if (now > start && now < end)
+        return QStringLiteral("ongoing");
+    if (now > end)
+        return QStringLiteral("completed");
+    return std::nullopt;
+}
+
+QCoro::Task<> writeStatus(SqliteDatabase::Handle db, QString table, qint64 id, QString status,
+                          QString logPrefix) {
+    try {
+        const Row values{{QStringLiteral("status"), status},
+                         {QStringLiteral("updated_at"), Clock::now().toIsoString()}};
+        const SqlArgs where{id};
+        co_await db->update(table, values, QStringLiteral("id = ?"), where);
+    } catch (...) {
+        logFailure(logPrefix, errorText(std::current_exception()));
+    }
+}
+
+QString monthPrefix(const QDate& date) {
+    return QStringLiteral("%1-%2")
+        .arg(date.year(), 4, 10, QChar(u'0'))
+        .arg(date.month(), 2, 10, QChar(u'0'));
+}
+
+void logFailure(const QString& prefix, const QString& failure) {
+    qDebug().noquote() << prefix + failure;
+}
+
+QString failure(const QString& what, const QString& logPrefix) {
+    const QString text = errorText(std::current_exception());
+    logFailure(logPrefix, text);
+    return what + text;
+}
+
+}  // namespace store
