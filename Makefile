@@ -23,7 +23,7 @@ test: build
 bench: setup
 	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DHALCYN_BUILD_TESTS=OFF -DHALCYN_BUILD_BENCH=ON >/dev/null
 	@cmake --build build-bench -j $(JOBS)
-	@for b in build-bench/bench/bench_*; do [ -x "$$b" ] && HALCYN_REMOTE_HOST=http://127.0.0.1:9 "$$b" || exit 1; done
+	@for b in build-bench/bench/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ]; then HALCYN_REMOTE_HOST=http://127.0.0.1:9 "$$b" || exit 1; fi; done
 
 clean:
 	rm -rf $(BUILD) build-bench

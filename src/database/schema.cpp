@@ -4,6 +4,9 @@
 
 #include <QHash>
 #include <QSet>
+#include <QStringList>
+
+#include <algorithm>
 
 namespace schema {
 namespace {
@@ -401,6 +404,31 @@ void ensureTablesExist(SqlSession& s) {
             s.executeScript(QStringLiteral("DROP TABLE IF EXISTS classes"));
             create(s, QStringLiteral("classes"));
         }
+    }
+    // Plain indexes for the page reads and lookups of parents, students and
+    // classes; old files get them too, when their table has the columns.
+    struct Index {
+        const char* name;
+        const char* table;
+        QStringList columns;
+    };
+    const Index indexes[] = {
+        {"idx_parents_name", "parents", {QStringLiteral("name")}},
+        {"idx_students_class_section", "students",
+         {QStringLiteral("class_name"), QStringLiteral("section")}},
+        {"idx_students_student_id", "students", {QStringLiteral("student_id")}},
+        {"idx_classes_name_section", "classes",
+         {QStringLiteral("class_name"), QStringLiteral("section")}},
+    };
+    for (const Index& index : indexes) {
+        const QString table = QString::fromLatin1(index.table);
+        const QSet<QString> have = columnsOf(s, table);
+        if (!std::all_of(index.columns.begin(), index.columns.end(),
+                         [&have](const QString& c) { return have.contains(c); }))
+            continue;
+        s.executeScript(QStringLiteral("CREATE INDEX IF NOT EXISTS ") +
+                        QString::fromLatin1(index.name) + QStringLiteral(" ON ") + table + u'(' +
+                        index.columns.join(u',') + u')');
     }
     // Challans and salaries sit in their place of the table order.
     ensure("fee_challans");

@@ -1,0 +1,32 @@
+#pragma once
+
+// Line breaking and painting of text, shared by text blocks and table cells.
+
+#include "pdf/layout_node.h"
+
+#include <vector>
+
+namespace pdf::detail {
+
+struct TextLine {
+    qsizetype start = 0;   // into EncodedText::bytes
+    qsizetype length = 0;  // trailing blanks excluded
+    double width = 0;
+};
+
+// Breaks `text` into lines no wider than `maxWidth`: at blanks where it can,
+// inside a word longer than a line otherwise, and at every line break. With
+// `maxLines` above 0 only that many lines are kept; when text of the same
+// paragraph is left over, the last line is filled up to the edge with it.
+std::vector<TextLine> wrapText(const EncodedText& text, const TextStyle& style, double maxWidth,
+                               int maxLines = 0);
+
+// The widest paragraph of `text` set without wrapping.
+double unwrappedWidth(const EncodedText& text, const TextStyle& style);
+
+// Emits one text step per line, aligned within [x, x + boxWidth], the first
+// line's top at `top`.
+void paintLines(Painter& painter, const EncodedText& text, const TextLine* lines, qsizetype count,
+                const TextStyle& style, Align align, double x, double top, double boxWidth);
+
+}  // namespace pdf::detail

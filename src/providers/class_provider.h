@@ -1,0 +1,64 @@
+#pragma once
+
+#include "models/class_model.h"
+#include "providers/provider.h"
+#include "providers/store_records.h"
+
+#include <QCoroTask>
+
+class DatabaseHelper;
+
+using ClassPtr = RecordPtr<ClassModel>;
+
+// One page of class-sections (10 at first, by class name and section), or
+// every match of a search, read again after each change. A class name and
+// section may exist once. Beside the page it keeps every class and the
+// figures over all of them.
+class ClassProvider : public PagedProvider {
+    Q_OBJECT
+public:
+    static constexpr int kDefaultItemsPerPage = 10;
+
+    // Over every stored class.
+    struct Aggregates {
+        qint64 classCount = 0;
+        qint64 totalCapacity = 0;
+        bool operator==(const Aggregates&) const = default;
+    };
+
+    explicit ClassProvider(DatabaseHelper& database, QObject* parent = nullptr);
+
+    const RecordList<ClassModel>& classes() const { return m_classes; }
+
+    // An empty text reads the page at currentPage; any other text every class
+    // whose name, section, description or teacher name contains it, with
+    // currentPage 1. A load overtaken by a later one drops its result.
+    QCoro::Task<> loadClasses(QString searchQuery = {});
+    // False with an error text for a class name and section that exist; false
+    // without one when the database adds no row.
+    QCoro::Task<bool> addClass(ClassModel model);
+    // As addClass, giving the new row id instead of true.
+    QCoro::Task<std::optional<qint64>> addClassReturningId(ClassModel model);
+    // The class itself does not count as its duplicate; false without an
+    // error text when no row changed.
+    QCoro::Task<bool> updateClass(ClassModel model);
+    // False without an error text when no row was deleted.
+    QCoro::Task<bool> deleteClass(qint64 id);
+
+    // Every class by class name and section, and the figures over them, as
+    // read by the last plain load, change or refresh.
+    const RecordList<ClassModel>& allClasses() const { return m_allClasses.list(); }
+    const Aggregates& aggregates() const { return m_aggregates; }
+    QCoro::Task<> refreshAllClasses();
+
+private:
+    // Reads every class and the figures; true when either changed. Throws.
+    QCoro::Task<bool> readAllIntoCache();
+    void failed(const QString& prefix, const QString& failure);
+
+    DatabaseHelper& m_database;
+    RecordList<ClassModel> m_classes;
+    CachedRecords<ClassModel> m_allClasses;
+    Aggregates m_aggregates;
+    quint64 m_loadGeneration = 0;
+};

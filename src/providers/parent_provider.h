@@ -1,0 +1,65 @@
+#pragma once
+
+#include "models/parent_model.h"
+#include "providers/provider.h"
+#include "providers/store_records.h"
+
+#include <QCoroTask>
+
+class DatabaseHelper;
+
+using ParentPtr = RecordPtr<ParentModel>;
+
+// One page of parents (12 at first), or every match of a search, read again
+// after each change. Beside the page it keeps every parent, for the lookups
+// that must not depend on the page shown.
+class ParentProvider : public PagedProvider {
+    Q_OBJECT
+public:
+    static constexpr int kDefaultItemsPerPage = 12;
+
+    explicit ParentProvider(DatabaseHelper& database, QObject* parent = nullptr);
+
+    const RecordList<ParentModel>& parents() const { return m_parents; }
+
+    // An empty text reads the page at currentPage; any other text every parent
+    // whose name or phone contains it, with currentPage 1. A load overtaken by
+    // a later one drops its result.
+    QCoro::Task<> loadParents(QString searchQuery = {});
+    QCoro::Task<bool> addParent(ParentModel parent);
+    // As addParent, giving the new row id instead of true.
+    QCoro::Task<std::optional<qint64>> addParentReturningId(ParentModel parent);
+    // Update and delete give false with "Record no longer exists" when the row is gone.
+    QCoro::Task<bool> updateParent(ParentModel parent);
+    QCoro::Task<bool> deleteParent(qint64 id);
+
+    // The first parent with that id on the loaded page or search result, or null.
+    ParentPtr getParentById(qint64 id) const { return firstWithId(m_parents, id); }
+
+    // Every parent by name, as read by the last plain load, change or refresh.
+    const RecordList<ParentModel>& allParents() const { return m_allParents.list(); }
+    QCoro::Task<> refreshAllParents();
+    // Among every parent.
+    ParentPtr findParentById(qint64 id) const { return firstWithId(m_allParents.list(), id); }
+    // Every parent whose name lower-cased contains the text lower-cased, or
+    // whose phone contains it; an empty text gives every parent.
+    RecordList<ParentModel> parentsMatching(const QString& text) const;
+
+    // Fresh reads for exports; none on failure (with the error kept).
+    // Every parent, or with a text every match of the store's search.
+    QCoro::Task<std::optional<RecordList<ParentModel>>> readAllParents(QString searchQuery = {});
+    // The stored parents among the ids, by name.
+    QCoro::Task<std::optional<RecordList<ParentModel>>> readParentsByIds(QList<qint64> ids);
+
+private:
+    // Reads every parent into allParents; true when it changed. Throws.
+    QCoro::Task<bool> readAllIntoCache();
+    QCoro::Task<bool> write(ParentModel parent, bool remove);
+    // Writes the diagnostic line and keeps the failure as the error.
+    void failed(const QString& logPrefix, const QString& failure);
+
+    DatabaseHelper& m_database;
+    RecordList<ParentModel> m_parents;
+    CachedRecords<ParentModel> m_allParents;
+    quint64 m_loadGeneration = 0;
+};

@@ -1,0 +1,156 @@
+#pragma once
+
+#include "platform/errors.h"
+#include "platform/sql_value.h"
+#include "platform/sqlite_database.h"
+
+#include <QCoroTask>
+#include <QFuture>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+// The stores hand out their records as shared immutable objects: a view that
+// keeps a record can tell by the pointer whether the store still holds that
+// same record or has replaced it.
+template <typename T>
+using RecordPtr = std::shared_ptr<const T>;
+
+template <typename T>
+using RecordList = QList<RecordPtr<T>>;
+
+// Shares freshly read records, keeping the old object for every record whose
+// row is unchanged: a reload then leaves open forms on the records they show.
+template <typename T>
+RecordList<T> shareKeepingUnchanged(const RecordList<T>& old, QList<T> fresh) {
+    QHash<qint64, RecordPtr<T>> byId;
+    for (const RecordPtr<T>& r : old)
+        if (r->id) byId.insert(*r->id, r);
+    RecordList<T> out;
+    out.reserve(fresh.size());
+    for (T& r : fresh) {
+        if (r.id) {
+            const RecordPtr<T> before = byId.value(*r.id);
+            if (before && before->toMap() == r.toMap()) {
+                out.append(before);
+                continue;
+            }
+        }
+        out.append(std::make_shared<const T>(std::move(r)));
+    }
+    return out;
+}
+
+// The first record with that id, or null.
+template <typename T>
+RecordPtr<T> firstWithId(const RecordList<T>& list, qint64 id) {
+    for (const RecordPtr<T>& r : list)
+        if (r->id == id) return r;
+    return nullptr;
+}
+
+// After a delete (no record given): drops every entry with the id. After an
+// update: the first entry with the id becomes the record; none, no change.
+template <typename T>
+void patchList(RecordList<T>& list, qint64 id, std::optional<T> updated) {
+    if (!updated) {
+        list.removeIf([id](const RecordPtr<T>& r) { return r->id == id; });
+        return;
+    }
+    for (RecordPtr<T>& r : list) {
+        if (r->id == id) {
+            r = std::make_shared<const T>(std::move(*updated));
+            return;
+        }
+    }
+}
+
+// An update or delete of a row that is gone.
+inline QString recordNoLongerExistsText() { return QStringLiteral("Record no longer exists"); }
+
+// The outcome of one awaited step: its value, or the text of its failure.
+template <typename T>
+struct Attempt {
+    std::optional<T> value;
+    std::optional<QString> failure;
+};
+
+template <typename T>
+QCoro::Task<Attempt<T>> attempt(QCoro::Task<T> task) {
+    Attempt<T> out;
+    try {
+        out.value = co_await std::move(task);
+    } catch (...) {
+        out.failure = errorText(std::current_exception());
+    }
+    co_return out;
+}
+
+// The failure of an update or delete by id, which fails also when it changed
+// no row; none on success.
+inline QCoro::Task<std::optional<QString>> rowWriteFailure(QCoro::Task<int> write) {
+    Attempt<int> done = co_await attempt(std::move(write));
+    if (!done.failure && *done.value < 1) done.failure = recordNoLongerExistsText();
+    co_return done.failure;
+}
+
+// Reads records with the store's own SQL; the rows are decoded on the worker,
+// so a row that cannot become a record fails the read.
+template <typename T>
+QFuture<QList<T>> readRecords(const SqliteDatabase::Handle& db, QString sql, SqlArgs args = {}) {
+    return db->run([sql = std::move(sql), args = std::move(args)](SqlSession& s) {
+        QList<T> out;
+        const Rows rows = s.rawQuery(sql, args);
+        out.reserve(rows.size());
+        for (const Row& r : rows) out.append(T::fromMap(r));
+        return out;
+    });
+}
+
+// Every record of one query, kept beside a store's page. It is read again only
+// when the connection has changed rows since the last read (every store writes
+// through the one connection; an import brings a new one), and the comparison
+// that keeps unchanged objects runs on the worker too.
+template <typename T>
+class CachedRecords {
+public:
+    struct Read {
+        qint64 changes = 0;                    // the connection's total_changes()
+        std::optional<RecordList<T>> records;  // none: nothing changed
+    };
+
+    const RecordList<T>& list() const { return m_list; }
+
+    QFuture<Read> read(const SqliteDatabase::Handle& db, QString sql) const {
+        const std::optional<qint64> seen =
+            m_handle.lock() == db ? std::optional(m_changes) : std::nullopt;
+        return db->run([sql = std::move(sql), seen, old = m_list](SqlSession& s) {
+            Read r;
+            r.changes = s.scalarInteger(QStringLiteral("SELECT total_changes()"));
+            if (seen == r.changes) return r;
+            QList<T> fresh;
+            const Rows rows = s.rawQuery(sql);
+            fresh.reserve(rows.size());
+            for (const Row& row : rows) fresh.append(T::fromMap(row));
+            r.records = shareKeepingUnchanged(old, std::move(fresh));
+            return r;
+        });
+    }
+
+    // Takes a read's result; true when the list changed.
+    bool apply(const SqliteDatabase::Handle& db, Read read) {
+        m_handle = db;
+        m_changes = read.changes;
+        if (!read.records || *read.records == m_list) return false;
+        m_list = std::move(*read.records);
+        return true;
+    }
+
+private:
+    RecordList<T> m_list;
+    std::weak_ptr<SqliteDatabase> m_handle;
+    qint64 m_changes = 0;
+};

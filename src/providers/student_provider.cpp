@@ -1,0 +1,157 @@
+#include "providers/student_provider.h"
+
+#include "database/database_helper.h"
+#include "platform/clock.h"
+#include "platform/errors.h"
+
+#include <QCoroFuture>
+#include <QPointer>
+
+#include <stdexcept>
+
+namespace {
+
+constexpr qint64 kIdRange = 1000000;
+
+// Milliseconds since the epoch (rounded down) modulo a million, never negative.
+qint64 timeDigits() {
+    const qint64 micros = Clock::now().toMicrosSinceEpoch();
+    qint64 ms = micros / 1000;
+    if (micros % 1000 < 0) --ms;
+    return ((ms % kIdRange) + kIdRange) % kIdRange;
+}
+
+QString sixDigits(qint64 n) { return QStringLiteral("%1").arg(n, 6, 10, QChar(u'0')); }
+
+bool hasStudentId(const StudentModel& s) { return s.studentId && !s.studentId->isEmpty(); }
+
+}  // namespace
+
+StudentProvider::StudentProvider(DatabaseHelper& database, QObject* parent)
+    : Provider(parent), m_database(database) {}
+
+QCoro::Task<> StudentProvider::loadStudents() {
+    QPointer self(this);
+    setLoading(true);
+    try {
+        QList<StudentModel> rows = co_await m_database.getAllStudents();
+        if (!self) co_return;
+        m_students = shareKeepingUnchanged(m_students, std::move(rows));
+        setError(std::nullopt);
+        co_await generateMissingStudentIds();
+        if (!self) co_return;
+    } catch (...) {
+        if (!self) co_return;
+        setError(errorText(std::current_exception()));
+    }
+    setLoading(false);
+}
+
+QCoro::Task<QString> StudentProvider::drawUnusedStudentId() {
+    const qint64 start = timeDigits();
+    auto db = co_await m_database.database();
+    const auto firstUnused = [start](SqlSession& s) {
+        for (qint64 step = 0; step < kIdRange; ++step) {
+            const QString candidate = sixDigits((start + step) % kIdRange);
+            const SqlArgs args{candidate};
+            if (s.rawQuery(QStringLiteral("SELECT 1 FROM students WHERE student_id = ? LIMIT 1"),
+                           args)
+                    .isEmpty())
+                return candidate;
+        }
+        throw std::runtime_error("Every student id is in use");
+    };
+    co_return co_await db->run(firstUnused);
+}
+
+QCoro::Task<QString> StudentProvider::generateStudentId() {
+    try {
+        co_return co_await drawUnusedStudentId();
+    } catch (...) {
+        co_return sixDigits(timeDigits());
+    }
+}
+
+QCoro::Task<> StudentProvider::generateMissingStudentIds() {
+    QPointer self(this);
+    setLoading(true);
+    bool changed = false;
+    try {
+        // By index: the list may grow or shrink while a write is awaited.
+        for (qsizetype i = 0; i < m_students.size(); ++i) {
+            const StudentPtr student = m_students.at(i);
+            if (hasStudentId(*student)) continue;
+            const QString studentId = co_await drawUnusedStudentId();
+            if (!self) co_return;
+            StudentModel copy = student->copyWith({.studentId = studentId});
+            const int written = co_await m_database.updateStudent(copy);
+            if (!self) co_return;
+            if (written < 1) continue;  // the row is gone
+            const qsizetype at = m_students.indexOf(student);
+            if (at >= 0) {
+                m_students[at] = std::make_shared<const StudentModel>(std::move(copy));
+                changed = true;
+            }
+        }
+        if (changed) notify();
+        setError(std::nullopt);
+    } catch (...) {
+        if (!self) co_return;
+        setError(errorText(std::current_exception()));
+    }
+    setLoading(false);
+}
+
+QCoro::Task<bool> StudentProvider::addStudent(StudentModel student) {
+    QPointer self(this);
+    setLoading(true);
+    const Attempt<qint64> inserted = co_await attempt(m_database.insertStudent(student));
+    if (!self) co_return false;
+    if (inserted.value)
+        m_students.append(
+            std::make_shared<const StudentModel>(student.copyWith({.id = inserted.value})));
+    setError(inserted.failure);
+    setLoading(false);
+    co_return !inserted.failure;
+}
+
+QCoro::Task<bool> StudentProvider::updateStudent(StudentModel student) {
+    co_return co_await write(std::move(student), false);
+}
+
+QCoro::Task<bool> StudentProvider::deleteStudent(qint64 id) {
+    co_return co_await write(StudentModel{.id = id}, true);
+}
+
+QCoro::Task<bool> StudentProvider::write(StudentModel student, bool remove) {
+    QPointer self(this);
+    setLoading(true);
+    const qint64 id = student.id.value_or(0);
+    // Not a conditional expression: GCC 12 destroys a task chosen by one too early.
+    std::optional<QString> failure;
+    if (remove)
+        failure = co_await rowWriteFailure(m_database.deleteStudent(id));
+    else
+        failure = co_await rowWriteFailure(m_database.updateStudent(student));
+    if (!self) co_return false;
+    if (!failure)
+        patchList(m_students, id, remove ? std::nullopt : std::optional(std::move(student)));
+    setError(failure);
+    setLoading(false);
+    co_return !failure;
+}
+
+int StudentProvider::getStudentCountByClass(const QString& className,
+                                            const QString& section) const {
+    int n = 0;
+    for (const StudentPtr& s : m_students)
+        if (s->className == className && s->section == section) ++n;
+    return n;
+}
+
+int StudentProvider::getStudentCountByParentId(qint64 parentId) const {
+    int n = 0;
+    for (const StudentPtr& s : m_students)
+        if (s->parentId == parentId) ++n;
+    return n;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "models/subject_model.h"
+#include "providers/provider.h"
+#include "providers/store_records.h"
+
+#include <QCoroTask>
+
+#include <functional>
+
+class DatabaseHelper;
+
+using SubjectPtr = RecordPtr<SubjectModel>;
+
+// One page of subjects (10 at first, by name), read again after every write.
+// Writes report failures only through error. Filtered and searched lists are
+// handed back without being kept.
+class SubjectProvider : public PagedProvider {
+    Q_OBJECT
+public:
+    static constexpr int kDefaultItemsPerPage = 10;
+
+    // Over every stored subject.
+    struct Aggregates {
+        qint64 totalSubjects = 0;
+    };
+
+    explicit SubjectProvider(DatabaseHelper& database, QObject* parent = nullptr);
+
+    const RecordList<SubjectModel>& subjects() const { return m_subjects; }
+    // The loaded subjects that are active, in list order.
+    RecordList<SubjectModel> activeSubjects() const;
+    // As counted by the last load.
+    const Aggregates& aggregates() const { return m_aggregates; }
+
+    QCoro::Task<> loadSubjects();
+    // A name that exists already fails on the table's unique name.
+    QCoro::Task<> addSubject(SubjectModel subject);
+    QCoro::Task<> updateSubject(SubjectModel subject);
+    // Leaves currentPage as it is, also when the page becomes empty.
+    QCoro::Task<> deleteSubject(qint64 id);
+    // Flips the stored row's active flag, also for a subject not on the page.
+    QCoro::Task<> toggleSubjectStatus(qint64 id);
+
+    // "All": every subject; "Active": the active ones; anything else the
+    // inactive ones. By name; empty on failure (with the error kept).
+    QCoro::Task<RecordList<SubjectModel>> filterSubjects(QString status);
+    // Every subject whose name, code or description contains the text.
+    QCoro::Task<RecordList<SubjectModel>> searchSubjects(QString text);
+
+private:
+    // Runs a write on the worker, then reloads; a failed write keeps its
+    // error and notifies instead.
+    QCoro::Task<> writeThenReload(std::function<void(SqlSession&)> write);
+    // The subjects meeting a condition (none: all), by name.
+    QCoro::Task<RecordList<SubjectModel>> readList(QString condition, SqlArgs args);
+
+    DatabaseHelper& m_database;
+    RecordList<SubjectModel> m_subjects;
+    Aggregates m_aggregates;
+};

@@ -1,0 +1,221 @@
+#include "database/schema.h"
+#include "models/class_model.h"
+#include "providers/class_provider.h"
+#include "support/seed.h"
+#include "support/store_test.h"
+
+namespace {
+
+class ClassProviderTest : public StoreTest {
+protected:
+    static QStringList names(const RecordList<ClassModel>& list) {
+        QStringList out;
+        for (const ClassPtr& c : list) out << c->fullName();
+        return out;
+    }
+    QStringList names() const { return names(store.classes()); }
+    static ClassModel model(const QString& name, const QString& section,
+                            std::optional<qint64> id = std::nullopt) {
+        return {.id = id, .className = name, .section = section};
+    }
+    // Classes 01-A, 02-A, ...
+    void seedClasses(int n, int from = 1) {
+        for (int i = from; i < from + n; ++i)
+            seed::schoolClass(db, {.className = QString("%1").arg(i, 2, 10, QChar('0'))});
+    }
+
+    ClassProvider store{helper};
+};
+
+TEST_F(ClassProviderTest, PagesAndSearches) {
+    seed::exec(db, "DROP TABLE classes");
+    await(store.loadClasses());
+    EXPECT_EQ(store.error(), "Failed to load classes: no such table: classes");
+
+    seed::exec(db, schema::createStatement("classes"));
+    seedClasses(12);
+    const qint64 khan = seed::teacher(db, {.name = "Mrs Khan"});
+    seed::exec(db, "UPDATE classes SET teacher_id = ? WHERE class_name = '05'", {khan});
+    // The flag is set and the old error cleared in one notification.
+    QList<std::pair<bool, bool>> states;  // loading, has error
+    QObject::connect(&store, &Provider::changed,
+                     [&] { states << std::pair(store.isLoading(), bool(store.error())); });
+    await(store.loadClasses());
+    EXPECT_EQ(states, (QList<std::pair<bool, bool>>{{true, false}, {false, false}}));
+    EXPECT_EQ(store.classes().size(), 10);
+    EXPECT_EQ(store.totalItems(), 12);
+    EXPECT_EQ(names().first(), "01-A");
+
+    store.nextPage();
+    await(store.loadClasses("1"));
+    EXPECT_EQ(names(), QStringList({"01-A", "10-A", "11-A", "12-A"}));
+    EXPECT_EQ(store.totalItems(), 4);
+    EXPECT_EQ(store.currentPage(), 1);
+    await(store.loadClasses("KHAN"));  // by the class teacher's name
+    EXPECT_EQ(names(), QStringList{"05-A"});
+}
+
+TEST_F(ClassProviderTest, AnOvertakenLoadDropsItsResult) {
+    seedClasses(12);
+    QList<QStringList> shown;
+    QObject::connect(&store, &Provider::changed, [&] { shown << names(); });
+    WorkerHold hold(db);
+    auto search = store.loadClasses("12");
+    auto plain = store.loadClasses();
+    hold.release();
+    await(std::move(search));
+    await(std::move(plain));
+    EXPECT_FALSE(shown.contains(QStringList{"12-A"}));
+    EXPECT_EQ(store.classes().size(), 10);
+}
+
+TEST_F(ClassProviderTest, AddRefusesAClassSectionThatExists) {
+    seed::schoolClass(db, {.className = "Grade 1", .section = "A"});
+    await(store.loadClasses());
+    struct Case {
+        const char* name;
+        const char* section;
+        std::optional<QString> error;  // none: added
+    };
+    const Case cases[] = {
+        {"Grade 1", "A", QString("Class Grade 1-A already exists")},
+        {"grade 1", "A", std::nullopt},
+        {"Grade 1", "a", std::nullopt},
+        {"Grade 1", "B", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << "-" << c.section);
+        const qint64 before = seed::count(db, "classes");
+        auto spy = notifications(store);
+        const std::optional<qint64> id = await(store.addClassReturningId(model(c.name, c.section)));
+        EXPECT_EQ(store.error(), c.error);
+        if (c.error) {
+            EXPECT_FALSE(id);
+            EXPECT_EQ(spy.count(), 1);
+            EXPECT_EQ(seed::count(db, "classes"), before);
+        } else {
+            ASSERT_TRUE(id);
+            EXPECT_EQ(spy.count(), 2);  // the reload's
+            EXPECT_EQ(store.totalItems(), before + 1);
+            EXPECT_NE(firstWithId(store.classes(), *id), nullptr);
+        }
+    }
+    EXPECT_FALSE(await(store.addClass(model("Grade 1", "B"))));
+    EXPECT_TRUE(await(store.addClass(model("Grade 2", "B"))));
+}
+
+TEST_F(ClassProviderTest, UpdateLeavesTheClassItselfOutOfTheTest) {
+    const qint64 a = seed::schoolClass(db, {.className = "5", .section = "A"});
+    seed::schoolClass(db, {.className = "5", .section = "B"});
+    await(store.loadClasses());
+
+    ClassModel same = *firstWithId(store.classes(), a);
+    same.capacity = 40;
+    EXPECT_TRUE(await(store.updateClass(same)));
+    EXPECT_EQ(firstWithId(store.classes(), a)->capacity, 40);
+    EXPECT_FALSE(store.error());
+
+    EXPECT_FALSE(await(store.updateClass(model("5", "B", a))));
+    EXPECT_EQ(store.error(), "Class 5-B already exists");
+
+    auto spy = notifications(store);
+    EXPECT_FALSE(await(store.updateClass(model("9", "Z", 99))));
+    EXPECT_FALSE(store.error());
+    EXPECT_EQ(spy.count(), 0);
+}
+
+TEST_F(ClassProviderTest, DeleteStepsBackAndIgnoresRowsThatAreGone) {
+    seedClasses(21);
+    await(store.loadClasses());
+    store.nextPage();
+    store.nextPage();
+    await(store.loadClasses());
+    ASSERT_EQ(names(), QStringList{"21-A"});
+    ASSERT_TRUE(await(store.deleteClass(*store.classes().first()->id)));
+    EXPECT_EQ(store.currentPage(), 2);
+    EXPECT_EQ(names().first(), "11-A");
+    EXPECT_EQ(store.totalItems(), 20);
+
+    auto spy = notifications(store);
+    EXPECT_FALSE(await(store.deleteClass(999)));
+    EXPECT_FALSE(store.error());
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_EQ(store.totalItems(), 20);
+}
+
+TEST_F(ClassProviderTest, MutationFailuresNameTheirAction) {
+    const qint64 id = seed::schoolClass(db, {.className = "5"});
+    await(store.loadClasses());
+    seed::exec(db, "DROP TABLE classes");
+    struct Case {
+        const char* text;
+        std::function<QCoro::Task<bool>()> run;
+    };
+    const Case cases[] = {
+        {"Failed to add class: no such table: classes",
+         [&] { return store.addClass(model("6", "A")); }},
+        {"Failed to update class: no such table: classes",
+         [&] { return store.updateClass(model("6", "A", id)); }},
+        {"Failed to delete class: no such table: classes",
+         [&] { return store.deleteClass(id); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto spy = notifications(store);
+        EXPECT_FALSE(await(c.run()));
+        EXPECT_EQ(store.error(), c.text);
+        EXPECT_EQ(spy.count(), 1);
+    }
+    EXPECT_EQ(store.totalItems(), 1);
+    EXPECT_EQ(store.classes().size(), 1);
+}
+
+TEST_F(ClassProviderTest, AnAddStandsWhenTheReloadAfterItFails) {
+    seedClasses(2);
+    await(store.loadClasses());
+    const RecordList<ClassModel> before = store.classes();
+    // Adding class "T" also stores a row no record can be read from.
+    seed::exec(db,
+               "CREATE TRIGGER spoil AFTER INSERT ON classes WHEN NEW.class_name = 'T' BEGIN "
+               "INSERT INTO classes (class_name, section, created_at) VALUES ('U', 'A', 'x'); END");
+    EXPECT_TRUE(await(store.addClass(model("T", "A"))));
+    ASSERT_TRUE(store.error());
+    EXPECT_TRUE(store.error()->startsWith("Failed to load classes: "));
+    EXPECT_EQ(store.totalItems(), 3);
+    EXPECT_EQ(store.classes(), before);
+}
+
+TEST_F(ClassProviderTest, EveryClassAndTheFiguresCoverAllPages) {
+    seedClasses(11);
+    seed::schoolClass(db, {.className = "03", .section = "B", .capacity = std::nullopt});
+    seed::schoolClass(db, {.className = "03", .section = "0", .capacity = 12});
+    await(store.loadClasses());
+    EXPECT_EQ(store.classes().size(), 10);
+    EXPECT_EQ(store.allClasses().size(), 13);
+    EXPECT_EQ(names(store.allClasses()).mid(2, 3), QStringList({"03-0", "03-A", "03-B"}));
+    // A missing capacity counts as the default 30.
+    EXPECT_EQ(store.aggregates(), (ClassProvider::Aggregates{13, 11 * 30 + 30 + 12}));
+
+    const std::optional<qint64> added = await(store.addClassReturningId(model("99", "A")));
+    ASSERT_TRUE(added);
+    EXPECT_EQ(store.aggregates().classCount, 14);
+    EXPECT_EQ(store.allClasses().last()->id, added);
+    ASSERT_TRUE(await(store.deleteClass(*store.allClasses().first()->id)));
+    EXPECT_EQ(store.aggregates().classCount, 13);
+    EXPECT_EQ(names(store.allClasses()).first(), "02-A");
+
+    auto spy = notifications(store);
+    await(store.refreshAllClasses());
+    EXPECT_EQ(spy.count(), 0);
+    seed::exec(db, "UPDATE classes SET capacity = 1");
+    await(store.refreshAllClasses());
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(store.aggregates().totalCapacity, 13);
+
+    breakDatabase();
+    await(store.refreshAllClasses());
+    EXPECT_EQ(store.error(), "Failed to load classes: unable to open database file");
+    EXPECT_EQ(store.allClasses().size(), 13);
+}
+
+}  // namespace

@@ -1,0 +1,220 @@
+#include "database/schema.h"
+#include "models/student_model.h"
+#include "providers/student_provider.h"
+#include "support/seed.h"
+#include "support/store_test.h"
+
+namespace {
+
+// 2024-03-05 10:00:00 local time plus the given milliseconds.
+Timestamp at(qint64 ms = 0) {
+    return Timestamp(QDateTime(QDate(2024, 3, 5), QTime(10, 0))).addMSecs(ms);
+}
+// The six digits that ids drawn at `at()` start from.
+QString digitsAt(qint64 ms = 0) {
+    return QString::number(at(ms).toMSecsSinceEpoch() % 1000000).rightJustified(6, '0');
+}
+// The id `steps` draws after `from`, wrapping at a million.
+QString after(const QString& from, int steps) {
+    return QString::number((from.toLongLong() + steps) % 1000000).rightJustified(6, '0');
+}
+
+class StudentProviderTest : public StoreTest {
+protected:
+    QMap<QString, QString> storedIds() {
+        QMap<QString, QString> ids;
+        for (const Row& r : await(db->rawQuery("SELECT name, student_id FROM students")))
+            ids.insert(r.value("name").text(), r.value("student_id").toDisplayString());
+        return ids;
+    }
+    QStringList names() const {
+        QStringList out;
+        for (const StudentPtr& s : store.students()) out << s->name;
+        return out;
+    }
+
+    StudentProvider store{helper};
+};
+
+TEST_F(StudentProviderTest, LoadGivesOnlyStudentsWithoutAnIdANewOne) {
+    ScopedClock clock(at());
+    seed::student(db, {.name = "Cara", .studentId = "111111"});
+    seed::student(db, {.name = "Abel", .studentId = "222222"});
+    seed::student(db, {.name = "Bree", .studentId = ""});
+    auto spy = notifications(store);
+    await(store.loadStudents());
+    EXPECT_EQ(names(), QStringList({"Abel", "Bree", "Cara"}));
+    EXPECT_EQ(store.students().at(1)->studentId, digitsAt());
+    EXPECT_EQ(storedIds(), (QMap<QString, QString>{
+                               {"Abel", "222222"}, {"Bree", digitsAt()}, {"Cara", "111111"}}));
+    EXPECT_FALSE(store.error());
+    EXPECT_FALSE(store.isLoading());
+    // Load start and end, the generation's start and end, and one for the new id.
+    EXPECT_EQ(spy.count(), 5);
+
+    spy.clear();
+    await(store.loadStudents());
+    EXPECT_EQ(spy.count(), 4);
+}
+
+TEST_F(StudentProviderTest, DrawnIdsStepPastIdsAlreadyStored) {
+    // The id column of an upgraded file has no UNIQUE constraint, so the stored
+    // ids may repeat; the draw must avoid every one of them.
+    seed::exec(db, "DROP TABLE students");
+    seed::exec(db, schema::createStatement("students").replace("student_id TEXT UNIQUE",
+                                                               "student_id TEXT"));
+    struct Case {
+        const char* name;
+        QStringList stored;       // ids already in the table
+        int missing;              // students without an id, in name order
+        QStringList expect;       // the ids they get
+    };
+    const QString d = digitsAt();
+    const Case cases[] = {
+        {"no clash", {"000001"}, 1, {d}},
+        {"two in the same millisecond", {}, 2, {d, after(d, 1)}},
+        {"clash with a stored id", {d}, 1, {after(d, 1)}},
+        {"clash with a repeated stored id", {d, d, after(d, 1)}, 2, {after(d, 2), after(d, 3)}},
+    };
+    ScopedClock clock(at());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        seed::exec(db, "DELETE FROM students");
+        for (int i = 0; i < c.stored.size(); ++i)
+            seed::student(db, {.name = QString("Z%1").arg(i), .studentId = c.stored[i]});
+        for (int i = 0; i < c.missing; ++i) seed::student(db, {.name = QString("A%1").arg(i)});
+        await(store.loadStudents());
+        EXPECT_FALSE(store.error());
+        QStringList got;
+        for (int i = 0; i < c.missing; ++i) got << storedIds().value(QString("A%1").arg(i));
+        EXPECT_EQ(got, c.expect);
+    }
+}
+
+TEST_F(StudentProviderTest, GeneratedIdForAFormIsFreeAndWraps) {
+    const QString d = digitsAt();
+    ScopedClock clock(at());
+    EXPECT_EQ(await(store.generateStudentId()), d);
+    seed::student(db, {.name = "A", .studentId = d});
+    EXPECT_EQ(await(store.generateStudentId()), after(d, 1));
+
+    // Milliseconds ending in 999999 wrap round to 000000.
+    const qint64 toEnd = 999999 - d.toLongLong();
+    clock.set(at(toEnd));
+    seed::student(db, {.name = "B", .studentId = "999999"});
+    EXPECT_EQ(await(store.generateStudentId()), "000000");
+}
+
+TEST_F(StudentProviderTest, FailedIdWriteStopsTheWalk) {
+    ScopedClock clock(at());
+    for (const char* name : {"Abel", "Bree", "Cara"}) seed::student(db, {.name = name});
+    seed::exec(db,
+               "CREATE TRIGGER refuse BEFORE UPDATE ON students WHEN OLD.name = 'Bree' BEGIN "
+               "SELECT RAISE(ABORT, 'refused'); END");
+    await(store.loadStudents());
+    EXPECT_EQ(store.error(), "refused");
+    EXPECT_FALSE(store.isLoading());
+    EXPECT_EQ(store.students().at(0)->studentId, digitsAt());
+    EXPECT_FALSE(store.students().at(1)->studentId);
+    EXPECT_FALSE(store.students().at(2)->studentId);
+
+    // A later load tries the rest again.
+    seed::exec(db, "DROP TRIGGER refuse");
+    clock.advanceMSecs(5);
+    await(store.loadStudents());
+    EXPECT_FALSE(store.error());
+    for (const StudentPtr& s : store.students()) EXPECT_TRUE(s->studentId) << s->name.toStdString();
+}
+
+TEST_F(StudentProviderTest, ChangesPatchTheListInPlace) {
+    seed::student(db, {.name = "Abel", .studentId = "100001"});
+    const qint64 bree = seed::student(db, {.name = "Bree", .studentId = "100002"});
+    await(store.loadStudents());
+    auto spy = notifications(store);
+
+    ASSERT_TRUE(await(store.addStudent({.studentId = "100003", .name = "Aaron"})));
+    EXPECT_EQ(names(), QStringList({"Abel", "Bree", "Aaron"}));  // appended, not sorted
+    ASSERT_TRUE(store.students().last()->id);
+    EXPECT_EQ(seed::count(db, "students"), 3);
+
+    StudentModel renamed = *store.students().at(1);
+    renamed.name = "Zed";
+    ASSERT_TRUE(await(store.updateStudent(renamed)));
+    EXPECT_EQ(names(), QStringList({"Abel", "Zed", "Aaron"}));  // keeps its place
+
+    ASSERT_TRUE(await(store.deleteStudent(bree)));
+    EXPECT_EQ(names(), QStringList({"Abel", "Aaron"}));
+    EXPECT_EQ(spy.count(), 6);
+    EXPECT_FALSE(store.error());
+}
+
+TEST_F(StudentProviderTest, WritesToAVanishedRowFail) {
+    const qint64 id = seed::student(db, {.name = "Abel", .studentId = "100001"});
+    await(store.loadStudents());
+    seed::exec(db, "DELETE FROM students");
+    const StudentModel gone = *store.students().first();
+    EXPECT_FALSE(await(store.updateStudent(gone)));
+    EXPECT_EQ(store.error(), "Record no longer exists");
+    EXPECT_FALSE(await(store.deleteStudent(id)));
+    EXPECT_EQ(store.error(), "Record no longer exists");
+    EXPECT_EQ(store.students().size(), 1);
+
+    // A stored row that is simply not loaded is deleted normally.
+    const qint64 other = seed::student(db, {.name = "Bree", .studentId = "100002"});
+    EXPECT_TRUE(await(store.deleteStudent(other)));
+    EXPECT_FALSE(store.error());
+    EXPECT_EQ(store.students().size(), 1);
+}
+
+TEST_F(StudentProviderTest, DatabaseFailuresKeepTheListAndTheirText) {
+    seed::student(db, {.name = "Abel", .studentId = "100001"});
+    await(store.loadStudents());
+    const StudentPtr abel = store.students().first();
+    seed::exec(db, "DROP TABLE students");
+
+    await(store.loadStudents());
+    EXPECT_EQ(store.error(), "no such table: students");
+    EXPECT_EQ(store.students(), RecordList<StudentModel>{abel});
+    EXPECT_FALSE(store.isLoading());
+
+    EXPECT_FALSE(await(store.addStudent({.name = "Bree"})));
+    EXPECT_EQ(store.error(), "no such table: students");
+    EXPECT_EQ(store.students().size(), 1);
+
+    breakDatabase();
+    auto spy = notifications(store);
+    EXPECT_FALSE(await(store.updateStudent(*abel)));
+    EXPECT_EQ(store.error(), "unable to open database file");
+    EXPECT_EQ(spy.count(), 2);
+    // A form still gets an id to show.
+    EXPECT_EQ(await(store.generateStudentId()).size(), 6);
+}
+
+TEST_F(StudentProviderTest, ReloadKeepsUnchangedRecordsAsTheSameObjects) {
+    seed::student(db, {.name = "Abel", .studentId = "100001"});
+    seed::student(db, {.name = "Bree", .studentId = "100002"});
+    await(store.loadStudents());
+    const RecordList<StudentModel> before = store.students();
+    seed::exec(db, "UPDATE students SET roll_number = '9' WHERE name = 'Bree'");
+    await(store.loadStudents());
+    EXPECT_EQ(store.students().at(0), before.at(0));
+    EXPECT_NE(store.students().at(1), before.at(1));
+    EXPECT_EQ(store.students().at(1)->rollNumber, "9");
+}
+
+TEST_F(StudentProviderTest, CountsCompareExactly) {
+    for (auto [cls, section, parent] : {std::tuple{"Grade 1", "A", 1},
+                                        {"Grade 1", "A", 2},
+                                        {"grade 1", "A", 1},
+                                        {"Grade 1", "a", 1},
+                                        {"Grade 1", "B", 3}})
+        seed::student(db, {.name = "S", .className = cls, .section = section, .parentId = parent});
+    seed::exec(db, "UPDATE students SET student_id = id");
+    await(store.loadStudents());
+    EXPECT_EQ(store.getStudentCountByClass("Grade 1", "A"), 2);
+    EXPECT_EQ(store.getStudentCountByClass("Grade 1", "C"), 0);
+    EXPECT_EQ(store.getStudentCountByParentId(1), 3);
+    EXPECT_EQ(store.getStudentCountByParentId(99), 0);
+}
+
+}  // namespace
