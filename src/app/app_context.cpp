@@ -10,8 +10,20 @@
 #include "platform/ui/desktop_launcher.h"
 #include "platform/ui/desktop_system_theme.h"
 #include "platform/ui/native_file_dialogs.h"
+#include "providers/class_provider.h"
+#include "providers/event_provider.h"
+#include "providers/exam_provider.h"
+#include "providers/expense_provider.h"
+#include "providers/fee_challan_provider.h"
 #include "providers/legal_documents_provider.h"
+#include "providers/parent_provider.h"
+#include "providers/salary_provider.h"
+#include "providers/school_provider.h"
 #include "providers/settings_provider.h"
+#include "providers/student_provider.h"
+#include "providers/subject_provider.h"
+#include "providers/teacher_provider.h"
+#include "providers/timetable_provider.h"
 #include "providers/tutorial_provider.h"
 #include "services/firebase_rest_service.h"
 #include "services/update_checker.h"
@@ -25,6 +37,25 @@ T& lazy(std::unique_ptr<T>& slot, Args&&... args) {
     if (!slot) slot = std::make_unique<T>(std::forward<Args>(args)...);
     return *slot;
 }
+// Update dialogs that show nothing: every question is answered as dismissed. Stands in
+// while no dialogs are given.
+class QuietUpdateUi final : public UpdateUi {
+    struct Closed final : DownloadView {
+        void close() override {}
+        void setProgress(const DownloadProgress&) override {}
+        void setFailed(const QString&) override {}
+    };
+
+public:
+    std::unique_ptr<ClosableView> showChecking() override { return std::make_unique<Closed>(); }
+    QCoro::Task<> showUpToDate() override { co_return; }
+    QCoro::Task<UpdateAnswer> showUpdateAvailable(UpdateInfo, std::function<void()>) override {
+        co_return UpdateAnswer::Dismissed;
+    }
+    QCoro::Task<> showError(QString) override { co_return; }
+    std::unique_ptr<DownloadView> showDownload() override { return std::make_unique<Closed>(); }
+    QCoro::Task<InstallAnswer> showInstall(QString) override { co_return InstallAnswer::Later; }
+};
 }  // namespace
 
 AppContext::Services AppContext::desktopServices() {
@@ -37,6 +68,10 @@ AppContext::Services AppContext::desktopServices() {
     s.remoteHost = FirebaseRestService::hostFromEnvironment();
     s.installerPublisher = UpdateChecker::defaultInstallerPublisher;
     return s;
+}
+
+std::unique_ptr<AppContext> AppContext::forDesktop() {
+    return std::make_unique<AppContext>(desktopServices());
 }
 
 AppContext::AppContext(Services services, Timings timings)
@@ -52,6 +87,11 @@ AppContext::AppContext(Services services, Timings timings)
 }
 
 AppContext::~AppContext() = default;
+
+std::shared_ptr<UpdateUi> AppContext::updateUi(QWidget* window) {
+    if (m_services.updateUi) return m_services.updateUi(window);
+    return std::make_shared<QuietUpdateUi>();
+}
 
 QNetworkAccessManager& AppContext::network() { return lazy(m_network); }
 
@@ -77,3 +117,27 @@ TutorialProvider& AppContext::tutorialProvider() { return lazy(m_tutorialProvide
 LegalDocumentsProvider& AppContext::legalDocumentsProvider() {
     return lazy(m_legalDocumentsProvider, remote());
 }
+
+SchoolProvider& AppContext::schoolProvider() { return lazy(m_schoolProvider, database()); }
+
+StudentProvider& AppContext::studentProvider() { return lazy(m_studentProvider, database()); }
+
+TeacherProvider& AppContext::teacherProvider() { return lazy(m_teacherProvider, database()); }
+
+ParentProvider& AppContext::parentProvider() { return lazy(m_parentProvider, database()); }
+
+ClassProvider& AppContext::classProvider() { return lazy(m_classProvider, database()); }
+
+FeeChallanProvider& AppContext::feeChallanProvider() { return lazy(m_feeChallanProvider, database()); }
+
+SalaryProvider& AppContext::salaryProvider() { return lazy(m_salaryProvider, database()); }
+
+TimetableProvider& AppContext::timetableProvider() { return lazy(m_timetableProvider, database()); }
+
+SubjectProvider& AppContext::subjectProvider() { return lazy(m_subjectProvider, database()); }
+
+ExamProvider& AppContext::examProvider() { return lazy(m_examProvider, database()); }
+
+EventProvider& AppContext::eventProvider() { return lazy(m_eventProvider, database()); }
+
+ExpenseProvider& AppContext::expenseProvider() { return lazy(m_expenseProvider, database()); }

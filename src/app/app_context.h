@@ -4,9 +4,22 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class CodeSignatureVerifier;
+class SchoolProvider;
+class StudentProvider;
+class TeacherProvider;
+class ParentProvider;
+class ClassProvider;
+class FeeChallanProvider;
+class SalaryProvider;
+class TimetableProvider;
+class SubjectProvider;
+class ExamProvider;
+class EventProvider;
+class ExpenseProvider;
 class DatabaseHelper;
 class FileDialogs;
 class FirebaseRestService;
@@ -17,7 +30,9 @@ class Preferences;
 class QNetworkAccessManager;
 class SettingsProvider;
 class SystemTheme;
+class QWidget;
 class TutorialProvider;
+class UpdateUi;
 class UpdateChecker;
 
 // Everything one run of the program shares: the platform services, the
@@ -39,10 +54,14 @@ public:
         QString preferencesFile;
         // The publisher an installer's signature must name.
         QString installerPublisher;
+        // The dialogs of the update check, shown over `window`. None: the check shows nothing.
+        std::function<std::shared_ptr<UpdateUi>(QWidget* window)> updateUi;
     };
 
     // The real services of this desktop.
     static Services desktopServices();
+    // A context over the desktop's services, for the program's one run.
+    static std::unique_ptr<AppContext> forDesktop();
 
     explicit AppContext(Services services, Timings timings = {});
     ~AppContext();
@@ -56,6 +75,8 @@ public:
     KnownFolders& knownFolders() { return *m_services.knownFolders; }
     SystemTheme& systemTheme() { return *m_services.systemTheme; }
     const QString& preferencesFile() const { return m_services.preferencesFile; }
+    // The update dialogs over `window`.
+    std::shared_ptr<UpdateUi> updateUi(QWidget* window);
     Preferences& preferences() { return *m_services.preferences; }
 
     QNetworkAccessManager& network();
@@ -67,6 +88,18 @@ public:
     SettingsProvider& settingsProvider();
     TutorialProvider& tutorialProvider();
     LegalDocumentsProvider& legalDocumentsProvider();
+    SchoolProvider& schoolProvider();
+    StudentProvider& studentProvider();
+    TeacherProvider& teacherProvider();
+    ParentProvider& parentProvider();
+    ClassProvider& classProvider();
+    FeeChallanProvider& feeChallanProvider();
+    SalaryProvider& salaryProvider();
+    TimetableProvider& timetableProvider();
+    SubjectProvider& subjectProvider();
+    ExamProvider& examProvider();
+    EventProvider& eventProvider();
+    ExpenseProvider& expenseProvider();
 
 private:
     Services m_services;
@@ -80,4 +113,16 @@ private:
     std::unique_ptr<SettingsProvider> m_settingsProvider;
     std::unique_ptr<TutorialProvider> m_tutorialProvider;
     std::unique_ptr<LegalDocumentsProvider> m_legalDocumentsProvider;
+    std::unique_ptr<SchoolProvider> m_schoolProvider;
+    std::unique_ptr<StudentProvider> m_studentProvider;
+    std::unique_ptr<TeacherProvider> m_teacherProvider;
+    std::unique_ptr<ParentProvider> m_parentProvider;
+    std::unique_ptr<ClassProvider> m_classProvider;
+    std::unique_ptr<FeeChallanProvider> m_feeChallanProvider;
+    std::unique_ptr<SalaryProvider> m_salaryProvider;
+    std::unique_ptr<TimetableProvider> m_timetableProvider;
+    std::unique_ptr<SubjectProvider> m_subjectProvider;
+    std::unique_ptr<ExamProvider> m_examProvider;
+    std::unique_ptr<EventProvider> m_eventProvider;
+    std::unique_ptr<ExpenseProvider> m_expenseProvider;
 };
