@@ -12,8 +12,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Halcyn"));
     QApplication::setApplicationName(QStringLiteral("Halcyn"));
-    const auto context = AppContext::forDesktop();
-    HalcynApp root(*context);
+    AppContext context(AppContext::desktopServices());
+    HalcynApp root(context);
     root.start();
     return QApplication::exec();
 }

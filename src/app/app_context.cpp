@@ -10,6 +10,7 @@
 #include "platform/ui/desktop_launcher.h"
 #include "platform/ui/desktop_system_theme.h"
 #include "platform/ui/native_file_dialogs.h"
+#include "platform/print_share_service.h"
 #include "providers/class_provider.h"
 #include "providers/event_provider.h"
 #include "providers/exam_provider.h"
@@ -25,6 +26,7 @@
 #include "providers/teacher_provider.h"
 #include "providers/timetable_provider.h"
 #include "providers/tutorial_provider.h"
+#include "screens/update_dialogs.h"
 #include "services/firebase_rest_service.h"
 #include "services/update_checker.h"
 
@@ -37,26 +39,12 @@ T& lazy(std::unique_ptr<T>& slot, Args&&... args) {
     if (!slot) slot = std::make_unique<T>(std::forward<Args>(args)...);
     return *slot;
 }
-// Update dialogs that show nothing: every question is answered as dismissed. Stands in
-// while no dialogs are given.
-class QuietUpdateUi final : public UpdateUi {
-    struct Closed final : DownloadView {
-        void close() override {}
-        void setProgress(const DownloadProgress&) override {}
-        void setFailed(const QString&) override {}
-    };
-
-public:
-    std::unique_ptr<ClosableView> showChecking() override { return std::make_unique<Closed>(); }
-    QCoro::Task<> showUpToDate() override { co_return; }
-    QCoro::Task<UpdateAnswer> showUpdateAvailable(UpdateInfo, std::function<void()>) override {
-        co_return UpdateAnswer::Dismissed;
-    }
-    QCoro::Task<> showError(QString) override { co_return; }
-    std::unique_ptr<DownloadView> showDownload() override { return std::make_unique<Closed>(); }
-    QCoro::Task<InstallAnswer> showInstall(QString) override { co_return InstallAnswer::Later; }
-};
 }  // namespace
+
+AppContext::Services::Services() = default;
+AppContext::Services::~Services() = default;
+AppContext::Services::Services(Services&&) noexcept = default;
+AppContext::Services& AppContext::Services::operator=(Services&&) noexcept = default;
 
 AppContext::Services AppContext::desktopServices() {
     Services s;
@@ -68,10 +56,6 @@ AppContext::Services AppContext::desktopServices() {
     s.remoteHost = FirebaseRestService::hostFromEnvironment();
     s.installerPublisher = UpdateChecker::defaultInstallerPublisher;
     return s;
-}
-
-std::unique_ptr<AppContext> AppContext::forDesktop() {
-    return std::make_unique<AppContext>(desktopServices());
 }
 
 AppContext::AppContext(Services services, Timings timings)
@@ -90,7 +74,7 @@ AppContext::~AppContext() = default;
 
 std::shared_ptr<UpdateUi> AppContext::updateUi(QWidget* window) {
     if (m_services.updateUi) return m_services.updateUi(window);
-    return std::make_shared<QuietUpdateUi>();
+    return std::make_shared<UpdateDialogs>(window);
 }
 
 QNetworkAccessManager& AppContext::network() { return lazy(m_network); }
@@ -109,7 +93,7 @@ UpdateChecker& AppContext::updateChecker() {
 }
 
 SettingsProvider& AppContext::settingsProvider() {
-    return lazy(m_settingsProvider, preferences(), systemTheme(), fileDialogs(), database());
+    return lazy(m_settingsProvider, preferences(), systemTheme(), fileDialogs(), *m_database);
 }
 
 TutorialProvider& AppContext::tutorialProvider() { return lazy(m_tutorialProvider, remote()); }
@@ -118,26 +102,32 @@ LegalDocumentsProvider& AppContext::legalDocumentsProvider() {
     return lazy(m_legalDocumentsProvider, remote());
 }
 
-SchoolProvider& AppContext::schoolProvider() { return lazy(m_schoolProvider, database()); }
+SchoolProvider& AppContext::schoolProvider() { return lazy(m_schoolProvider, *m_database); }
 
-StudentProvider& AppContext::studentProvider() { return lazy(m_studentProvider, database()); }
+StudentProvider& AppContext::studentProvider() { return lazy(m_studentProvider, *m_database); }
 
-TeacherProvider& AppContext::teacherProvider() { return lazy(m_teacherProvider, database()); }
+TeacherProvider& AppContext::teacherProvider() { return lazy(m_teacherProvider, *m_database); }
 
-ParentProvider& AppContext::parentProvider() { return lazy(m_parentProvider, database()); }
+ParentProvider& AppContext::parentProvider() { return lazy(m_parentProvider, *m_database); }
 
-ClassProvider& AppContext::classProvider() { return lazy(m_classProvider, database()); }
+ClassProvider& AppContext::classProvider() { return lazy(m_classProvider, *m_database); }
 
-FeeChallanProvider& AppContext::feeChallanProvider() { return lazy(m_feeChallanProvider, database()); }
+FeeChallanProvider& AppContext::feeChallanProvider() { return lazy(m_feeChallanProvider, *m_database); }
 
-SalaryProvider& AppContext::salaryProvider() { return lazy(m_salaryProvider, database()); }
+SalaryProvider& AppContext::salaryProvider() { return lazy(m_salaryProvider, *m_database); }
 
-TimetableProvider& AppContext::timetableProvider() { return lazy(m_timetableProvider, database()); }
+TimetableProvider& AppContext::timetableProvider() { return lazy(m_timetableProvider, *m_database); }
 
-SubjectProvider& AppContext::subjectProvider() { return lazy(m_subjectProvider, database()); }
+SubjectProvider& AppContext::subjectProvider() { return lazy(m_subjectProvider, *m_database); }
 
-ExamProvider& AppContext::examProvider() { return lazy(m_examProvider, database()); }
+ExamProvider& AppContext::examProvider() { return lazy(m_examProvider, *m_database); }
 
-EventProvider& AppContext::eventProvider() { return lazy(m_eventProvider, database()); }
+EventProvider& AppContext::eventProvider() { return lazy(m_eventProvider, *m_database); }
 
-ExpenseProvider& AppContext::expenseProvider() { return lazy(m_expenseProvider, database()); }
+ExpenseProvider& AppContext::expenseProvider() { return lazy(m_expenseProvider, *m_database); }
+
+PrintShareService& AppContext::printShare() {
+    if (!m_services.printShare)
+        m_services.printShare = std::make_unique<SavingPrintShareService>(fileDialogs());
+    return *m_services.printShare;
+}

@@ -8,18 +8,19 @@
 #include <memory>
 
 class CodeSignatureVerifier;
+class ClassProvider;
+class EventProvider;
+class ExamProvider;
+class ExpenseProvider;
+class FeeChallanProvider;
+class ParentProvider;
+class PrintShareService;
+class SalaryProvider;
 class SchoolProvider;
 class StudentProvider;
-class TeacherProvider;
-class ParentProvider;
-class ClassProvider;
-class FeeChallanProvider;
-class SalaryProvider;
-class TimetableProvider;
 class SubjectProvider;
-class ExamProvider;
-class EventProvider;
-class ExpenseProvider;
+class TeacherProvider;
+class TimetableProvider;
 class DatabaseHelper;
 class FileDialogs;
 class FirebaseRestService;
@@ -28,12 +29,12 @@ class Launcher;
 class LegalDocumentsProvider;
 class Preferences;
 class QNetworkAccessManager;
+class QWidget;
 class SettingsProvider;
 class SystemTheme;
-class QWidget;
 class TutorialProvider;
-class UpdateUi;
 class UpdateChecker;
+class UpdateUi;
 
 // Everything one run of the program shares: the platform services, the
 // database owner and the application-wide stores. Stores are created on first
@@ -41,27 +42,33 @@ class UpdateChecker;
 class AppContext {
 public:
     struct Services {
+        // Out of line, so code that fills one needs no service's full declaration.
+        Services();
+        ~Services();
+        Services(Services&&) noexcept;
+        Services& operator=(Services&&) noexcept;
+
         std::unique_ptr<FileDialogs> fileDialogs;
         std::unique_ptr<Launcher> launcher;
         std::unique_ptr<CodeSignatureVerifier> signatures;
         std::unique_ptr<KnownFolders> knownFolders;
         std::unique_ptr<SystemTheme> systemTheme;
+        // Hands finished PDF documents to the user; by default the save dialog.
+        std::unique_ptr<PrintShareService> printShare;
         // None: the preferences through QSettings at preferencesFile.
         std::unique_ptr<Preferences> preferences;
+        // The dialogs of the update check over `window`; none: the program's own dialogs.
+        std::function<std::shared_ptr<UpdateUi>(QWidget* window)> updateUi;
         // Scheme, host and port of the remote document store.
         QString remoteHost;
         // Where the preferences are kept; empty: the per-user default.
         QString preferencesFile;
         // The publisher an installer's signature must name.
         QString installerPublisher;
-        // The dialogs of the update check, shown over `window`. None: the check shows nothing.
-        std::function<std::shared_ptr<UpdateUi>(QWidget* window)> updateUi;
     };
 
     // The real services of this desktop.
     static Services desktopServices();
-    // A context over the desktop's services, for the program's one run.
-    static std::unique_ptr<AppContext> forDesktop();
 
     explicit AppContext(Services services, Timings timings = {});
     ~AppContext();
@@ -74,10 +81,11 @@ public:
     CodeSignatureVerifier& signatures() { return *m_services.signatures; }
     KnownFolders& knownFolders() { return *m_services.knownFolders; }
     SystemTheme& systemTheme() { return *m_services.systemTheme; }
+    PrintShareService& printShare();
     const QString& preferencesFile() const { return m_services.preferencesFile; }
-    // The update dialogs over `window`.
-    std::shared_ptr<UpdateUi> updateUi(QWidget* window);
     Preferences& preferences() { return *m_services.preferences; }
+    // The update check's dialogs over `window`.
+    std::shared_ptr<UpdateUi> updateUi(QWidget* window);
 
     QNetworkAccessManager& network();
     FirebaseRestService& remote();

@@ -9,6 +9,7 @@
 #include "models/school_model.h"
 #include "models/student_model.h"
 #include "models/teacher_model.h"
+#include "platform/async.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
 
@@ -80,7 +81,8 @@ QCoro::Task<std::optional<SchoolModel>> DatabaseHelper::getSchool() {
     auto db = co_await database();
     QueryOptions q;
     q.limit = 1;
-    const QList<SchoolModel> rows = co_await readAll<SchoolModel>(db, QStringLiteral("schools"), q);
+    QFuture<QList<SchoolModel>> read = readAll<SchoolModel>(db, QStringLiteral("schools"), q);
+    const QList<SchoolModel> rows = co_await takeResult(std::move(read));
     if (rows.isEmpty()) co_return std::nullopt;
     co_return rows.first();
 }
@@ -119,7 +121,9 @@ QCoro::Task<QList<StudentModel>> DatabaseHelper::getAllStudents() {
     auto db = co_await database();
     QueryOptions q;
     q.orderBy = QStringLiteral("name ASC");
-    co_return co_await readAll<StudentModel>(db, QStringLiteral("students"), q);
+    QFuture<QList<StudentModel>> read = readAll<StudentModel>(db, QStringLiteral("students"), q);
+    QList<StudentModel> result = co_await takeResult(std::move(read));
+    co_return result;
 }
 
 QCoro::Task<qint64> DatabaseHelper::insertStudent(StudentModel student) {
@@ -142,7 +146,9 @@ QCoro::Task<QList<TeacherModel>> DatabaseHelper::getAllTeachers() {
     auto db = co_await database();
     QueryOptions q;
     q.orderBy = QStringLiteral("name ASC");
-    co_return co_await readAll<TeacherModel>(db, QStringLiteral("teachers"), q);
+    QFuture<QList<TeacherModel>> read = readAll<TeacherModel>(db, QStringLiteral("teachers"), q);
+    QList<TeacherModel> result = co_await takeResult(std::move(read));
+    co_return result;
 }
 
 QCoro::Task<qint64> DatabaseHelper::insertTeacher(TeacherModel teacher) {
@@ -192,8 +198,10 @@ QCoro::Task<QString> DatabaseHelper::generateEmployeeId() {
 
 QCoro::Task<PageResult<ParentModel>> DatabaseHelper::getParentsPaginated(int limit, int page) {
     auto db = co_await database();
-    co_return co_await pageRead<ParentModel>(db, QStringLiteral("parents"),
+    QFuture<PageResult<ParentModel>> read = pageRead<ParentModel>(db, QStringLiteral("parents"),
                                              QStringLiteral("name ASC"), limit, page);
+    PageResult<ParentModel> result = co_await takeResult(std::move(read));
+    co_return result;
 }
 
 QCoro::Task<QList<ParentModel>> DatabaseHelper::searchParents(QString query) {
@@ -202,7 +210,9 @@ QCoro::Task<QList<ParentModel>> DatabaseHelper::searchParents(QString query) {
     q.where = QStringLiteral("name LIKE ? OR phone LIKE ?");
     q.whereArgs = {wrapped(query), wrapped(query)};
     q.orderBy = QStringLiteral("name ASC");
-    co_return co_await readAll<ParentModel>(db, QStringLiteral("parents"), q);
+    QFuture<QList<ParentModel>> read = readAll<ParentModel>(db, QStringLiteral("parents"), q);
+    QList<ParentModel> result = co_await takeResult(std::move(read));
+    co_return result;
 }
 
 QCoro::Task<qint64> DatabaseHelper::insertParent(ParentModel parent) {
@@ -284,14 +294,18 @@ QCoro::Task<bool> DatabaseHelper::classExists(QString className, QString section
 QCoro::Task<PageResult<FeeChallanModel>> DatabaseHelper::getFeeChallanPaginated(int limit,
                                                                                  int page) {
     auto db = co_await database();
-    co_return co_await pageRead<FeeChallanModel>(db, QStringLiteral("fee_challans"),
+    QFuture<PageResult<FeeChallanModel>> read = pageRead<FeeChallanModel>(db, QStringLiteral("fee_challans"),
                                                  QStringLiteral("created_at DESC"), limit, page);
+    PageResult<FeeChallanModel> result = co_await takeResult(std::move(read));
+    co_return result;
 }
 
 QCoro::Task<QList<FeeChallanModel>> DatabaseHelper::searchFeeChallan(FilterMap filters) {
     auto db = co_await database();
-    co_return co_await readAll<FeeChallanModel>(
+    QFuture<QList<FeeChallanModel>> read = readAll<FeeChallanModel>(
         db, QStringLiteral("fee_challans"), moneyFilters(filters, QStringLiteral("created_at DESC")));
+    QList<FeeChallanModel> result = co_await takeResult(std::move(read));
+    co_return result;
 }
 
 QCoro::Task<qint64> DatabaseHelper::insertFeeChallan(FeeChallanModel challan) {
@@ -317,14 +331,18 @@ QCoro::Task<bool> DatabaseHelper::deleteFeeChallan(qint64 id) {
 
 QCoro::Task<PageResult<SalaryModel>> DatabaseHelper::getSalariesPaginated(int limit, int page) {
     auto db = co_await database();
-    co_return co_await pageRead<SalaryModel>(db, QStringLiteral("salaries"), salaryOrder(), limit,
+    QFuture<PageResult<SalaryModel>> read = pageRead<SalaryModel>(db, QStringLiteral("salaries"), salaryOrder(), limit,
                                              page);
+    PageResult<SalaryModel> result = co_await takeResult(std::move(read));
+    co_return result;
 }
 
 QCoro::Task<QList<SalaryModel>> DatabaseHelper::searchSalaries(FilterMap filters) {
     auto db = co_await database();
-    co_return co_await readAll<SalaryModel>(db, QStringLiteral("salaries"),
+    QFuture<QList<SalaryModel>> read = readAll<SalaryModel>(db, QStringLiteral("salaries"),
                                             moneyFilters(filters, salaryOrder()));
+    QList<SalaryModel> result = co_await takeResult(std::move(read));
+    co_return result;
 }
 
 const QString& DatabaseHelper::salaryOrder() {

@@ -93,6 +93,7 @@ ContentDialog::ContentDialog(QWidget* parent, const QString& title)
     titleRow->addWidget(m_icon);
     m_title = new QLabel(title, body);
     m_title->setObjectName(QStringLiteral("dialogTitle"));
+    m_title->setVisible(!title.isEmpty());
     m_title->setTextFormat(Qt::PlainText);
     m_title->setWordWrap(true);
     setTextStyle(m_title, TextStyle::Subtitle);
@@ -109,6 +110,8 @@ ContentDialog::ContentDialog(QWidget* parent, const QString& title)
     m_buttons->setContentsMargins(24, 24, 24, 24);
     m_buttons->setSpacing(8);
     outer->addWidget(m_footer);
+    // No button bar until a button is added: a dialog that closes by itself has none.
+    m_footer->hide();
     setMinimumWidth(320);
     setMaximumWidth(720);
     setContentWidth(400);
@@ -122,6 +125,8 @@ ContentDialog::~ContentDialog() {
 
 void ContentDialog::setTitle(const QString& title) {
     m_title->setText(title);
+    // An empty title leaves no gap; the icon alone still shows.
+    m_title->setVisible(!title.isEmpty());
     setWindowTitle(title);
 }
 
@@ -150,6 +155,7 @@ Button* ContentDialog::addButton(const QString& text, int result, bool filled) {
     b->setObjectName(text);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_buttons->addWidget(b, 1);
+    m_footer->show();
     connect(b, &QAbstractButton::clicked, this, [this, result] { done(result); });
     if (filled)
         b->setFocus();
@@ -239,11 +245,13 @@ void ContentDialog::paintEvent(QPaintEvent*) {
     frame.addRoundedRect(r, 8, 8);
     p.fillPath(frame, c.popup);
     // The button bar sits on the window colour, as in the system's dialogs.
-    p.save();
-    p.setClipPath(frame);
-    p.fillRect(QRectF(0, m_footer->y(), width(), m_footer->height()), c.window);
-    p.fillRect(QRectF(0, m_footer->y(), width(), 1), c.divider);
-    p.restore();
+    if (m_footer->isVisible()) {
+        p.save();
+        p.setClipPath(frame);
+        p.fillRect(QRectF(0, m_footer->y(), width(), m_footer->height()), c.window);
+        p.fillRect(QRectF(0, m_footer->y(), width(), 1), c.divider);
+        p.restore();
+    }
     p.setPen(QPen(c.popupBorder, 1));
     p.setBrush(Qt::NoBrush);
     p.drawPath(frame);

@@ -224,10 +224,7 @@ void Theme::apply(const ThemeData& data) {
     }
     // The palette goes on each window, not on the application: the application palette
     // stays the system's, which the light/dark probe reads.
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        polishWindow(w);
-        refreshInherited(w);
-    }
+    for (QWidget* w : QApplication::topLevelWidgets()) polishWindow(w);
 
     QFont font(m_data.fontFamily);
     font.setPixelSize(14);
@@ -243,50 +240,20 @@ void Theme::polishWindow(QWidget* window) const {
         window->setPalette(m_palette);
 }
 
-namespace {
-// Marks a widget whose palette the theme handed down from its parent.
-const char* const kInheritedPalette = "_fluent_inherited_palette";
-}  // namespace
-
-// Under the application style sheet, Qt 6.4 gives a widget that joins a window after the
-// window got its palette the application palette (the system's), not its parent's. Such a
-// widget gets its parent's palette when it is polished or moved, and every theme change
-// hands it the new one (the window's propagation stops at an explicit palette).
-void Theme::inheritPalette(QWidget* widget) const {
-    QWidget* parent = widget->parentWidget();
-    if (!parent || (widget->testAttribute(Qt::WA_SetPalette) &&
-                    !widget->property(kInheritedPalette).toBool()))
-        return;
-    if (widget->palette() == parent->palette())
-        return;
-    widget->setPalette(parent->palette());
-    widget->setProperty(kInheritedPalette, true);
-}
-
-void Theme::refreshInherited(QWidget* root) const {
-    for (QObject* o : root->children()) {
-        if (!o->isWidgetType())
-            continue;
-        auto* w = static_cast<QWidget*>(o);
-        if (w->isWindow())
-            continue;
-        if (w->property(kInheritedPalette).toBool())
-            w->setPalette(root->palette());
-        refreshInherited(w);
-    }
-}
-
 bool Theme::eventFilter(QObject* watched, QEvent* event) {
-    const auto type = event->type();
-    if ((type == QEvent::Polish || type == QEvent::ParentChange) && m_installed &&
-        watched->isWidgetType()) {
+    if (event->type() == QEvent::Polish && watched->isWidgetType()) {
         auto* w = static_cast<QWidget*>(watched);
-        if (!w->isWindow()) {
-            inheritPalette(w);
-        } else if (type == QEvent::Polish && w->palette().resolveMask() != m_palette.resolveMask()) {
-            polishWindow(w);
-            // A window made before it had a parent: its children follow it when it gets one.
-            w->setProperty(kInheritedPalette, true);
+        if (w->isWindow()) {
+            if (w->palette().resolveMask() != m_palette.resolveMask())
+                polishWindow(w);
+        } else if (QWidget* parent = w->parentWidget()) {
+            // Under an application style sheet Qt gives a child created in an already
+            // polished parent the application palette, not the parent's; a page built
+            // after the theme was applied would keep light text on a dark window. Setting
+            // its own roles again makes it inherit the rest, and later changes propagate.
+            const QPalette own = w->palette();
+            if (own.resolve(parent->palette()) != own)
+                w->setPalette(own);
         }
     }
     return false;

@@ -96,8 +96,6 @@ protected:
 private:
     Theme();
     void polishWindow(QWidget* window) const;
-    void inheritPalette(QWidget* widget) const;
-    void refreshInherited(QWidget* root) const;
 
     ThemeData m_data;
     ThemeColors m_colors;

@@ -32,6 +32,7 @@ struct ClassModel {
     // Every field equal, the creation time as the same instant in the same
     // time-zone setting.
     bool operator==(const ClassModel& o) const;
+    bool sameContent(const ClassModel& o) const { return *this == o; }
 };
 
 size_t qHash(const ClassModel& c, size_t seed = 0) noexcept;

@@ -36,3 +36,16 @@ Row ParentModel::toMap() const {
 QString ParentModel::toString() const {
     return phone ? name + QStringLiteral(" (") + *phone + u')' : name;
 }
+
+bool ParentModel::sameContent(const ParentModel& o) const {
+    return id == o.id &&
+           name == o.name &&
+           email == o.email &&
+           phone == o.phone &&
+           address == o.address &&
+           occupation == o.occupation &&
+           relationship == o.relationship &&
+           photoPath == o.photoPath &&
+           createdAt == o.createdAt &&
+           updatedAt == o.updatedAt;
+}

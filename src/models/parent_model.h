@@ -22,6 +22,9 @@ struct ParentModel {
 
     static ParentModel fromMap(const Row& row);
     Row toMap() const;
+    // Field by field, for reloads that keep the objects of unchanged rows; it is
+    // not the record's identity, which is the object itself.
+    bool sameContent(const ParentModel& o) const;
     // The name, then the phone in brackets when one is set (even an empty one).
     QString toString() const;
 };

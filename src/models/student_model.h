@@ -31,6 +31,9 @@ struct StudentModel {
 
     static StudentModel fromMap(const Row& row);
     Row toMap() const;
+    // Field by field, for reloads that keep the objects of unchanged rows; it is
+    // not the record's identity, which is the object itself.
+    bool sameContent(const StudentModel& o) const;
 
     struct Changes {
         std::optional<qint64> id{};

@@ -35,3 +35,14 @@ SubjectModel SubjectModel::copyWith(bool active, const Timestamp& updated) const
     copy.updatedAt = updated;
     return copy;
 }
+
+bool SubjectModel::sameContent(const SubjectModel& o) const {
+    return id == o.id &&
+           name == o.name &&
+           code == o.code &&
+           description == o.description &&
+           color == o.color &&
+           isActive == o.isActive &&
+           createdAt == o.createdAt &&
+           updatedAt == o.updatedAt;
+}

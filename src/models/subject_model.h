@@ -20,5 +20,8 @@ struct SubjectModel {
 
     static SubjectModel fromMap(const Row& row);
     Row toMap() const;
+    // Field by field, for reloads that keep the objects of unchanged rows; it is
+    // not the record's identity, which is the object itself.
+    bool sameContent(const SubjectModel& o) const;
     SubjectModel copyWith(bool isActive, const Timestamp& updatedAt) const;
 };

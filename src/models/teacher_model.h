@@ -26,6 +26,9 @@ struct TeacherModel {
 
     static TeacherModel fromMap(const Row& row);
     Row toMap() const;
+    // Field by field, for reloads that keep the objects of unchanged rows; it is
+    // not the record's identity, which is the object itself.
+    bool sameContent(const TeacherModel& o) const;
 
     struct Changes {
         std::optional<QString> employeeId{};

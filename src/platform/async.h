@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoroFuture>
 #include <QCoroTask>
 #include <QDebug>
 #include <QFuture>
@@ -22,6 +23,16 @@ QFuture<T> readyFuture(T value) {
     p.addResult(std::move(value));
     p.finish();
     return p.future();
+}
+
+// Awaits a future and moves its result out. Awaiting the future itself copies
+// the result, and a list still shared with the future's store is deep-copied by
+// the first change.
+template <typename T>
+QCoro::Task<T> takeResult(QFuture<T> future) {
+    co_await QFuture<void>(future);  // rethrows the stored failure
+    T result = future.takeResult();
+    co_return result;
 }
 
 inline QFuture<void> readyFuture() {

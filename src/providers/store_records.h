@@ -34,7 +34,7 @@ RecordList<T> shareKeepingUnchanged(const RecordList<T>& old, QList<T> fresh) {
     for (T& r : fresh) {
         if (r.id) {
             const RecordPtr<T> before = byId.value(*r.id);
-            if (before && before->toMap() == r.toMap()) {
+            if (before && before->sameContent(r)) {
                 out.append(before);
                 continue;
             }

@@ -5,7 +5,6 @@
 #include "components/rounded_image.h"
 #include "fluent/fluent_icon.h"
 #include "fluent/navigation_view.h"
-#include "fluent/page.h"
 #include "fluent/theme.h"
 #include "platform/async.h"
 #include "providers/class_provider.h"
@@ -19,6 +18,7 @@
 #include "providers/student_provider.h"
 #include "providers/subject_provider.h"
 #include "providers/teacher_provider.h"
+#include "screens/about_us_screen.h"
 #include "screens/classes_screen.h"
 #include "screens/dashboard_home.h"
 #include "screens/events_screen.h"
@@ -41,9 +41,6 @@
 namespace {
 
 constexpr int kLogoSize = 32;
-
-// The About page has files of its own; until they are wired here, the pane shows its title.
-QWidget* makeAboutUsPage(AppContext&) { return new fluent::Page(QStringLiteral("About Us")); }
 
 template <typename P>
 fluent::NavigationView::PageFactory pageOf(AppContext& context) {
@@ -110,8 +107,7 @@ DashboardScreen::DashboardScreen(AppContext& context, QWidget* parent)
     for (const PaneItem& item : kMainItems)
         m_navigation->addItem(item.glyph, QString::fromLatin1(item.title), item.factory(context));
     m_navigation->addFooterItem(0xE713, QStringLiteral("Settings"), pageOf<Settings>(context));
-    m_navigation->addFooterItem(0xE946, QStringLiteral("About Us"),
-                                [&context] { return makeAboutUsPage(context); });
+    m_navigation->addFooterItem(0xE946, QStringLiteral("About Us"), pageOf<AboutUsScreen>(context));
     m_navigation->setSelectedIndex(0);
 
     connect(&context.schoolProvider(), &Provider::changed, this,

@@ -20,6 +20,7 @@
 #include "support/app_test.h"
 #include "support/loopback_http_server.h"
 #include "support/scripted_update_ui.h"
+#include "support/ui_test_helpers.h"
 
 #include <dbgen/dbgen.h>
 
@@ -62,7 +63,7 @@ TEST_F(DashboardScreenTest, ThePaneHoldsTheFourteenPagesAndSelectsEach) {
     struct Item {
         const char* title;
         uint glyph;
-        const char* page;  // class of the page, when it has its own
+        const char* page;  // class of the page
     };
     const Item items[] = {
         {"Dashboard", 0xE80F, "DashboardHome"},
@@ -78,7 +79,7 @@ TEST_F(DashboardScreenTest, ThePaneHoldsTheFourteenPagesAndSelectsEach) {
         {"Events", 0xEE9A, "EventsScreen"},
         {"Expenses", 0xEAFD, "ExpensesScreen"},
         {"Settings", 0xE713, "Settings"},
-        {"About Us", 0xE946, nullptr},
+        {"About Us", 0xE946, "AboutUsScreen"},
     };
     makeContext();
     DashboardScreen* screen = showDashboard();
@@ -105,7 +106,7 @@ TEST_F(DashboardScreenTest, ThePaneHoldsTheFourteenPagesAndSelectsEach) {
         auto* page = qobject_cast<fluent::Page*>(nav->currentPage());
         ASSERT_TRUE(page);
         EXPECT_EQ(page->title(), item.title);
-        if (item.page) EXPECT_STREQ(page->metaObject()->className(), item.page);
+        EXPECT_STREQ(page->metaObject()->className(), item.page);
         // Pages are made anew on each choice, never kept.
         if (before && before != page) EXPECT_TRUE(waitUntil([&] { return before.isNull(); }));
     }
@@ -189,7 +190,7 @@ TEST_F(DashboardScreenTest, AfterTheFirstFrameTheTenLoadsStartTogetherAndTheChec
 
 // With HALCYN_SCREENSHOT_DIR set: the set-up page and the main window, light and dark.
 TEST_F(DashboardScreenTest, Screenshots) {
-    if (qEnvironmentVariableIsEmpty("HALCYN_SCREENSHOT_DIR")) GTEST_SKIP();
+    if (!screenshotsWanted()) GTEST_SKIP();
     makeContext();
     startApp();
     // Before the first frame has run the load: the loading view.
@@ -202,7 +203,8 @@ TEST_F(DashboardScreenTest, Screenshots) {
         saveScreenshot(app->window(), QStringLiteral("setup-%1").arg(QString(mode).toLower()));
     }
     stopApp();
-    context.reset();
+    test.reset();
+    context = nullptr;
 
     ASSERT_TRUE(QFile::remove(databasePath()));
     dbgen::GenerateOptions options;

@@ -17,52 +17,27 @@
 #include "providers/student_provider.h"
 #include "providers/subject_provider.h"
 #include "providers/teacher_provider.h"
-#include "support/fake_installer_platform.h"
-#include "support/recording_launcher.h"
 #include "utilities/custom_theme.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QWidget>
 
-void AppTest::SetUp() {
-    TempDirTest::SetUp();
-}
-
 void AppTest::TearDown() {
     stopApp();
-    context.reset();
+    test.reset();
+    context = nullptr;
     // The theme and accent are the process's: the next test starts from the defaults.
     setPrimaryColor(QColor::fromRgba(SettingsProvider::defaultPrimaryColor));
     fluent::Theme::instance().apply(getCurrentTheme(QStringLiteral("Geist"), false));
     TempDirTest::TearDown();
 }
 
-Timings AppTest::shortTimings() const {
-    Timings t;
-    t.updateFetchDeadline = std::chrono::milliseconds(2000);
-    t.infoBarDuration = std::chrono::milliseconds(400);
-    t.quoteInterval = std::chrono::milliseconds(150);
-    t.quoteFade = std::chrono::milliseconds(40);
-    return t;
-}
-
 AppContext& AppTest::makeContext(const std::function<void(AppContext::Services&)>& configure) {
-    AppContext::Services s;
-    auto fileDialogs = std::make_unique<FakeFileDialogs>();
-    dialogs = fileDialogs.get();
-    s.fileDialogs = std::move(fileDialogs);
-    s.launcher = std::make_unique<RecordingLauncher>();
-    s.signatures = std::make_unique<FakeSignatureVerifier>();
-    s.knownFolders = std::make_unique<FakeKnownFolders>();
-    auto theme = std::make_unique<FakeSystemTheme>();
-    systemTheme = theme.get();
-    s.systemTheme = std::move(theme);
-    s.remoteHost = QStringLiteral("http://127.0.0.1:9");
-    s.preferencesFile = path(QStringLiteral("preferences.ini"));
-    if (configure) configure(s);
-    context = std::make_unique<AppContext>(std::move(s), shortTimings());
+    test = std::make_unique<TestAppContext>(path(), QStringLiteral("http://127.0.0.1:9"), configure);
+    dialogs = test->fileDialogs;
+    systemTheme = test->systemTheme;
+    context = test->context.get();
     return *context;
 }
 
@@ -119,9 +94,3 @@ bool AppTest::answerDialog(const QString& title, const QString& button) {
     return waitUntil([dialog] { return openDialog() != dialog; });
 }
 
-void AppTest::saveScreenshot(QWidget* widget, const QString& name) {
-    const QString dir = qEnvironmentVariable("HALCYN_SCREENSHOT_DIR");
-    if (dir.isEmpty()) return;
-    QDir().mkpath(dir);
-    widget->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
-}

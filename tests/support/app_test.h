@@ -4,6 +4,7 @@
 #include "app/halcyn_app.h"
 #include "support/fake_file_dialogs.h"
 #include "support/fake_system_theme.h"
+#include "support/test_app_context.h"
 #include "support/test_env.h"
 
 #include <QString>
@@ -11,17 +12,13 @@
 #include <functional>
 #include <memory>
 
-class QWidget;
 namespace fluent {
 class ContentDialog;
 }
 
-// An application context over fakes in the test's folder: scripted file dialogs, a desktop
-// brightness switched by hand, a recording launcher, the preferences in an INI file, the
-// remote host on loopback, and short durations.
+// A test that runs the application root over a test context in its own folder.
 class AppTest : public TempDirTest {
 protected:
-    void SetUp() override;
     void TearDown() override;
 
     // The context; `configure` may change the services before it is made.
@@ -36,13 +33,9 @@ protected:
     // Waits for a dialog titled `title` and presses its button `button`; false when none came.
     static bool answerDialog(const QString& title, const QString& button);
 
-    // With HALCYN_SCREENSHOT_DIR set, saves a grab of `widget` there as `name`.png.
-    static void saveScreenshot(QWidget* widget, const QString& name);
-
-    Timings shortTimings() const;
-
     FakeFileDialogs* dialogs = nullptr;
     FakeSystemTheme* systemTheme = nullptr;
-    std::unique_ptr<AppContext> context;
+    std::unique_ptr<TestAppContext> test;
+    AppContext* context = nullptr;
     std::unique_ptr<HalcynApp> app;
 };

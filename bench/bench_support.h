@@ -1,0 +1,87 @@
+#pragma once
+
+// Shared pieces of the benchmark programs: a synchronous wait for a task (a
+// nested event loop is fine here, never in the program), and a reporter that
+// prints "<what>: <ours> vs <baseline> ratio <r>" for each pair of benchmarks
+// named "<what>/ours" and "<what>/raw".
+#include <benchmark/benchmark.h>
+
+#include <QCoroFuture>
+#include <QCoroTask>
+
+#include <cstdio>
+#include <exception>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace bench {
+
+template <typename T>
+QCoro::Task<> captureInto(QCoro::Task<T> task, std::optional<T>* out, std::exception_ptr* error) {
+    try {
+        out->emplace(co_await std::move(task));
+    } catch (...) {
+        *error = std::current_exception();
+    }
+}
+
+inline QCoro::Task<> captureVoid(QCoro::Task<> task, std::exception_ptr* error) {
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        *error = std::current_exception();
+    }
+}
+
+template <typename T>
+T wait(QCoro::Task<T>&& task) {
+    std::exception_ptr error;
+    std::optional<T> out;
+    QCoro::waitFor(captureInto<T>(std::move(task), &out, &error));
+    if (error) std::rethrow_exception(error);
+    return std::move(*out);
+}
+
+inline void wait(QCoro::Task<>&& task) {
+    std::exception_ptr error;
+    QCoro::waitFor(captureVoid(std::move(task), &error));
+    if (error) std::rethrow_exception(error);
+}
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
+            const std::string name = r.benchmark_name();
+            const double ms = r.GetAdjustedRealTime() *
+                              (r.time_unit == benchmark::kMillisecond   ? 1.0
+                               : r.time_unit == benchmark::kMicrosecond ? 1e-3
+                               : r.time_unit == benchmark::kNanosecond  ? 1e-6
+                                                                        : 1e3);
+            m_ms[name] = ms;
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\n");
+        for (const auto& [name, ms] : m_ms) {
+            const auto slash = name.rfind("/ours");
+            if (slash == std::string::npos) continue;
+            const std::string what = name.substr(0, slash) + name.substr(slash + 5);
+            const std::string rawName = name.substr(0, slash) + "/raw" + name.substr(slash + 5);
+            auto raw = m_ms.find(rawName);
+            if (raw == m_ms.end()) continue;
+            std::printf("%s: %.3f ms vs %.3f ms ratio %.2f\n", what.c_str(), ms, raw->second,
+                        ms / raw->second);
+        }
+        std::fflush(stdout);
+    }
+
+private:
+    std::map<std::string, double> m_ms;
+};
+
+}  // namespace bench

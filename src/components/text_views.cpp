@@ -1,0 +1,205 @@
+#include "components/text_views.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPainter>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QTextLayout>
+
+#include <cmath>
+
+#include "fluent/theme.h"
+
+QLabel* plainLabel(const QString& text, int pixelSize, int weight, const QColor& color,
+                   QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    fluent::setTextStyle(label, pixelSize, weight);
+    if (color.isValid())
+        setTextColor(label, color);
+    return label;
+}
+
+void setTextColor(QWidget* widget, const QColor& color) {
+    // Roles set on the widget itself survive the window palette the theme applies.
+    QPalette p = widget->palette();
+    p.setColor(QPalette::WindowText, color);
+    p.setColor(QPalette::Text, color);
+    widget->setPalette(p);
+}
+
+namespace {
+QString withoutTrailingSpace(QString s) {
+    s.replace(QChar::LineSeparator, u' ');
+    qsizetype end = s.size();
+    while (end > 0 && s.at(end - 1).isSpace()) --end;
+    s.truncate(end);
+    return s;
+}
+}  // namespace
+
+QStringList elideToLines(const QString& text, const QFont& font, int width, int maxLines) {
+    if (text.isEmpty() || maxLines <= 0)
+        return {};
+    width = std::max(width, 1);
+    QString flat = text;
+    flat.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
+    flat.replace(u'\n', QChar::LineSeparator);
+    flat.replace(u'\r', QChar::LineSeparator);
+
+    QTextLayout layout(flat, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QList<std::pair<int, int>> spans;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        spans.append({line.textStart(), line.textLength()});
+    }
+    layout.endLayout();
+
+    QStringList lines;
+    const qsizetype whole = std::min<qsizetype>(spans.size(), maxLines - 1);
+    for (qsizetype i = 0; i < whole; ++i)
+        lines.append(withoutTrailingSpace(flat.mid(spans[i].first, spans[i].second)));
+    if (spans.size() <= maxLines - 1)
+        return lines;
+    if (spans.size() == maxLines) {
+        lines.append(withoutTrailingSpace(flat.mid(spans.last().first, spans.last().second)));
+        return lines;
+    }
+    // Everything from the last shown line on, cut to one line.
+    const QString rest = withoutTrailingSpace(flat.mid(spans[maxLines - 1].first));
+    lines.append(QFontMetrics(font).elidedText(rest, Qt::ElideRight, width));
+    return lines;
+}
+
+ElidedLabel::ElidedLabel(const QString& text, int maxLines, QWidget* parent)
+    : QWidget(parent), m_text(text), m_maxLines(maxLines) {
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void ElidedLabel::setText(const QString& text) {
+    if (text == m_text)
+        return;
+    m_text = text;
+    updateGeometry();
+    update();
+}
+
+void ElidedLabel::setColor(const QColor& color) {
+    m_color = color;
+    update();
+}
+
+QStringList ElidedLabel::displayedLines() const {
+    return elideToLines(m_text, font(), width(), m_maxLines);
+}
+
+int ElidedLabel::heightForWidth(int width) const {
+    const int lines = int(elideToLines(m_text, font(), width, m_maxLines).size());
+    return std::max(lines, 1) * QFontMetrics(font()).lineSpacing();
+}
+
+QSize ElidedLabel::sizeHint() const {
+    const int width = std::min(QFontMetrics(font()).horizontalAdvance(m_text) + 1, 400);
+    return {width, heightForWidth(width)};
+}
+
+QSize ElidedLabel::minimumSizeHint() const {
+    const QFontMetrics fm(font());
+    return {fm.averageCharWidth() * 4, fm.lineSpacing()};
+}
+
+void ElidedLabel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setPen(m_color.isValid() ? m_color : palette().color(QPalette::WindowText));
+    const QFontMetrics fm(font());
+    int y = fm.ascent();
+    for (const QString& line : displayedLines()) {
+        p.drawText(QPoint(0, y), line);
+        y += fm.lineSpacing();
+    }
+}
+
+void ElidedLabel::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::FontChange)
+        updateGeometry();
+    QWidget::changeEvent(e);
+}
+
+void setLineHeight(QTextDocument* document, int percent) {
+    QTextCursor cursor(document);
+    cursor.select(QTextCursor::Document);
+    QTextBlockFormat format;
+    format.setLineHeight(percent, QTextBlockFormat::ProportionalHeight);
+    cursor.mergeBlockFormat(format);
+}
+
+ParagraphView::ParagraphView(const QString& text, int lineHeightPercent, QWidget* parent)
+    : QWidget(parent), m_lineHeight(lineHeightPercent) {
+    m_document.setUndoRedoEnabled(false);
+    m_document.setDocumentMargin(0);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setText(text);
+}
+
+void ParagraphView::setText(const QString& text) {
+    m_text = text;
+    relayout();
+}
+
+void ParagraphView::relayout() {
+    m_document.setDefaultFont(font());
+    m_document.setPlainText(m_text);
+    setLineHeight(&m_document, m_lineHeight);
+    updateGeometry();
+    update();
+}
+
+void ParagraphView::setColor(const QColor& color) {
+    m_color = color;
+    update();
+}
+
+int ParagraphView::heightForWidth(int width) const {
+    m_document.setTextWidth(width);
+    return int(std::ceil(m_document.size().height()));
+}
+
+QSize ParagraphView::sizeHint() const {
+    return {400, heightForWidth(400)};
+}
+
+QSize ParagraphView::minimumSizeHint() const {
+    return {100, QFontMetrics(font()).lineSpacing()};
+}
+
+void ParagraphView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    m_document.setTextWidth(width());
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette = palette();
+    context.palette.setColor(QPalette::Text,
+                             m_color.isValid() ? m_color : palette().color(QPalette::WindowText));
+    m_document.documentLayout()->draw(&p, context);
+}
+
+void ParagraphView::resizeEvent(QResizeEvent*) {
+    m_document.setTextWidth(width());
+}
+
+void ParagraphView::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::FontChange)
+        relayout();
+    QWidget::changeEvent(e);
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QColor>
+#include <QStringList>
+#include <QTextDocument>
+#include <QWidget>
+
+class QFont;
+class QLabel;
+
+// A plain-text label (never rich text, so markup from a store shows as typed) in a
+// pixel size and weight, with a fixed colour when one is given.
+QLabel* plainLabel(const QString& text, int pixelSize, int weight = 400, const QColor& color = {},
+                   QWidget* parent = nullptr);
+// A fixed text colour for a label or text view, kept across theme changes.
+void setTextColor(QWidget* widget, const QColor& color);
+
+// The text broken into lines of at most `width` pixels, at most `maxLines` of them; when
+// the text does not fit, the last line ends with an ellipsis.
+QStringList elideToLines(const QString& text, const QFont& font, int width, int maxLines);
+
+// Plain text wrapped to at most a number of lines and cut with an ellipsis, which QLabel
+// cannot do beyond one line.
+class ElidedLabel : public QWidget {
+    Q_OBJECT
+public:
+    explicit ElidedLabel(const QString& text = {}, int maxLines = 2, QWidget* parent = nullptr);
+    void setText(const QString& text);
+    QString text() const { return m_text; }
+    void setColor(const QColor& color);
+    // The lines as drawn at the current width.
+    QStringList displayedLines() const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    QString m_text;
+    int m_maxLines;
+    QColor m_color;
+};
+
+// Sets the line height of every block to `percent` of the single line height.
+void setLineHeight(QTextDocument* document, int percent);
+
+// A plain-text paragraph with a proportional line height, as tall as its text needs at
+// its width.
+class ParagraphView : public QWidget {
+    Q_OBJECT
+public:
+    ParagraphView(const QString& text, int lineHeightPercent, QWidget* parent = nullptr);
+    void setText(const QString& text);
+    QString text() const { return m_text; }
+    void setColor(const QColor& color);
+    const QTextDocument& document() const { return m_document; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    void relayout();
+
+    QString m_text;
+    int m_lineHeight;
+    QColor m_color;
+    // Laid out again for each width asked about, so it is mutable.
+    mutable QTextDocument m_document;
+};

@@ -1,0 +1,49 @@
+#include "support/test_app_context.h"
+
+#include "support/fake_file_dialogs.h"
+#include "support/fake_installer_platform.h"
+#include "support/fake_system_theme.h"
+#include "support/recording_launcher.h"
+#include "support/recording_print_share_service.h"
+
+#include <QDir>
+
+Timings TestAppContext::shortTimings() {
+    Timings t;
+    t.updateFetchDeadline = std::chrono::milliseconds(2'000);
+    t.infoBarDuration = std::chrono::milliseconds(60'000);  // tests close bars themselves
+    t.quoteInterval = std::chrono::milliseconds(200);
+    t.quoteFade = std::chrono::milliseconds(20);
+    return t;
+}
+
+TestAppContext::TestAppContext(const QString& folder, QString remoteHost,
+                               const std::function<void(AppContext::Services&)>& configure) {
+    AppContext::Services s;
+    auto dialogs = std::make_unique<FakeFileDialogs>();
+    fileDialogs = dialogs.get();
+    s.fileDialogs = std::move(dialogs);
+    auto l = std::make_unique<RecordingLauncher>();
+    launcher = l.get();
+    s.launcher = std::move(l);
+    auto v = std::make_unique<FakeSignatureVerifier>();
+    signatures = v.get();
+    s.signatures = std::move(v);
+    auto k = std::make_unique<FakeKnownFolders>();
+    k->downloadsPath = QDir(folder).filePath(QStringLiteral("Downloads"));
+    k->documentsPath = QDir(folder).filePath(QStringLiteral("Documents"));
+    knownFolders = k.get();
+    s.knownFolders = std::move(k);
+    auto t = std::make_unique<FakeSystemTheme>();
+    systemTheme = t.get();
+    s.systemTheme = std::move(t);
+    auto p = std::make_unique<RecordingPrintShareService>();
+    printShare = p.get();
+    s.printShare = std::move(p);
+    s.remoteHost = std::move(remoteHost);
+    s.preferencesFile = QDir(folder).filePath(QStringLiteral("preferences.ini"));
+    if (configure) configure(s);
+    context = std::make_unique<AppContext>(std::move(s), shortTimings());
+}
+
+TestAppContext::~TestAppContext() = default;
