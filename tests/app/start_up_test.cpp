@@ -128,6 +128,8 @@ TEST_F(StartUpTest, SchoolStoreWorkOfOtherPagesKeepsTheMainWindow) {
     ASSERT_TRUE(waitForView(View::Main));
     QPointer<QWidget> main = home.currentWidget();
     SchoolProvider& school = context->schoolProvider();
+    // The main window's first loads run to their end before the file is swapped below.
+    waitForQuiet();
 
     // A reload (as after an import) and a failed one leave the main window as it is.
     await(school.loadSchool());
