@@ -5,6 +5,7 @@
 #include "database/database_helper.h"
 #include "dbgen/dbgen.h"
 #include "models/fee_challan_model.h"
+#include "platform/process_setup.h"
 #include "models/parent_model.h"
 #include "models/student_model.h"
 #include "providers/fee_challan_provider.h"
@@ -277,8 +278,7 @@ BENCHMARK(challanFilterOurs)->Name("challanFilter/ours")->Arg(10000)->Arg(100000
 BENCHMARK(challanFilterRaw)->Name("challanFilter/raw")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    // Qt re-reads the zone file on each local-time conversion without TZ.
-    if (qEnvironmentVariableIsEmpty("TZ")) qputenv("TZ", ":/etc/localtime");
+    prepareProcess();
     if (qEnvironmentVariableIsEmpty("HALCYN_REMOTE_HOST"))
         qputenv("HALCYN_REMOTE_HOST", "http://127.0.0.1:9");
     QCoreApplication app(argc, argv);

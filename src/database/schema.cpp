@@ -469,6 +469,10 @@ void ensureTablesExist(SqlSession& s) {
                         QStringLiteral(" ON ") + t + u'(' + c + u')');
     };
     index("idx_fee_challans_created_at", "fee_challans", "created_at");
+    if (columnExists(s, QStringLiteral("fee_challans"), QStringLiteral("month")) &&
+        columnExists(s, QStringLiteral("fee_challans"), QStringLiteral("year")))
+        s.executeScript(QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS idx_fee_challans_month_year ON fee_challans(month, year)"));
     index("idx_timetable_slots_timetable_id", "timetable_slots", "timetable_id");
     index("idx_events_start_date", "events", "start_date");
     index("idx_expenses_expense_date", "expenses", "expense_date");

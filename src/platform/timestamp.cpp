@@ -53,7 +53,43 @@ QString Timestamp::toIsoString() const {
     return s;
 }
 
+namespace {
+
+// The digits of text[from, from + n) as a number, or -1.
+int digits(const QString& text, qsizetype from, int n) {
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        const char16_t c = text.at(from + i).unicode();
+        if (c < u'0' || c > u'9') return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
+// The form the program itself writes ("2024-03-05T10:30:45.123", optionally
+// with three more digits of microseconds), with every field in range: read
+// without the general pattern and without calendar carrying.
+std::optional<Timestamp> parseWritten(const QString& text) {
+    const qsizetype n = text.size();
+    if ((n != 23 && n != 26) || text.at(4) != u'-' || text.at(7) != u'-' || text.at(10) != u'T' ||
+        text.at(13) != u':' || text.at(16) != u':' || text.at(19) != u'.')
+        return std::nullopt;
+    const int y = digits(text, 0, 4), mo = digits(text, 5, 2), d = digits(text, 8, 2);
+    const int h = digits(text, 11, 2), mi = digits(text, 14, 2), s = digits(text, 17, 2);
+    const int ms = digits(text, 20, 3);
+    const int us = n == 26 ? digits(text, 23, 3) : 0;
+    if (y < 0 || mo < 1 || mo > 12 || d < 1 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 ||
+        s > 59 || ms < 0 || us < 0)
+        return std::nullopt;
+    const QDate date(y, mo, d);
+    if (!date.isValid()) return std::nullopt;
+    return Timestamp(date, QTime(h, mi, s, ms), us);
+}
+
+}  // namespace
+
 std::optional<Timestamp> Timestamp::parse(const QString& text) {
+    if (auto written = parseWritten(text); written && written->isValid()) return written;
     // Date, then an optional time after "T" or a blank, then an optional zone.
     static const QRegularExpression re(QStringLiteral(
         R"(^([+-]?\d{4,6})-?(\d\d)-?(\d\d)(?:[ T](\d\d)(?::?(\d\d)(?::?(\d\d)(?:[.,](\d+))?)?)?\s*(Z|z|[+-]\d\d(?::?\d\d)?)?)?$)"));

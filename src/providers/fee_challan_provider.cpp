@@ -6,6 +6,7 @@
 #include "providers/store_support.h"
 
 #include <QCoroFuture>
+#include <QPointer>
 
 namespace {
 
@@ -20,25 +21,39 @@ const QString kFiguresQuery = QStringLiteral(
     "THEN total_amount END), 0) AS revenue_last_month "
     "FROM fee_challans");
 
-FeeChallanProvider::Figures readFigures(SqlSession& s, const Timestamp& now) {
+struct FigureRead {
+    FeeChallanProvider::Sums sums;
+    QList<FeeChallanProvider::ChallanPtr> recent;
+};
+
+// Runs on the worker. The sums scan the whole table, so they are read again
+// only when this connection changed rows or the month turned since `known`.
+FigureRead readFigureRows(SqlSession& s, const Timestamp& now, FeeChallanProvider::Sums known,
+                          bool sameHandle) {
     constexpr qint64 k7Days = 7LL * 24 * 60 * 60 * 1000;
-    const Row r = s.rawQuery(kFiguresQuery, {store::monthPrefix(now.date()),
-                                             store::monthPrefix(now.date().addMonths(-1))})
-                      .first();
+    FigureRead out;
+    out.sums = known;
+    const qint64 changes = s.scalarInteger(QStringLiteral("SELECT total_changes()"));
+    const QString month = store::monthPrefix(now.date());
+    if (!sameHandle || changes != known.changes || month != known.month) {
+        const Row r = s.rawQuery(kFiguresQuery,
+                                 {month, store::monthPrefix(now.date().addMonths(-1))})
+                          .first();
+        out.sums.changes = changes;
+        out.sums.month = month;
+        out.sums.pendingAmount = r.value(QStringLiteral("pending_amount")).toDouble();
+        out.sums.pendingCount = r.value(QStringLiteral("pending_count")).toInteger();
+        out.sums.paidAmount = r.value(QStringLiteral("paid_amount")).toDouble();
+        out.sums.revenueThisMonth = r.value(QStringLiteral("revenue_this_month")).toDouble();
+        out.sums.revenueLastMonth = r.value(QStringLiteral("revenue_last_month")).toDouble();
+    }
     QueryOptions recent;
     recent.where = QStringLiteral("created_at > ?");
     recent.whereArgs = SqlArgs{now.addMSecs(-k7Days).toIsoString()};
     recent.orderBy = QStringLiteral("created_at DESC");
     recent.limit = FeeChallanProvider::kRecentLimit;
-    return {
-        .asOf = now,
-        .pendingAmount = r.value(QStringLiteral("pending_amount")).toDouble(),
-        .pendingCount = r.value(QStringLiteral("pending_count")).toInteger(),
-        .paidAmount = r.value(QStringLiteral("paid_amount")).toDouble(),
-        .revenueThisMonth = r.value(QStringLiteral("revenue_this_month")).toDouble(),
-        .revenueLastMonth = r.value(QStringLiteral("revenue_last_month")).toDouble(),
-        .recent = store::decode<FeeChallanModel>(s.query(QStringLiteral("fee_challans"), recent)),
-    };
+    out.recent = store::decode<FeeChallanModel>(s.query(QStringLiteral("fee_challans"), recent));
+    return out;
 }
 
 }  // namespace
@@ -56,11 +71,38 @@ QCoro::Task<> FeeChallanProvider::loadChallans(FilterMap filters) {
                      co_await m_database.getFeeChallanPaginated(itemsPerPage(), currentPage()));
         else
             takeMatches(m_challans, co_await m_database.searchFeeChallan(filters));
-        m_figures = co_await store::readFigures(m_database, &readFigures);
+        co_await readFigures();
     } catch (...) {
         setError(errorText(std::current_exception()));
     }
     setLoading(false);
+}
+
+QCoro::Task<> FeeChallanProvider::readFigures() {
+    QPointer self(this);
+    auto db = co_await m_database.database();
+    if (!self) co_return;
+    const Timestamp now = Clock::now();
+    const Sums known = m_sums;
+    const bool sameHandle = known.handle.lock() == db;
+    // Named, not a temporary: GCC 12 mishandles a capturing lambda made inside
+    // a co_await expression.
+    const auto job = [now, known, sameHandle](SqlSession& s) {
+        return readFigureRows(s, now, known, sameHandle);
+    };
+    FigureRead read = co_await db->run(job);
+    if (!self) co_return;
+    m_sums = read.sums;
+    m_sums.handle = db;
+    m_figures = Figures{
+        .asOf = now,
+        .pendingAmount = m_sums.pendingAmount,
+        .pendingCount = m_sums.pendingCount,
+        .paidAmount = m_sums.paidAmount,
+        .revenueThisMonth = m_sums.revenueThisMonth,
+        .revenueLastMonth = m_sums.revenueLastMonth,
+        .recent = read.recent,
+    };
 }
 
 QCoro::Task<bool> FeeChallanProvider::addChallan(FeeChallanModel challan) {

@@ -54,8 +54,25 @@ public:
     // On a failure: error() holds its text, one notification, an empty list.
     QCoro::Task<QStringList> readUsedMonthsForStudent(qint64 studentId, qint64 year);
 
+    // The sums over every challan, with what they were read for: the
+    // connection, its change count and the month. A read with the same key
+    // reuses the sums instead of scanning the table again.
+    struct Sums {
+        std::weak_ptr<SqliteDatabase> handle;
+        qint64 changes = -1;
+        QString month;
+        double pendingAmount = 0.0;
+        qint64 pendingCount = 0;
+        double paidAmount = 0.0;
+        double revenueThisMonth = 0.0;
+        double revenueLastMonth = 0.0;
+    };
+
 private:
+    QCoro::Task<> readFigures();
+
     DatabaseHelper& m_database;
     QList<ChallanPtr> m_challans;
     Figures m_figures;
+    Sums m_sums;
 };

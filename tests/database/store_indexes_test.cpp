@@ -17,6 +17,9 @@ const IndexCase kIndexes[] = {
      "SELECT * FROM events WHERE start_date > '2025-01-01' ORDER BY start_date ASC"},
     {"idx_expenses_expense_date", "SELECT * FROM expenses ORDER BY expense_date DESC LIMIT 10"},
     {"idx_timetable_slots_timetable_id", "SELECT * FROM timetable_slots WHERE timetable_id = 3"},
+    {"idx_fee_challans_month_year",
+     "SELECT * FROM fee_challans WHERE status = 'pending' AND month = 'May' AND year = 2024 "
+     "ORDER BY created_at DESC"},
 };
 
 QString plan(const SqliteDatabase::Handle& db, const char* query) {
@@ -52,10 +55,12 @@ TEST_F(StoreIndexesTest, AnOldTableWithoutTheColumnStillOpens) {
     DatabaseHelper helper;
     auto db = await(helper.database());
     const Rows indexes = await(db->rawQuery(
-        "SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE 'idx_%' AND tbl_name NOT IN ('parents', 'students', 'classes') ORDER BY name"));
+        "SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE 'idx_%' AND tbl_name "
+        "NOT IN ('parents', 'students', 'classes') ORDER BY name"));
     QStringList names;
     for (const Row& r : indexes) names.append(r.value("name").text());
     EXPECT_EQ(names, (QStringList{"idx_expenses_expense_date", "idx_fee_challans_created_at",
+                                  "idx_fee_challans_month_year",
                                   "idx_timetable_slots_timetable_id"}));
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/process_setup.h"
+
 #include <QApplication>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -8,11 +10,7 @@
 // the process inside a temporary folder, and the remote host on a closed loopback
 // port unless a test starts its own server.
 int main(int argc, char** argv) {
-#ifdef Q_OS_LINUX
-    // Without TZ, Qt 6.4 reads the zone file again on every local-time
-    // conversion; naming the same zone once makes those conversions cheap.
-    if (qEnvironmentVariableIsEmpty("TZ")) qputenv("TZ", ":/etc/localtime");
-#endif
+    prepareProcess();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("HALCYN_REMOTE_HOST")) {
         qputenv("HALCYN_REMOTE_HOST", "http://127.0.0.1:9");
