@@ -9,6 +9,7 @@
 //  - the resident memory of the process with the page shown.
 // Each prints "<what>: <ours> vs <baseline> ratio <r>".
 
+#include "platform/process_setup.h"
 #include "app/app_context.h"
 #include "components/export_runner.h"
 #include "components/record_table.h"
@@ -253,8 +254,7 @@ bool generateSchool(int argc, char** argv, const QString& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("TZ"))
-        qputenv("TZ", ":/etc/localtime");
+    prepareProcess();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("HALCYN_REMOTE_HOST"))

@@ -7,6 +7,7 @@
 #include "app/app_context.h"
 #include "app/app_initializer.h"
 #include "app/halcyn_app.h"
+#include "platform/process_setup.h"
 #include "dbgen/dbgen.h"
 #include "providers/class_provider.h"
 #include "providers/event_provider.h"
@@ -151,10 +152,7 @@ double median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifdef Q_OS_LINUX
-    // Without TZ, Qt 6.4 reads the zone file again on every local-time conversion.
-    if (qEnvironmentVariableIsEmpty("TZ")) qputenv("TZ", ":/etc/localtime");
-#endif
+    prepareProcess();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("HALCYN_REMOTE_HOST"))
         qputenv("HALCYN_REMOTE_HOST", "http://127.0.0.1:9");

@@ -34,7 +34,9 @@ std::optional<QImage> ImageCache::cached(const QString& path, QSize size, Fit fi
 
 QFuture<QImage> ImageCache::load(const QString& path, QSize size, Fit fit) {
     const QString key = keyOf(path, size, fit);
-    if (const auto it = m_pending.constFind(key); it != m_pending.constEnd())
+    // A read that ends before its continuation is attached finishes at once, before it
+    // is recorded here: such an entry is finished, and no longer stands for a read.
+    if (const auto it = m_pending.constFind(key); it != m_pending.constEnd() && !it->isFinished())
         return *it;
     std::optional<Stamp> known;
     if (const Entry* e = m_entries.object(key))

@@ -209,7 +209,10 @@ QCoro::Task<QList<ParentModel>> DatabaseHelper::searchParents(QString query) {
     QueryOptions q;
     q.where = QStringLiteral("name LIKE ? OR phone LIKE ?");
     q.whereArgs = {wrapped(query), wrapped(query)};
-    q.orderBy = QStringLiteral("name ASC");
+    // The same order as "name ASC"; the "+" keeps the planner from walking the
+    // name index row by row when every row must be tested anyway: a scan and a
+    // sort of the matches is several times faster.
+    q.orderBy = QStringLiteral("+name ASC");
     QFuture<QList<ParentModel>> read = readAll<ParentModel>(db, QStringLiteral("parents"), q);
     QList<ParentModel> result = co_await takeResult(std::move(read));
     co_return result;

@@ -18,6 +18,15 @@ QList<T> decode(const Rows& rows) {
     return out;
 }
 
+// Decodes each row as it is stepped: a large read never holds rows and
+// records of the whole table at once.
+template <typename T>
+QList<T> readRecords(SqlSession& s, const QString& table, const QueryOptions& q) {
+    QList<T> out;
+    s.queryEach(table, q, [&out](const Row& r) { out.append(T::fromMap(r)); });
+    return out;
+}
+
 // Counts every row of the table, then reads one page in the given order; one
 // job, so the count and the page see the same table.
 template <typename T>
@@ -33,7 +42,7 @@ QFuture<PageResult<T>> pageRead(const SqliteDatabase::Handle& db, const QString&
         q.orderBy = orderBy;
         q.limit = limit;
         q.offset = qint64(limit) * (page - 1);
-        r.items = decode<T>(s.query(table, q));
+        r.items = readRecords<T>(s, table, q);
         r.page = page;
         r.limit = limit;
         r.totalPages = totalPagesFor(r.total, limit);
@@ -43,7 +52,7 @@ QFuture<PageResult<T>> pageRead(const SqliteDatabase::Handle& db, const QString&
 
 template <typename T>
 QFuture<QList<T>> readAll(const SqliteDatabase::Handle& db, const QString& table, QueryOptions q) {
-    return db->run([table, q](SqlSession& s) { return decode<T>(s.query(table, q)); });
+    return db->run([table, q](SqlSession& s) { return readRecords<T>(s, table, q); });
 }
 
 }  // namespace table_reads

@@ -102,37 +102,72 @@ struct StatementUse {
 };
 }  // namespace
 
-Rows SqlSession::collect(sqlite3_stmt* stmt) {
-    Rows rows;
+namespace {
+
+// Short texts repeat across the rows of one read (class names, sections,
+// genders, statuses, months); one shared copy of each keeps large lists small.
+class ShortTexts {
+public:
+    QString get(const char* utf8, int bytes) {
+        if (bytes > kMaxBytes) return QString::fromUtf8(utf8, bytes);
+        const QByteArray probe = QByteArray::fromRawData(utf8, bytes);
+        auto it = m_seen.constFind(probe);
+        if (it != m_seen.constEnd()) return *it;
+        QString text = QString::fromUtf8(utf8, bytes);
+        if (m_seen.size() < kMaxEntries) m_seen.insert(QByteArray(utf8, bytes), text);
+        return text;
+    }
+
+private:
+    static constexpr int kMaxBytes = 12;
+    static constexpr qsizetype kMaxEntries = 4096;
+    QHash<QByteArray, QString> m_seen;
+};
+
+SqlValue columnValue(sqlite3_stmt* stmt, int i, ShortTexts& texts) {
+    switch (sqlite3_column_type(stmt, i)) {
+        case SQLITE_INTEGER: return SqlValue(qint64(sqlite3_column_int64(stmt, i)));
+        case SQLITE_FLOAT: return SqlValue(sqlite3_column_double(stmt, i));
+        case SQLITE_TEXT: {
+            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+            return SqlValue(texts.get(p, sqlite3_column_bytes(stmt, i)));
+        }
+        case SQLITE_BLOB: {
+            const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt, i));
+            return SqlValue::blob(QByteArray(p, sqlite3_column_bytes(stmt, i)));
+        }
+        default: return SqlValue();
+    }
+}
+
+QStringList columnNames(sqlite3_stmt* stmt) {
     const int n = sqlite3_column_count(stmt);
     QStringList columns;
     columns.reserve(n);
     for (int i = 0; i < n; ++i) columns.append(QString::fromUtf8(sqlite3_column_name(stmt, i)));
+    return columns;
+}
+
+}  // namespace
+
+void SqlSession::stepRows(sqlite3_stmt* stmt, const std::function<void(const Row&)>& each) {
+    const QStringList columns = columnNames(stmt);
+    const int n = int(columns.size());
+    ShortTexts texts;
     for (;;) {
         const int rc = sqlite3_step(stmt);
         if (rc == SQLITE_DONE) break;
         if (rc != SQLITE_ROW) fail(rc);
         QList<SqlValue> values;
         values.reserve(n);
-        for (int i = 0; i < n; ++i) {
-            switch (sqlite3_column_type(stmt, i)) {
-                case SQLITE_INTEGER: values.append(SqlValue(qint64(sqlite3_column_int64(stmt, i)))); break;
-                case SQLITE_FLOAT: values.append(SqlValue(sqlite3_column_double(stmt, i))); break;
-                case SQLITE_TEXT: {
-                    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-                    values.append(SqlValue(QString::fromUtf8(p, sqlite3_column_bytes(stmt, i))));
-                    break;
-                }
-                case SQLITE_BLOB: {
-                    const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt, i));
-                    values.append(SqlValue::blob(QByteArray(p, sqlite3_column_bytes(stmt, i))));
-                    break;
-                }
-                default: values.append(SqlValue()); break;
-            }
-        }
-        rows.append(Row(columns, std::move(values)));
+        for (int i = 0; i < n; ++i) values.append(columnValue(stmt, i, texts));
+        each(Row(columns, std::move(values)));
     }
+}
+
+Rows SqlSession::collect(sqlite3_stmt* stmt) {
+    Rows rows;
+    stepRows(stmt, [&rows](const Row& r) { rows.append(r); });
     return rows;
 }
 
@@ -151,7 +186,7 @@ Rows SqlSession::rawQuery(const QString& sql, const SqlArgs& args) {
     return collect(stmt);
 }
 
-Rows SqlSession::query(const QString& table, const QueryOptions& o) {
+QString SqlSession::selectText(const QueryOptions& o, const QString& table, SqlArgs& args) {
     QString sql = o.distinct ? QStringLiteral("SELECT DISTINCT ") : QStringLiteral("SELECT ");
     if (o.columns.isEmpty()) {
         sql += u'*';
@@ -165,7 +200,7 @@ Rows SqlSession::query(const QString& table, const QueryOptions& o) {
     if (!o.groupBy.isEmpty()) sql += QStringLiteral(" GROUP BY ") + o.groupBy;
     if (!o.having.isEmpty()) sql += QStringLiteral(" HAVING ") + o.having;
     if (!o.orderBy.isEmpty()) sql += QStringLiteral(" ORDER BY ") + o.orderBy;
-    SqlArgs args = o.whereArgs;
+    args = o.whereArgs;
     if (o.limit) {
         sql += QStringLiteral(" LIMIT ?");
         args.append(SqlValue(*o.limit));
@@ -175,7 +210,28 @@ Rows SqlSession::query(const QString& table, const QueryOptions& o) {
         sql += QStringLiteral(" OFFSET ?");
         args.append(SqlValue(*o.offset));
     }
+    return sql;
+}
+
+Rows SqlSession::query(const QString& table, const QueryOptions& o) {
+    SqlArgs args;
+    const QString sql = selectText(o, table, args);
     return rawQuery(sql, args);
+}
+
+void SqlSession::rawQueryEach(const QString& sql, const SqlArgs& args,
+                              const std::function<void(const Row&)>& each) {
+    sqlite3_stmt* stmt = prepare(sql);
+    StatementUse use{stmt};
+    bindAll(stmt, args);
+    stepRows(stmt, each);
+}
+
+void SqlSession::queryEach(const QString& table, const QueryOptions& o,
+                           const std::function<void(const Row&)>& each) {
+    SqlArgs args;
+    const QString sql = selectText(o, table, args);
+    rawQueryEach(sql, args, each);
 }
 
 qint64 SqlSession::insert(const QString& table, const Row& values) {

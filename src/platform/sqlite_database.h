@@ -54,6 +54,12 @@ public:
 
     Rows rawQuery(const QString& sql, const SqlArgs& args = {});
     Rows query(const QString& table, const QueryOptions& options = {});
+    // Hands each row to `each` as it is stepped, so a large read never holds
+    // all its rows at once; the row is valid only during the call.
+    void rawQueryEach(const QString& sql, const SqlArgs& args,
+                      const std::function<void(const Row&)>& each);
+    void queryEach(const QString& table, const QueryOptions& options,
+                   const std::function<void(const Row&)>& each);
     // Returns the new row id.
     qint64 insert(const QString& table, const Row& values);
     // Return the number of changed rows.
@@ -77,6 +83,8 @@ private:
     sqlite3_stmt* prepare(const QString& sql);
     void bindAll(sqlite3_stmt* stmt, const SqlArgs& args);
     Rows collect(sqlite3_stmt* stmt);
+    void stepRows(sqlite3_stmt* stmt, const std::function<void(const Row&)>& each);
+    static QString selectText(const QueryOptions& options, const QString& table, SqlArgs& args);
     void stepDone(sqlite3_stmt* stmt);
     [[noreturn]] void fail(int rc);
 

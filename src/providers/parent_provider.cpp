@@ -9,7 +9,8 @@
 
 namespace {
 
-const char* const kAllParents = "SELECT * FROM parents ORDER BY name ASC";
+// "+name": a scan and a sort beat walking the name index for every row.
+const char* const kAllParents = "SELECT * FROM parents ORDER BY +name ASC";
 // The ids travel as one bound JSON array, so the statement text stays fixed.
 const char* const kParentsByIds =
     "SELECT * FROM parents WHERE id IN (SELECT value FROM json_each(?)) ORDER BY name ASC";
@@ -34,13 +35,17 @@ QCoro::Task<> ParentProvider::loadParents(QString searchQuery) {
     setLoading(true);
     try {
         if (searchQuery.isEmpty()) {
-            PageResult<ParentModel> read = co_await m_database.getParentsPaginated(limit, page);
+            // Both reads are queued at once: the worker runs them back to back.
+            QCoro::Task<PageResult<ParentModel>> pageRead =
+                m_database.getParentsPaginated(limit, page);
+            QCoro::Task<bool> cacheRead = readAllIntoCache();
+            PageResult<ParentModel> read = co_await std::move(pageRead);
             if (!self) co_return;
             if (generation == m_loadGeneration) {
                 m_parents = shareKeepingUnchanged(m_parents, std::move(read.items));
                 setTotalItems(read.total);
             }
-            co_await readAllIntoCache();
+            co_await std::move(cacheRead);
             if (!self) co_return;
         } else {
             QList<ParentModel> matches = co_await m_database.searchParents(searchQuery);
@@ -122,6 +127,7 @@ QCoro::Task<bool> ParentProvider::write(ParentModel parent, bool remove) {
 QCoro::Task<bool> ParentProvider::readAllIntoCache() {
     QPointer self(this);
     auto db = co_await m_database.database();
+    if (!self) co_return false;
     auto read = co_await m_allParents.read(db, QString::fromLatin1(kAllParents));
     if (!self) co_return false;
     co_return m_allParents.apply(db, std::move(read));

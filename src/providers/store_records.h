@@ -103,9 +103,7 @@ template <typename T>
 QFuture<QList<T>> readRecords(const SqliteDatabase::Handle& db, QString sql, SqlArgs args = {}) {
     return db->run([sql = std::move(sql), args = std::move(args)](SqlSession& s) {
         QList<T> out;
-        const Rows rows = s.rawQuery(sql, args);
-        out.reserve(rows.size());
-        for (const Row& r : rows) out.append(T::fromMap(r));
+        s.rawQueryEach(sql, args, [&out](const Row& r) { out.append(T::fromMap(r)); });
         return out;
     });
 }
@@ -132,9 +130,7 @@ public:
             r.changes = s.scalarInteger(QStringLiteral("SELECT total_changes()"));
             if (seen == r.changes) return r;
             QList<T> fresh;
-            const Rows rows = s.rawQuery(sql);
-            fresh.reserve(rows.size());
-            for (const Row& row : rows) fresh.append(T::fromMap(row));
+            s.rawQueryEach(sql, {}, [&fresh](const Row& row) { fresh.append(T::fromMap(row)); });
             r.records = shareKeepingUnchanged(old, std::move(fresh));
             return r;
         });

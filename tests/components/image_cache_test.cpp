@@ -113,7 +113,9 @@ TEST_F(ImageCacheTest, KeepsWhatItReadUntilTheFileChanges) {
     QObject context;
     requestImage(&context, file, size, Fit::Cover, [&](const QImage& i) { delivered << i; });
     ASSERT_EQ(delivered.size(), 1);
-    QTest::qWait(100);
+    // Joins the request's own read, so the file is not rewritten while that read runs.
+    EXPECT_EQ(await(cache.load(file, size, Fit::Cover)).cacheKey(), first.cacheKey());
+    QTest::qWait(50);
     EXPECT_EQ(delivered.size(), 1);
 
     // Another picture at the same path (its size and time differ) is read anew; an earlier
