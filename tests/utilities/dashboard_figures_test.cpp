@@ -102,7 +102,7 @@ TEST(AmountFormat, RoundsHalvesAwayFromZeroThenGroupsTheIndianWay) {
         {1234567.5, "12,34,568"},
         {-1234567, "-12,34,567"},
         {123456789012.0, "1,23,45,67,89,012"},
-        {1e20, "1,00,00,00,00,00,00,00,00,000"},
+        {1e20, "10,00,00,00,00,00,00,00,00,000"},
         {std::numeric_limits<double>::quiet_NaN(), "0"},
         {std::numeric_limits<double>::infinity(), "0"},
     };
@@ -143,7 +143,7 @@ TEST(DashboardFigures, ThisMonthNeedsTheSameMonthAndYear) {
         {QDate(2025, 2, 1), false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(isThisMonth(Timestamp(c.date, QTime(12, 0)), kNow), c.thisMonth) << c.date;
+        EXPECT_EQ(isThisMonth(Timestamp(c.date, QTime(12, 0)), kNow), c.thisMonth) << c.date.toString(Qt::ISODate).toStdString();
 
     // The students card counts with the same rule.
     StoreData data;
