@@ -243,17 +243,13 @@ void Theme::polishWindow(QWidget* window) const {
 bool Theme::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Polish && watched->isWidgetType()) {
         auto* w = static_cast<QWidget*>(watched);
-        if (w->isWindow()) {
-            if (w->palette().resolveMask() != m_palette.resolveMask())
-                polishWindow(w);
-        } else if (QWidget* parent = w->parentWidget()) {
-            // Under an application style sheet Qt gives a child created in an already
-            // polished parent the application palette, not the parent's; a page built
-            // after the theme was applied would keep light text on a dark window. Setting
-            // its own roles again makes it inherit the rest, and later changes propagate.
-            const QPalette own = w->palette();
-            if (own.resolve(parent->palette()) != own)
-                w->setPalette(own);
+        if (w->isWindow() && w->palette().resolveMask() != m_palette.resolveMask()) {
+            polishWindow(w);
+        } else if (m_installed && !w->isWindow() && !w->testAttribute(Qt::WA_SetPalette)) {
+            // A widget made after its window was polished: under the style sheet Qt gives it
+            // the application palette instead of resolving its parent's. An empty palette
+            // resolves from the parent again.
+            w->setPalette(QPalette());
         }
     }
     return false;

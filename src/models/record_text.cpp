@@ -1,17 +1,6 @@
 #include "models/record_text.h"
 
-#include <QLocale>
-
-#include <cmath>
-
 namespace record_text {
-
-QString number(double v) {
-    QString s = QString::number(v, 'f', QLocale::FloatingPointShortest);
-    if (std::isfinite(v) && !s.contains(u'.'))
-        s += QStringLiteral(".0");
-    return s;
-}
 
 QString dateTime(const Timestamp& t) {
     QString s = t.toIsoString();

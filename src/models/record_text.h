@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/number_format.h"
 #include "platform/timestamp.h"
 
 #include <QString>
@@ -9,9 +10,6 @@
 // The text forms the records' toString uses.
 namespace record_text {
 
-// The shortest decimal text that reads back as the same value, with ".0" on
-// a whole number (1500.0), never in exponent form.
-QString number(double v);
 // Date, a blank, the time with milliseconds, and three more digits when the
 // microseconds are not zero: 2024-05-01 09:30:00.000.
 QString dateTime(const Timestamp& t);
@@ -23,7 +21,7 @@ inline QString value(qint64 v) {
     return QString::number(v);
 }
 inline QString value(double v) {
-    return number(v);
+    return number_format::shortest(v);
 }
 inline QString value(const Timestamp& t) {
     return dateTime(t);

@@ -1,5 +1,8 @@
 #include "support/fake_file_dialogs.h"
 
+#include <stdexcept>
+#include <utility>
+
 std::optional<QString> FakeFileDialogs::next(QQueue<std::optional<QString>>& queue) {
     return queue.isEmpty() ? std::nullopt : queue.dequeue();
 }
@@ -17,5 +20,9 @@ QCoro::Task<std::optional<QString>> FakeFileDialogs::openFile(QString title, QSt
 
 QCoro::Task<std::optional<QString>> FakeFileDialogs::openImage(QString title) {
     m_calls.append({Kind::OpenImage, title, {}, {}});
+    if (m_imageFailure) {
+        const QString message = *std::exchange(m_imageFailure, std::nullopt);
+        throw std::runtime_error(message.toStdString());
+    }
     co_return next(m_image);
 }

@@ -21,6 +21,8 @@ public:
     void queueSave(std::optional<QString> path) { m_save.enqueue(std::move(path)); }
     void queueOpen(std::optional<QString> path) { m_open.enqueue(std::move(path)); }
     void queueOpenImage(std::optional<QString> path) { m_image.enqueue(std::move(path)); }
+    // The next image dialog fails with this message instead of answering.
+    void failNextOpenImage(QString message) { m_imageFailure = std::move(message); }
 
     const QList<Call>& calls() const { return m_calls; }
 
@@ -35,5 +37,6 @@ private:
     QQueue<std::optional<QString>> m_save;
     QQueue<std::optional<QString>> m_open;
     QQueue<std::optional<QString>> m_image;
+    std::optional<QString> m_imageFailure;
     QList<Call> m_calls;
 };

@@ -1,0 +1,111 @@
+#include "components/info_card.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "fluent/theme.h"
+
+namespace {
+
+const QColor kRemarksOrange = QColor::fromRgba(0xFFF7630C);
+const QColor kRemarksText = QColor::fromRgba(0xFFCA5010);
+
+void setTextColor(QLabel* label, const QColor& color) {
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, color);
+    label->setPalette(p);
+}
+
+QLabel* plainLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+
+}  // namespace
+
+InfoCard::InfoCard(const QString& title, const fluent::Glyph& icon, QWidget* parent)
+    : QWidget(parent), m_card(new fluent::Card(this)) {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(12, 12, 12, 12);
+    outer->addWidget(m_card);
+    m_card->setRadius(4);
+    m_card->setPadding(12);
+    m_card->layout()->setSpacing(0);
+
+    auto* header = new QHBoxLayout();
+    header->setContentsMargins(0, 0, 0, 0);
+    header->setSpacing(8);
+    header->addWidget(new fluent::IconView(icon, 16, details_colors::titleBlue(), m_card));
+    m_title = plainLabel(title, m_card);
+    m_title->setObjectName(QStringLiteral("cardTitle"));
+    fluent::setTextStyle(m_title, 14, 600);
+    setTextColor(m_title, details_colors::titleBlue());
+    header->addWidget(m_title, 1);
+    m_card->layout()->addLayout(header);
+    m_card->layout()->addSpacing(8);
+    m_rowLayout = new QVBoxLayout();
+    m_rowLayout->setContentsMargins(0, 0, 0, 0);
+    m_rowLayout->setSpacing(0);
+    m_card->layout()->addLayout(m_rowLayout);
+}
+
+void InfoCard::addRow(QWidget* row) {
+    m_rowLayout->addWidget(row);
+    m_rows.append(row);
+}
+
+QString InfoCard::title() const {
+    return m_title->text();
+}
+
+CompactRow::CompactRow(const QString& label, const QString& value, int labelWidth, Style style,
+                       QWidget* parent)
+    : QWidget(parent), m_style(style) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 6);
+    layout->setSpacing(8);
+    m_label = plainLabel(label, this);
+    m_label->setObjectName(QStringLiteral("rowLabel"));
+    m_label->setFixedWidth(labelWidth);
+    m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    fluent::setTextStyle(m_label, 12, 500);
+    setTextColor(m_label, style == Style::Remarks ? kRemarksOrange : details_colors::labelGrey());
+    layout->addWidget(m_label, 0, Qt::AlignTop);
+
+    m_value = plainLabel(value, this);
+    m_value->setObjectName(QStringLiteral("rowValue"));
+    m_value->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_value->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    if (style == Style::Remarks) {
+        fluent::setTextStyle(m_value, 12, 500);
+        QFont f = m_value->font();
+        f.setItalic(true);
+        m_value->setFont(f);
+        m_value->setContentsMargins(8, 8, 8, 8);
+        m_value->setStyleSheet(QStringLiteral(
+            "QLabel#rowValue { background: rgba(247, 99, 12, 26); border: 1px solid rgba(247, 99, "
+            "12, 90); border-radius: 4px; color: #CA5010; }"));
+    } else {
+        fluent::setTextStyle(m_value, 12, 400);
+    }
+    layout->addWidget(m_value, 1, Qt::AlignTop);
+    paintValue();
+    connect(&fluent::Theme::instance(), &fluent::Theme::changed, this, &CompactRow::paintValue);
+}
+
+void CompactRow::paintValue() {
+    setTextColor(m_value, m_style == Style::Remarks ? kRemarksText
+                                                    : fluent::Theme::instance().colors().text);
+}
+
+QString CompactRow::label() const {
+    return m_label->text();
+}
+
+QString CompactRow::value() const {
+    return m_value->text();
+}

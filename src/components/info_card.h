@@ -1,0 +1,67 @@
+#pragma once
+
+#include "fluent/card.h"
+#include "fluent/fluent_icon.h"
+
+#include <QColor>
+#include <QWidget>
+
+class QLabel;
+class QVBoxLayout;
+
+// The colours of details cards, the same in either theme and whatever the accent.
+namespace details_colors {
+inline QColor titleBlue() {
+    return QColor::fromRgba(0xFF0078D4);
+}
+inline QColor labelGrey() {
+    return QColor::fromRgba(0xFF979593);
+}
+}  // namespace details_colors
+
+// A card of a details view: 12 px around it, corner radius 4, 12 px inside;
+// a line with the icon (16 px) and, 8 px to its right, the title (14 px,
+// semi-bold), both in the fixed blue; then 8 px and the rows in their order.
+class InfoCard : public QWidget {
+    Q_OBJECT
+public:
+    InfoCard(const QString& title, const fluent::Glyph& icon, QWidget* parent = nullptr);
+    void addRow(QWidget* row);
+    QString title() const;
+    // The rows in order.
+    QList<QWidget*> rows() const { return m_rows; }
+    fluent::Card* card() const { return m_card; }
+
+private:
+    fluent::Card* m_card;
+    QLabel* m_title;
+    QVBoxLayout* m_rowLayout;
+    QList<QWidget*> m_rows;
+};
+
+// One label-value line of a card, top-aligned, 6 px below it: the label in a
+// column of fixed width (12 px, medium, the fixed grey; it wraps inside the
+// column), 8 px, and the value (12 px, regular, the theme's text colour)
+// filling the rest and wrapping. The remarks style shows the label orange and
+// the value in medium dark-orange italics in a light orange rounded box.
+class CompactRow : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kLabelWidth = 100;
+    // The narrower label column of the people and event details.
+    static constexpr int kNarrowLabelWidth = 80;
+    enum class Style { Plain, Remarks };
+
+    CompactRow(const QString& label, const QString& value, int labelWidth = kLabelWidth,
+               Style style = Style::Plain, QWidget* parent = nullptr);
+    QString label() const;
+    QString value() const;
+    Style style() const { return m_style; }
+
+private:
+    void paintValue();
+
+    QLabel* m_label;
+    QLabel* m_value;
+    Style m_style;
+};

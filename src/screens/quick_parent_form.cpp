@@ -1,0 +1,130 @@
+#include "screens/quick_parent_form.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include "app/app_context.h"
+#include "fluent/button.h"
+#include "fluent/combo_box.h"
+#include "fluent/info_bar.h"
+#include "fluent/text_box.h"
+#include "platform/async.h"
+#include "platform/clock.h"
+#include "platform/errors.h"
+
+namespace {
+
+fluent::TextFormBox::Validator required(QString message) {
+    return [message](const QString& text) -> std::optional<QString> {
+        if (text.trimmed().isEmpty())
+            return message;
+        return std::nullopt;
+    };
+}
+
+}  // namespace
+
+QuickParentForm::QuickParentForm(AppContext& context, QWidget* parent)
+    : Card(parent), m_context(context) {
+    setObjectName(QStringLiteral("quickParentForm"));
+    layout()->setSpacing(12);
+    auto* heading = new QLabel(QStringLiteral("Add New Parent"), this);
+    heading->setTextFormat(Qt::PlainText);
+    fluent::setTextStyle(heading, 16, 600);
+    layout()->addWidget(heading);
+
+    m_name = new fluent::TextFormBox(QStringLiteral("Parent Name *"),
+                                     QStringLiteral("Enter parent name"));
+    m_name->setObjectName(QStringLiteral("quickParentName"));
+    m_name->setValidator(required(QStringLiteral("Name is required")));
+    layout()->addWidget(m_name);
+
+    auto* row = new QGridLayout();
+    row->setHorizontalSpacing(12);
+    row->setColumnStretch(0, 1);
+    row->setColumnStretch(1, 1);
+    m_phone =
+        new fluent::TextFormBox(QStringLiteral("Phone *"), QStringLiteral("Enter phone number"));
+    m_phone->setObjectName(QStringLiteral("quickParentPhone"));
+    m_phone->setValidator(required(QStringLiteral("Phone is required")));
+    row->addWidget(m_phone, 0, 0, Qt::AlignTop);
+    auto* relationship = new QVBoxLayout();
+    relationship->setSpacing(4);
+    auto* label = new QLabel(QStringLiteral("Relationship"), this);
+    label->setTextFormat(Qt::PlainText);
+    relationship->addWidget(label);
+    m_relationship = new fluent::ComboBox(this);
+    m_relationship->setObjectName(QStringLiteral("quickParentRelationship"));
+    m_relationship->setPlaceholder(QStringLiteral("Select"));
+    for (const char* r : {"Father", "Mother", "Guardian"})
+        m_relationship->addOption(QString::fromLatin1(r), QString::fromLatin1(r));
+    m_relationship->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(m_relationship, &fluent::ComboBox::valueChosen, this,
+            [this](const QVariant& v) { m_chosenRelationship = v.toString(); });
+    relationship->addWidget(m_relationship);
+    relationship->addStretch();
+    row->addLayout(relationship, 0, 1);
+    layout()->addLayout(row);
+
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch();
+    m_cancel = new fluent::Button(QStringLiteral("Cancel"), this);
+    m_cancel->setObjectName(QStringLiteral("quickParentCancel"));
+    m_add = new fluent::FilledButton(QStringLiteral("Add Parent"), this);
+    m_add->setObjectName(QStringLiteral("quickParentAdd"));
+    buttons->addWidget(m_cancel);
+    buttons->addWidget(m_add);
+    layout()->addLayout(buttons);
+    connect(m_cancel, &QAbstractButton::clicked, this, &QuickParentForm::cancelled);
+    connect(m_add, &QAbstractButton::clicked, this, [this] { detach(saveParent()); });
+}
+
+QCoro::Task<> QuickParentForm::saveParent() {
+    if (m_saving || !fluent::validateAll({m_name, m_phone}))
+        co_return;
+    QPointer self(this);
+    // The bars outlive the card: the form hides it as soon as it has the parent.
+    QPointer<QWidget> anchor = window();
+    ParentProvider& parents = m_context.parentProvider();
+    m_saving = true;
+    try {
+        const Timestamp now = Clock::now();
+        ParentModel record{.name = m_name->text().trimmed(),
+                           .phone = m_phone->text().trimmed(),
+                           .relationship = m_chosenRelationship,
+                           .createdAt = now,
+                           .updatedAt = now};
+        const std::optional<qint64> id = co_await parents.addParentReturningId(record);
+        if (!self)
+            co_return;
+        m_saving = false;
+        if (!id) {
+            if (parents.error())
+                fluent::showInfoBar(anchor, QStringLiteral("Add Parent Failed"), *parents.error(),
+                                    fluent::InfoBarSeverity::Error);
+            co_return;
+        }
+        ParentPtr stored = parents.findParentById(*id);
+        if (!stored) {
+            record.id = id;
+            stored = std::make_shared<const ParentModel>(std::move(record));
+        }
+        const QString name = stored->name;
+        Q_EMIT parentAdded(stored);
+        if (anchor)
+            fluent::showInfoBar(anchor, QStringLiteral("Parent Added"),
+                                name + QStringLiteral(" has been added successfully."),
+                                fluent::InfoBarSeverity::Success);
+    } catch (...) {
+        if (!self)
+            co_return;
+        m_saving = false;
+        fluent::showInfoBar(
+            anchor, QStringLiteral("Unexpected Error"),
+            QStringLiteral("An unexpected error occurred: ") + errorText(std::current_exception()),
+            fluent::InfoBarSeverity::Error);
+    }
+}

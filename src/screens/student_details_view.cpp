@@ -1,0 +1,192 @@
+#include "screens/student_details_view.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "app/app_context.h"
+#include "components/avatar.h"
+#include "components/info_card.h"
+#include "components/photo_dialog.h"
+#include "fluent/card.h"
+#include "fluent/theme.h"
+#include "models/number_format.h"
+#include "platform/async.h"
+#include "utilities/custom_theme.h"
+
+namespace {
+
+QLabel* plain(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+
+bool isSet(const std::optional<QString>& v) {
+    return v && !v->isEmpty();
+}
+
+CompactRow* row(const QString& label, const QString& value,
+                CompactRow::Style style = CompactRow::Style::Plain) {
+    return new CompactRow(label, value, CompactRow::kNarrowLabelWidth, style);
+}
+
+}  // namespace
+
+StudentDetailsView::StudentDetailsView(AppContext& context, QWidget* parent)
+    : QScrollArea(parent), m_context(context) {
+    setObjectName(QStringLiteral("studentDetails"));
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+void StudentDetailsView::setStudent(StudentPtr student) {
+    m_student = std::move(student);
+    build();
+}
+
+void StudentDetailsView::redraw() {
+    if (!m_student || !m_student->parentId)
+        return;
+    if (m_context.parentProvider().findParentById(*m_student->parentId) != m_guardian)
+        build();
+}
+
+QList<InfoCard*> StudentDetailsView::cards() const {
+    return m_body ? m_body->findChildren<InfoCard*>(Qt::FindDirectChildrenOnly)
+                  : QList<InfoCard*>();
+}
+
+void StudentDetailsView::build() {
+    // Made inside the view, so it takes the window's palette before its labels do.
+    m_body = new QWidget(viewport());
+    m_body->setObjectName(QStringLiteral("detailsBody"));
+    m_body->setAutoFillBackground(false);
+    auto* column = new QVBoxLayout(m_body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_avatar = nullptr;
+    m_guardian = nullptr;
+    const StudentPtr s = m_student;
+    if (!s) {
+        column->addStretch();
+        setWidget(m_body);
+        return;
+    }
+
+    // Header: photo, name, id and the class chip.
+    auto* headerHolder = new QWidget(m_body);
+    auto* headerOuter = new QVBoxLayout(headerHolder);
+    headerOuter->setContentsMargins(12, 12, 12, 12);
+    auto* header = new fluent::Card(headerHolder);
+    header->setObjectName(QStringLiteral("detailsHeader"));
+    header->setPadding(16);
+    headerOuter->addWidget(header);
+    auto* headerRow = new QHBoxLayout();
+    headerRow->setSpacing(16);
+    m_avatar = new Avatar(80, header);
+    m_avatar->setObjectName(QStringLiteral("detailsAvatar"));
+    m_avatar->setLook({.background = AppColors::getSecondaryCardColor(this),
+                       .border = QColor::fromRgba(0xFFC8C6C4),
+                       .borderWidth = 2});
+    m_avatar->setShadow(true);
+    m_avatar->setBadgeShown(true);
+    m_avatar->setClickable(true);
+    m_avatar->setPhotoPath(s->photoPath);
+    connect(m_avatar, &Avatar::clicked, this, &StudentDetailsView::showPhoto);
+    headerRow->addWidget(m_avatar, 0, Qt::AlignVCenter);
+    auto* who = new QVBoxLayout();
+    who->setSpacing(4);
+    auto* name = plain(s->name, header);
+    name->setObjectName(QStringLiteral("detailsName"));
+    fluent::setTextStyle(name, 18, 600);
+    who->addWidget(name);
+    auto* id = plain(QStringLiteral("ID: ") + s->studentId.value_or(QStringLiteral("N/A")), header);
+    id->setObjectName(QStringLiteral("detailsId"));
+    fluent::setTextStyle(id, 13);
+    QPalette grey = id->palette();
+    grey.setColor(QPalette::WindowText, AppColors::getSecondaryTextColor(this));
+    id->setPalette(grey);
+    who->addWidget(id);
+    auto* chip = plain(QStringLiteral("Class ") + s->className + u'-' + s->section +
+                           QStringLiteral(" \u2022 Roll ") + s->rollNumber,
+                       header);
+    chip->setObjectName(QStringLiteral("classChip"));
+    chip->setWordWrap(false);
+    fluent::setTextStyle(chip, 12, 500);
+    chip->setStyleSheet(
+        QStringLiteral(
+            "QLabel#classChip { background: rgba(0, 120, 212, 26); border: 1px solid rgba(0, 120, "
+            "212, 110); border-radius: 10px; padding: 2px 8px; color: %1; }")
+            .arg(fluent::Theme::instance().isDark() ? QStringLiteral("#60CDFF")
+                                                    : QStringLiteral("#005A9E")));
+    who->addWidget(chip, 0, Qt::AlignLeft);
+    headerRow->addLayout(who, 1);
+    header->layout()->addLayout(headerRow);
+    column->addWidget(headerHolder);
+
+    auto* academic = new InfoCard(QStringLiteral("Academic Information"),
+                                  QStringLiteral("hat_graduation_24_regular"), m_body);
+    academic->setObjectName(QStringLiteral("academicCard"));
+    academic->addRow(row(QStringLiteral("Class"), s->className + u'-' + s->section));
+    academic->addRow(row(QStringLiteral("Roll Number"), s->rollNumber));
+    if (isSet(s->gender))
+        academic->addRow(row(QStringLiteral("Gender"), *s->gender));
+    column->addWidget(academic);
+
+    if (s->registrationFee || s->monthlyFee || isSet(s->registrationRemarks) ||
+        isSet(s->feeRemarks)) {
+        auto* fees =
+            new InfoCard(QStringLiteral("Fee Information"), QStringLiteral("salary"), m_body);
+        fees->setObjectName(QStringLiteral("feeCard"));
+        if (s->registrationFee)
+            fees->addRow(row(QStringLiteral("Registration Fee"),
+                             number_format::twoDecimals(*s->registrationFee)));
+        if (s->monthlyFee)
+            fees->addRow(
+                row(QStringLiteral("Monthly Fee"), number_format::twoDecimals(*s->monthlyFee)));
+        if (isSet(s->registrationRemarks))
+            fees->addRow(row(QStringLiteral("Registration Remarks"), *s->registrationRemarks,
+                             CompactRow::Style::Remarks));
+        if (isSet(s->feeRemarks))
+            fees->addRow(
+                row(QStringLiteral("Fee Remarks"), *s->feeRemarks, CompactRow::Style::Remarks));
+        column->addWidget(fees);
+    }
+
+    if (s->parentId)
+        m_guardian = m_context.parentProvider().findParentById(*s->parentId);
+    if (const ParentPtr& p = m_guardian) {
+        auto* guardian = new InfoCard(QStringLiteral("Guardian Information"),
+                                      QStringLiteral("people_community_24_regular"), m_body);
+        guardian->setObjectName(QStringLiteral("guardianCard"));
+        guardian->addRow(
+            row(isSet(p->relationship) ? *p->relationship : QStringLiteral("Guardian"), p->name));
+        if (isSet(p->phone))
+            guardian->addRow(row(QStringLiteral("Phone"), *p->phone));
+        if (isSet(p->email))
+            guardian->addRow(row(QStringLiteral("Email"), *p->email));
+        if (isSet(p->relationship))
+            guardian->addRow(row(QStringLiteral("Relationship"), *p->relationship));
+        column->addWidget(guardian);
+    }
+
+    if (isSet(s->address)) {
+        auto* contact = new InfoCard(QStringLiteral("Contact Information"),
+                                     QStringLiteral("location_24_regular"), m_body);
+        contact->setObjectName(QStringLiteral("contactCard"));
+        contact->addRow(row(QStringLiteral("Address"), *s->address));
+        column->addWidget(contact);
+    }
+    column->addStretch();
+    // Replaces (and deletes) the previous body.
+    setWidget(m_body);
+}
+
+void StudentDetailsView::showPhoto() {
+    const QString title =
+        m_student ? m_student->name + QStringLiteral(" Photo") : QStringLiteral("Student Photo");
+    detach(PhotoDialog::show(this, title, m_student ? m_student->photoPath : std::nullopt));
+}

@@ -1,0 +1,153 @@
+#pragma once
+
+#include "models/class_model.h"
+#include "providers/class_provider.h"
+#include "providers/parent_provider.h"
+#include "providers/student_provider.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+
+#include <optional>
+
+class AppContext;
+class Avatar;
+class QLabel;
+class QStackedWidget;
+class QuickParentForm;
+class StudentDetailsView;
+namespace fluent {
+class AutoSuggestBox;
+class Button;
+class ComboBox;
+class FilledButton;
+class IconButton;
+class TextBox;
+class TextFormBox;
+}  // namespace fluent
+
+// The students page's side panel: adds a student (no record given), edits one,
+// or shows one read-only. One instance serves while the panel stays open; it
+// refills only when the page hands it another record object, so what was typed
+// survives a switch from details to editing of the same record.
+class StudentForm : public QWidget {
+    Q_OBJECT
+public:
+    enum class Mode { Add, Edit, Details };
+
+    explicit StudentForm(AppContext& context, QWidget* parent = nullptr);
+    ~StudentForm() override;
+
+    // The page's inputs; the form refills only when `student` is another object.
+    void setInputs(StudentPtr student, bool isEditing, bool isVisible);
+
+    Mode mode() const;
+    const StudentPtr& student() const { return m_student; }
+    // The id the form shows and saves; none while it is being drawn.
+    const std::optional<QString>& formStudentId() const { return m_formStudentId; }
+    // "Enter class & section", or the roll number a new student would get.
+    QString rollNumberPreview() const;
+    const std::optional<ClassModel>& selectedClass() const { return m_selectedClass; }
+    const ParentPtr& selectedParent() const { return m_selectedParent; }
+    const std::optional<QString>& selectedPhotoPath() const { return m_selectedPhotoPath; }
+    bool isRegistrationRemarksShown() const { return m_showRegistrationRemarks; }
+    bool isFeeRemarksShown() const { return m_showFeeRemarks; }
+    bool isSaving() const { return m_saving; }
+    QuickParentForm* quickParentForm() const { return m_quickParent; }
+    StudentDetailsView* detailsView() const { return m_details; }
+
+Q_SIGNALS:
+    void closeRequested();  // the panel's onClose
+    // A save ran to its end; `stored` when the store took the record.
+    void saveFinished(bool stored);
+
+private:
+    void buildForm(QWidget* body);
+    // Fills every field from the record (or empties it without one).
+    void fill(const StudentPtr& student);
+    void applyMode();
+    void startStudentId();
+    void clearMessages();
+
+    void setClassTexts(const QString& className, const QString& section);
+    void onClassSelected(const ClassModel& chosen);
+    void onRegistrationFeeChanged();
+    void onMonthlyFeeChanged();
+    void refreshClassBox();
+    void refreshParents();
+    void refreshSuggestions();
+    void chooseParent(const ParentPtr& parent);
+    void onParentTextEdited(const QString& text);
+    void clearParent();
+    void refreshParentBoxEnd();
+    void setQuickParentShown(bool shown);
+    void refreshRollNumber();
+    void refreshPhoto();
+    void showQuickAddClassDialog();
+    void scheduleRefresh();
+
+    QCoro::Task<> pickPhoto();
+    QCoro::Task<> saveStudent();
+    QCoro::Task<> drawStudentId(int generation);
+
+    AppContext& m_context;
+    StudentPtr m_student;
+    bool m_isEditing = false;
+    bool m_isVisible = false;
+    bool m_open = false;
+    bool m_filling = false;
+    bool m_saving = false;
+    bool m_refreshScheduled = false;
+    int m_idGeneration = 0;
+
+    // The form's state.
+    QString m_classText;
+    QString m_sectionText;
+    std::optional<QString> m_selectedGender;
+    std::optional<QString> m_selectedPhotoPath;
+    std::optional<QString> m_formStudentId;
+    ParentPtr m_selectedParent;
+    // A stored parent link whose parent the store does not hold: kept on save
+    // until the user chooses another parent or clears the box.
+    std::optional<qint64> m_keptParentId;
+    std::optional<ClassModel> m_selectedClass;
+    bool m_classFromStudent = false;  // made from the student's texts, no stored class
+    bool m_showQuickParentForm = false;
+    bool m_showRegistrationRemarks = false;
+    bool m_showFeeRemarks = false;
+    std::optional<double> m_referenceRegistrationFee;
+    std::optional<double> m_referenceMonthlyFee;
+    RecordList<ClassModel> m_offeredClasses;
+    RecordList<ParentModel> m_suggested;
+    QSet<QString> m_photosAsked;
+
+    // Widgets.
+    QLabel* m_title;
+    fluent::IconButton* m_close;
+    QStackedWidget* m_stack;
+    StudentDetailsView* m_details;
+    Avatar* m_photo;
+    fluent::Button* m_choosePhoto;
+    fluent::Button* m_removePhoto;
+    fluent::TextBox* m_studentIdBox;
+    fluent::TextBox* m_rollBox;
+    fluent::TextFormBox* m_name;
+    fluent::ComboBox* m_classBox;
+    fluent::IconButton* m_quickClass;
+    fluent::ComboBox* m_genderBox;
+    fluent::TextFormBox* m_registrationFee;
+    fluent::TextFormBox* m_monthlyFee;
+    fluent::TextFormBox* m_registrationRemarks;
+    fluent::TextFormBox* m_feeRemarks;
+    fluent::AutoSuggestBox* m_parentBox;
+    QAction* m_parentSearchIcon;
+    QAction* m_parentClear;
+    fluent::IconButton* m_parentToggle;
+    QWidget* m_quickParentHolder;
+    QPointer<QuickParentForm> m_quickParent;
+    fluent::TextFormBox* m_address;
+    fluent::Button* m_cancel;
+    fluent::FilledButton* m_save;
+};

@@ -1,0 +1,143 @@
+// Photos are read, scaled and kept off the UI thread; what cannot be shown gives no image.
+#include "support/test_env.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QTest>
+#include <QtEndian>
+
+#include "components/image_cache.h"
+
+namespace {
+
+using Fit = ImageCache::Fit;
+
+quint32 crc32(const QByteArray& data) {
+    quint32 crc = 0xFFFFFFFFu;
+    for (char byte : data) {
+        crc ^= quint8(byte);
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A PNG file that announces a huge picture but holds no pixel data: a reader that
+// trusted the header would try to allocate all of it.
+QByteArray hugePngHeader(quint32 width, quint32 height) {
+    QByteArray ihdr("IHDR");
+    char fields[13] = {};
+    qToBigEndian(width, fields);
+    qToBigEndian(height, fields + 4);
+    fields[8] = 8;  // bit depth
+    fields[9] = 6;  // RGBA
+    ihdr.append(fields, 13);
+    QByteArray out("\x89PNG\r\n\x1a\n", 8);
+    char len[4];
+    qToBigEndian(quint32(13), len);
+    out.append(len, 4).append(ihdr);
+    char crc[4];
+    qToBigEndian(crc32(ihdr), crc);
+    return out.append(crc, 4);
+}
+
+class ImageCacheTest : public TempDirTest {
+protected:
+    QString writeImage(const QString& name, QSize size, QColor color = Qt::red) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(color);
+        const QString file = path(name);
+        EXPECT_TRUE(image.save(file));
+        return file;
+    }
+    QString writeBytes(const QString& name, const QByteArray& bytes) {
+        QFile f(path(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    }
+};
+
+TEST_F(ImageCacheTest, DecodesScaledToTheSizeAskedNeverLarger) {
+    const QString wide = writeImage(QStringLiteral("wide.png"), QSize(800, 400));
+    const QString small = writeImage(QStringLiteral("small.png"), QSize(40, 20));
+    struct Case {
+        QString file;
+        QSize asked;
+        Fit fit;
+        QSize got;
+    };
+    const Case cases[] = {
+        {wide, QSize(80, 80), Fit::Cover, QSize(160, 80)},
+        {wide, QSize(400, 400), Fit::Contain, QSize(400, 200)},
+        {wide, QSize(), Fit::Contain, QSize(800, 400)},
+        {small, QSize(80, 80), Fit::Cover, QSize(40, 20)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        EXPECT_EQ(ImageCache::decode(c.file, c.asked, c.fit).size(), c.got);
+    }
+}
+
+TEST_F(ImageCacheTest, GivesNoImageForWhatCannotOrMustNotBeDecoded) {
+    const QString files[] = {
+        path(QStringLiteral("missing.png")),
+        writeBytes(QStringLiteral("notes.png"), "not an image at all"),
+        writeBytes(QStringLiteral("huge.png"), hugePngHeader(20000, 20000)),
+        QString(),
+    };
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_TRUE(ImageCache::decode(file, QSize(80, 80), Fit::Cover).isNull());
+        EXPECT_TRUE(await(ImageCache::instance().load(file, QSize(80, 80), Fit::Cover)).isNull());
+        // Refused from its header, not after trying to decode 400 million pixels.
+        EXPECT_LT(timer.elapsed(), 2000);
+    }
+}
+
+TEST_F(ImageCacheTest, KeepsWhatItReadUntilTheFileChanges) {
+    ImageCache& cache = ImageCache::instance();
+    const QString file = writeImage(QStringLiteral("face.png"), QSize(100, 100));
+    const QSize size(50, 50);
+    EXPECT_EQ(cache.cached(file, size, Fit::Cover), std::nullopt);
+    const QImage first = await(cache.load(file, size, Fit::Cover));
+    ASSERT_EQ(first.size(), size);
+    ASSERT_TRUE(cache.cached(file, size, Fit::Cover).has_value());
+    // An unchanged file is not decoded again: the same image comes back.
+    EXPECT_EQ(await(cache.load(file, size, Fit::Cover)).cacheKey(), first.cacheKey());
+
+    // A request gives the kept image at once and nothing more while the file is the same.
+    QList<QImage> delivered;
+    QObject context;
+    requestImage(&context, file, size, Fit::Cover, [&](const QImage& i) { delivered << i; });
+    ASSERT_EQ(delivered.size(), 1);
+    QTest::qWait(100);
+    EXPECT_EQ(delivered.size(), 1);
+
+    // Another picture at the same path (its size and time differ) is read anew.
+    writeImage(QStringLiteral("face.png"), QSize(100, 200), Qt::blue);
+    requestImage(&context, file, size, Fit::Cover, [&](const QImage& i) { delivered << i; });
+    ASSERT_TRUE(waitUntil([&] { return delivered.size() == 3; }));
+    EXPECT_EQ(delivered.last().size(), QSize(50, 100));
+    EXPECT_EQ(delivered.last().pixelColor(0, 0), QColor(Qt::blue));
+
+    // A file that went away is no longer kept.
+    QFile::remove(file);
+    EXPECT_TRUE(await(cache.load(file, size, Fit::Cover)).isNull());
+    EXPECT_EQ(cache.cached(file, size, Fit::Cover), std::nullopt);
+}
+
+TEST_F(ImageCacheTest, NothingIsDeliveredAfterTheContextIsGone) {
+    const QString file = writeImage(QStringLiteral("late.png"), QSize(64, 64));
+    int calls = 0;
+    {
+        QObject context;
+        requestImage(&context, file, QSize(32, 32), Fit::Contain, [&](const QImage&) { ++calls; });
+    }
+    QTest::qWait(150);
+    EXPECT_EQ(calls, 0);
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+#include "screen_test.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QVBoxLayout>
+
+#include "database/database_helper.h"
+
+void ScreenTest::SetUp() {
+    TempDirTest::SetUp();
+    fluent::InfoBar::setDefaultDurationMs(60'000);
+    m_bars = std::make_unique<BarRecorder>();
+    qApp->installEventFilter(m_bars.get());
+    m_app = std::make_unique<TestAppContext>(path());
+    m_window = std::make_unique<QWidget>();
+    m_window->resize(560, 980);
+    new QVBoxLayout(m_window.get());
+}
+
+void ScreenTest::TearDown() {
+    m_window.reset();
+    m_app.reset();
+    qApp->removeEventFilter(m_bars.get());
+    m_bars.reset();
+    TempDirTest::TearDown();
+}
+
+SqliteDatabase::Handle ScreenTest::db() {
+    return await(m_app->context->database().database());
+}
+
+bool ScreenTest::BarRecorder::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show) {
+        if (auto* bar = qobject_cast<fluent::InfoBar*>(watched))
+            shown.append(bar->title() + QStringLiteral(": ") + bar->message());
+    }
+    return false;
+}
+
+void ScreenTest::screenshot(QWidget* widget, const QString& name) {
+    const QString dir = qEnvironmentVariable("HALCYN_SCREENSHOT_DIR");
+    if (dir.isEmpty() || !widget)
+        return;
+    QDir().mkpath(dir);
+    widget->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+}
+
+QString ScreenTest::writeImage(const QString& name, QSize size, QColor color) const {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    const QString file = path(name);
+    image.save(file);
+    return file;
+}
