@@ -8,7 +8,7 @@
 #include "fluent/fluent_icon.h"
 #include "fluent/theme.h"
 #include "platform/clock.h"
-#include "utilities/amount_format.h"
+#include "models/number_format.h"
 #include "utilities/dashboard_figures.h"
 
 #include <QChart>
@@ -423,11 +423,11 @@ void DashboardHome::showFinancialOverview(const dashboard::FinancialOverview& mo
 
     const double amounts[] = {money.feeCollection, money.salaryExpenses, money.otherExpenses};
     for (int i = 0; i < m_legendAmounts.size(); ++i)
-        m_legendAmounts[i]->setText(amount_format::grouped(amounts[i]));
+        m_legendAmounts[i]->setText(number_format::wholeIndianGrouped(amounts[i]));
     const QColor profit = colorOf(money.profitTone);
     m_profitBox->setBackgroundColor(fluent::withOpacity(profit, 0.1));
     m_profitIcon->setColor(profit);
-    m_profitText->setText(QStringLiteral("Net Profit: ") + amount_format::grouped(money.netProfit));
+    m_profitText->setText(QStringLiteral("Net Profit: ") + number_format::wholeIndianGrouped(money.netProfit));
     setTextColor(m_profitText, profit);
 }
 

@@ -1,6 +1,6 @@
 #include "utilities/dashboard_figures.h"
 
-#include "utilities/amount_format.h"
+#include "models/number_format.h"
 
 #include <QLocale>
 
@@ -35,6 +35,8 @@ constexpr int kShownChallanActivities = 2;
 constexpr int kShownAlerts = 4;
 
 QString count(qint64 n) { return QString::number(n); }
+// "#,##,###": whole, grouped the Indian way.
+QString amount(double v) { return number_format::wholeIndianGrouped(v); }
 
 template <typename Ptr>
 qint64 createdThisMonth(const QList<Ptr>& records, const Timestamp& now) {
@@ -113,7 +115,6 @@ QList<MetricCard> keyMetrics(const StoreData& data, const Timestamp& now) {
         revenueGrowth(data.challans.revenueThisMonth, data.challans.revenueLastMonth);
     const qint64 pendingExpenses = data.expenses.pendingCount;
     const FinancialOverview money = financialOverview(data);
-    using amount_format::grouped;
     return {
         {QStringLiteral("Total Students"), count(data.students.size()), students.text,
          students.trend, Tone::Blue, kPeople},
@@ -124,15 +125,15 @@ QList<MetricCard> keyMetrics(const StoreData& data, const Timestamp& now) {
          Tone::Orange, kLibrary},
         {QStringLiteral("Upcoming Exams"), count(data.upcomingExams.size()),
          QStringLiteral("Next: ") + nextExam, Trend::None, Tone::Purple, kClipboard},
-        {QStringLiteral("Monthly Revenue"), grouped(data.challans.revenueThisMonth),
+        {QStringLiteral("Monthly Revenue"), amount(data.challans.revenueThisMonth),
          revenue.text, revenue.trend, Tone::Teal, kMoney},
-        {QStringLiteral("Pending Fees"), grouped(data.challans.pendingAmount),
+        {QStringLiteral("Pending Fees"), amount(data.challans.pendingAmount),
          count(data.challans.pendingCount) + QStringLiteral(" challans"), Trend::Down,
          Tone::Red, kReceipt},
-        {QStringLiteral("Monthly Expenses"), grouped(data.expenses.monthAmount),
+        {QStringLiteral("Monthly Expenses"), amount(data.expenses.monthAmount),
          count(pendingExpenses) + QStringLiteral(" pending"),
          pendingExpenses > 0 ? Trend::Down : Trend::Up, Tone::Orange, kReceipt},
-        {QStringLiteral("Net Profit"), grouped(money.netProfit), money.profitStatus,
+        {QStringLiteral("Net Profit"), amount(money.netProfit), money.profitStatus,
          money.profitTrend, Tone::Green, kTrending},
     };
 }
@@ -198,7 +199,7 @@ QList<ListEntry> recentActivities(const StoreData& data, const Timestamp& now) {
     });
     gather(data.challans.recent, kShownChallanActivities, [](const FeeChallanModel& c) {
         return ListEntry{QStringLiteral("Fee challan %1: %2")
-                             .arg(c.status, amount_format::grouped(c.totalAmount)),
+                             .arg(c.status, amount(c.totalAmount)),
                          {}, kReceipt, Tone::Blue};
     });
     gather(data.exams, 1, [](const ExamModel& e) {

@@ -22,7 +22,7 @@
 #include "support/test_env.h"
 #include "support/ui_test_helpers.h"
 #include "dbgen/dbgen.h"
-#include "utilities/amount_format.h"
+#include "models/number_format.h"
 
 #include <QChartView>
 #include <QDir>
@@ -310,7 +310,7 @@ TEST_F(DashboardHomeTest, GeneratedSchool) {
     const Row& r = sums.first();
     EXPECT_EQ(metric("Total Students"), "2000 | " + text("metric:Total Students", "metricSubtitle"));
     EXPECT_EQ(metric("Pending Fees"),
-              amount_format::grouped(r.value("p").toDouble()) + " | " +
+              number_format::wholeIndianGrouped(r.value("p").toDouble()) + " | " +
                   QString::number(r.value("n").toInteger()) + " challans");
     EXPECT_EQ(text("quickStat:Active Classes", "quickStatValue"),
               QString::number(r.value("c").toInteger()));

@@ -1,12 +1,10 @@
-#include "utilities/amount_format.h"
 #include "utilities/dashboard_figures.h"
+
+#include "models/number_format.h"
 
 #include <gtest/gtest.h>
 
 #include "support/qt_printers.h"
-
-#include <cmath>
-#include <limits>
 
 using namespace dashboard;
 
@@ -80,34 +78,19 @@ QStringList titles(const QList<ListEntry>& entries) {
 
 }  // namespace
 
-TEST(AmountFormat, RoundsHalvesAwayFromZeroThenGroupsTheIndianWay) {
-    const struct {
-        double amount;
-        const char* text;
-    } cases[] = {
-        {0, "0"},
-        {0.4, "0"},
-        {-0.4, "0"},  // never "-0"
-        {0.5, "1"},
-        {-0.5, "-1"},
-        {2.5, "3"},  // not to even
-        {100.5, "101"},
-        {-100.5, "-101"},
-        {999, "999"},
-        {1000, "1,000"},
-        {99999, "99,999"},
-        {100000, "1,00,000"},
-        {1234567, "12,34,567"},
-        {1234567.49, "12,34,567"},
-        {1234567.5, "12,34,568"},
-        {-1234567, "-12,34,567"},
-        {123456789012.0, "1,23,45,67,89,012"},
-        {1e20, "10,00,00,00,00,00,00,00,00,000"},
-        {std::numeric_limits<double>::quiet_NaN(), "0"},
-        {std::numeric_limits<double>::infinity(), "0"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(amount_format::grouped(c.amount), QString::fromLatin1(c.text)) << c.amount;
+TEST(DashboardFigures, CardAmountsAreWholeAndGroupedTheIndianWay) {
+    StoreData data;
+    data.challans.pendingAmount = 1234567;
+    data.challans.revenueThisMonth = 1234567.5;
+    data.expenses.monthAmount = -2500.4;
+    data.expenses.paidAmount = 0.4;  // the net profit is -0.4: shown as 0, still a loss
+    const QList<MetricCard> cards = keyMetrics(data, kNow);
+    EXPECT_EQ(card(cards, "Pending Fees").value, "12,34,567");
+    EXPECT_EQ(card(cards, "Monthly Revenue").value, "12,34,568");
+    EXPECT_EQ(card(cards, "Monthly Expenses").value, "-2,500");
+    EXPECT_EQ(card(cards, "Net Profit").value, "0");
+    EXPECT_EQ(card(cards, "Net Profit").subtitle, "Loss");
+    EXPECT_EQ(card(cards, "Net Profit").trend, Trend::Down);
 }
 
 TEST(DashboardFigures, TimeAgoTakesTheLargestWholeUnit) {
@@ -258,7 +241,7 @@ TEST(DashboardFigures, FinancialOverviewSharesAndProfit) {
         EXPECT_EQ(money.sections[0].tone, Tone::Green);
         EXPECT_EQ(money.sections[1].tone, Tone::Red);
         EXPECT_EQ(money.sections[2].tone, Tone::Orange);
-        EXPECT_EQ(amount_format::grouped(money.netProfit), c.profit);
+        EXPECT_EQ(number_format::wholeIndianGrouped(money.netProfit), c.profit);
         EXPECT_EQ(money.profitTone, c.tone);
         const MetricCard net = card(keyMetrics(data, kNow), "Net Profit");
         EXPECT_EQ(net.value, c.profit);
