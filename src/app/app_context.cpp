@@ -5,6 +5,7 @@
 #include "platform/file_dialogs.h"
 #include "platform/known_folders.h"
 #include "platform/launcher.h"
+#include "platform/preferences.h"
 #include "platform/system_theme.h"
 #include "platform/ui/desktop_launcher.h"
 #include "platform/ui/desktop_system_theme.h"
@@ -15,15 +16,17 @@
 #include "providers/exam_provider.h"
 #include "providers/expense_provider.h"
 #include "providers/fee_challan_provider.h"
+#include "providers/legal_documents_provider.h"
 #include "providers/parent_provider.h"
 #include "providers/salary_provider.h"
 #include "providers/school_provider.h"
+#include "providers/settings_provider.h"
 #include "providers/student_provider.h"
 #include "providers/subject_provider.h"
 #include "providers/teacher_provider.h"
 #include "providers/timetable_provider.h"
-#include "providers/legal_documents_provider.h"
 #include "providers/tutorial_provider.h"
+#include "screens/update_dialogs.h"
 #include "services/firebase_rest_service.h"
 #include "services/update_checker.h"
 
@@ -37,6 +40,11 @@ T& lazy(std::unique_ptr<T>& slot, Args&&... args) {
     return *slot;
 }
 }  // namespace
+
+AppContext::Services::Services() = default;
+AppContext::Services::~Services() = default;
+AppContext::Services::Services(Services&&) noexcept = default;
+AppContext::Services& AppContext::Services::operator=(Services&&) noexcept = default;
 
 AppContext::Services AppContext::desktopServices() {
     Services s;
@@ -58,9 +66,16 @@ AppContext::AppContext(Services services, Timings timings)
         m_services.remoteHost = FirebaseRestService::hostFromEnvironment();
     if (m_services.installerPublisher.isEmpty())
         m_services.installerPublisher = UpdateChecker::defaultInstallerPublisher;
+    if (!m_services.preferences)
+        m_services.preferences = createPreferences(m_services.preferencesFile);
 }
 
 AppContext::~AppContext() = default;
+
+std::shared_ptr<UpdateUi> AppContext::updateUi(QWidget* window) {
+    if (m_services.updateUi) return m_services.updateUi(window);
+    return std::make_shared<UpdateDialogs>(window);
+}
 
 QNetworkAccessManager& AppContext::network() { return lazy(m_network); }
 
@@ -75,6 +90,10 @@ UpdateChecker& AppContext::updateChecker() {
             m_timings, m_services.installerPublisher);
     }
     return *m_updateChecker;
+}
+
+SettingsProvider& AppContext::settingsProvider() {
+    return lazy(m_settingsProvider, preferences(), systemTheme(), fileDialogs(), *m_database);
 }
 
 TutorialProvider& AppContext::tutorialProvider() { return lazy(m_tutorialProvider, remote()); }

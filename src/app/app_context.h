@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class CodeSignatureVerifier;
@@ -26,10 +27,14 @@ class FirebaseRestService;
 class KnownFolders;
 class Launcher;
 class LegalDocumentsProvider;
+class Preferences;
 class QNetworkAccessManager;
+class QWidget;
+class SettingsProvider;
 class SystemTheme;
 class TutorialProvider;
 class UpdateChecker;
+class UpdateUi;
 
 // Everything one run of the program shares: the platform services, the
 // database owner and the application-wide stores. Stores are created on first
@@ -37,6 +42,12 @@ class UpdateChecker;
 class AppContext {
 public:
     struct Services {
+        // Out of line, so code that fills one needs no service's full declaration.
+        Services();
+        ~Services();
+        Services(Services&&) noexcept;
+        Services& operator=(Services&&) noexcept;
+
         std::unique_ptr<FileDialogs> fileDialogs;
         std::unique_ptr<Launcher> launcher;
         std::unique_ptr<CodeSignatureVerifier> signatures;
@@ -44,6 +55,10 @@ public:
         std::unique_ptr<SystemTheme> systemTheme;
         // Hands finished PDF documents to the user; by default the save dialog.
         std::unique_ptr<PrintShareService> printShare;
+        // None: the preferences through QSettings at preferencesFile.
+        std::unique_ptr<Preferences> preferences;
+        // The dialogs of the update check over `window`; none: the program's own dialogs.
+        std::function<std::shared_ptr<UpdateUi>(QWidget* window)> updateUi;
         // Scheme, host and port of the remote document store.
         QString remoteHost;
         // Where the preferences are kept; empty: the per-user default.
@@ -68,6 +83,9 @@ public:
     SystemTheme& systemTheme() { return *m_services.systemTheme; }
     PrintShareService& printShare();
     const QString& preferencesFile() const { return m_services.preferencesFile; }
+    Preferences& preferences() { return *m_services.preferences; }
+    // The update check's dialogs over `window`.
+    std::shared_ptr<UpdateUi> updateUi(QWidget* window);
 
     QNetworkAccessManager& network();
     FirebaseRestService& remote();
@@ -75,6 +93,7 @@ public:
     DatabaseHelper& database() { return *m_database; }
 
     // The application-wide stores, in the order the root declares them.
+    SettingsProvider& settingsProvider();
     TutorialProvider& tutorialProvider();
     LegalDocumentsProvider& legalDocumentsProvider();
     SchoolProvider& schoolProvider();
@@ -99,6 +118,7 @@ private:
     std::unique_ptr<UpdateChecker> m_updateChecker;
 
     // Declared in creation order, so they go in reverse.
+    std::unique_ptr<SettingsProvider> m_settingsProvider;
     std::unique_ptr<TutorialProvider> m_tutorialProvider;
     std::unique_ptr<LegalDocumentsProvider> m_legalDocumentsProvider;
     std::unique_ptr<SchoolProvider> m_schoolProvider;

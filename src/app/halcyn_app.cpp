@@ -1,36 +1,53 @@
 #include "app/halcyn_app.h"
 
-#include "database/database_helper.h"
-#include "platform/async.h"
+#include "app/app_context.h"
+#include "app/app_initializer.h"
+#include "fluent/info_bar.h"
+#include "platform/ui/native_file_dialogs.h"
+#include "providers/settings_provider.h"
+#include "utilities/custom_theme.h"
 
-#include <QLabel>
-#include <QPointer>
 #include <QVBoxLayout>
 #include <QWidget>
 
-HalcynApp::HalcynApp() : m_db(std::make_unique<DatabaseHelper>()) {}
+fluent::ThemeData getThemeData(const SettingsProvider& settings) {
+    setPrimaryColor(QColor::fromRgba(settings.primaryColor()));
+    return getCurrentTheme(settings.fontFamily(), settings.isDarkMode());
+}
+
+HalcynApp::HalcynApp(AppContext& context, QObject* parent) : QObject(parent), m_context(context) {
+    fluent::InfoBar::setDefaultDurationMs(int(context.timings().infoBarDuration.count()));
+    SettingsProvider& settings = context.settingsProvider();
+    // The accent is read when widgets draw: it changes before the theme is applied.
+    connect(&settings, &SettingsProvider::primaryColorChanged, this,
+            [](quint32 argb) { setPrimaryColor(QColor::fromRgba(argb)); });
+    connect(&settings, &Provider::changed, this, &HalcynApp::applyTheme);
+    applyTheme();
+
+    m_window = std::make_unique<QWidget>();
+    m_window->setObjectName(QStringLiteral("halcynWindow"));
+    m_window->setWindowTitle(QStringLiteral("Halcyn - School Management"));
+    m_window->setWindowIcon(QIcon(QStringLiteral(":/images/halcyn.png")));
+    m_window->resize(1280, 800);
+    auto* layout = new QVBoxLayout(m_window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_initializer = new AppInitializer(context, m_window.get());
+    layout->addWidget(m_initializer);
+    if (auto* native = dynamic_cast<NativeFileDialogs*>(&context.fileDialogs()))
+        native->setAnchor(m_window.get());
+}
 
 HalcynApp::~HalcynApp() = default;
 
-namespace {
-QCoro::Task<> openDatabase(DatabaseHelper* db, QPointer<QLabel> status) {
-    try {
-        auto h = co_await db->database();
-        if (status) status->setText(QStringLiteral("Database: ") + h->path());
-    } catch (...) {
-        if (status) status->setText(QStringLiteral("Error: ") + errorText(std::current_exception()));
-    }
-}
-}  // namespace
+void HalcynApp::start() { m_window->show(); }
 
-void HalcynApp::start() {
-    m_window = std::make_unique<QWidget>();
-    m_window->setWindowTitle(QStringLiteral("Halcyn - School Management"));
-    auto* layout = new QVBoxLayout(m_window.get());
-    m_status = new QLabel(QStringLiteral("Loading Halcyn..."));
-    m_status->setTextFormat(Qt::PlainText);
-    layout->addWidget(m_status);
-    m_window->resize(800, 500);
-    m_window->show();
-    detach(openDatabase(m_db.get(), m_status));
+void HalcynApp::applyTheme() {
+    const SettingsProvider& s = m_context.settingsProvider();
+    const Applied next{s.primaryColor(), s.fontFamily(), s.isDarkMode(), true};
+    const fluent::ThemeData theme = getThemeData(s);
+    if (m_applied.valid && next.color == m_applied.color && next.font == m_applied.font &&
+        next.dark == m_applied.dark)
+        return;
+    m_applied = next;
+    fluent::Theme::instance().apply(theme);
 }

@@ -20,6 +20,7 @@ public:
     NavigationItem(const Glyph& glyph, const QString& title, QWidget* parent = nullptr);
     void setSelected(bool selected);
     bool isSelected() const { return m_selected; }
+    const Glyph& glyph() const { return m_glyph; }
     QSize sizeHint() const override { return {200, 36}; }
 
 protected:

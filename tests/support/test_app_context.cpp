@@ -17,7 +17,8 @@ Timings TestAppContext::shortTimings() {
     return t;
 }
 
-TestAppContext::TestAppContext(const QString& folder, QString remoteHost) {
+TestAppContext::TestAppContext(const QString& folder, QString remoteHost,
+                               const std::function<void(AppContext::Services&)>& configure) {
     AppContext::Services s;
     auto dialogs = std::make_unique<FakeFileDialogs>();
     fileDialogs = dialogs.get();
@@ -41,6 +42,7 @@ TestAppContext::TestAppContext(const QString& folder, QString remoteHost) {
     s.printShare = std::move(p);
     s.remoteHost = std::move(remoteHost);
     s.preferencesFile = QDir(folder).filePath(QStringLiteral("preferences.ini"));
+    if (configure) configure(s);
     context = std::make_unique<AppContext>(std::move(s), shortTimings());
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/app_context.h"
 
+#include <functional>
 #include <memory>
 
 class FakeFileDialogs;
@@ -17,8 +18,10 @@ class RecordingPrintShareService;
 // and short durations. The fakes stay reachable to script and inspect.
 struct TestAppContext {
     // `folder` holds the preferences file and the known folders.
+    // `configure` may change the services before the context is made.
     explicit TestAppContext(const QString& folder,
-                            QString remoteHost = QStringLiteral("http://127.0.0.1:9"));
+                            QString remoteHost = QStringLiteral("http://127.0.0.1:9"),
+                            const std::function<void(AppContext::Services&)>& configure = {});
     ~TestAppContext();
     TestAppContext(TestAppContext&&) = default;
 

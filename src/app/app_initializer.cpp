@@ -1,0 +1,153 @@
+#include "app/app_initializer.h"
+
+#include "app/app_context.h"
+#include "components/first_frame.h"
+#include "fluent/button.h"
+#include "fluent/fluent_icon.h"
+#include "fluent/page.h"
+#include "fluent/progress.h"
+#include "fluent/theme.h"
+#include "platform/async.h"
+#include "providers/school_provider.h"
+#include "screens/dashboard_screen.h"
+#include "screens/school_setup_screen.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+const QColor kErrorRed = QColor::fromRgba(0xFFE81123);
+
+// A page whose content is one centred column.
+fluent::Page* centredPage(const char* name, QVBoxLayout*& column) {
+    auto* page = new fluent::Page();
+    page->setObjectName(QLatin1String(name));
+    page->bodyLayout()->addStretch(1);
+    column = new QVBoxLayout();
+    column->setSpacing(16);
+    page->bodyLayout()->addLayout(column);
+    page->bodyLayout()->addStretch(1);
+    return page;
+}
+
+QLabel* centredText(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    return label;
+}
+}  // namespace
+
+AppInitializer::AppInitializer(AppContext& context, QWidget* parent)
+    : QWidget(parent), m_context(context), m_school(context.schoolProvider()) {
+    setObjectName(QStringLiteral("appInitializer"));
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    connect(&m_school, &Provider::changed, this, &AppInitializer::scheduleRefresh);
+    refresh();
+    runAfterFirstFrame(this, [this] { detach(initializeApp()); });
+}
+
+QCoro::Task<> AppInitializer::initializeApp() {
+    QPointer self(this);
+    m_ownLoadRunning = true;
+    m_ownLoadError.reset();
+    scheduleRefresh();
+    co_await m_school.loadSchool();
+    if (!self) co_return;
+    m_ownLoadRunning = false;
+    m_ownLoadError = m_school.error();
+    scheduleRefresh();
+}
+
+void AppInitializer::retry() {
+    // Marked as ours before clearError notifies, so no set-up page shows in between.
+    m_ownLoadRunning = true;
+    m_ownLoadError.reset();
+    m_school.clearError();
+    detach(initializeApp());
+}
+
+AppInitializer::View AppInitializer::chooseView() const {
+    if (m_ownLoadRunning) return View::Loading;
+    if (m_ownLoadError) return View::Error;
+    return m_school.school() ? View::Main : View::Setup;
+}
+
+void AppInitializer::scheduleRefresh() {
+    if (m_refreshPending) return;
+    m_refreshPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_refreshPending = false;
+        refresh();
+    });
+}
+
+void AppInitializer::refresh() {
+    const View view = chooseView();
+    if (m_current && view == m_view) return;
+    if (m_current) {
+        // Later, not now: the old view may be running the code that got us here.
+        m_current->hide();
+        m_layout->removeWidget(m_current);
+        m_current->deleteLater();
+    }
+    switch (view) {
+        case View::Loading:
+            m_current = buildLoadingView();
+            break;
+        case View::Error:
+            m_current = buildErrorView();
+            break;
+        case View::Setup:
+            m_current = new SchoolSetupScreen(m_context, this);
+            break;
+        case View::Main:
+            m_current = new DashboardScreen(m_context, this);
+            break;
+    }
+    m_view = view;
+    m_current->setParent(this);
+    m_layout->addWidget(m_current);
+    m_current->show();
+    Q_EMIT viewChanged(view);
+}
+
+QWidget* AppInitializer::buildLoadingView() {
+    QVBoxLayout* column = nullptr;
+    fluent::Page* page = centredPage("loadingView", column);
+    auto* ringBox = new QWidget(page);
+    ringBox->setFixedSize(120, 120);
+    auto* stack = new QGridLayout(ringBox);
+    stack->setContentsMargins(0, 0, 0, 0);
+    auto* ring = new fluent::ProgressRing(120, ringBox);
+    auto* logo = new QLabel(ringBox);
+    logo->setObjectName(QStringLiteral("loadingLogo"));
+    const QPixmap image(QStringLiteral(":/images/halcyn.png"));
+    const double ratio = devicePixelRatioF();
+    QPixmap scaled = image.scaled(QSize(72, 72) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(ratio);
+    logo->setPixmap(scaled);
+    stack->addWidget(ring, 0, 0, Qt::AlignCenter);
+    stack->addWidget(logo, 0, 0, Qt::AlignCenter);
+    column->addWidget(ringBox, 0, Qt::AlignHCenter);
+    column->addWidget(centredText(QStringLiteral("Loading Halcyn..."), page));
+    return page;
+}
+
+QWidget* AppInitializer::buildErrorView() {
+    QVBoxLayout* column = nullptr;
+    fluent::Page* page = centredPage("errorView", column);
+    column->addWidget(new fluent::IconView(0xE783, 48, kErrorRed, page), 0, Qt::AlignHCenter);
+    QLabel* text = centredText(QStringLiteral("Error: ") + m_ownLoadError.value_or(QString()), page);
+    text->setObjectName(QStringLiteral("errorText"));
+    column->addWidget(text);
+    auto* retry = new fluent::FilledButton(QStringLiteral("Retry"), page);
+    retry->setObjectName(QStringLiteral("retryButton"));
+    connect(retry, &QAbstractButton::clicked, this, &AppInitializer::retry);
+    column->addWidget(retry, 0, Qt::AlignHCenter);
+    return page;
+}

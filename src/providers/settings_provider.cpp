@@ -1,0 +1,313 @@
+#include "providers/settings_provider.h"
+
+#include "database/database_helper.h"
+#include "database/schema.h"
+#include "platform/clock.h"
+#include "platform/errors.h"
+#include "platform/file_dialogs.h"
+#include "platform/preferences.h"
+#include "platform/sqlite_files.h"
+#include "platform/system_theme.h"
+
+#include <QCoroFuture>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+#include <QtConcurrent>
+
+namespace {
+
+const QString kDark = QStringLiteral("Dark");
+
+QString failure(const QString& prefix) {
+    return prefix + errorText(std::current_exception());
+}
+
+// The stored accent: an integer of any width (INI files keep it as text); the colour is
+// its low 32 bits, since 0xFF464EB8 does not fit a signed 32-bit integer.
+quint32 readColor(const QVariant& v) {
+    bool ok = false;
+    qint64 n = 0;
+    switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            n = v.toLongLong(&ok);
+            break;
+        case QMetaType::QString:
+            n = v.toString().trimmed().toLongLong(&ok);
+            break;
+        default:
+            break;
+    }
+    if (!ok) throw PreferencesError(SettingsProvider::primaryColorKey + QStringLiteral(" is not an integer"));
+    return quint32(quint64(n) & 0xFFFFFFFFu);
+}
+
+QString readText(const QString& key, const QVariant& v) {
+    if (v.typeId() != QMetaType::QString) throw PreferencesError(key + QStringLiteral(" is not a text"));
+    return v.toString();
+}
+
+// The companions SQLite may keep beside a database file.
+const QStringList kCompanions = {QStringLiteral("-journal"), QStringLiteral("-wal"),
+                                 QStringLiteral("-shm")};
+
+// Moves the database file and its companions that exist to the same names under
+// `asideBase`; returns the moves done, so they can be undone.
+QList<std::pair<QString, QString>> moveAside(const QString& file, const QString& asideBase) {
+    QList<std::pair<QString, QString>> moved;
+    try {
+        for (const QString& suffix : QStringList{QString()} + kCompanions) {
+            if (!QFileInfo::exists(file + suffix)) continue;
+            sqlite_files::replaceFile(file + suffix, asideBase + suffix);
+            moved.append({file + suffix, asideBase + suffix});
+        }
+    } catch (...) {
+        for (const auto& [from, to] : moved) sqlite_files::replaceFile(to, from);
+        throw;
+    }
+    return moved;
+}
+
+void removeFile(const QString& path) {
+    if (QFileInfo::exists(path) && !QFile::remove(path))
+        throw SqlError(QStringLiteral("cannot remove ") + QDir::toNativeSeparators(path));
+}
+
+// Copies the picked file to `incoming` beside the database.
+void copyIncoming(const QString& picked, const QString& incoming) {
+    if (!sqlite_files::hasSqliteHeader(picked))
+        throw SqlError(QStringLiteral("the chosen file is not a SQLite database"));
+    removeFile(incoming);
+    QFile source(picked);
+    if (!source.copy(incoming)) {
+        throw SqlError(QStringLiteral("cannot copy %1: %2")
+                           .arg(QDir::toNativeSeparators(picked), source.errorString()));
+    }
+}
+
+// Runs the copy off the UI thread. QtConcurrent hands on only QException failures, so the
+// message comes back as the result (empty on success).
+QCoro::Task<> copyIncomingOffThread(QString picked, QString incoming) {
+    QFuture<QString> job = QtConcurrent::run([picked, incoming] {
+        try {
+            copyIncoming(picked, incoming);
+            return QString();
+        } catch (...) {
+            return errorText(std::current_exception());
+        }
+    });
+    const QString message = co_await job;
+    if (!message.isEmpty()) throw SqlError(message);
+}
+
+}  // namespace
+
+const QList<quint32>& SettingsProvider::availableColors() {
+    static const QList<quint32> colors = {
+        0xFF464EB8, 0xFF2563EB, 0xFF7C3AED, 0xFF059669, 0xFFDC2626, 0xFFEA580C, 0xFF0891B2,
+        0xFF7C2D12, 0xFF374151, 0xFF1976D2, 0xFF388E3C, 0xFFF57C00, 0xFF7B1FA2, 0xFFD32F2F,
+        0xFF00796B, 0xFF5D4037, 0xFF455A64, 0xFF303F9F, 0xFF512DA8, 0xFF1565C0, 0xFF00838F,
+        0xFF2E7D32, 0xFFFF8F00, 0xFFEF6C00, 0xFFE64A19, 0xFF6D4C41, 0xFF424242, 0xFF37474F,
+        0xFFE91E63, 0xFF9C27B0, 0xFF673AB7, 0xFF3F51B5, 0xFF2196F3, 0xFF03A9F4, 0xFF00BCD4,
+        0xFF009688, 0xFF4CAF50, 0xFFFF9800, 0xFFFF5722, 0xFF795548};
+    return colors;
+}
+
+const QStringList& SettingsProvider::availableFonts() {
+    static const QStringList fonts = {QStringLiteral("Geist"), QStringLiteral("Poppins")};
+    return fonts;
+}
+
+const QStringList& SettingsProvider::themeModes() {
+    static const QStringList modes = {QStringLiteral("System"), QStringLiteral("Light"), kDark};
+    return modes;
+}
+
+SettingsProvider::SettingsProvider(Preferences& preferences, SystemTheme& systemTheme,
+                                   FileDialogs& dialogs, DatabaseHelper& database, QObject* parent)
+    : Provider(parent),
+      m_preferences(preferences),
+      m_systemTheme(systemTheme),
+      m_dialogs(dialogs),
+      m_database(database) {
+    loadSettings();
+    setupSystemThemeListener();
+}
+
+void SettingsProvider::loadSettings() {
+    try {
+        if (auto v = m_preferences.value(primaryColorKey)) changePrimaryColor(readColor(*v));
+        if (auto v = m_preferences.value(fontFamilyKey)) m_fontFamily = readText(fontFamilyKey, *v);
+        if (auto v = m_preferences.value(themeModeKey)) m_themeMode = readText(themeModeKey, *v);
+    } catch (...) {
+        setError(failure(QStringLiteral("Failed to load settings: ")));
+    }
+    // Listeners attached after construction still hear that the settings are in.
+    QTimer::singleShot(0, this, [this] { notify(); });
+}
+
+void SettingsProvider::setupSystemThemeListener() {
+    connect(&m_systemTheme, &SystemTheme::changed, this, [this] {
+        if (m_themeMode == defaultThemeMode) notify();
+    });
+}
+
+bool SettingsProvider::isDarkMode() const {
+    if (m_themeMode == kDark) return true;
+    if (m_themeMode == defaultThemeMode) return m_systemTheme.isDark();
+    return false;
+}
+
+void SettingsProvider::changePrimaryColor(quint32 argb) {
+    m_primaryColor = argb;
+    Q_EMIT primaryColorChanged(argb);
+}
+
+void SettingsProvider::writeSetting(const QString& key, const QVariant& value,
+                                    const QString& prefix) {
+    try {
+        m_preferences.setValue(key, value);
+    } catch (...) {
+        setError(failure(prefix));
+    }
+    notify();
+}
+
+QCoro::Task<> SettingsProvider::setPrimaryColor(quint32 argb) {
+    changePrimaryColor(argb);
+    writeSetting(primaryColorKey, QVariant::fromValue(qint64(argb)),
+                 QStringLiteral("Failed to save color setting: "));
+    co_return;
+}
+
+QCoro::Task<> SettingsProvider::setFontFamily(QString family) {
+    m_fontFamily = family;
+    writeSetting(fontFamilyKey, family, QStringLiteral("Failed to save font setting: "));
+    co_return;
+}
+
+QCoro::Task<> SettingsProvider::setThemeMode(QString mode) {
+    m_themeMode = mode;
+    writeSetting(themeModeKey, mode, QStringLiteral("Failed to save theme mode setting: "));
+    co_return;
+}
+
+QCoro::Task<> SettingsProvider::resetSettings() {
+    try {
+        m_preferences.clear();
+        changePrimaryColor(defaultPrimaryColor);
+        m_fontFamily = defaultFontFamily;
+        m_themeMode = defaultThemeMode;
+        setError(std::nullopt);
+    } catch (...) {
+        setError(failure(QStringLiteral("Failed to reset settings: ")));
+    }
+    notify();
+    co_return;
+}
+
+QCoro::Task<bool> SettingsProvider::exportDatabase() {
+    setLoading(true);
+    bool copied = false;
+    try {
+        const QString suggested = QStringLiteral("halcyn_backup_") +
+                                  QString::number(Clock::now().toMSecsSinceEpoch()) +
+                                  QStringLiteral(".db");
+        const auto target = co_await m_dialogs.saveFile(QStringLiteral("Export Database"),
+                                                        suggested, QStringLiteral("db"));
+        if (target) {
+            co_await copyDatabaseTo(*target);
+            setError(std::nullopt);
+            copied = true;
+        }
+    } catch (...) {
+        setError(failure(QStringLiteral("Failed to export database: ")));
+    }
+    setLoading(false);
+    co_return copied;
+}
+
+QCoro::Task<> SettingsProvider::copyDatabaseTo(QString target) {
+    const DatabaseHelper::Handle db = co_await m_database.database();
+    if (sqlite_files::sameFile(target, db->path()))
+        throw SqlError(QStringLiteral("the backup cannot replace the open database"));
+    // On the database's worker, between its other statements; the live file is only read.
+    QFuture<void> job = db->run([target](SqlSession& s) { sqlite_files::backupInto(s, target); });
+    co_await job;
+}
+
+QCoro::Task<bool> SettingsProvider::importDatabase() {
+    setLoading(true);
+    bool replaced = false;
+    try {
+        const auto picked =
+            co_await m_dialogs.openFile(QStringLiteral("Import Database"), QStringLiteral("db"));
+        if (picked) {
+            co_await replaceDatabaseWith(*picked);
+            setError(std::nullopt);
+            replaced = true;
+        }
+    } catch (...) {
+        setError(failure(QStringLiteral("Failed to import database: ")));
+    }
+    setLoading(false);
+    co_return replaced;
+}
+
+QCoro::Task<> SettingsProvider::replaceDatabaseWith(QString picked) {
+    QString live;
+    {
+        const DatabaseHelper::Handle db = co_await m_database.database();
+        live = db->path();
+    }
+    if (sqlite_files::sameFile(picked, live))
+        throw SqlError(QStringLiteral("the chosen file is the open database"));
+
+    // The copy is checked, not the picked file, so what is checked is what gets used.
+    const QString incoming = live + QStringLiteral(".import");
+    co_await copyIncomingOffThread(picked, incoming);
+    try {
+        co_await sqlite_files::verifyDatabaseFile(incoming, schema::kVersion);
+    } catch (...) {
+        QFile::remove(incoming);
+        throw;
+    }
+
+    co_await m_database.closeDatabase();
+    const QString aside =
+        live + QStringLiteral(".previous-") + QString::number(Clock::now().toMSecsSinceEpoch());
+    QList<std::pair<QString, QString>> moved;
+    std::exception_ptr failed;
+    try {
+        moved = moveAside(live, aside);
+        sqlite_files::replaceFile(incoming, live);
+        // Opens, upgrades and repairs the new file as every open does.
+        const DatabaseHelper::Handle db = co_await m_database.database();
+        if (!sqlite_files::sameFile(db->path(), live))
+            throw SqlError(QStringLiteral("the database opened at another place"));
+    } catch (...) {
+        failed = std::current_exception();
+    }
+    if (!failed) {
+        for (const auto& entry : moved) QFile::remove(entry.second);
+        co_return;
+    }
+
+    // Put the old file back and open it again.
+    co_await m_database.closeDatabase();
+    QFile::remove(incoming);
+    if (!moved.isEmpty()) {
+        for (const QString& suffix : QStringList{QString()} + kCompanions) QFile::remove(live + suffix);
+        for (const auto& [original, kept] : moved) sqlite_files::replaceFile(kept, original);
+    }
+    try {
+        co_await m_database.database();
+    } catch (...) {
+        // Stays closed; the next use of the database tries again.
+    }
+    std::rethrow_exception(failed);
+}

@@ -1,0 +1,155 @@
+#include "screens/dashboard_screen.h"
+
+#include "app/app_context.h"
+#include "components/first_frame.h"
+#include "components/rounded_image.h"
+#include "fluent/fluent_icon.h"
+#include "fluent/navigation_view.h"
+#include "fluent/theme.h"
+#include "platform/async.h"
+#include "providers/class_provider.h"
+#include "providers/event_provider.h"
+#include "providers/exam_provider.h"
+#include "providers/expense_provider.h"
+#include "providers/fee_challan_provider.h"
+#include "providers/parent_provider.h"
+#include "providers/salary_provider.h"
+#include "providers/school_provider.h"
+#include "providers/student_provider.h"
+#include "providers/subject_provider.h"
+#include "providers/teacher_provider.h"
+#include "screens/about_us_screen.h"
+#include "screens/classes_screen.h"
+#include "screens/dashboard_home.h"
+#include "screens/events_screen.h"
+#include "screens/exam_screen.h"
+#include "screens/expenses_screen.h"
+#include "screens/fee_challans_screen.h"
+#include "screens/parents_screen.h"
+#include "screens/salary_management_screen.h"
+#include "screens/settings.h"
+#include "screens/students_screen.h"
+#include "screens/subjects_screen.h"
+#include "screens/teachers_screen.h"
+#include "screens/timetable_screen.h"
+#include "services/update_checker.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kLogoSize = 32;
+
+template <typename P>
+fluent::NavigationView::PageFactory pageOf(AppContext& context) {
+    return [&context]() -> QWidget* { return new P(context); };
+}
+
+struct PaneItem {
+    uint glyph;
+    const char* title;
+    fluent::NavigationView::PageFactory (*factory)(AppContext&);
+};
+
+const PaneItem kMainItems[] = {
+    {0xE80F, "Dashboard", &pageOf<DashboardHome>},
+    {0xE716, "Students", &pageOf<StudentsScreen>},
+    {0xE7BE, "Teachers", &pageOf<TeachersScreen>},
+    {0xEBDA, "Parents", &pageOf<ParentsScreen>},
+    {0xE8F1, "Classes", &pageOf<ClassesScreen>},
+    {0xF8A4, "Subjects", &pageOf<SubjectsScreen>},
+    {0xE787, "Timetable", &pageOf<TimetableScreen>},
+    {0xF3AF, "Exams", &pageOf<ExamScreen>},
+    {0xE496, "Fee Challans", &pageOf<FeeChallansScreen>},
+    {0xEAFD, "Salary Management", &pageOf<SalaryManagementScreen>},
+    {0xEE9A, "Events", &pageOf<EventsScreen>},
+    {0xEAFD, "Expenses", &pageOf<ExpensesScreen>},
+};
+
+}  // namespace
+
+DashboardScreen::DashboardScreen(AppContext& context, QWidget* parent)
+    : QWidget(parent), m_context(context) {
+    setObjectName(QStringLiteral("dashboardScreen"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_navigation = new fluent::NavigationView(this);
+    layout->addWidget(m_navigation);
+
+    auto* titleBar = new QWidget();
+    titleBar->setObjectName(QStringLiteral("dashboardTitleBar"));
+    auto* row = new QHBoxLayout(titleBar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    // Logo and the space after it go together: an empty logo path leaves neither.
+    m_logoBox = new QWidget(titleBar);
+    auto* logoRow = new QHBoxLayout(m_logoBox);
+    logoRow->setContentsMargins(0, 0, 12, 0);
+    m_logo = new QLabel(m_logoBox);
+    m_logo->setObjectName(QStringLiteral("schoolLogo"));
+    m_logo->setFixedSize(kLogoSize, kLogoSize);
+    m_fallbackLogo = new fluent::IconView(0xE7BE, kLogoSize, {}, m_logoBox);
+    m_fallbackLogo->setObjectName(QStringLiteral("schoolLogoFallback"));
+    logoRow->addWidget(m_logo);
+    logoRow->addWidget(m_fallbackLogo);
+    m_name = new QLabel(titleBar);
+    m_name->setObjectName(QStringLiteral("schoolName"));
+    m_name->setTextFormat(Qt::PlainText);
+    fluent::setTextStyle(m_name, 18, 500);
+    row->addWidget(m_logoBox);
+    row->addWidget(m_name);
+    row->addStretch(1);
+    m_navigation->setTitleBar(titleBar);
+    m_navigation->setPaneWidth(220);
+
+    for (const PaneItem& item : kMainItems)
+        m_navigation->addItem(item.glyph, QString::fromLatin1(item.title), item.factory(context));
+    m_navigation->addFooterItem(0xE713, QStringLiteral("Settings"), pageOf<Settings>(context));
+    m_navigation->addFooterItem(0xE946, QStringLiteral("About Us"), pageOf<AboutUsScreen>(context));
+    m_navigation->setSelectedIndex(0);
+
+    connect(&context.schoolProvider(), &Provider::changed, this,
+            &DashboardScreen::refreshTitleBar);
+    refreshTitleBar();
+
+    runAfterFirstFrame(this, [this] {
+        startUpdateCheck();
+        startFirstLoads();
+    });
+}
+
+int DashboardScreen::selectedIndex() const { return m_navigation->selectedIndex(); }
+
+void DashboardScreen::refreshTitleBar() {
+    const auto& school = m_context.schoolProvider().school();
+    const QString logoPath = school && school->logoPath ? *school->logoPath : QString();
+    const QPixmap logo =
+        logoPath.isEmpty() ? QPixmap() : roundedCoverImage(logoPath, kLogoSize, 4, devicePixelRatioF());
+    m_logo->setPixmap(logo);
+    m_logo->setVisible(!logo.isNull());
+    m_fallbackLogo->setVisible(logo.isNull());
+    m_logoBox->setVisible(!logoPath.isEmpty());
+    m_name->setText(school ? school->name : QStringLiteral("Halcyn"));
+}
+
+void DashboardScreen::startUpdateCheck() {
+    // Once per run: the checker itself refuses a second automatic check.
+    detach(m_context.updateChecker().checkForUpdate(m_context.updateUi(window())));
+}
+
+void DashboardScreen::startFirstLoads() {
+    AppContext& c = m_context;
+    // Started together; none waits for another.
+    detach(c.studentProvider().loadStudents());
+    detach(c.teacherProvider().loadTeachers());
+    detach(c.parentProvider().loadParents());
+    detach(c.classProvider().loadClasses());
+    detach(c.subjectProvider().loadSubjects());
+    detach(c.examProvider().loadExams());
+    detach(c.feeChallanProvider().loadChallans());
+    detach(c.salaryProvider().loadSalaries());
+    detach(c.eventProvider().loadEvents());
+    detach(c.expenseProvider().loadExpenses());
+}

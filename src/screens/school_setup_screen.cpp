@@ -1,0 +1,283 @@
+#include "screens/school_setup_screen.h"
+
+#include "app/app_context.h"
+#include "components/rounded_image.h"
+#include "fluent/button.h"
+#include "fluent/card.h"
+#include "fluent/content_dialog.h"
+#include "fluent/info_bar.h"
+#include "fluent/text_box.h"
+#include "fluent/theme.h"
+#include "models/school_checks.h"
+#include "models/school_model.h"
+#include "platform/async.h"
+#include "platform/file_dialogs.h"
+#include "providers/school_provider.h"
+#include "screens/educational_quotes_widget.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kLogoBox = 60;
+const QColor kGrey = QColor::fromRgba(0xFFC8C6C4);
+
+// The 60-unit square that shows the logo, with a grey rounded border.
+class LogoFrame : public QWidget {
+public:
+    explicit LogoFrame(QWidget* parent) : QWidget(parent) { setFixedSize(kLogoBox, kLogoBox); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(kGrey, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    }
+};
+
+QLabel* plainLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+
+}  // namespace
+
+SchoolSetupScreen::SchoolSetupScreen(AppContext& context, QWidget* parent)
+    : fluent::Page(QStringLiteral("Welcome to Halcyn"), false, parent),
+      m_context(context),
+      m_school(context.schoolProvider()) {
+    setObjectName(QStringLiteral("schoolSetupScreen"));
+    auto* row = new QHBoxLayout();
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    bodyLayout()->addLayout(row, 1);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("setupFormScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(buildForm());
+    row->addWidget(scroll, 3);
+    row->addSpacing(32);
+    m_divider = new QFrame(this);
+    m_divider->setObjectName(QStringLiteral("setupDivider"));
+    m_divider->setFixedWidth(1);
+    m_divider->setStyleSheet(QStringLiteral("background: #C8C6C4;"));
+    row->addWidget(m_divider, 0, Qt::AlignTop);
+    row->addSpacing(32);
+    const Timings& t = context.timings();
+    row->addWidget(new EducationalQuotesWidget(t.quoteInterval, t.quoteFade, this), 2);
+
+    connect(&m_school, &Provider::changed, this, &SchoolSetupScreen::refreshBusy);
+    refreshBusy();
+}
+
+QWidget* SchoolSetupScreen::buildForm() {
+    auto* holder = new QWidget();
+    auto* outer = new QHBoxLayout(holder);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* form = new QWidget(holder);
+    form->setObjectName(QStringLiteral("setupForm"));
+    form->setMaximumWidth(500);
+    form->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    outer->addWidget(form, 1, Qt::AlignTop);
+    outer->addStretch(0);
+    auto* column = new QVBoxLayout(form);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(24);
+
+    auto* heading = plainLabel(QStringLiteral("Let's set up your school"), form);
+    fluent::setTextStyle(heading, 28, 700);
+    column->addWidget(heading);
+
+    auto* card = new fluent::Card(form);
+    card->setPadding(20);
+    card->layout()->setSpacing(16);
+    auto* cardTitle = plainLabel(QStringLiteral("Basic Information"), card);
+    fluent::setTextStyle(cardTitle, fluent::TextStyle::Subtitle);
+    card->layout()->addWidget(cardTitle);
+
+    card->layout()->addWidget(plainLabel(QStringLiteral("School Logo"), card));
+    auto* logoRow = new QHBoxLayout();
+    logoRow->setSpacing(16);
+    auto* frame = new LogoFrame(card);
+    auto* frameLayout = new QVBoxLayout(frame);
+    frameLayout->setContentsMargins(0, 0, 0, 0);
+    m_logoImage = new QLabel(frame);
+    m_logoImage->setObjectName(QStringLiteral("logoImage"));
+    m_logoImage->setAlignment(Qt::AlignCenter);
+    m_logoPlaceholder = new fluent::IconView(0xEB9F, 24, {}, frame);
+    m_logoPlaceholder->setObjectName(QStringLiteral("logoPlaceholder"));
+    frameLayout->addWidget(m_logoImage);
+    frameLayout->addWidget(m_logoPlaceholder, 0, Qt::AlignCenter);
+    logoRow->addWidget(frame);
+    auto* choose = new fluent::Button(QStringLiteral("Choose Logo"), card);
+    choose->setObjectName(QStringLiteral("chooseLogoButton"));
+    connect(choose, &QAbstractButton::clicked, this, [this] { detach(pickLogo()); });
+    logoRow->addWidget(choose);
+    logoRow->addStretch(1);
+    card->layout()->addLayout(logoRow);
+
+    auto box = [&](const char* name, const QString& label, const QString& placeholder, int lines,
+                   fluent::TextFormBox::Validator check) {
+        auto* b = new fluent::TextFormBox(label, placeholder, lines, card);
+        b->setObjectName(QLatin1String(name));
+        if (check) b->setValidator(std::move(check));
+        return b;
+    };
+    m_name = box("schoolNameBox", QStringLiteral("School Name *"),
+                 QStringLiteral("Enter school name"), 1, &SchoolChecks::nameError);
+    m_email = box("emailBox", QStringLiteral("Email Address *"),
+                  QStringLiteral("Enter email address"), 1, &SchoolChecks::emailError);
+    m_address = box("addressBox", QStringLiteral("Address *"),
+                    QStringLiteral("Enter school address"), 3, &SchoolChecks::addressError);
+    m_phone = box("phoneBox", QStringLiteral("Phone Number *"),
+                  QStringLiteral("Enter phone number"), 1, &SchoolChecks::phoneError);
+    m_year = box("establishedYearBox", QStringLiteral("Established Year"),
+                 QStringLiteral("e.g., 1995"), 1, {});
+    for (auto* b : {m_name, m_email, m_address}) card->layout()->addWidget(b);
+    auto* pair = new QHBoxLayout();
+    pair->setSpacing(16);
+    pair->addWidget(m_phone, 1, Qt::AlignTop);
+    pair->addWidget(m_year, 1, Qt::AlignTop);
+    card->layout()->addLayout(pair);
+    column->addWidget(card);
+
+    m_complete = new fluent::FilledButton(QStringLiteral("Complete Setup"), form);
+    m_complete->setObjectName(QStringLiteral("completeSetupButton"));
+    connect(m_complete, &QAbstractButton::clicked, this, [this] { detach(saveSchoolDetails()); });
+    column->addWidget(m_complete, 0, Qt::AlignRight);
+    column->addStretch(1);
+
+    refreshLogo();
+    return holder;
+}
+
+void SchoolSetupScreen::resizeEvent(QResizeEvent* e) {
+    fluent::Page::resizeEvent(e);
+    // As tall as the window less 100 units.
+    m_divider->setFixedHeight(std::max(0, window()->height() - 100));
+}
+
+void SchoolSetupScreen::refreshLogo() {
+    const QPixmap image =
+        m_logoPath ? roundedCoverImage(*m_logoPath, kLogoBox, 8, devicePixelRatioF()) : QPixmap();
+    m_logoImage->setPixmap(image);
+    m_logoImage->setVisible(!image.isNull());
+    m_logoPlaceholder->setVisible(image.isNull());
+}
+
+void SchoolSetupScreen::refreshBusy() {
+    const bool busy = m_school.isLoading();
+    m_complete->setEnabled(!busy);
+    m_complete->setBusy(busy, QStringLiteral("Setting up..."));
+}
+
+QCoro::Task<> SchoolSetupScreen::pickLogo() {
+    QPointer self(this);
+    QWidget* win = window();
+    QString failure;
+    try {
+        const auto picked = co_await m_context.fileDialogs().openImage(QStringLiteral("Choose Logo"));
+        if (!self) co_return;
+        if (picked) {
+            m_logoPath = *picked;
+            refreshLogo();
+        }
+        co_return;
+    } catch (...) {
+        failure = errorText(std::current_exception());
+    }
+    if (!self) co_return;
+    co_await fluent::ContentDialog::inform(win, QStringLiteral("Error"),
+                                           QStringLiteral("Failed to pick image: ") + failure);
+}
+
+QCoro::Task<> SchoolSetupScreen::saveSchoolDetails() {
+    QPointer self(this);
+    QPointer<QWidget> win = window();
+    // Each "Retry" of the error dialog runs the whole save again, checks included.
+    while (true) {
+        if (!fluent::validateAll({m_name, m_email, m_address, m_phone})) co_return;
+        SchoolModel school;
+        school.name = m_name->text().trimmed();
+        school.address = m_address->text().trimmed();
+        school.phone = m_phone->text().trimmed();
+        school.email = m_email->text().trimmed();
+        const QString year = m_year->text().trimmed();
+        if (!year.isEmpty()) school.establishedYear = year;
+        school.logoPath = m_logoPath;
+
+        const bool saved = co_await m_school.saveSchool(school);
+        if (!self || !win) co_return;
+        if (saved) {
+            co_await fluent::ContentDialog::inform(
+                win, QStringLiteral("Success"),
+                QStringLiteral("School setup completed successfully!"), QStringLiteral("Continue"));
+            co_return;
+        }
+        if (!m_school.error()) co_return;
+        const std::optional<bool> retry = co_await askAfterFailedSave(*m_school.error());
+        if (!self) co_return;
+        if (!retry) {
+            co_await resetDatabase();
+            co_return;
+        }
+        if (!*retry) co_return;
+    }
+}
+
+QCoro::Task<std::optional<bool>> SchoolSetupScreen::askAfterFailedSave(QString error) {
+    constexpr int kReset = 2;
+    QPointer<fluent::ContentDialog> dialog =
+        new fluent::ContentDialog(window(), QStringLiteral("Database Error"));
+    dialog->setObjectName(QStringLiteral("databaseErrorDialog"));
+    dialog->addText(QStringLiteral("Failed to save school details:"));
+    QLabel* detail = dialog->addText(error);
+    detail->setObjectName(QStringLiteral("databaseErrorText"));
+    fluent::setTextStyle(detail, 14, 500);
+    dialog->addText(
+        QStringLiteral("This usually happens due to database permission issues. You can try:"));
+    dialog->addText(QStringLiteral("• Running the application as administrator"));
+    dialog->addText(QStringLiteral("• Resetting the database (will clear all data)"));
+    dialog->addText(QStringLiteral("• Restarting the application"));
+    dialog->addCancelButton();
+    dialog->addButton(QStringLiteral("Reset Database"), kReset);
+    dialog->addActionButton(QStringLiteral("Retry"));
+    const int answer = co_await dialog->run();
+    if (dialog) dialog->deleteLater();
+    if (answer == kReset) co_return std::nullopt;
+    co_return answer == QDialog::Accepted;
+}
+
+QCoro::Task<> SchoolSetupScreen::resetDatabase() {
+    QPointer self(this);
+    const bool yes = co_await fluent::ContentDialog::confirm(
+        window(), QStringLiteral("Reset Database"),
+        QStringLiteral("This will delete all existing data and create a fresh database. Are you "
+                       "sure you want to continue?"),
+        QStringLiteral("Reset"));
+    if (!yes || !self) co_return;
+    const bool reset = co_await m_school.resetDatabaseAndRetry();
+    if (!self) co_return;
+    if (reset) {
+        fluent::showInfoBar(this, QStringLiteral("Database Reset"),
+                            QStringLiteral("Database has been reset successfully. You can now try "
+                                           "setting up your school again."),
+                            fluent::InfoBarSeverity::Success);
+    } else if (m_school.error()) {
+        fluent::showInfoBar(this, QStringLiteral("Reset Failed"), *m_school.error(),
+                            fluent::InfoBarSeverity::Error);
+    }
+}

@@ -1,0 +1,380 @@
+#include "database/database_helper.h"
+#include "models/school_model.h"
+#include "platform/preferences.h"
+#include "providers/settings_provider.h"
+#include "support/fake_file_dialogs.h"
+#include "support/fake_system_theme.h"
+#include "support/test_env.h"
+
+#include <dbgen/dbgen.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+
+namespace {
+
+// The real INI preferences, with writes that fail on demand.
+class SwitchablePreferences : public Preferences {
+public:
+    explicit SwitchablePreferences(const QString& file) : m_real(createPreferences(file)) {}
+    bool failWrites = false;
+
+    std::optional<QVariant> value(const QString& key) const override { return m_real->value(key); }
+    void setValue(const QString& key, const QVariant& value) override {
+        if (failWrites) throw PreferencesError("disk full");
+        m_real->setValue(key, value);
+    }
+    void clear() override {
+        if (failWrites) throw PreferencesError("disk full");
+        m_real->clear();
+    }
+
+private:
+    std::unique_ptr<Preferences> m_real;
+};
+
+struct Snapshot {
+    bool loading;
+    std::optional<QString> error;
+};
+
+class SettingsProviderTest : public TempDirTest {
+protected:
+    QString iniPath() const { return path("prefs.ini"); }
+
+    void writeIni(const QByteArray& text, const QString& file) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[General]\n" + text);
+    }
+    QByteArray iniText() const {
+        QFile f(iniPath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // A store as the program creates it, with its load's notification delivered.
+    std::unique_ptr<SettingsProvider> start(Preferences* preferences = nullptr) {
+        auto s = std::make_unique<SettingsProvider>(preferences ? *preferences : prefs, theme,
+                                                    dialogs, db);
+        QSignalSpy spy(s.get(), &Provider::changed);
+        EXPECT_TRUE(spy.wait(2000));
+        EXPECT_EQ(spy.count(), 1);
+        QObject::connect(s.get(), &Provider::changed, [this, p = s.get()] {
+            seen.push_back({p->isLoading(), p->error()});
+        });
+        return s;
+    }
+
+    SwitchablePreferences prefs{iniPath()};
+    FakeSystemTheme theme;
+    FakeFileDialogs dialogs;
+    DatabaseHelper db;
+    std::vector<Snapshot> seen;
+};
+
+// ---------------------------------------------------------------- loading
+
+TEST_F(SettingsProviderTest, LoadsEachStoredValueAndRefusesWrongKinds) {
+    struct Case {
+        const char* ini;
+        quint32 color;
+        QString font, mode;
+        std::optional<QString> error;
+    };
+    const std::optional<QString> none;
+    const Case cases[] = {
+        {"", 0xFF464EB8, "Geist", "System", none},
+        {"primary_color=4278190335\n", 0xFF0000FF, "Geist", "System", none},
+        {"primary_color=4282797752\nfont_family=Poppins\ntheme_mode=Dark\n", 0xFF464EB8,
+         "Poppins", "Dark", none},
+        // A 32-bit signed store of the same colour.
+        {"primary_color=-12169544\n", 0xFF464EB8, "Geist", "System", none},
+        // Stored words are taken as they are.
+        {"font_family=Comic Neue\ntheme_mode=dark\n", 0xFF464EB8, "Comic Neue", "dark", none},
+        // The reads stop at the first value of the wrong kind.
+        {"primary_color=blue\nfont_family=Poppins\n", 0xFF464EB8, "Geist", "System",
+         "Failed to load settings: primary_color is not an integer"},
+        {"primary_color=4278190335\nfont_family=a, b\ntheme_mode=Dark\n", 0xFF0000FF, "Geist",
+         "System", "Failed to load settings: font_family is not a text"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ini);
+        // A file of its own: QSettings caches a file it has read by path.
+        const QString file = path(QStringLiteral("load-%1.ini").arg(++n));
+        writeIni(c.ini, file);
+        SwitchablePreferences preferences(file);
+        auto s = start(&preferences);
+        EXPECT_EQ(s->primaryColor(), c.color);
+        EXPECT_EQ(s->fontFamily(), c.font);
+        EXPECT_EQ(s->themeMode(), c.mode);
+        EXPECT_EQ(s->error(), c.error);
+    }
+}
+
+TEST_F(SettingsProviderTest, AFirstStartWritesNothing) {
+    auto s = start();
+    EXPECT_FALSE(s->error());
+    EXPECT_FALSE(QFile::exists(iniPath()));
+}
+
+TEST_F(SettingsProviderTest, DarkModeFollowsTheModeAndOnlySystemFollowsTheDesktop) {
+    struct Case {
+        const char* mode;
+        bool darkWhenDesktopLight, darkWhenDesktopDark, notifiesOnDesktopChange;
+    };
+    const Case cases[] = {
+        {"System", false, true, true},
+        {"Light", false, false, false},
+        {"Dark", true, true, false},
+        {"dark", false, false, false},
+    };
+    auto s = start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        await(s->setThemeMode(c.mode));
+        theme.setDark(false);
+        EXPECT_EQ(s->isDarkMode(), c.darkWhenDesktopLight);
+        QSignalSpy spy(s.get(), &Provider::changed);
+        theme.setDark(true);
+        EXPECT_EQ(s->isDarkMode(), c.darkWhenDesktopDark);
+        EXPECT_EQ(spy.count(), c.notifiesOnDesktopChange ? 1 : 0);
+    }
+}
+
+// ---------------------------------------------------------------- setters and reset
+
+TEST_F(SettingsProviderTest, SettersTakeEffectNotifyAndPersist) {
+    auto s = start();
+    QList<quint32> announced;
+    QObject::connect(s.get(), &SettingsProvider::primaryColorChanged,
+                     [&](quint32 c) { announced.append(c); });
+
+    await(s->setPrimaryColor(0xFF059669));
+    await(s->setFontFamily("Poppins"));
+    await(s->setThemeMode("Dark"));
+    EXPECT_EQ(seen.size(), 3u);
+    EXPECT_EQ(announced, QList<quint32>{0xFF059669});
+    EXPECT_EQ(s->primaryColor(), 0xFF059669u);
+
+    // The colour is stored as its unsigned 32-bit value.
+    EXPECT_TRUE(iniText().contains("primary_color=4278556265")) << iniText().constData();
+    auto next = start();
+    EXPECT_EQ(next->primaryColor(), 0xFF059669u);
+    EXPECT_EQ(next->fontFamily(), "Poppins");
+    EXPECT_EQ(next->themeMode(), "Dark");
+}
+
+TEST_F(SettingsProviderTest, AFailedWriteKeepsTheValueForThisRunOnly) {
+    await(start()->setFontFamily("Poppins"));
+    auto s = start();
+    seen.clear();
+    prefs.failWrites = true;
+
+    await(s->setPrimaryColor(0xFFDC2626));
+    EXPECT_EQ(s->error(), "Failed to save color setting: disk full");
+    await(s->setFontFamily("Geist"));
+    EXPECT_EQ(s->error(), "Failed to save font setting: disk full");
+    await(s->setThemeMode("Light"));
+    EXPECT_EQ(s->error(), "Failed to save theme mode setting: disk full");
+    EXPECT_EQ(seen.size(), 3u);
+    EXPECT_EQ(s->primaryColor(), 0xFFDC2626u);
+    EXPECT_EQ(s->fontFamily(), "Geist");
+
+    // A successful setter leaves the earlier error.
+    prefs.failWrites = false;
+    await(s->setThemeMode("Dark"));
+    EXPECT_EQ(s->error(), "Failed to save theme mode setting: disk full");
+
+    auto next = start();
+    EXPECT_EQ(next->primaryColor(), 0xFF464EB8u);
+    EXPECT_EQ(next->fontFamily(), "Poppins");
+}
+
+TEST_F(SettingsProviderTest, ResetEmptiesThePreferencesAndRestoresTheDefaults) {
+    writeIni("primary_color=4278190335\nfont_family=Poppins\ntheme_mode=Dark\nwindow_width=900\n",
+             iniPath());
+    auto s = start();
+    prefs.failWrites = true;
+    await(s->setThemeMode("Light"));
+    await(s->resetSettings());
+    EXPECT_EQ(s->error(), "Failed to reset settings: disk full");
+    EXPECT_EQ(s->primaryColor(), 0xFF0000FFu);
+    EXPECT_EQ(s->themeMode(), "Light");
+
+    prefs.failWrites = false;
+    await(s->resetSettings());
+    EXPECT_FALSE(s->error());
+    EXPECT_EQ(s->primaryColor(), 0xFF464EB8u);
+    EXPECT_EQ(s->fontFamily(), "Geist");
+    EXPECT_EQ(s->themeMode(), "System");
+    EXPECT_EQ(seen.size(), 3u);
+    for (const char* key : {"primary_color", "font_family", "theme_mode", "window_width"})
+        EXPECT_FALSE(prefs.value(key)) << key;
+}
+
+// ---------------------------------------------------------------- export and import
+
+// A database file with a school row, at any schema version (no other tables).
+void makeDatabase(const QString& file, int version, const QString& school) {
+    auto h = await(SqliteDatabase::open(file, OpenOptions{}));
+    await(h->execute(
+        "CREATE TABLE schools (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, "
+        "address TEXT NOT NULL, phone TEXT NOT NULL, email TEXT NOT NULL, website TEXT, "
+        "principal_name TEXT, established_year TEXT, logo_path TEXT, created_at TEXT NOT NULL, "
+        "updated_at TEXT NOT NULL)"));
+    await(h->execute("INSERT INTO schools (name, address, phone, email, created_at, updated_at) "
+                     "VALUES (?, 'Road 1', '0300', 'a@b.cd', '2024-01-01T00:00:00.000', "
+                     "'2024-01-01T00:00:00.000')",
+                     {school}));
+    await(h->execute(QStringLiteral("PRAGMA user_version = %1").arg(version)));
+    await(h->close());
+}
+
+QString schoolName(DatabaseHelper& db) {
+    const auto school = await(db.getSchool());
+    return school ? school->name : QString();
+}
+
+class DatabaseBackupTest : public SettingsProviderTest {
+protected:
+    void SetUp() override {
+        SettingsProviderTest::SetUp();
+        SchoolModel school;
+        school.name = "Old School";
+        await(db.insertSchool(school));
+        store = start();
+    }
+
+    // Only the database file itself is left in its folder.
+    QStringList leftovers() const {
+        QStringList names = QDir(path("Halcyn")).entryList(QDir::Files);
+        names.removeAll("halcyn.db");
+        return names;
+    }
+
+    std::unique_ptr<SettingsProvider> store;
+};
+
+TEST_F(DatabaseBackupTest, ExportWritesABackupThatReplacesAFileAtThePickedPlace) {
+    ScopedClock clock(Timestamp(QDateTime::fromMSecsSinceEpoch(1718000000123)));
+    const QString target = path("backup.db");
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("an older backup");
+    }
+    dialogs.queueSave(target);
+
+    EXPECT_TRUE(await(store->exportDatabase()));
+    ASSERT_EQ(dialogs.calls().size(), 1);
+    EXPECT_EQ(dialogs.calls()[0].title, "Export Database");
+    EXPECT_EQ(dialogs.calls()[0].suggestedName, "halcyn_backup_1718000000123.db");
+    EXPECT_EQ(dialogs.calls()[0].extension, "db");
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_TRUE(seen[0].loading);
+    EXPECT_FALSE(seen[1].loading);
+    EXPECT_FALSE(store->error());
+
+    auto copy = await(SqliteDatabase::open(target, OpenOptions{.readOnly = true}));
+    const Rows rows = await(copy->rawQuery("SELECT name FROM schools"));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].value("name").text(), "Old School");
+    EXPECT_EQ(QDir(path()).entryList({"backup.db*"}, QDir::Files), QStringList{"backup.db"});
+}
+
+TEST_F(DatabaseBackupTest, ExportRefusesTheLiveFileAndCancelLeavesTheErrorAlone) {
+    dialogs.queueSave(databasePath());
+    EXPECT_FALSE(await(store->exportDatabase()));
+    ASSERT_TRUE(store->error());
+    EXPECT_TRUE(store->error()->startsWith("Failed to export database: ")) << store->error()->toStdString();
+    EXPECT_EQ(schoolName(db), "Old School");
+
+    const auto before = store->error();
+    EXPECT_FALSE(await(store->exportDatabase()));  // the dialog answers none: cancelled
+    EXPECT_EQ(store->error(), before);
+    EXPECT_FALSE(store->isLoading());
+}
+
+TEST_F(DatabaseBackupTest, ImportReplacesTheDatabaseByACheckedOlderFile) {
+    const QString picked = path("old-layout.db");
+    makeDatabase(picked, 12, "New School");
+    dialogs.queueOpen(picked);
+
+    EXPECT_TRUE(await(store->importDatabase()));
+    EXPECT_FALSE(store->error());
+    EXPECT_EQ(dialogs.calls()[0].title, "Import Database");
+    EXPECT_EQ(dialogs.calls()[0].extension, "db");
+    EXPECT_EQ(schoolName(db), "New School");
+    // Upgraded to the current layout and repaired.
+    auto h = await(db.database());
+    EXPECT_EQ(await(h->rawQuery("PRAGMA user_version"))[0].valueAt(0).integer(), 15);
+    EXPECT_EQ(await(h->rawQuery("SELECT COUNT(*) FROM expenses"))[0].valueAt(0).integer(), 0);
+    EXPECT_EQ(leftovers(), QStringList());
+    EXPECT_TRUE(QFile::exists(picked));
+}
+
+TEST_F(DatabaseBackupTest, ARefusedImportLeavesTheOldDatabaseInPlaceAndOpen) {
+    const QString full = path("full.db");
+    dbgen::GenerateOptions small;
+    small.students = 60;
+    await(dbgen::generateFile(full, small));
+
+    struct Case {
+        const char* name;
+        std::function<QString()> make;
+        const char* message;  // part of the error text
+    };
+    const Case cases[] = {
+        {"not a database",
+         [&] {
+             QFile f(path("notes.db"));
+             f.open(QIODevice::WriteOnly);
+             f.write("just some text, not a database at all");
+             return f.fileName();
+         },
+         "not a SQLite database"},
+        {"truncated",
+         [&] {
+             QFile source(full);
+             source.open(QIODevice::ReadOnly);
+             QFile f(path("truncated.db"));
+             f.open(QIODevice::WriteOnly);
+             f.write(source.read(source.size() / 2));
+             return f.fileName();
+         },
+         ""},
+        {"newer version",
+         [&] {
+             makeDatabase(path("future.db"), 16, "Future School");
+             return path("future.db");
+         },
+         "newer version of Halcyn"},
+        {"the live file itself", [&] { return databasePath(); }, "open database"},
+        // Passes the checks, but its upgrade fails once it is in place.
+        {"fails to upgrade",
+         [&] {
+             makeDatabase(path("v1.db"), 1, "Broken School");
+             return path("v1.db");
+         },
+         "no such table"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.queueOpen(c.make());
+        seen.clear();
+        EXPECT_FALSE(await(store->importDatabase()));
+        ASSERT_TRUE(store->error());
+        EXPECT_TRUE(store->error()->startsWith("Failed to import database: ")) << store->error()->toStdString();
+        EXPECT_TRUE(store->error()->contains(c.message)) << store->error()->toStdString();
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_FALSE(store->isLoading());
+
+        EXPECT_TRUE(db.currentHandle() && db.currentHandle()->isOpen());
+        EXPECT_EQ(schoolName(db), "Old School");
+        EXPECT_EQ(leftovers(), QStringList());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,236 @@
+#include "database/database_helper.h"
+#include "fluent/button.h"
+#include "fluent/content_dialog.h"
+#include "fluent/fade_panel.h"
+#include "fluent/info_bar.h"
+#include "fluent/text_box.h"
+#include "models/school_checks.h"
+#include "models/school_model.h"
+#include "providers/school_provider.h"
+#include "screens/educational_quotes_widget.h"
+#include "screens/school_setup_screen.h"
+#include "support/app_test.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+// ---------------------------------------------------------------- the checks
+
+TEST(SchoolChecksTest, RefusesWhatThePageRefuses) {
+    using Check = std::optional<QString> (*)(const QString&);
+    struct Case {
+        Check check;
+        const char* text;
+        std::optional<QString> message;
+    };
+    const std::optional<QString> ok;
+    const QString nameMissing = "School name is required", emailMissing = "Email is required",
+                  emailBad = "Enter a valid email address", phoneMissing = "Phone number is required",
+                  addressMissing = "Address is required";
+    const Case cases[] = {
+        {&SchoolChecks::nameError, "Green Valley", ok},
+        {&SchoolChecks::nameError, "", nameMissing},
+        {&SchoolChecks::nameError, "   ", nameMissing},
+        {&SchoolChecks::addressError, " 12 Canal Road ", ok},
+        {&SchoolChecks::addressError, "\n\t ", addressMissing},
+        {&SchoolChecks::phoneError, "042-3576", ok},
+        {&SchoolChecks::phoneError, " ", phoneMissing},
+        {&SchoolChecks::emailError, "", emailMissing},
+        {&SchoolChecks::emailError, "  ", emailMissing},
+        {&SchoolChecks::emailError, "first.last-x_1@mail.school.edu", ok},
+        {&SchoolChecks::emailError, "a@b.cd", ok},
+        {&SchoolChecks::emailError, "a@b-c.info", ok},
+        {&SchoolChecks::emailError, "office@school.school", emailBad},  // six-letter end
+        {&SchoolChecks::emailError, "a+b@school.org", emailBad},
+        {&SchoolChecks::emailError, " office@school.org", emailBad},  // matched untrimmed
+        {&SchoolChecks::emailError, "office@school.org\n", emailBad},
+        {&SchoolChecks::emailError, "office@school", emailBad},
+        {&SchoolChecks::emailError, "office@.org", emailBad},
+        {&SchoolChecks::emailError, "Office@School.ORG", ok},
+        {&SchoolChecks::emailError, "élève@school.org", emailBad},  // \w is ASCII only
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.check(QString::fromUtf8(c.text)), c.message) << c.text;
+}
+
+// ---------------------------------------------------------------- the page
+
+class SchoolSetupScreenTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        makeContext();
+        window.resize(1200, 800);
+        auto* layout = new QVBoxLayout(&window);
+        page = new SchoolSetupScreen(*context, &window);
+        layout->addWidget(page);
+        window.show();
+    }
+    void TearDown() override {
+        delete page;
+        AppTest::TearDown();
+    }
+
+    fluent::TextFormBox* box(const char* name) { return page->findChild<fluent::TextFormBox*>(name); }
+    fluent::FilledButton* completeButton() {
+        return page->findChild<fluent::FilledButton*>("completeSetupButton");
+    }
+    void fill(const QString& name, const QString& email, const QString& address,
+              const QString& phone, const QString& year = {}) {
+        box("schoolNameBox")->setText(name);
+        box("emailBox")->setText(email);
+        box("addressBox")->setText(address);
+        box("phoneBox")->setText(phone);
+        box("establishedYearBox")->setText(year);
+    }
+    std::optional<SchoolModel> stored() { return await(context->database().getSchool()); }
+    QString writeImage(const QString& name) {
+        QImage image(40, 20, QImage::Format_ARGB32);
+        image.fill(Qt::darkGreen);
+        const QString file = path(name);
+        image.save(file);
+        return file;
+    }
+
+    QWidget window;
+    QPointer<SchoolSetupScreen> page;
+};
+
+TEST_F(SchoolSetupScreenTest, EmptyBoxesShowEveryMessageAndSaveNothing) {
+    completeButton()->click();
+    waitUntil([] { return false; }, 30);
+    EXPECT_EQ(box("schoolNameBox")->message(), "School name is required");
+    EXPECT_EQ(box("emailBox")->message(), "Email is required");
+    EXPECT_EQ(box("addressBox")->message(), "Address is required");
+    EXPECT_EQ(box("phoneBox")->message(), "Phone number is required");
+    EXPECT_EQ(box("establishedYearBox")->message(), "");
+    EXPECT_FALSE(context->schoolProvider().school());
+    EXPECT_FALSE(openDialog());
+}
+
+TEST_F(SchoolSetupScreenTest, SavesTheTrimmedRecordWithTheYearAsTyped) {
+    struct Case {
+        const char* year;
+        std::optional<QString> stored;
+    };
+    const Case cases[] = {{"", std::nullopt}, {"   ", std::nullopt}, {" 1995 ", "1995"},
+                          {"Nineteen", "Nineteen"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.year);
+        fill("  Green Valley ", "office@gv.edu.pk", " 12 Canal Road\nLahore ", " 042 ", c.year);
+        QList<bool> busy;
+        const auto watch = QObject::connect(&context->schoolProvider(), &Provider::changed, page, [&] {
+            busy.append(!completeButton()->isEnabled() &&
+                        completeButton()->busyText() == "Setting up..." && completeButton()->isBusy());
+        });
+        completeButton()->click();
+        ASSERT_TRUE(answerDialog("Success", "Continue"));
+        // The button is busy and disabled while the store saves, and itself again after.
+        EXPECT_EQ(busy, (QList<bool>{true, false}));
+        QObject::disconnect(watch);
+
+        const auto school = stored();
+        ASSERT_TRUE(school);
+        EXPECT_EQ(school->name, "Green Valley");
+        EXPECT_EQ(school->address, "12 Canal Road\nLahore");
+        EXPECT_EQ(school->phone, "042");
+        EXPECT_EQ(school->establishedYear, c.stored);
+        EXPECT_EQ(school->logoPath, std::nullopt);
+        EXPECT_FALSE(school->website);
+        EXPECT_FALSE(school->principalName);
+    }
+}
+
+TEST_F(SchoolSetupScreenTest, ALogoPickedOnceSurvivesACancelledSecondPick) {
+    auto* choose = page->findChild<fluent::Button*>("chooseLogoButton");
+    auto* image = page->findChild<QLabel*>("logoImage");
+    const QString logo = writeImage("logo.png");
+    dialogs->queueOpenImage(logo);
+    choose->click();
+    ASSERT_TRUE(waitUntil([&] { return page->logoPath() == logo; }));
+    EXPECT_TRUE(image->isVisible());
+    EXPECT_EQ(image->pixmap().deviceIndependentSize(), QSizeF(60, 60));
+
+    choose->click();  // the fake answers none: cancelled
+    waitUntil([] { return false; }, 30);
+    EXPECT_EQ(page->logoPath(), logo);
+    EXPECT_EQ(dialogs->calls().size(), 2);
+
+    fill("Green Valley", "office@gv.edu.pk", "Road 1", "042");
+    completeButton()->click();
+    ASSERT_TRUE(answerDialog("Success", "Continue"));
+    EXPECT_EQ(stored()->logoPath, logo);
+}
+
+TEST_F(SchoolSetupScreenTest, AFailedSaveOffersRetryAndReset) {
+    auto db = await(context->database().database());
+    await(db->execute("DROP TABLE schools"));
+    fill("Green Valley", "office@gv.edu.pk", "Road 1", "042");
+    completeButton()->click();
+
+    ASSERT_TRUE(waitUntil([] { return openDialog() != nullptr; }));
+    auto* detail = openDialog()->findChild<QLabel*>("databaseErrorText");
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->text(), "Database structure error. Please restart the application.");
+    // Retry runs the checks again: an emptied box stops it with its message.
+    box("schoolNameBox")->setText(" ");
+    ASSERT_TRUE(answerDialog("Database Error", "Retry"));
+    EXPECT_TRUE(waitUntil([&] { return box("schoolNameBox")->message() == "School name is required"; }));
+    waitUntil([] { return false; }, 30);
+    EXPECT_FALSE(openDialog());
+
+    box("schoolNameBox")->setText("Green Valley");
+    completeButton()->click();
+    ASSERT_TRUE(answerDialog("Database Error", "Reset Database"));
+    ASSERT_TRUE(answerDialog("Reset Database", "Reset"));
+    fluent::InfoBar* bar = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        bar = window.findChild<fluent::InfoBar*>();
+        return bar != nullptr;
+    }));
+    EXPECT_EQ(bar->title(), "Database Reset");
+    EXPECT_EQ(bar->severity(), fluent::InfoBarSeverity::Success);
+    // The reset keeps what was typed, and a save now works.
+    EXPECT_EQ(box("schoolNameBox")->text(), "Green Valley");
+    completeButton()->click();
+    ASSERT_TRUE(answerDialog("Success", "Continue"));
+    EXPECT_EQ(stored()->name, "Green Valley");
+}
+
+TEST_F(SchoolSetupScreenTest, QuotesComeInTurnAndStartOverAfterTheTenth) {
+    auto* quotes = page->findChild<EducationalQuotesWidget*>();
+    ASSERT_TRUE(quotes);
+    ASSERT_EQ(EducationalQuotesWidget::quotations().size(), 10);
+    auto* text = quotes->findChild<QLabel*>("quoteText");
+    auto* author = quotes->findChild<QLabel*>("quoteAuthor");
+    EXPECT_TRUE(text->text().contains(EducationalQuotesWidget::quotations()[0].quote));
+    EXPECT_EQ(author->text(), "— " + EducationalQuotesWidget::quotations()[0].author);
+
+    // Fully shown between the end of the fade-in and the start of the fade-out.
+    ASSERT_TRUE(waitUntil([&] { return quotes->card()->opacity() == 1.0; }));
+    EXPECT_EQ(quotes->currentIndex(), 0);
+
+    QList<int> order;
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> times;
+    while (order.size() < 11 && clock.elapsed() < 8000) {
+        waitUntil([&] { return order.isEmpty() || quotes->currentIndex() != order.last(); }, 1000);
+        if (order.isEmpty() || quotes->currentIndex() != order.last()) {
+            order.append(quotes->currentIndex());
+            times.append(clock.elapsed());
+        }
+    }
+    EXPECT_EQ(order, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0}));
+    EXPECT_EQ(author->text(), "— " + EducationalQuotesWidget::quotations()[0].author);
+    // Each begins to appear interval + fade (150 + 40 ms) after the one before.
+    const qint64 perQuote = (times.last() - times[1]) / (times.size() - 2);
+    EXPECT_GE(perQuote, 180);
+    EXPECT_LE(perQuote, 400);
+}
+
+}  // namespace

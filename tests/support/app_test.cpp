@@ -1,0 +1,96 @@
+#include "support/app_test.h"
+
+#include "app/halcyn_app.h"
+#include "fluent/button.h"
+#include "fluent/content_dialog.h"
+#include "fluent/theme.h"
+#include "platform/preferences.h"
+#include "providers/class_provider.h"
+#include "providers/event_provider.h"
+#include "providers/exam_provider.h"
+#include "providers/expense_provider.h"
+#include "providers/fee_challan_provider.h"
+#include "providers/parent_provider.h"
+#include "providers/salary_provider.h"
+#include "providers/school_provider.h"
+#include "providers/settings_provider.h"
+#include "providers/student_provider.h"
+#include "providers/subject_provider.h"
+#include "providers/teacher_provider.h"
+#include "utilities/custom_theme.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QWidget>
+
+void AppTest::TearDown() {
+    stopApp();
+    test.reset();
+    context = nullptr;
+    // The theme and accent are the process's: the next test starts from the defaults.
+    setPrimaryColor(QColor::fromRgba(SettingsProvider::defaultPrimaryColor));
+    fluent::Theme::instance().apply(getCurrentTheme(QStringLiteral("Geist"), false));
+    TempDirTest::TearDown();
+}
+
+AppContext& AppTest::makeContext(const std::function<void(AppContext::Services&)>& configure) {
+    test = std::make_unique<TestAppContext>(path(), QStringLiteral("http://127.0.0.1:9"), configure);
+    dialogs = test->fileDialogs;
+    systemTheme = test->systemTheme;
+    context = test->context.get();
+    return *context;
+}
+
+HalcynApp& AppTest::startApp() {
+    if (!context) makeContext();
+    app = std::make_unique<HalcynApp>(*context);
+    app->start();
+    return *app;
+}
+
+void AppTest::stopApp() {
+    app.reset();
+    if (!context) return;
+    AppContext& c = *context;
+    const std::function<bool()> idle = [&c] {
+        for (const Provider* p : std::initializer_list<const Provider*>{
+                 &c.schoolProvider(), &c.studentProvider(), &c.teacherProvider(),
+                 &c.parentProvider(), &c.classProvider(), &c.subjectProvider(), &c.examProvider(),
+                 &c.feeChallanProvider(), &c.salaryProvider(), &c.eventProvider(),
+                 &c.expenseProvider(), &c.settingsProvider()}) {
+            if (p->isLoading()) return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(waitUntil(idle, 10000));
+    // Let the last continuations and deletions run.
+    waitUntil([] { return false; }, 50);
+}
+
+fluent::ContentDialog* AppTest::openDialog() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* d = qobject_cast<fluent::ContentDialog*>(w); d && d->isVisible()) return d;
+    }
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        for (auto* d : w->findChildren<fluent::ContentDialog*>()) {
+            if (d->isVisible()) return d;
+        }
+    }
+    return nullptr;
+}
+
+bool AppTest::answerDialog(const QString& title, const QString& button) {
+    fluent::ContentDialog* dialog = nullptr;
+    const bool shown = waitUntil([&] {
+        dialog = openDialog();
+        if (!dialog) return false;
+        auto* t = dialog->findChild<QLabel*>(QStringLiteral("dialogTitle"));
+        return t && t->text() == title;
+    });
+    if (!shown) return false;
+    auto* b = dialog->findChild<fluent::Button*>(button);
+    if (!b) return false;
+    b->click();
+    return waitUntil([dialog] { return openDialog() != dialog; });
+}
+
