@@ -51,6 +51,13 @@ HalcynApp& AppTest::startApp() {
 void AppTest::stopApp() {
     app.reset();
     if (!context) return;
+    waitForIdleStores();
+    // Let the last continuations and deletions run.
+    waitUntil([] { return false; }, 50);
+}
+
+void AppTest::waitForIdleStores() {
+    if (!context) return;
     AppContext& c = *context;
     const std::function<bool()> idle = [&c] {
         for (const Provider* p : std::initializer_list<const Provider*>{
@@ -63,8 +70,6 @@ void AppTest::stopApp() {
         return true;
     };
     EXPECT_TRUE(waitUntil(idle, 10000));
-    // Let the last continuations and deletions run.
-    waitUntil([] { return false; }, 50);
 }
 
 fluent::ContentDialog* AppTest::openDialog() {

@@ -27,6 +27,8 @@ protected:
     HalcynApp& startApp();
     // Closes the window and waits until no store is loading.
     void stopApp();
+    // Waits until no store is loading.
+    void waitForIdleStores();
 
     // The open modal dialog (none when no dialog is open).
     static fluent::ContentDialog* openDialog();
