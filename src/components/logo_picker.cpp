@@ -46,7 +46,9 @@ void LogoBox::setPath(const std::optional<QString>& path) {
         m_placeholder->setVisible(image.isNull());
 }
 
-bool LogoBox::showsImage() const { return !m_image->pixmap().isNull(); }
+bool LogoBox::showsImage() const {
+    return !m_image->pixmap().isNull();
+}
 
 void LogoBox::paintEvent(QPaintEvent*) {
     QPainter p(this);

@@ -27,8 +27,8 @@ SchoolFields::SchoolFields(FileDialogs& dialogs, QWidget* parent) : QWidget(pare
     m_logo = new LogoPicker(dialogs, this);
     column->addWidget(m_logo);
 
-    auto box = [this](const char* name, const QString& label, const QString& placeholder,
-                      int lines, fluent::TextFormBox::Validator check) {
+    auto box = [this](const char* name, const QString& label, const QString& placeholder, int lines,
+                      fluent::TextFormBox::Validator check) {
         auto* b = new fluent::TextFormBox(label, placeholder, lines, this);
         b->setObjectName(QLatin1String(name));
         if (check)
@@ -45,8 +45,7 @@ SchoolFields::SchoolFields(FileDialogs& dialogs, QWidget* parent) : QWidget(pare
                   QStringLiteral("Enter phone number"), 1, &SchoolChecks::phoneError);
     m_year = box("establishedYearBox", QStringLiteral("Established Year"),
                  QStringLiteral("e.g., 1995"), 1, {});
-    for (auto* b : {m_name, m_email, m_address})
-        column->addWidget(b);
+    for (auto* b : {m_name, m_email, m_address}) column->addWidget(b);
     auto* pair = new QHBoxLayout();
     pair->setSpacing(16);
     pair->addWidget(m_phone, 1, Qt::AlignTop);
@@ -54,7 +53,9 @@ SchoolFields::SchoolFields(FileDialogs& dialogs, QWidget* parent) : QWidget(pare
     column->addLayout(pair);
 }
 
-bool SchoolFields::validate() { return fluent::validateAll({m_name, m_email, m_address, m_phone}); }
+bool SchoolFields::validate() {
+    return fluent::validateAll({m_name, m_email, m_address, m_phone});
+}
 
 void SchoolFields::writeTo(SchoolModel& school) const {
     school.name = m_name->text().trimmed();
@@ -74,4 +75,6 @@ void SchoolFields::readFrom(const SchoolModel& school) {
     m_logo->setPath(school.logoPath);
 }
 
-const std::optional<QString>& SchoolFields::logoPath() const { return m_logo->path(); }
+const std::optional<QString>& SchoolFields::logoPath() const {
+    return m_logo->path();
+}

@@ -7,8 +7,8 @@
 #include "fluent/combo_box.h"
 #include "fluent/fluent_icon.h"
 #include "fluent/theme.h"
-#include "platform/clock.h"
 #include "models/number_format.h"
+#include "platform/clock.h"
 #include "utilities/dashboard_figures.h"
 
 #include <QChart>
@@ -53,20 +53,20 @@ const QColor kSecondaryGrey = QColor::fromRgba(0xFF979593);
 QColor colorOf(Tone tone) {
     using fluent::AccentColors;
     switch (tone) {
-    case Tone::Blue:
-        return AccentColors::blue();
-    case Tone::Green:
-        return AccentColors::green();
-    case Tone::Orange:
-        return AccentColors::orange();
-    case Tone::Red:
-        return AccentColors::red();
-    case Tone::Purple:
-        return AccentColors::purple();
-    case Tone::Teal:
-        return AccentColors::teal();
-    case Tone::Grey:
-        break;
+        case Tone::Blue:
+            return AccentColors::blue();
+        case Tone::Green:
+            return AccentColors::green();
+        case Tone::Orange:
+            return AccentColors::orange();
+        case Tone::Red:
+            return AccentColors::red();
+        case Tone::Purple:
+            return AccentColors::purple();
+        case Tone::Teal:
+            return AccentColors::teal();
+        case Tone::Grey:
+            break;
     }
     return QColor::fromRgba(0xFF323130);
 }
@@ -131,8 +131,7 @@ DashboardHome::DashboardHome(AppContext& context, QWidget* parent)
 
     m_period = new fluent::ComboBox();
     m_period->setObjectName(QStringLiteral("periodBox"));
-    for (const QString& p : periods())
-        m_period->addOption(p, p);
+    for (const QString& p : periods()) m_period->addOption(p, p);
     m_period->setValue(m_selectedPeriod);
     m_period->setMinimumWidth(150);
     connect(m_period, &fluent::ComboBox::valueChosen, this, [this](const QVariant& value) {
@@ -156,16 +155,14 @@ DashboardHome::DashboardHome(AppContext& context, QWidget* parent)
     shareWidth(leftColumn, 420);
     shareWidth(rightColumn, 260);
     left->addWidget(buildFinancialOverviewChart());
-    left->addWidget(buildListCard(QStringLiteral("Recent Activities"),
-                                  QStringLiteral("recentActivitiesCard"), kActivitySlots,
-                                  ListKind::Activity, QStringLiteral("No recent activities"),
-                                  m_activities));
+    left->addWidget(buildListCard(
+        QStringLiteral("Recent Activities"), QStringLiteral("recentActivitiesCard"), kActivitySlots,
+        ListKind::Activity, QStringLiteral("No recent activities"), m_activities));
     left->addStretch(1);
     right->addWidget(buildQuickStatsCard());
-    right->addWidget(buildListCard(QStringLiteral("Upcoming Events"),
-                                   QStringLiteral("upcomingEventsCard"), dashboard::kShownEvents,
-                                   ListKind::Event, QStringLiteral("No upcoming events"),
-                                   m_events));
+    right->addWidget(buildListCard(
+        QStringLiteral("Upcoming Events"), QStringLiteral("upcomingEventsCard"),
+        dashboard::kShownEvents, ListKind::Event, QStringLiteral("No upcoming events"), m_events));
     right->addWidget(buildListCard(QStringLiteral("Alerts & Notifications"),
                                    QStringLiteral("alertsCard"), kAlertSlots, ListKind::Alert,
                                    QStringLiteral("No alerts at this time"), m_alerts));
@@ -290,8 +287,7 @@ QWidget* DashboardHome::buildKeyMetricsSection() {
         m_metrics.append(view);
         grid->addWidget(card, i / kMetricColumns, i % kMetricColumns);
     }
-    for (int c = 0; c < kMetricColumns; ++c)
-        grid->setColumnStretch(c, 1);
+    for (int c = 0; c < kMetricColumns; ++c) grid->setColumnStretch(c, 1);
     return section;
 }
 
@@ -427,19 +423,20 @@ void DashboardHome::showFinancialOverview(const dashboard::FinancialOverview& mo
     const QColor profit = colorOf(money.profitTone);
     m_profitBox->setBackgroundColor(fluent::withOpacity(profit, 0.1));
     m_profitIcon->setColor(profit);
-    m_profitText->setText(QStringLiteral("Net Profit: ") + number_format::wholeIndianGrouped(money.netProfit));
+    m_profitText->setText(QStringLiteral("Net Profit: ") +
+                          number_format::wholeIndianGrouped(money.netProfit));
     setTextColor(m_profitText, profit);
 }
 
 void DashboardHome::paintChartBorders() {
     // The gap between sections is a border in the card's own colour.
     const QColor card = fluent::Theme::instance().colors().card;
-    for (QPieSlice* slice : m_series->slices())
-        slice->setBorderColor(card);
+    for (QPieSlice* slice : m_series->slices()) slice->setBorderColor(card);
 }
 
 QWidget* DashboardHome::buildQuickStatsCard() {
-    fluent::Card* card = sectionCard(QStringLiteral("Quick Stats"), QStringLiteral("quickStatsCard"));
+    fluent::Card* card =
+        sectionCard(QStringLiteral("Quick Stats"), QStringLiteral("quickStatsCard"));
     for (const dashboard::QuickStat& s : dashboard::quickStats({})) {
         auto* row = new QWidget();
         row->setObjectName(QStringLiteral("quickStat:") + s.label);
@@ -463,8 +460,7 @@ void DashboardHome::showQuickStats(const QList<dashboard::QuickStat>& stats) {
 }
 
 fluent::Card* DashboardHome::buildListCard(const QString& title, const QString& name, int slots,
-                                           ListKind kind, const QString& emptyText,
-                                           ListCard& out) {
+                                           ListKind kind, const QString& emptyText, ListCard& out) {
     fluent::Card* card = sectionCard(title, name);
     for (int i = 0; i < slots; ++i) {
         EntryRow e;
@@ -526,18 +522,18 @@ void DashboardHome::showList(ListCard& card, const QList<dashboard::ListEntry>& 
         row.title->setText(e.title);
         row.detail->setText(e.detail);
         switch (kind) {
-        case ListKind::Activity:
-            row.icon->setIcon(e.glyph);
-            row.icon->setColor(color);
-            break;
-        case ListKind::Event:
-            tint(row.box, row.icon, color, e.glyph);
-            break;
-        case ListKind::Alert:
-            tint(row.box, row.icon, color, e.glyph);
-            row.box->setBorderColor(fluent::withOpacity(color, 0.3));
-            setTextColor(row.detail, color);
-            break;
+            case ListKind::Activity:
+                row.icon->setIcon(e.glyph);
+                row.icon->setColor(color);
+                break;
+            case ListKind::Event:
+                tint(row.box, row.icon, color, e.glyph);
+                break;
+            case ListKind::Alert:
+                tint(row.box, row.icon, color, e.glyph);
+                row.box->setBorderColor(fluent::withOpacity(color, 0.3));
+                setTextColor(row.detail, color);
+                break;
         }
         row.row->show();
     }

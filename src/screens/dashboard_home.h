@@ -82,14 +82,13 @@ private:
     QWidget* buildKeyMetricsSection();
     QWidget* buildFinancialOverviewChart();
     QWidget* buildQuickStatsCard();
-    fluent::Card* buildListCard(const QString& title, const QString& name, int slots,
-                                ListKind kind, const QString& emptyText, ListCard& out);
+    fluent::Card* buildListCard(const QString& title, const QString& name, int slots, ListKind kind,
+                                const QString& emptyText, ListCard& out);
 
     void showMetrics(const QList<dashboard::MetricCard>& cards);
     void showFinancialOverview(const dashboard::FinancialOverview& money);
     void showQuickStats(const QList<dashboard::QuickStat>& stats);
-    static void showList(ListCard& card, const QList<dashboard::ListEntry>& entries,
-                         ListKind kind);
+    static void showList(ListCard& card, const QList<dashboard::ListEntry>& entries, ListKind kind);
     void paintChartBorders();
 
     AppContext& m_context;

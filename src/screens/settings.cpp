@@ -128,7 +128,9 @@ public:
         m_items.append(swatch);
     }
     static int step() { return kSwatchSide + kSwatchGap; }
-    int columns(int width) const { return std::max(1, (width - 2 * kShadowRoom + kSwatchGap) / step()); }
+    int columns(int width) const {
+        return std::max(1, (width - 2 * kShadowRoom + kSwatchGap) / step());
+    }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override {
         const int cols = columns(width);
@@ -228,7 +230,8 @@ Settings::Settings(AppContext& context, QWidget* parent)
     m_errorBar = new fluent::InfoBar(QStringLiteral("Error"), {}, fluent::InfoBarSeverity::Error);
     m_errorBar->setObjectName(QStringLiteral("settingsErrorBar"));
     m_errorBar->setManualClose(true);
-    connect(m_errorBar, &fluent::InfoBar::closeRequested, this, [this] { m_settings.clearError(); });
+    connect(m_errorBar, &fluent::InfoBar::closeRequested, this,
+            [this] { m_settings.clearError(); });
     body->addWidget(m_errorBar);
     body->addStretch(1);
 
@@ -324,8 +327,8 @@ QWidget* Settings::buildSchoolForm() {
     m_fields = new SchoolFields(m_context.fileDialogs(), form);
     column->addWidget(m_fields);
 
-    m_website = new fluent::TextFormBox(QStringLiteral("Website"),
-                                        QStringLiteral("Enter website URL"));
+    m_website =
+        new fluent::TextFormBox(QStringLiteral("Website"), QStringLiteral("Enter website URL"));
     m_website->setObjectName(QStringLiteral("websiteBox"));
     m_principal = new fluent::TextFormBox(QStringLiteral("Principal Name"),
                                           QStringLiteral("Enter principal name"));
@@ -410,7 +413,8 @@ QWidget* Settings::buildTutorialsSection() {
     column->setSpacing(12);
     column->addWidget(
         greyText(QStringLiteral("Learn how to use Halcyn with our comprehensive video tutorials")));
-    auto* watch = new fluent::FilledButton(fluent::Glyph(0xE714), QStringLiteral("Watch Tutorials"));
+    auto* watch =
+        new fluent::FilledButton(fluent::Glyph(0xE714), QStringLiteral("Watch Tutorials"));
     watch->setObjectName(QStringLiteral("watchTutorialsButton"));
     watch->setIconPixelSize(16);
     connect(watch, &QAbstractButton::clicked, this,
@@ -438,7 +442,8 @@ QWidget* Settings::buildUpdatesSection() {
     QLabel* version =
         plainLabel(QStringLiteral("Current Version: ") + UpdateChecker::currentVersion, 14);
     version->setObjectName(QStringLiteral("currentVersion"));
-    auto* check = new fluent::FilledButton(fluent::Glyph(0xE72C), QStringLiteral("Check for Updates"));
+    auto* check =
+        new fluent::FilledButton(fluent::Glyph(0xE72C), QStringLiteral("Check for Updates"));
     check->setObjectName(QStringLiteral("checkForUpdatesButton"));
     check->setIconPixelSize(16);
     connect(check, &QAbstractButton::clicked, this, [this] {
@@ -485,7 +490,8 @@ void Settings::refresh() {
 }
 
 void Settings::refreshSchool() {
-    m_formToggle->setText(m_formOpen ? QStringLiteral("Collapse") : QStringLiteral("Update School"));
+    m_formToggle->setText(m_formOpen ? QStringLiteral("Collapse")
+                                     : QStringLiteral("Update School"));
     m_formToggle->setGlyph(fluent::Glyph(m_formOpen ? 0xE70E : 0xE70F));
     m_form->setVisible(m_formOpen);
 
@@ -617,7 +623,8 @@ QCoro::Task<> Settings::reloadAllProviders(AppContext& c) {
         try {
             co_await std::move(load);
         } catch (...) {
-            qDebug().noquote() << QStringLiteral("Error reloading providers after database import: ") +
+            qDebug().noquote() << QStringLiteral(
+                                      "Error reloading providers after database import: ") +
                                       errorText(std::current_exception());
         }
     }

@@ -34,9 +34,13 @@ constexpr int kShownStudentActivities = 2;
 constexpr int kShownChallanActivities = 2;
 constexpr int kShownAlerts = 4;
 
-QString count(qint64 n) { return QString::number(n); }
+QString count(qint64 n) {
+    return QString::number(n);
+}
 // "#,##,###": whole, grouped the Indian way.
-QString amount(double v) { return number_format::wholeIndianGrouped(v); }
+QString amount(double v) {
+    return number_format::wholeIndianGrouped(v);
+}
 
 template <typename Ptr>
 qint64 createdThisMonth(const QList<Ptr>& records, const Timestamp& now) {
@@ -60,7 +64,9 @@ Trend signTrend(double v) {
 
 }  // namespace
 
-qint64 roundWhole(double v) { return std::llround(v); }
+qint64 roundWhole(double v) {
+    return std::llround(v);
+}
 
 bool isThisMonth(const Timestamp& t, const Timestamp& now) {
     const QDate d = t.date();
@@ -125,11 +131,11 @@ QList<MetricCard> keyMetrics(const StoreData& data, const Timestamp& now) {
          Tone::Orange, kLibrary},
         {QStringLiteral("Upcoming Exams"), count(data.upcomingExams.size()),
          QStringLiteral("Next: ") + nextExam, Trend::None, Tone::Purple, kClipboard},
-        {QStringLiteral("Monthly Revenue"), amount(data.challans.revenueThisMonth),
-         revenue.text, revenue.trend, Tone::Teal, kMoney},
+        {QStringLiteral("Monthly Revenue"), amount(data.challans.revenueThisMonth), revenue.text,
+         revenue.trend, Tone::Teal, kMoney},
         {QStringLiteral("Pending Fees"), amount(data.challans.pendingAmount),
-         count(data.challans.pendingCount) + QStringLiteral(" challans"), Trend::Down,
-         Tone::Red, kReceipt},
+         count(data.challans.pendingCount) + QStringLiteral(" challans"), Trend::Down, Tone::Red,
+         kReceipt},
         {QStringLiteral("Monthly Expenses"), amount(data.expenses.monthAmount),
          count(pendingExpenses) + QStringLiteral(" pending"),
          pendingExpenses > 0 ? Trend::Down : Trend::Up, Tone::Orange, kReceipt},
@@ -160,18 +166,18 @@ FinancialOverview financialOverview(const StoreData& data) {
 
     out.profitTrend = signTrend(out.netProfit);
     switch (out.profitTrend) {
-    case Trend::Up:
-        out.profitTone = Tone::Green;
-        out.profitStatus = QStringLiteral("Profitable");
-        break;
-    case Trend::Down:
-        out.profitTone = Tone::Red;
-        out.profitStatus = QStringLiteral("Loss");
-        break;
-    case Trend::None:
-        out.profitTone = Tone::Orange;
-        out.profitStatus = QStringLiteral("Break-even");
-        break;
+        case Trend::Up:
+            out.profitTone = Tone::Green;
+            out.profitStatus = QStringLiteral("Profitable");
+            break;
+        case Trend::Down:
+            out.profitTone = Tone::Red;
+            out.profitStatus = QStringLiteral("Loss");
+            break;
+        case Trend::None:
+            out.profitTone = Tone::Orange;
+            out.profitStatus = QStringLiteral("Break-even");
+            break;
     }
     return out;
 }
@@ -194,32 +200,30 @@ QList<ListEntry> recentActivities(const StoreData& data, const Timestamp& now) {
         }
     };
     gather(data.students, kShownStudentActivities, [](const StudentModel& s) {
-        return ListEntry{QStringLiteral("New student admission: ") + s.name, {}, kPersonAdd,
-                         Tone::Green};
+        return ListEntry{
+            QStringLiteral("New student admission: ") + s.name, {}, kPersonAdd, Tone::Green};
     });
     gather(data.challans.recent, kShownChallanActivities, [](const FeeChallanModel& c) {
-        return ListEntry{QStringLiteral("Fee challan %1: %2")
-                             .arg(c.status, amount(c.totalAmount)),
-                         {}, kReceipt, Tone::Blue};
+        return ListEntry{QStringLiteral("Fee challan %1: %2").arg(c.status, amount(c.totalAmount)),
+                         {},
+                         kReceipt,
+                         Tone::Blue};
     });
     gather(data.exams, 1, [](const ExamModel& e) {
-        return ListEntry{QStringLiteral("Exam scheduled: ") + e.name, {}, kClipboard,
-                         Tone::Orange};
+        return ListEntry{QStringLiteral("Exam scheduled: ") + e.name, {}, kClipboard, Tone::Orange};
     });
     return out;
 }
 
 QList<QuickStat> quickStats(const StoreData& data) {
     const qint64 classes = data.classes.classCount;
-    const QString average =
-        classes == 0 ? QStringLiteral("0")
-                     : count(roundWhole(double(data.students.size()) / double(classes)));
+    const QString average = classes == 0
+                                ? QStringLiteral("0")
+                                : count(roundWhole(double(data.students.size()) / double(classes)));
     return {
         {QStringLiteral("Total Students"), count(data.students.size()), kPeople, Tone::Blue},
-        {QStringLiteral("Active Teachers"), count(data.teachers.size()), kGraduation,
-         Tone::Green},
-        {QStringLiteral("Total Subjects"), count(data.subjects.totalSubjects), kBook,
-         Tone::Purple},
+        {QStringLiteral("Active Teachers"), count(data.teachers.size()), kGraduation, Tone::Green},
+        {QStringLiteral("Total Subjects"), count(data.subjects.totalSubjects), kBook, Tone::Purple},
         {QStringLiteral("Active Classes"), count(classes), kLibrary, Tone::Orange},
         {QStringLiteral("Average Class Size"), average, kTeam, Tone::Teal},
     };
@@ -252,8 +256,8 @@ QList<ListEntry> upcomingEvents(const StoreData& data, const Timestamp& now) {
         if (out.size() == kShownEvents)
             break;
         if (e->startDate > now)
-            out.append({e->title, longDate(e->startDate), eventGlyph(e->icon),
-                        eventTone(e->priority)});
+            out.append(
+                {e->title, longDate(e->startDate), eventGlyph(e->icon), eventTone(e->priority)});
     }
     return out;
 }
@@ -289,8 +293,8 @@ QList<ListEntry> alerts(const StoreData& data, const Timestamp& now) {
 
     const qint64 overdue = data.expenses.overdueCount;
     if (overdue > 0)
-        out.append({QStringLiteral("Overdue expenses: %1 items").arg(overdue), high, kWarning,
-                    Tone::Red});
+        out.append(
+            {QStringLiteral("Overdue expenses: %1 items").arg(overdue), high, kWarning, Tone::Red});
 
     return out.mid(0, kShownAlerts);
 }

@@ -5,10 +5,12 @@
 #include "screens/dashboard_home.h"
 
 #include "database/database_helper.h"
+#include "dbgen/dbgen.h"
 #include "fluent/card.h"
 #include "fluent/combo_box.h"
 #include "fluent/fluent_icon.h"
 #include "fluent/theme.h"
+#include "models/number_format.h"
 #include "platform/clock.h"
 #include "providers/class_provider.h"
 #include "providers/event_provider.h"
@@ -21,8 +23,6 @@
 #include "providers/teacher_provider.h"
 #include "support/test_env.h"
 #include "support/ui_test_helpers.h"
-#include "dbgen/dbgen.h"
-#include "models/number_format.h"
 
 #include <QChartView>
 #include <QDir>
@@ -93,16 +93,17 @@ protected:
                text("metric:" + title, "metricSubtitle");
     }
     bool trendShown(const QString& title) const {
-        return named("metric:" + title)->findChild<fluent::IconView*>("metricTrend")->isVisibleTo(
-            page);
+        return named("metric:" + title)
+            ->findChild<fluent::IconView*>("metricTrend")
+            ->isVisibleTo(page);
     }
     QString trendIcon(const QString& title) const {
         return named("metric:" + title)->findChild<fluent::IconView*>("metricTrend")->iconName();
     }
     QStringList entries(const QString& card) const {
         QStringList out;
-        for (int i = 0; QWidget* row = page->findChild<QWidget*>(card + ".entry" + QString::number(i));
-             ++i) {
+        for (int i = 0;
+             QWidget* row = page->findChild<QWidget*>(card + ".entry" + QString::number(i)); ++i) {
             if (row->isVisibleTo(page))
                 out << row->findChild<QLabel*>("entryTitle")->text() + " / " +
                            row->findChild<QLabel*>("entryDetail")->text();
@@ -113,8 +114,7 @@ protected:
         QStringList out;
         auto* view = page->findChild<QChartView*>("financialChart");
         auto* series = static_cast<QPieSeries*>(view->chart()->series().value(0));
-        for (QPieSlice* s : series->slices())
-            out << s->label();
+        for (QPieSlice* s : series->slices()) out << s->label();
         return out;
     }
 
@@ -200,8 +200,7 @@ TEST_F(DashboardHomeTest, FiguresCoverEveryStoredRowWhateverPageTheStoresShow) {
     EXPECT_EQ(sliceTitles(), (QStringList{"100%", "0%", "0%"}));
     EXPECT_EQ(entries("alertsCard"),
               QStringList{"Pending fee payments: 12 students / High Priority"});
-    EXPECT_EQ(entries("recentActivitiesCard"),
-              QStringList{"Fee challan paid: 150 / 1 minute ago"});
+    EXPECT_EQ(entries("recentActivitiesCard"), QStringList{"Fee challan paid: 150 / 1 minute ago"});
 
     // A filter or another page changes the store's list, not the figures.
     FilterMap paidOnly;
@@ -308,10 +307,11 @@ TEST_F(DashboardHomeTest, GeneratedSchool) {
         "(SELECT COUNT(*) FROM fee_challans WHERE status = 'pending') AS n, "
         "(SELECT COUNT(*) FROM classes) AS c")));
     const Row& r = sums.first();
-    EXPECT_EQ(metric("Total Students"), "2000 | " + text("metric:Total Students", "metricSubtitle"));
-    EXPECT_EQ(metric("Pending Fees"),
-              number_format::wholeIndianGrouped(r.value("p").toDouble()) + " | " +
-                  QString::number(r.value("n").toInteger()) + " challans");
+    EXPECT_EQ(metric("Total Students"),
+              "2000 | " + text("metric:Total Students", "metricSubtitle"));
+    EXPECT_EQ(metric("Pending Fees"), number_format::wholeIndianGrouped(r.value("p").toDouble()) +
+                                          " | " + QString::number(r.value("n").toInteger()) +
+                                          " challans");
     EXPECT_EQ(text("quickStat:Active Classes", "quickStatValue"),
               QString::number(r.value("c").toInteger()));
     EXPECT_EQ(sliceTitles().size(), 3);

@@ -42,7 +42,6 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-
 namespace {
 
 const Timestamp kStored(QDate(2024, 3, 1), QTime(9, 0));
@@ -58,7 +57,9 @@ protected:
                 auto p = std::make_unique<SwitchablePreferences>(s.preferencesFile);
                 prefs = p.get();
                 s.preferences = std::move(p);
-                s.updateUi = [this](QWidget*) { return updates; };
+                s.updateUi = [this](QWidget*) {
+                    return updates;
+                };
             });
         ScopedClock at(kStored);
         SchoolModel school;
@@ -113,7 +114,9 @@ protected:
         return out;
     }
     // One refresh of the page after the stores' notifications.
-    static void settle() { waitUntil([] { return false; }, 20); }
+    static void settle() {
+        waitUntil([] { return false; }, 20);
+    }
     Row storedSchool() {
         return await(db()->rawQuery(QStringLiteral(
                          "SELECT name, website, principal_name, created_at, updated_at "
@@ -355,8 +358,9 @@ TEST_F(SettingsPageTest, ResetIsAwaitedAndOnlyASuccessShowsItsBar) {
         auto* errorBar = child<fluent::InfoBar>("settingsErrorBar");
         if (!fails) {
             ASSERT_TRUE(waitUntil([&] { return !shownBars().isEmpty(); }));
-            EXPECT_EQ(shownBars(),
-                      QStringList{"Settings Reset: All settings have been reset to default values"});
+            EXPECT_EQ(
+                shownBars(),
+                QStringList{"Settings Reset: All settings have been reset to default values"});
             EXPECT_EQ(settings().primaryColor(), SettingsProvider::defaultPrimaryColor);
             EXPECT_FALSE(errorBar->isVisibleTo(page));
         } else {
@@ -377,7 +381,8 @@ TEST_F(SettingsPageTest, TutorialsAndTheManualUpdateCheck) {
     child("checkForUpdatesButton")->click();
     ASSERT_TRUE(waitUntil([&] { return updates->events.size() >= 3; }));
     EXPECT_EQ(updates->events.first(), "checking");
-    EXPECT_TRUE(updates->events.last().startsWith("error: ")) << updates->events.last().toStdString();
+    EXPECT_TRUE(updates->events.last().startsWith("error: "))
+        << updates->events.last().toStdString();
 
     child("watchTutorialsButton")->click();
     auto* tutorials = waitForWindow<TutorialsDialog>("tutorialsDialog");
@@ -427,8 +432,9 @@ TEST_F(SettingsPageTest, ExportWritesABackupWhileBothButtonsWait) {
     EXPECT_FALSE(exportButton->isBusy());
 
     auto copy = await(SqliteDatabase::open(backup, OpenOptions{}));
-    EXPECT_EQ(await(copy->rawQuery("SELECT name FROM schools")).value(0).value("name").toDisplayString(),
-              "Green Valley School");
+    EXPECT_EQ(
+        await(copy->rawQuery("SELECT name FROM schools")).value(0).value("name").toDisplayString(),
+        "Green Valley School");
     await(copy->close());
 }
 
@@ -452,22 +458,21 @@ TEST_F(SettingsPageTest, ImportReplacesTheDatabaseAndReloadsEveryStoreBeforeItsB
     auto snapshot = [&] {
         QStringList s;
         const Provider* stores[] = {
-            &c.schoolProvider(),   &c.studentProvider(),    &c.teacherProvider(),
-            &c.parentProvider(),   &c.classProvider(),      &c.feeChallanProvider(),
-            &c.salaryProvider(),   &c.timetableProvider(),  &c.subjectProvider(),
-            &c.examProvider(),     &c.eventProvider(),      &c.expenseProvider()};
+            &c.schoolProvider(), &c.studentProvider(),   &c.teacherProvider(),
+            &c.parentProvider(), &c.classProvider(),     &c.feeChallanProvider(),
+            &c.salaryProvider(), &c.timetableProvider(), &c.subjectProvider(),
+            &c.examProvider(),   &c.eventProvider(),     &c.expenseProvider()};
         for (const Provider* p : stores)
             if (p->isLoading())
                 s << "loading";
         const qsizetype sizes[] = {
-            c.studentProvider().students().size(),   c.teacherProvider().teachers().size(),
-            c.parentProvider().parents().size(),     c.classProvider().classes().size(),
-            c.feeChallanProvider().challans().size(), c.salaryProvider().salaries().size(),
+            c.studentProvider().students().size(),     c.teacherProvider().teachers().size(),
+            c.parentProvider().parents().size(),       c.classProvider().classes().size(),
+            c.feeChallanProvider().challans().size(),  c.salaryProvider().salaries().size(),
             c.timetableProvider().timetables().size(), c.subjectProvider().subjects().size(),
-            c.examProvider().exams().size(),         c.eventProvider().events().size(),
+            c.examProvider().exams().size(),           c.eventProvider().events().size(),
             c.expenseProvider().expenses().size()};
-        for (qsizetype n : sizes)
-            s << (n > 0 ? "filled" : "empty");
+        for (qsizetype n : sizes) s << (n > 0 ? "filled" : "empty");
         s << (c.schoolProvider().school() ? c.schoolProvider().school()->name : "no school");
         return s;
     };
@@ -480,7 +485,9 @@ TEST_F(SettingsPageTest, ImportReplacesTheDatabaseAndReloadsEveryStoreBeforeItsB
             return false;
         }
     } watch;
-    watch.onShow = [&] { atBar = snapshot(); };
+    watch.onShow = [&] {
+        atBar = snapshot();
+    };
     qApp->installEventFilter(&watch);
 
     m_app->fileDialogs->queueOpen(incoming);
@@ -504,7 +511,8 @@ TEST_F(SettingsPageTest, AFailedImportShowsInThePageUntilClosed) {
     auto* errorBar = child<fluent::InfoBar>("settingsErrorBar");
     ASSERT_TRUE(waitUntil([&] { return errorBar->isVisibleTo(page); }));
     EXPECT_EQ(errorBar->title(), "Error");
-    EXPECT_TRUE(errorBar->message().startsWith("Failed to import database: ")) << errorBar->message().toStdString();
+    EXPECT_TRUE(errorBar->message().startsWith("Failed to import database: "))
+        << errorBar->message().toStdString();
     EXPECT_TRUE(shownBars().isEmpty());
     EXPECT_EQ(storedSchool().value("name").toDisplayString(), "Green Valley School");
 

@@ -14,12 +14,14 @@ public:
 
     std::optional<QVariant> value(const QString& key) const override { return m_real->value(key); }
     void setValue(const QString& key, const QVariant& value) override {
-        if (failWrites) throw PreferencesError("disk full");
+        if (failWrites)
+            throw PreferencesError("disk full");
         m_real->setValue(key, value);
         ++writes;
     }
     void clear() override {
-        if (failWrites) throw PreferencesError("disk full");
+        if (failWrites)
+            throw PreferencesError("disk full");
         m_real->clear();
         ++writes;
     }

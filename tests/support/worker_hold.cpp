@@ -12,6 +12,7 @@ WorkerHold::WorkerHold(const SqliteDatabase::Handle& db)
 }
 
 void WorkerHold::release() {
-    if (m_released->exchange(true)) return;
+    if (m_released->exchange(true))
+        return;
     await(m_job);
 }

@@ -13,7 +13,9 @@ namespace {
 // Wednesday 15 January 2025, 10:00 local time.
 const Timestamp kNow(QDate(2025, 1, 15), QTime(10, 0));
 
-Timestamp ago(qint64 ms) { return kNow.addMSecs(-ms); }
+Timestamp ago(qint64 ms) {
+    return kNow.addMSecs(-ms);
+}
 constexpr qint64 kSecond = 1000;
 constexpr qint64 kMinute = 60 * kSecond;
 constexpr qint64 kHour = 60 * kMinute;
@@ -71,8 +73,7 @@ const MetricCard& card(const QList<MetricCard>& cards, const QString& title) {
 
 QStringList titles(const QList<ListEntry>& entries) {
     QStringList out;
-    for (const ListEntry& e : entries)
-        out << e.title;
+    for (const ListEntry& e : entries) out << e.title;
     return out;
 }
 
@@ -119,14 +120,14 @@ TEST(DashboardFigures, ThisMonthNeedsTheSameMonthAndYear) {
         QDate date;
         bool thisMonth;
     } cases[] = {
-        {QDate(2025, 1, 1), true},
-        {QDate(2025, 1, 31), true},
+        {QDate(2025, 1, 1), true},    {QDate(2025, 1, 31), true},
         {QDate(2024, 12, 31), false},  // last month, across the year boundary
         {QDate(2024, 1, 15), false},   // this month's number, last year
         {QDate(2025, 2, 1), false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(isThisMonth(Timestamp(c.date, QTime(12, 0)), kNow), c.thisMonth) << c.date.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(isThisMonth(Timestamp(c.date, QTime(12, 0)), kNow), c.thisMonth)
+            << c.date.toString(Qt::ISODate).toStdString();
 
     // The students card counts with the same rule.
     StoreData data;
@@ -234,8 +235,7 @@ TEST(DashboardFigures, FinancialOverviewSharesAndProfit) {
         data.expenses.paidAmount = c.expenses;
         const FinancialOverview money = financialOverview(data);
         QStringList shown;
-        for (const ChartSection& s : money.sections)
-            shown << s.title;
+        for (const ChartSection& s : money.sections) shown << s.title;
         EXPECT_EQ(shown, c.titles);
         ASSERT_EQ(money.sections.size(), 3);
         EXPECT_EQ(money.sections[0].tone, Tone::Green);
@@ -273,15 +273,14 @@ TEST(DashboardFigures, RecentActivitiesTakeTwoStudentsTwoChallansAndOneExam) {
                   exam("Finals", kNow.addDays(30), ago(30 * kSecond)),
                   exam("Quiz", kNow.addDays(2), ago(kMinute))};
     const QList<ListEntry> entries = recentActivities(data, kNow);
-    EXPECT_EQ(titles(entries), (QStringList{"New student admission: Ayesha",
-                                            "New student admission: Bilal",
-                                            "Fee challan paid: 12,34,568",
-                                            "Fee challan pending: 2,500", "Exam scheduled: Finals"}));
+    EXPECT_EQ(titles(entries),
+              (QStringList{"New student admission: Ayesha", "New student admission: Bilal",
+                           "Fee challan paid: 12,34,568", "Fee challan pending: 2,500",
+                           "Exam scheduled: Finals"}));
     QStringList times;
-    for (const ListEntry& e : entries)
-        times << e.detail;
-    EXPECT_EQ(times, (QStringList{"1 minute ago", "1 day ago", "2 hours ago", "2 days ago",
-                                  "Just now"}));
+    for (const ListEntry& e : entries) times << e.detail;
+    EXPECT_EQ(times,
+              (QStringList{"1 minute ago", "1 day ago", "2 hours ago", "2 days ago", "Just now"}));
     EXPECT_EQ(entries[0].tone, Tone::Green);
     EXPECT_EQ(entries[2].tone, Tone::Blue);
     EXPECT_EQ(entries[4].tone, Tone::Orange);
@@ -292,14 +291,12 @@ TEST(DashboardFigures, RecentActivitiesTakeTwoStudentsTwoChallansAndOneExam) {
 
 TEST(DashboardFigures, QuickStatsAverageClassSizeRoundsHalvesUp) {
     StoreData data;
-    for (int i = 0; i < 5; ++i)
-        data.students.append(student("S", ago(30 * kDay)));
+    for (int i = 0; i < 5; ++i) data.students.append(student("S", ago(30 * kDay)));
     data.teachers = {teacher(ago(kDay))};
     data.classes = {.classCount = 2, .totalCapacity = 60};
     data.subjects.totalSubjects = 9;
     QStringList shown;
-    for (const QuickStat& s : quickStats(data))
-        shown << s.label + '=' + s.value;
+    for (const QuickStat& s : quickStats(data)) shown << s.label + '=' + s.value;
     EXPECT_EQ(shown, (QStringList{"Total Students=5", "Active Teachers=1", "Total Subjects=9",
                                   "Active Classes=2", "Average Class Size=3"}));
     EXPECT_EQ(card(keyMetrics(data, kNow), "Active Classes").subtitle, "Capacity: 60");
@@ -323,8 +320,7 @@ TEST(DashboardFigures, UpcomingEventsAndTheNextExam) {
         {"Science Fair", "Mar 1, 2025", 0xE7BE, Tone::Blue},
         {"Board Exams", "Dec 25, 2025", 0xF3AF, Tone::Blue},
     };
-    for (int i = 0; i < kShownEvents; ++i)
-        EXPECT_EQ(events[i], expected[i]) << i;
+    for (int i = 0; i < kShownEvents; ++i) EXPECT_EQ(events[i], expected[i]) << i;
     EXPECT_EQ(eventGlyph("calendar"), 0xE787u);
     EXPECT_EQ(eventGlyph("party"), 0xE787u);
 
@@ -346,8 +342,7 @@ TEST(DashboardFigures, AlertThresholds) {
                                Tone::Orange};
     const ListEntry feesHigh{"Pending fee payments: 11 students", "High Priority", 0xE7BA,
                              Tone::Red};
-    const ListEntry expensesLow{"Pending expense approvals: 5", "Low Priority", 0xE496,
-                                Tone::Blue};
+    const ListEntry expensesLow{"Pending expense approvals: 5", "Low Priority", 0xE496, Tone::Blue};
     const ListEntry expensesHigh{"Pending expense approvals: 6", "High Priority", 0xE496,
                                  Tone::Red};
     const ListEntry overdue{"Overdue expenses: 2 items", "High Priority", 0xE7BA, Tone::Red};
