@@ -3,11 +3,17 @@
 #include "app/app_context.h"
 #include "app/app_initializer.h"
 #include "fluent/info_bar.h"
+#include "platform/async.h"
 #include "platform/ui/native_file_dialogs.h"
 #include "providers/settings_provider.h"
 #include "utilities/custom_theme.h"
 
+#include <QCoroFuture>
+#include <QIcon>
+#include <QImage>
+#include <QPointer>
 #include <QVBoxLayout>
+#include <QtConcurrent>
 #include <QWidget>
 
 fluent::ThemeData getThemeData(const SettingsProvider& settings) {
@@ -27,7 +33,6 @@ HalcynApp::HalcynApp(AppContext& context, QObject* parent) : QObject(parent), m_
     m_window = std::make_unique<QWidget>();
     m_window->setObjectName(QStringLiteral("halcynWindow"));
     m_window->setWindowTitle(QStringLiteral("Halcyn - School Management"));
-    m_window->setWindowIcon(QIcon(QStringLiteral(":/images/halcyn.png")));
     m_window->resize(1280, 800);
     auto* layout = new QVBoxLayout(m_window.get());
     layout->setContentsMargins(0, 0, 0, 0);
@@ -39,7 +44,21 @@ HalcynApp::HalcynApp(AppContext& context, QObject* parent) : QObject(parent), m_
 
 HalcynApp::~HalcynApp() = default;
 
-void HalcynApp::start() { m_window->show(); }
+namespace {
+// The emblem is large: decoded off the UI thread, it holds up neither the first frame nor
+// the school's load.
+QCoro::Task<> loadWindowIcon(QPointer<QWidget> window) {
+    QFuture<QImage> decoding =
+        QtConcurrent::run([] { return QImage(QStringLiteral(":/images/halcyn.png")); });
+    const QImage image = co_await decoding;
+    if (window && !image.isNull()) window->setWindowIcon(QIcon(QPixmap::fromImage(image)));
+}
+}  // namespace
+
+void HalcynApp::start() {
+    m_window->show();
+    detach(loadWindowIcon(m_window.get()));
+}
 
 void HalcynApp::applyTheme() {
     const SettingsProvider& s = m_context.settingsProvider();

@@ -857,3 +857,5 @@ QCoro::Task<> StudentForm::saveStudent() {
     if (self)
         Q_EMIT saveFinished(stored);
 }
+
+QuickParentForm* StudentForm::quickParentForm() const { return m_quickParent.data(); }

@@ -55,7 +55,7 @@ public:
     bool isRegistrationRemarksShown() const { return m_showRegistrationRemarks; }
     bool isFeeRemarksShown() const { return m_showFeeRemarks; }
     bool isSaving() const { return m_saving; }
-    QuickParentForm* quickParentForm() const { return m_quickParent; }
+    QuickParentForm* quickParentForm() const;
     StudentDetailsView* detailsView() const { return m_details; }
 
 Q_SIGNALS:

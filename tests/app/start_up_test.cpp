@@ -128,10 +128,8 @@ TEST_F(StartUpTest, SchoolStoreWorkOfOtherPagesKeepsTheMainWindow) {
     ASSERT_TRUE(waitForView(View::Main));
     QPointer<QWidget> main = home.currentWidget();
     SchoolProvider& school = context->schoolProvider();
-    // The loads the main window starts after its first frame must not reopen the file
-    // closed below: let them start, then end.
-    waitUntil([] { return false; }, 50);
-    waitForIdleStores();
+    // The main window's first loads run to their end before the file is swapped below.
+    waitForQuiet();
 
     // A reload (as after an import) and a failed one leave the main window as it is.
     await(school.loadSchool());

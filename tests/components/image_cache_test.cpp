@@ -116,10 +116,11 @@ TEST_F(ImageCacheTest, KeepsWhatItReadUntilTheFileChanges) {
     QTest::qWait(100);
     EXPECT_EQ(delivered.size(), 1);
 
-    // Another picture at the same path (its size and time differ) is read anew.
+    // Another picture at the same path (its size and time differ) is read anew; an earlier
+    // request still under way may deliver it too.
     writeImage(QStringLiteral("face.png"), QSize(100, 200), Qt::blue);
     requestImage(&context, file, size, Fit::Cover, [&](const QImage& i) { delivered << i; });
-    ASSERT_TRUE(waitUntil([&] { return delivered.size() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return delivered.size() >= 3; }));
     EXPECT_EQ(delivered.last().size(), QSize(50, 100));
     EXPECT_EQ(delivered.last().pixelColor(0, 0), QColor(Qt::blue));
 

@@ -1,4 +1,4 @@
-#include "pdf_readback.h"
+#include "support/pdf_readback.h"
 
 #include "pdf/document.h"
 

@@ -50,26 +50,35 @@ HalcynApp& AppTest::startApp() {
 
 void AppTest::stopApp() {
     app.reset();
-    if (!context) return;
-    waitForIdleStores();
-    // Let the last continuations and deletions run.
-    waitUntil([] { return false; }, 50);
+    waitForQuiet();
 }
 
-void AppTest::waitForIdleStores() {
+void AppTest::waitForQuiet() {
     if (!context) return;
     AppContext& c = *context;
-    const std::function<bool()> idle = [&c] {
-        for (const Provider* p : std::initializer_list<const Provider*>{
-                 &c.schoolProvider(), &c.studentProvider(), &c.teacherProvider(),
-                 &c.parentProvider(), &c.classProvider(), &c.subjectProvider(), &c.examProvider(),
-                 &c.feeChallanProvider(), &c.salaryProvider(), &c.eventProvider(),
-                 &c.expenseProvider(), &c.settingsProvider()}) {
-            if (p->isLoading()) return false;
+    // A store may go on reading (its whole-table figures) after its loading flag is down:
+    // quiet means no notification while the database's queue runs empty.
+    int changes = 0;
+    std::vector<QMetaObject::Connection> watches;
+    for (const Provider* p : std::initializer_list<const Provider*>{
+             &c.schoolProvider(), &c.studentProvider(), &c.teacherProvider(), &c.parentProvider(),
+             &c.classProvider(), &c.subjectProvider(), &c.examProvider(), &c.feeChallanProvider(),
+             &c.salaryProvider(), &c.eventProvider(), &c.expenseProvider(),
+             &c.settingsProvider()}) {
+        watches.push_back(QObject::connect(p, &Provider::changed, [&changes] { ++changes; }));
+    }
+    for (int seen = -1, rounds = 0; seen != changes && rounds < 100; ++rounds) {
+        seen = changes;
+        if (auto db = c.database().currentHandle(); db && db->isOpen()) {
+            try {
+                await(db->execute(QStringLiteral("SELECT 1")));
+            } catch (...) {
+                // Closed meanwhile: nothing is queued on it any more.
+            }
         }
-        return true;
-    };
-    EXPECT_TRUE(waitUntil(idle, 10000));
+        waitUntil([] { return false; }, 30);
+    }
+    for (const auto& w : watches) QObject::disconnect(w);
 }
 
 fluent::ContentDialog* AppTest::openDialog() {

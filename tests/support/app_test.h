@@ -25,10 +25,10 @@ protected:
     AppContext& makeContext(const std::function<void(AppContext::Services&)>& configure = {});
     // The root over the context (made first when there is none), its window shown.
     HalcynApp& startApp();
-    // Closes the window and waits until no store is loading.
+    // Closes the window and waits until the stores have gone quiet.
     void stopApp();
-    // Waits until no store is loading.
-    void waitForIdleStores();
+    // Waits until no store notifies while the database's queue runs empty.
+    void waitForQuiet();
 
     // The open modal dialog (none when no dialog is open).
     static fluent::ContentDialog* openDialog();

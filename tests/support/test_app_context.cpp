@@ -11,7 +11,8 @@
 Timings TestAppContext::shortTimings() {
     Timings t;
     t.updateFetchDeadline = std::chrono::milliseconds(2'000);
-    t.infoBarDuration = std::chrono::milliseconds(60'000);  // tests close bars themselves
+    // Long enough to find a bar, short enough to wait for it to close.
+    t.infoBarDuration = std::chrono::milliseconds(1'500);
     t.quoteInterval = std::chrono::milliseconds(200);
     t.quoteFade = std::chrono::milliseconds(20);
     return t;

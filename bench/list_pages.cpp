@@ -1,0 +1,362 @@
+// The students page with 100,000 students loaded (a generated school):
+//  - one keystroke in the search box, through the page's search, table refresh
+//    and repaint, against the same substring tests in a plain loop over the
+//    same lower-cased strings;
+//  - the CSV export of every student, built and written through QSaveFile,
+//    against a plain loop writing the same bytes;
+//  - scrolling a record table of 100,000 rows a screen at a time, against the
+//    time of one frame at 60 Hz;
+//  - the resident memory of the process with the page shown.
+// Each prints "<what>: <ours> vs <baseline> ratio <r>".
+
+#include "app/app_context.h"
+#include "components/export_runner.h"
+#include "components/record_table.h"
+#include "components/search_box.h"
+#include "database/database_helper.h"
+#include "dbgen/dbgen.h"
+#include "fluent/theme.h"
+#include "platform/code_signature.h"
+#include "platform/file_dialogs.h"
+#include "platform/known_folders.h"
+#include "platform/launcher.h"
+#include "platform/print_share_service.h"
+#include "platform/system_theme.h"
+#include "providers/parent_provider.h"
+#include "providers/student_provider.h"
+#include "screens/students_report.h"
+#include "screens/students_screen.h"
+#include "utilities/custom_theme.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QCoroFuture>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int kStudents = 100000;
+
+class NoDialogs : public FileDialogs {
+public:
+    QCoro::Task<std::optional<QString>> saveFile(QString, QString, QString) override {
+        co_return std::nullopt;
+    }
+    QCoro::Task<std::optional<QString>> openFile(QString, QString) override {
+        co_return std::nullopt;
+    }
+    QCoro::Task<std::optional<QString>> openImage(QString) override { co_return std::nullopt; }
+};
+
+StudentsScreen* g_screen = nullptr;
+SearchBox* g_box = nullptr;
+AppContext* g_context = nullptr;
+QString g_csvPath;
+
+// What a keystroke types, in turn: common prefixes, a phone fragment and a
+// text that matches nobody (every field of every student is tested).
+const QStringList kQueries = {QStringLiteral("a"), QStringLiteral("al"), QStringLiteral("ali"),
+                              QStringLiteral("0300"), QStringLiteral("zqx")};
+
+void typeQuery(const QString& q) {
+    g_box->setText(q);
+    Q_EMIT g_box->textEdited(q);
+    g_screen->table()->view()->viewport()->repaint();
+}
+
+// The same fields lower-cased once, tested in a plain loop.
+struct PlainStrings {
+    std::vector<std::array<QString, 7>> rows;
+    std::vector<bool> hasGuardian;
+};
+
+PlainStrings plainStrings() {
+    QHash<qint64, ParentPtr> parents;
+    for (const ParentPtr& p : g_context->parentProvider().allParents())
+        if (p->id && !parents.contains(*p->id))
+            parents.insert(*p->id, p);
+    PlainStrings out;
+    for (const StudentPtr& s : g_context->studentProvider().students()) {
+        const ParentPtr g = s->parentId ? parents.value(*s->parentId) : ParentPtr();
+        out.rows.push_back({s->name.toLower(), s->studentId.value_or(QString()).toLower(),
+                            s->rollNumber.toLower(), s->className.toLower(), s->section.toLower(),
+                            g ? g->name.toLower() : QString(),
+                            g ? g->phone.value_or(QString()) : QString()});
+        out.hasGuardian.push_back(bool(g));
+    }
+    return out;
+}
+
+qsizetype plainSearch(const PlainStrings& strings, const QString& q) {
+    qsizetype hits = 0;
+    for (size_t i = 0; i < strings.rows.size(); ++i) {
+        const auto& r = strings.rows[i];
+        const int fields = strings.hasGuardian[i] ? 7 : 5;
+        for (int f = 0; f < fields; ++f) {
+            if (r[f].contains(q)) {
+                ++hits;
+                break;
+            }
+        }
+    }
+    return hits;
+}
+
+// The same bytes, field after field: one pass to see whether a field needs
+// quotes, one to copy it.
+QByteArray plainCsv(const RecordList<StudentModel>& students) {
+    QString text;
+    text.reserve(students.size() * 64);
+    auto put = [&text](const QString& f, bool last) {
+        bool quote = false;
+        for (QChar c : f) quote |= c == u',' || c == u'"' || c == u'\r' || c == u'\n';
+        if (quote) {
+            text += u'"';
+            for (QChar c : f) {
+                if (c == u'"')
+                    text += u'"';
+                text += c;
+            }
+            text += u'"';
+        } else {
+            text += f;
+        }
+        if (!last)
+            text += u',';
+    };
+    text += QStringLiteral("Student ID,Name,Class,Section,Roll Number,Gender,Address");
+    for (const StudentPtr& s : students) {
+        text += QStringLiteral("\r\n");
+        put(s->studentId.value_or(QString()), false);
+        put(s->name, false);
+        put(s->className, false);
+        put(s->section, false);
+        put(s->rollNumber, false);
+        put(s->gender.value_or(QString()), false);
+        put(s->address.value_or(QString()), true);
+    }
+    return text.toUtf8();
+}
+
+void writePlain(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        std::fprintf(stderr, "plain write failed\n");
+}
+
+void oursCsv() {
+    const QByteArray bytes = students_report::csv(g_context->studentProvider().students());
+    writeFileInBackground(g_csvPath, bytes).waitForFinished();
+}
+
+double medianMs(const std::function<void()>& run, int times) {
+    std::vector<double> ms;
+    for (int i = 0; i < times; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        run();
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+void line(const char* what, double ours, double baseline, const char* unit) {
+    std::printf("%s: %.2f %s vs %.2f %s ratio %.2f\n", what, ours, unit, baseline, unit,
+                ours / baseline);
+}
+
+double rssMegabytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& l : status.readAll().split('\n'))
+        if (l.startsWith("VmRSS:"))
+            return l.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+    return -1;
+}
+
+void BM_Keystroke(benchmark::State& state) {
+    int i = 0;
+    for (auto _ : state) typeQuery(kQueries.at(i++ % kQueries.size()));
+}
+BENCHMARK(BM_Keystroke)->Unit(benchmark::kMillisecond);
+
+void BM_PlainSearchLoop(benchmark::State& state) {
+    static const PlainStrings strings = plainStrings();
+    int i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(plainSearch(strings, kQueries.at(i++ % kQueries.size())));
+}
+BENCHMARK(BM_PlainSearchLoop)->Unit(benchmark::kMillisecond);
+
+void BM_CsvExport(benchmark::State& state) {
+    for (auto _ : state) oursCsv();
+}
+BENCHMARK(BM_CsvExport)->Unit(benchmark::kMillisecond);
+
+// A table of every student, as a list page without paging would show it.
+RecordTable* g_bigTable = nullptr;
+
+void scrollOneScreen() {
+    QScrollBar* bar = g_bigTable->view()->verticalScrollBar();
+    const int next = bar->value() + bar->pageStep();
+    bar->setValue(next > bar->maximum() ? 0 : next);
+    g_bigTable->view()->viewport()->repaint();
+}
+
+void BM_ScrollBigTable(benchmark::State& state) {
+    for (auto _ : state) scrollOneScreen();
+}
+BENCHMARK(BM_ScrollBigTable)->Unit(benchmark::kMillisecond);
+
+// Generates the school in a child process, so the measured process holds only
+// what the program itself would.
+bool generateSchool(int argc, char** argv, const QString& folder) {
+    const pid_t child = fork();
+    if (child == 0) {
+        QCoreApplication app(argc, argv);
+        qputenv("LOCALAPPDATA", folder.toUtf8());
+        dbgen::GenerateOptions options;
+        options.students = kStudents;
+        options.months = 1;
+        options.expenses = 50;
+        options.timetable = false;
+        options.examSchedules = 0;
+        const QString path = DatabaseHelper::chooseDatabasePath(false);
+        const dbgen::GenerateReport report = QCoro::waitFor(dbgen::generateFile(path, options));
+        std::printf("generated %lld rows in %.1f s\n", qint64(report.totalRows()), report.seconds);
+        std::fflush(stdout);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("TZ"))
+        qputenv("TZ", ":/etc/localtime");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("HALCYN_REMOTE_HOST"))
+        qputenv("HALCYN_REMOTE_HOST", "http://127.0.0.1:9");
+    QTemporaryDir folder;
+    qputenv("LOCALAPPDATA", folder.path().toUtf8());
+    if (!generateSchool(argc, argv, folder.path())) {
+        std::fprintf(stderr, "generating the school failed\n");
+        return 1;
+    }
+    g_csvPath = QDir(folder.path()).filePath(QStringLiteral("students.csv"));
+    const QString plainPath = QDir(folder.path()).filePath(QStringLiteral("plain.csv"));
+
+    QApplication app(argc, argv);
+    fluent::initAssets();
+    fluent::loadEmbeddedFonts();
+    fluent::Theme::instance().apply(getCurrentTheme(QStringLiteral("Geist"), false));
+
+    std::printf("rss with the application started: %.1f MB\n", rssMegabytes());
+    AppContext::Services services;
+    services.fileDialogs = std::make_unique<NoDialogs>();
+    services.preferencesFile = QDir(folder.path()).filePath(QStringLiteral("preferences.ini"));
+    AppContext context(std::move(services));
+    g_context = &context;
+    QCoro::waitFor(context.studentProvider().loadStudents());
+    QCoro::waitFor(context.parentProvider().loadParents());
+    std::printf("loaded %lld students, %lld parents\n",
+                qint64(context.studentProvider().students().size()),
+                qint64(context.parentProvider().allParents().size()));
+
+    std::printf("rss with the stores loaded: %.1f MB\n", rssMegabytes());
+    StudentsScreen screen(context);
+    screen.resize(1280, 800);
+    screen.show();
+    QCoreApplication::processEvents();
+    g_screen = &screen;
+    g_box = screen.findChild<SearchBox*>(QStringLiteral("searchBox"));
+    typeQuery(QStringLiteral("ali"));
+    QCoreApplication::processEvents();
+    const double rss = rssMegabytes();
+
+    const RecordList<StudentModel> all = context.studentProvider().students();
+    RecordTable bigTable({{QStringLiteral("S/N"), 60},
+                          {QStringLiteral("Student ID"), 100},
+                          {QStringLiteral("Full Name"), 0},
+                          {QStringLiteral("Class"), 80},
+                          {QStringLiteral("Status"), 100},
+                          {QStringLiteral("Actions"), 100, 1, Qt::AlignCenter, true}});
+    bigTable.setSource(
+        {[&all](int row, int column) {
+             const StudentModel& s = *all.at(row);
+             switch (column) {
+                 case 0:
+                     return TableCell::plain(QString::number(row + 1));
+                 case 1:
+                     return TableCell::plain(s.studentId.value_or(QStringLiteral("N/A")), 500);
+                 case 2:
+                     return TableCell::plain(s.name, 500);
+                 case 3:
+                     return TableCell::chip(s.className + u'-' + s.section);
+                 default:
+                     return TableCell::pill(
+                         row % 3 ? QStringLiteral("PAID") : QStringLiteral("PENDING"),
+                         row % 3 ? QColor(0xFF107C10) : QColor(0xFFF7630C));
+             }
+         },
+         [](int row) { return row % 50 == 7 ? RowMark::Selected : RowMark::Plain; },
+         [](int) {
+             return QList<RowAction>{{QStringLiteral("view"), QStringLiteral("view"), {}, {}},
+                                     {QStringLiteral("edit"), QStringLiteral("edit"), {}, {}},
+                                     {QStringLiteral("delete"), QStringLiteral("delete"), {}, {}}};
+         }});
+    bigTable.resize(1200, 760);
+    bigTable.refresh(int(all.size()));
+    bigTable.show();
+    QCoreApplication::processEvents();
+    g_bigTable = &bigTable;
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    const PlainStrings strings = plainStrings();
+    for (const QString& q : kQueries) {
+        typeQuery(q);
+        if (screen.visibleStudents().size() != plainSearch(strings, q))
+            std::fprintf(stderr, "search \"%s\": the page and the plain loop disagree\n",
+                         qPrintable(q));
+        const double ours = medianMs([&] { typeQuery(q); }, 15);
+        const double plain =
+            medianMs([&] { benchmark::DoNotOptimize(plainSearch(strings, q)); }, 15);
+        const QByteArray what = "keystroke \"" + q.toUtf8() + "\" (search, table refresh, repaint)";
+        line(what.constData(), ours, plain, "ms");
+    }
+
+    if (students_report::csv(all) != plainCsv(all))
+        std::fprintf(stderr, "csv: the export and the plain loop write different bytes\n");
+    const double ours = medianMs(oursCsv, 7);
+    const double plain = medianMs([&] { writePlain(plainPath, plainCsv(all)); }, 7);
+    line("csv export of 100000 students (build and write)", ours, plain, "ms");
+    line("scroll one screen of a 100000-row table (repaint)", medianMs(scrollOneScreen, 31),
+         1000.0 / 60, "ms (one frame)");
+    line("resident memory with 100000 students and the page shown", rss, 200, "MB (limit)");
+    return 0;
+}

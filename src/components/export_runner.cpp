@@ -1,0 +1,66 @@
+#include "components/export_runner.h"
+
+#include "platform/clock.h"
+#include "platform/errors.h"
+#include "platform/file_dialogs.h"
+
+#include <QCoroFuture>
+#include <QPointer>
+#include <QSaveFile>
+#include <QWidget>
+
+namespace {
+
+void writeWhole(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw AppException(file.errorString());
+    if (file.write(bytes) != bytes.size()) {
+        const QString error = file.errorString();
+        file.cancelWriting();
+        throw AppException(error);
+    }
+    if (!file.commit())
+        throw AppException(file.errorString());
+}
+
+}  // namespace
+
+QString suggestedExportName(const QString& prefix, const QString& extension) {
+    const qint64 ms = Clock::now().toMicrosSinceEpoch() / 1000;
+    return prefix + QString::number(ms) + u'.' + extension;
+}
+
+QFuture<void> writeFileInBackground(QString path, QByteArray bytes) {
+    return runInBackground(&writeWhole, std::move(path), std::move(bytes));
+}
+
+QCoro::Task<> runExport(QWidget* page, FileDialogs& dialogs, ExportJob job, int barDurationMs) {
+    QPointer<QWidget> self(page);
+    const ExportTexts& t = job.texts;
+    if (job.recordCount == 0) {
+        fluent::showInfoBar(page, t.emptyTitle, t.emptyText, t.emptySeverity, barDurationMs);
+        co_return;
+    }
+    try {
+        QFuture<QByteArray> built = job.build();
+        const QByteArray bytes = co_await built;
+        const QString name = suggestedExportName(t.filePrefix, t.extension);
+        const std::optional<QString> path =
+            co_await dialogs.saveFile(t.saveTitle, name, t.extension);
+        if (!path)
+            co_return;
+        QFuture<void> written = writeFileInBackground(*path, bytes);
+        co_await written;
+        if (!self)
+            co_return;
+        fluent::showInfoBar(self, t.successTitle, t.successText + *path,
+                            fluent::InfoBarSeverity::Success, barDurationMs);
+    } catch (...) {
+        if (!self)
+            co_return;
+        fluent::showInfoBar(self, t.failureTitle,
+                            t.failureText + errorText(std::current_exception()),
+                            fluent::InfoBarSeverity::Error, barDurationMs);
+    }
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "fluent/info_bar.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QFuture>
+#include <QPromise>
+#include <QString>
+#include <QtConcurrent>
+
+#include <exception>
+#include <functional>
+#include <type_traits>
+
+class FileDialogs;
+class QWidget;
+
+// The texts of one export of one page in one format.
+struct ExportTexts {
+    QString saveTitle;   // "Save Students CSV"
+    QString filePrefix;  // "students_": the name is prefix, milliseconds, ".", extension
+    QString extension;   // "csv"
+    QString emptyTitle;  // the bar when there is nothing to export
+    QString emptyText;
+    fluent::InfoBarSeverity emptySeverity = fluent::InfoBarSeverity::Error;
+    QString successTitle = QStringLiteral("Export Successful");
+    QString successText;  // followed by the path
+    QString failureTitle = QStringLiteral("Export Failed");
+    QString failureText;  // followed by the failure's message
+};
+
+// Runs f(args...) on the thread pool. Whatever it throws is rethrown unchanged where
+// the future is awaited (a plain QtConcurrent::run wraps anything but a QException).
+template <typename F, typename... Args>
+auto runInBackground(F f, Args... args) -> QFuture<std::invoke_result_t<F, Args...>> {
+    using R = std::invoke_result_t<F, Args...>;
+    return QtConcurrent::run(
+        [f = std::move(f)](QPromise<R>& promise, Args... a) {
+            try {
+                if constexpr (std::is_void_v<R>)
+                    f(std::move(a)...);
+                else
+                    promise.addResult(f(std::move(a)...));
+            } catch (...) {
+                promise.setException(std::current_exception());
+            }
+        },
+        std::move(args)...);
+}
+
+// The suggested file name: prefix, the milliseconds since the epoch now, ".", extension.
+QString suggestedExportName(const QString& prefix, const QString& extension);
+
+// Writes `bytes` whole to `path` through QSaveFile on the thread pool, replacing
+// any file there; a failure leaves no partial file and is rethrown as
+// AppException where the future is awaited.
+QFuture<void> writeFileInBackground(QString path, QByteArray bytes);
+
+// One export run. With no records, the empty bar and nothing else. Otherwise
+// `build` makes the file's bytes (a failure there, a character the report
+// cannot set, say, ends the run before the save dialog opens); then the save
+// dialog, where a cancel ends the run silently; then the write and the result
+// bar. Bars show only while `page` exists. The records are the caller's
+// snapshot, taken when the export starts.
+struct ExportJob {
+    ExportTexts texts;
+    qsizetype recordCount = 0;
+    std::function<QFuture<QByteArray>()> build;
+};
+QCoro::Task<> runExport(QWidget* page, FileDialogs& dialogs, ExportJob job, int barDurationMs);

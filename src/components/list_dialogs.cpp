@@ -1,0 +1,96 @@
+#include "components/list_dialogs.h"
+
+#include "fluent/content_dialog.h"
+#include "fluent/fluent_icon.h"
+#include "fluent/theme.h"
+
+#include <QAbstractButton>
+#include <QPainter>
+#include <QPointer>
+
+namespace {
+
+constexpr int kCsvChosen = 10;
+constexpr int kPdfChosen = 11;
+
+// A choice of the export dialog: icon, title and a line below, as one button.
+class ExportChoice : public QAbstractButton {
+public:
+    ExportChoice(const fluent::Glyph& glyph, QColor color, const QString& title,
+                 const QString& line, QWidget* parent)
+        : QAbstractButton(parent), m_glyph(glyph), m_color(color), m_line(line) {
+        setText(title);
+        setCursor(Qt::PointingHandCursor);
+        setMinimumHeight(64);
+        setAttribute(Qt::WA_Hover);
+    }
+    QSize sizeHint() const override { return {360, 64}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const auto& c = fluent::Theme::instance().colors();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor fill = isDown() ? c.controlPressed : underMouse() ? c.controlHover : c.control;
+        p.setPen(QPen(hasFocus() ? c.accent : c.controlBorder, 1));
+        p.setBrush(fill);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        p.drawPixmap(16, (height() - 28) / 2, fluent::FluentIcon::pixmap(m_glyph, m_color, 28));
+        QFont f = font();
+        f.setPixelSize(14);
+        f.setWeight(QFont::DemiBold);
+        p.setFont(f);
+        p.setPen(c.text);
+        const QRect text(60, 12, width() - 72, 20);
+        p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, this->text());
+        f.setPixelSize(12);
+        f.setWeight(QFont::Normal);
+        p.setFont(f);
+        p.setPen(c.secondaryText);
+        p.drawText(text.translated(0, 20), Qt::AlignLeft | Qt::AlignVCenter, m_line);
+    }
+
+private:
+    fluent::Glyph m_glyph;
+    QColor m_color;
+    QString m_line;
+};
+
+}  // namespace
+
+QCoro::Task<std::optional<ExportFormat>> askExportFormat(QWidget* parent, QString title,
+                                                         QString line) {
+    QPointer<fluent::ContentDialog> dialog = new fluent::ContentDialog(parent, title);
+    dialog->setObjectName(QStringLiteral("exportDialog"));
+    dialog->addText(line);
+    auto* csv = new ExportChoice(QStringLiteral("csv"), QColor::fromRgba(0xFF107C10),
+                                 QStringLiteral("CSV File"),
+                                 QStringLiteral("Spreadsheet format for data analysis"), dialog);
+    csv->setObjectName(QStringLiteral("csvChoice"));
+    auto* pdf = new ExportChoice(QStringLiteral("pdf"), QColor::fromRgba(0xFFE81123),
+                                 QStringLiteral("PDF Report"),
+                                 QStringLiteral("Professional formatted report"), dialog);
+    pdf->setObjectName(QStringLiteral("pdfChoice"));
+    dialog->contentLayout()->addWidget(csv);
+    dialog->contentLayout()->addWidget(pdf);
+    QDialog* asDialog = dialog.data();
+    QObject::connect(csv, &QAbstractButton::clicked, asDialog,
+                     [asDialog] { asDialog->done(kCsvChosen); });
+    QObject::connect(pdf, &QAbstractButton::clicked, asDialog,
+                     [asDialog] { asDialog->done(kPdfChosen); });
+    dialog->addCancelButton();
+    const int result = co_await dialog->run();
+    if (dialog)
+        dialog->deleteLater();
+    if (result == kCsvChosen)
+        co_return ExportFormat::Csv;
+    if (result == kPdfChosen)
+        co_return ExportFormat::Pdf;
+    co_return std::nullopt;
+}
+
+QCoro::Task<bool> confirmDelete(QWidget* parent, QString title, QString text) {
+    const bool yes = co_await fluent::ContentDialog::confirm(
+        parent, std::move(title), std::move(text), QStringLiteral("Delete"));
+    co_return yes;
+}

@@ -1,0 +1,173 @@
+#include "components/list_layout.h"
+
+#include "components/search_box.h"
+#include "fluent/button.h"
+#include "fluent/theme.h"
+#include "utilities/custom_theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStackedLayout>
+
+namespace {
+const QColor kRed = QColor::fromRgba(0xFFE81123);
+
+QHBoxLayout* faceLayout(QWidget* face) {
+    auto* row = new QHBoxLayout(face);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    return row;
+}
+
+template <typename B>
+B* named(B* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+}  // namespace
+
+ListSplit::ListSplit(QWidget* list, QWidget* parent) : QWidget(parent), m_list(list) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(16);
+    list->setParent(this);
+    row->addWidget(list, 3);
+    m_divider = new QWidget(this);
+    m_divider->setObjectName(QStringLiteral("panelDivider"));
+    m_divider->setFixedWidth(1);
+    m_divider->setAutoFillBackground(true);
+    auto paintDivider = [this] {
+        QPalette pal = m_divider->palette();
+        pal.setColor(QPalette::Window, AppColors::getBorderColor());
+        m_divider->setPalette(pal);
+    };
+    paintDivider();
+    connect(&fluent::Theme::instance(), &fluent::Theme::changed, m_divider, paintDivider);
+    // A widget made after its window took the theme's palette starts from the
+    // application's instead (Qt hands a new child no inherited roles), so the
+    // panel is given the page's palette, again at every theme change.
+    connect(&fluent::Theme::instance(), &fluent::Theme::changed, this, [this] {
+        if (m_panel)
+            m_panel->setPalette(palette());
+    });
+    m_divider->hide();
+    row->addWidget(m_divider);
+}
+
+void ListSplit::setPanel(QWidget* panel) {
+    if (m_panel == panel)
+        return;
+    if (m_panel) {
+        // Out of the page at once; deleted later, as it may be the sender.
+        m_panel->hide();
+        m_panel->setParent(nullptr);
+        m_panel->deleteLater();
+    }
+    m_panel = panel;
+    m_divider->setVisible(panel != nullptr);
+    if (!panel)
+        return;
+    panel->setParent(this);
+    panel->setPalette(palette());
+    auto* row = static_cast<QHBoxLayout*>(layout());
+    if (m_panelWidth > 0) {
+        panel->setFixedWidth(m_panelWidth);
+        row->addWidget(panel, 0);
+    } else {
+        row->addWidget(panel, 2);
+    }
+    panel->show();
+}
+
+void ListSplit::setPanelWidth(int width) {
+    m_panelWidth = width;
+}
+
+ListHeader::ListHeader(const Options& options, QWidget* parent)
+    : QWidget(parent), m_addText(options.addText) {
+    m_faces = new QStackedLayout(this);
+    m_faces->setContentsMargins(0, 0, 0, 0);
+
+    m_normal = new QWidget(this);
+    auto* row = faceLayout(m_normal);
+    m_title = named(new QLabel(m_normal), "listTitle");
+    m_title->setTextFormat(Qt::PlainText);
+    fluent::setTextStyle(m_title, fluent::TextStyle::Subtitle);
+    row->addWidget(m_title);
+    if (options.withExport) {
+        auto* exportButton =
+            named(new fluent::Button(QStringLiteral("export"), QStringLiteral("Export"), m_normal),
+                  "exportButton");
+        row->addWidget(exportButton);
+        connect(exportButton, &QAbstractButton::clicked, this, &ListHeader::exportClicked);
+    }
+    row->addStretch(1);
+    if (!options.searchPlaceholder.isEmpty()) {
+        m_search = new SearchBox(options.searchPlaceholder, m_normal);
+        row->addWidget(m_search);
+        connect(m_search, &SearchBox::queryChanged, this, &ListHeader::queryChanged);
+    }
+    m_add =
+        named(new fluent::FilledButton(QStringLiteral("add"), m_addText, m_normal), "addButton");
+    row->addWidget(m_add);
+    connect(m_add, &QAbstractButton::clicked, this, &ListHeader::addClicked);
+
+    m_selection = new QWidget(this);
+    auto* tools = faceLayout(m_selection);
+    m_count = named(new QLabel(m_selection), "selectionCount");
+    m_count->setTextFormat(Qt::PlainText);
+    fluent::setTextStyle(m_count, fluent::TextStyle::Subtitle);
+    tools->addWidget(m_count);
+    tools->addSpacing(8);
+    m_selectAll =
+        named(new fluent::Button(QStringLiteral("Select All"), m_selection), "selectAllButton");
+    tools->addWidget(m_selectAll);
+    m_delete =
+        named(new fluent::Button(QStringLiteral("delete"), QStringLiteral("Delete"), m_selection),
+              "deleteSelectedButton");
+    m_delete->setIconColor(kRed);
+    tools->addWidget(m_delete);
+    m_exportSelected = named(new fluent::Button(QStringLiteral("export"),
+                                                QStringLiteral("Export Selected"), m_selection),
+                             "exportSelectedButton");
+    tools->addWidget(m_exportSelected);
+    tools->addStretch(1);
+    auto* cancel =
+        named(new fluent::Button(QStringLiteral("Cancel"), m_selection), "cancelSelectionButton");
+    tools->addWidget(cancel);
+    connect(m_selectAll, &QAbstractButton::clicked, this, &ListHeader::selectAllClicked);
+    connect(m_delete, &QAbstractButton::clicked, this, &ListHeader::deleteSelectedClicked);
+    connect(m_exportSelected, &QAbstractButton::clicked, this, &ListHeader::exportSelectedClicked);
+    connect(cancel, &QAbstractButton::clicked, this, &ListHeader::cancelSelectionClicked);
+
+    m_faces->addWidget(m_normal);
+    m_faces->addWidget(m_selection);
+    // Both faces as tall as the taller one, so the table does not jump.
+    setMinimumHeight(std::max(m_normal->sizeHint().height(), m_selection->sizeHint().height()));
+}
+
+void ListHeader::setTitle(const QString& title) {
+    m_title->setText(title);
+}
+
+void ListHeader::setAdding(bool adding) {
+    m_add->setText(adding ? QStringLiteral("Cancel") : m_addText);
+    m_add->setGlyph(adding ? QStringLiteral("cancel") : QStringLiteral("add"));
+}
+
+void ListHeader::showSelectionTools(qsizetype selected, bool allVisibleSelected) {
+    m_count->setText(QString::number(selected) + QStringLiteral(" selected"));
+    m_selectAll->setText(allVisibleSelected ? QStringLiteral("Deselect All")
+                                            : QStringLiteral("Select All"));
+    m_delete->setEnabled(selected > 0);
+    m_exportSelected->setEnabled(selected > 0);
+    m_faces->setCurrentWidget(m_selection);
+}
+
+void ListHeader::showNormalTools() {
+    m_faces->setCurrentWidget(m_normal);
+}
+
+bool ListHeader::isShowingSelection() const {
+    return m_faces->currentWidget() == m_selection;
+}

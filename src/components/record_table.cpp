@@ -1,0 +1,653 @@
+#include "components/record_table.h"
+
+#include "fluent/button.h"
+#include "fluent/card.h"
+#include "fluent/theme.h"
+#include "utilities/custom_theme.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QStackedLayout>
+#include <QStyleHints>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTimer>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kPadding = 4;  // each side of a cell: 8 between columns
+constexpr int kHeaderHeight = 40;
+constexpr int kIconSize = 16;
+constexpr int kMaxActionSlot = 28;
+constexpr int kMinFlexWidth = 60;
+
+const QColor kBlue = QColor::fromRgba(0xFF0078D4);
+const QColor kRed = QColor::fromRgba(0xFFE81123);
+
+int barWidth(RowMark mark) {
+    switch (mark) {
+        case RowMark::Selected:
+            return 3;
+        case RowMark::Shown:
+            return 2;
+        case RowMark::Plain:
+            break;
+    }
+    return 1;
+}
+
+QColor rowBackground(RowMark mark, int row) {
+    const bool dark = fluent::Theme::instance().isDark();
+    switch (mark) {
+        case RowMark::Selected:
+            return dark ? QColor::fromRgba(0xFF4A2327) : QColor::fromRgba(0xFFFDE7E9);
+        case RowMark::Shown: {
+            // The accent tint over the card, made opaque so the hover layer composes.
+            const QColor card = AppColors::getCardColor();
+            const QColor tint = AppColors::getHeaderColor();
+            const double a = tint.alphaF();
+            return QColor::fromRgbF(card.redF() * (1 - a) + tint.redF() * a,
+                                    card.greenF() * (1 - a) + tint.greenF() * a,
+                                    card.blueF() * (1 - a) + tint.blueF() * a);
+        }
+        case RowMark::Plain:
+            break;
+    }
+    return row % 2 == 0 ? AppColors::getCardColor() : AppColors::getSecondaryCardColor();
+}
+
+QColor barColor(RowMark mark) {
+    switch (mark) {
+        case RowMark::Selected:
+            return kRed;
+        case RowMark::Shown:
+            return kBlue;
+        case RowMark::Plain:
+            break;
+    }
+    return AppColors::getBorderColor();
+}
+
+QFont cellFont(const QFont& base, int pixelSize, int weight) {
+    QFont f = base;
+    f.setPixelSize(pixelSize);
+    f.setWeight(QFont::Weight(weight));
+    return f;
+}
+
+// Where the action icons of a cell stand: `count` square slots side by side.
+struct ActionSlots {
+    QRect area;
+    int slot = 0;
+
+    ActionSlots(const QRect& content, int count, Qt::Alignment align) {
+        if (count <= 0)
+            return;
+        slot = std::min(kMaxActionSlot, content.width() / count);
+        const int width = slot * count;
+        int x = content.left();
+        if (align & Qt::AlignHCenter)
+            x += (content.width() - width) / 2;
+        else if (align & Qt::AlignRight)
+            x = content.right() + 1 - width;
+        area = QRect(x, content.center().y() - slot / 2, width, slot);
+    }
+    QRect at(int i) const { return QRect(area.left() + i * slot, area.top(), slot, slot); }
+    int indexAt(const QPoint& p) const {
+        if (slot <= 0 || !area.contains(p))
+            return -1;
+        return (p.x() - area.left()) / slot;
+    }
+};
+
+}  // namespace
+
+// Rows and columns only; the delegate reads the cells from the source itself.
+class RecordTableModel : public QAbstractTableModel {
+public:
+    explicit RecordTableModel(RecordTable* table) : QAbstractTableModel(table), m_table(table) {}
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : m_rows;
+    }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : int(m_table->columns().size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole || !index.isValid() || !m_table->source().cell ||
+            m_table->columns().at(index.column()).actions)
+            return {};
+        return m_table->source().cell(index.row(), index.column()).text;
+    }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override {
+        if (o == Qt::Horizontal && role == Qt::DisplayRole && section < columnCount())
+            return m_table->columns().at(section).title;
+        return {};
+    }
+
+    // Grows or shrinks at the end, then repaints every row: the view keeps its
+    // scroll position and nothing is rebuilt.
+    void setRows(int rows) {
+        if (rows > m_rows) {
+            beginInsertRows({}, m_rows, rows - 1);
+            m_rows = rows;
+            endInsertRows();
+        } else if (rows < m_rows) {
+            beginRemoveRows({}, rows, m_rows - 1);
+            m_rows = rows;
+            endRemoveRows();
+        }
+        if (m_rows > 0)
+            Q_EMIT dataChanged(index(0, 0), index(m_rows - 1, columnCount() - 1));
+    }
+    void columnsChanged() { Q_EMIT headerDataChanged(Qt::Horizontal, 0, columnCount() - 1); }
+
+private:
+    RecordTable* m_table;
+    int m_rows = 0;
+};
+
+class RecordTableView : public QTableView {
+public:
+    explicit RecordTableView(RecordTable* table) : QTableView(table), m_table(table) {
+        m_hold.setSingleShot(true);
+        connect(&m_hold, &QTimer::timeout, this, [this] {
+            m_held = true;
+            m_table->longPressRow(m_pressRow);
+        });
+        setMouseTracking(true);
+    }
+
+    int hoveredRow() const { return m_hoverRow; }
+    int hoveredActionIndex() const { return m_hoverAction; }
+
+    // The content rectangle of a cell (inside its padding and the row's bar).
+    QRect contentRect(const QRect& cell, int column, RowMark mark) const {
+        const int bar = column == 0 ? barWidth(mark) : 0;
+        return cell.adjusted(kPadding + bar, 0, -kPadding, 0);
+    }
+
+    // The action under a viewport point, with its row; -1 when none.
+    int actionAt(const QPoint& pos, int* rowOut) const {
+        const QModelIndex index = indexAt(pos);
+        *rowOut = index.isValid() ? index.row() : -1;
+        if (!index.isValid() || !m_table->columns().at(index.column()).actions ||
+            !m_table->source().actions)
+            return -1;
+        const RowMark mark =
+            m_table->source().mark ? m_table->source().mark(index.row()) : RowMark::Plain;
+        const QList<RowAction> actions = m_table->source().actions(index.row());
+        const ActionSlots slots(contentRect(visualRect(index), index.column(), mark),
+                                int(actions.size()), m_table->columns().at(index.column()).align);
+        return slots.indexAt(pos);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        {
+            QPainter p(viewport());
+            p.fillRect(viewport()->rect(), AppColors::getCardColor());
+        }
+        QTableView::paintEvent(e);
+    }
+
+    void mousePressEvent(QMouseEvent* e) override {
+        if (e->button() != Qt::LeftButton)
+            return;
+        const QModelIndex index = indexAt(e->position().toPoint());
+        m_pressRow = index.isValid() ? index.row() : -1;
+        m_pressPos = e->position().toPoint();
+        m_held = false;
+        if (m_pressRow >= 0)
+            m_hold.start(QGuiApplication::styleHints()->mousePressAndHoldInterval());
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override { mousePressEvent(e); }
+
+    void mouseMoveEvent(QMouseEvent* e) override {
+        const QPoint pos = e->position().toPoint();
+        if (m_pressRow >= 0 &&
+            (pos - m_pressPos).manhattanLength() >= QApplication::startDragDistance()) {
+            m_hold.stop();
+            m_pressRow = -1;
+        }
+        int row = -1;
+        const int action = actionAt(pos, &row);
+        if (row != m_hoverRow || action != m_hoverAction) {
+            m_hoverRow = row;
+            m_hoverAction = action;
+            viewport()->setCursor(action >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+            viewport()->update();
+        }
+    }
+
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        const bool tap = m_pressRow >= 0 && !m_held && m_hold.isActive();
+        m_hold.stop();
+        const int pressed = m_pressRow;
+        m_pressRow = -1;
+        if (!tap || e->button() != Qt::LeftButton)
+            return;
+        int row = -1;
+        const int action = actionAt(e->position().toPoint(), &row);
+        if (row != pressed)
+            return;
+        if (action >= 0) {
+            const QList<RowAction> actions = m_table->source().actions(row);
+            m_table->activateAction(row, actions.at(action).name);
+        } else {
+            m_table->tapRow(row);
+        }
+    }
+
+    void leaveEvent(QEvent* e) override {
+        m_hoverRow = -1;
+        m_hoverAction = -1;
+        viewport()->update();
+        QTableView::leaveEvent(e);
+    }
+
+    bool viewportEvent(QEvent* e) override {
+        if (e->type() == QEvent::ToolTip) {
+            auto* help = static_cast<QHelpEvent*>(e);
+            int row = -1;
+            const int action = actionAt(help->pos(), &row);
+            if (action >= 0) {
+                QToolTip::showText(help->globalPos(),
+                                   m_table->source().actions(row).at(action).toolTip, viewport());
+            } else {
+                QToolTip::hideText();
+            }
+            return true;
+        }
+        return QTableView::viewportEvent(e);
+    }
+
+private:
+    RecordTable* m_table;
+    QTimer m_hold;
+    int m_pressRow = -1;
+    QPoint m_pressPos;
+    bool m_held = false;
+    int m_hoverRow = -1;
+    int m_hoverAction = -1;
+};
+
+namespace {
+
+class RecordTableDelegate : public QStyledItemDelegate {
+public:
+    RecordTableDelegate(RecordTable* table, RecordTableView* view)
+        : QStyledItemDelegate(table), m_table(table), m_view(view) {}
+
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+        return {kMinFlexWidth, RecordTable::kRowHeight};
+    }
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        const RecordTableSource& source = m_table->source();
+        const int row = index.row();
+        const int column = index.column();
+        const TableColumn& spec = m_table->columns().at(column);
+        const RowMark mark = source.mark ? source.mark(row) : RowMark::Plain;
+        const auto& colors = fluent::Theme::instance().colors();
+        const QRect r = option.rect;
+
+        p->save();
+        p->fillRect(r, rowBackground(mark, row));
+        if (m_view->hoveredRow() == row)
+            p->fillRect(r, colors.subtleHover);
+        p->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), colors.divider);
+        if (column == 0)
+            p->fillRect(QRect(r.left(), r.top(), barWidth(mark), r.height()), barColor(mark));
+
+        const QRect content = m_view->contentRect(r, column, mark);
+        if (spec.actions) {
+            if (source.actions)
+                paintActions(p, content, spec.align, source.actions(row), row);
+        } else if (source.cell) {
+            paintCell(p, content, spec.align, source.cell(row, column), option.font);
+        }
+        p->restore();
+    }
+
+private:
+    void paintActions(QPainter* p, const QRect& content, Qt::Alignment align,
+                      const QList<RowAction>& actions, int row) const {
+        const ActionSlots slots(content, int(actions.size()), align);
+        p->setRenderHint(QPainter::Antialiasing);
+        for (int i = 0; i < actions.size(); ++i) {
+            const QRect slot = slots.at(i);
+            if (m_view->hoveredRow() == row && m_view->hoveredActionIndex() == i) {
+                p->setPen(Qt::NoPen);
+                p->setBrush(fluent::Theme::instance().colors().subtlePressed);
+                p->drawRoundedRect(QRectF(slot).adjusted(2, 2, -2, -2), 4, 4);
+            }
+            const QColor color = actions.at(i).color.isValid()
+                                     ? actions.at(i).color
+                                     : fluent::Theme::instance().colors().text;
+            const QPixmap icon = fluent::FluentIcon::pixmap(actions.at(i).glyph, color, kIconSize);
+            p->drawPixmap(QRect(slot.center().x() - kIconSize / 2 + 1,
+                                slot.center().y() - kIconSize / 2 + 1, kIconSize, kIconSize),
+                          icon);
+        }
+    }
+
+    void paintCell(QPainter* p, const QRect& content, Qt::Alignment align, const TableCell& cell,
+                   const QFont& base) const {
+        const auto& colors = fluent::Theme::instance().colors();
+        const QColor color = cell.color.isValid() ? cell.color : colors.text;
+        switch (cell.kind) {
+            case TableCell::Kind::Text: {
+                p->setFont(cellFont(base, 14, cell.weight));
+                p->setPen(color);
+                const QString text =
+                    p->fontMetrics().elidedText(cell.text, Qt::ElideRight, content.width());
+                p->drawText(content, int(align | Qt::AlignVCenter) | Qt::TextSingleLine, text);
+                return;
+            }
+            case TableCell::Kind::Pill:
+            case TableCell::Kind::Chip: {
+                const bool pill = cell.kind == TableCell::Kind::Pill;
+                p->setFont(cellFont(base, pill ? 11 : 12, cell.weight));
+                const QFontMetrics fm = p->fontMetrics();
+                const int height = pill ? 22 : 24;
+                const int width =
+                    std::min(content.width(), fm.horizontalAdvance(cell.text) + (pill ? 16 : 14));
+                const QRect box = placed(content, align, width, height);
+                QColor fill, border, text;
+                if (!pill) {
+                    fill = cell.color.isValid() ? fluent::withOpacity(cell.color, 0.12)
+                                                : colors.control;
+                    border = cell.color.isValid() ? fluent::withOpacity(cell.color, 0.4)
+                                                  : colors.cardBorder;
+                    text = color;
+                } else if (cell.pillStyle == TableCell::PillStyle::Filled) {
+                    fill = cell.color;
+                    border = fluent::withOpacity(cell.color, 0.3);
+                    text = Qt::white;
+                } else {
+                    fill = fluent::withOpacity(cell.color, 0.1);
+                    border = cell.color;
+                    text = cell.color;
+                }
+                p->setRenderHint(QPainter::Antialiasing);
+                p->setPen(QPen(border, 1));
+                p->setBrush(fill);
+                const double radius = pill ? height / 2.0 : 4;
+                p->drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+                p->setPen(text);
+                p->drawText(box.adjusted(6, 0, -6, 0), Qt::AlignCenter | Qt::TextSingleLine,
+                            fm.elidedText(cell.text, Qt::ElideRight, box.width() - 12));
+                return;
+            }
+            case TableCell::Kind::Swatch: {
+                const QRect box = placed(content, align, 20, 20);
+                p->setRenderHint(QPainter::Antialiasing);
+                p->setPen(QPen(AppColors::getBorderColor(), 1));
+                p->setBrush(cell.color);
+                p->drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+                return;
+            }
+        }
+    }
+
+    static QRect placed(const QRect& content, Qt::Alignment align, int width, int height) {
+        int x = content.left();
+        if (align & Qt::AlignHCenter)
+            x += (content.width() - width) / 2;
+        else if (align & Qt::AlignRight)
+            x = content.right() + 1 - width;
+        return QRect(x, content.center().y() - height / 2 + 1, width, height);
+    }
+
+    RecordTable* m_table;
+    RecordTableView* m_view;
+};
+
+// Column titles, semibold on the accent-tinted band.
+class RecordTableHeader : public QHeaderView {
+public:
+    RecordTableHeader(RecordTable* table, QWidget* parent)
+        : QHeaderView(Qt::Horizontal, parent), m_table(table) {
+        setSectionsClickable(false);
+        setHighlightSections(false);
+        setSectionsMovable(false);
+        setFixedHeight(kHeaderHeight);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        {
+            QPainter p(viewport());
+            p.fillRect(viewport()->rect(), AppColors::getCardColor());
+            p.fillRect(viewport()->rect(), AppColors::getHeaderColor());
+            p.fillRect(QRect(0, height() - 1, width(), 1),
+                       fluent::Theme::instance().colors().divider);
+        }
+        QHeaderView::paintEvent(e);
+    }
+    void paintSection(QPainter* p, const QRect& rect, int section) const override {
+        if (section < 0 || section >= m_table->columns().size())
+            return;
+        const TableColumn& spec = m_table->columns().at(section);
+        p->save();
+        p->setFont(cellFont(font(), 14, QFont::DemiBold));
+        p->setPen(fluent::Theme::instance().colors().text);
+        // The same inset as the cells below, bar included, so titles line up.
+        const QRect content = rect.adjusted(kPadding + (section == 0 ? 3 : 0), 0, -kPadding, 0);
+        p->drawText(content, int(spec.align | Qt::AlignVCenter) | Qt::TextSingleLine,
+                    p->fontMetrics().elidedText(spec.title, Qt::ElideRight, content.width()));
+        p->restore();
+    }
+
+private:
+    RecordTable* m_table;
+};
+
+QLabel* centredLabel(QWidget* parent, const QString& name) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    return label;
+}
+
+}  // namespace
+
+RecordTable::RecordTable(QList<TableColumn> columns, QWidget* parent)
+    : QWidget(parent), m_columns(std::move(columns)) {
+    setObjectName(QStringLiteral("recordTable"));
+    m_faces = new QStackedLayout(this);
+    m_faces->setContentsMargins(0, 0, 0, 0);
+
+    auto* card = new fluent::Card(this);
+    card->setPadding(1);
+    m_tablePane = card;
+    m_tableLayout = card->layout();
+    m_tableLayout->setSpacing(0);
+
+    m_model = new RecordTableModel(this);
+    m_view = new RecordTableView(this);
+    m_view->setObjectName(QStringLiteral("recordTableView"));
+    m_view->setHorizontalHeader(new RecordTableHeader(this, m_view));
+    m_view->setModel(m_model);
+    m_view->setItemDelegate(new RecordTableDelegate(this, m_view));
+    m_view->verticalHeader()->hide();
+    m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_view->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_view->setShowGrid(false);
+    m_view->setFrameShape(QFrame::NoFrame);
+    m_view->setSelectionMode(QAbstractItemView::NoSelection);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setFocusPolicy(Qt::NoFocus);
+    m_view->setWordWrap(false);
+    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_view->verticalScrollBar()->setSingleStep(kRowHeight / 2);
+    m_view->viewport()->setAutoFillBackground(false);
+    m_view->viewport()->installEventFilter(this);
+    m_tableLayout->addWidget(m_view, 1);
+
+    m_empty = new QWidget(this);
+    m_empty->setObjectName(QStringLiteral("emptyState"));
+    auto* empty = new QVBoxLayout(m_empty);
+    empty->setSpacing(8);
+    empty->addStretch(1);
+    m_emptyIcon = new fluent::IconView(fluent::Glyph(), 64, QColor::fromRgba(0xFF979593), m_empty);
+    empty->addWidget(m_emptyIcon, 0, Qt::AlignHCenter);
+    empty->addSpacing(8);
+    m_emptyTitle = centredLabel(m_empty, QStringLiteral("emptyTitle"));
+    fluent::setTextStyle(m_emptyTitle, 18, QFont::DemiBold);
+    empty->addWidget(m_emptyTitle);
+    m_emptySubtitle = centredLabel(m_empty, QStringLiteral("emptySubtitle"));
+    m_emptySubtitle->setStyleSheet(
+        QStringLiteral("color: %1;").arg(AppColors::getSecondaryTextColor().name()));
+    empty->addWidget(m_emptySubtitle);
+    m_emptyButton = new fluent::Button(QString(), m_empty);
+    m_emptyButton->setObjectName(QStringLiteral("emptyButton"));
+    m_emptyButton->hide();
+    empty->addWidget(m_emptyButton, 0, Qt::AlignHCenter);
+    empty->addStretch(1);
+    connect(m_emptyButton, &QAbstractButton::clicked, this, &RecordTable::emptyButtonClicked);
+    connect(&fluent::Theme::instance(), &fluent::Theme::changed, m_emptySubtitle, [this] {
+        m_emptySubtitle->setStyleSheet(
+            QStringLiteral("color: %1;").arg(AppColors::getSecondaryTextColor().name()));
+    });
+    auto repaint = [this] {
+        m_view->viewport()->update();
+        m_view->horizontalHeader()->viewport()->update();
+    };
+    connect(&fluent::Theme::instance(), &fluent::Theme::changed, this, repaint);
+    connect(&fluent::Theme::instance(), &fluent::Theme::accentChanged, this, repaint);
+
+    m_faces->addWidget(m_tablePane);
+    m_faces->addWidget(m_empty);
+    m_faces->setCurrentWidget(m_empty);
+}
+
+void RecordTable::setSource(RecordTableSource source) {
+    m_source = std::move(source);
+    m_view->viewport()->update();
+}
+
+void RecordTable::setColumnWidth(int column, int width) {
+    if (column < 0 || column >= m_columns.size() || m_columns[column].width == width)
+        return;
+    m_columns[column].width = width;
+    layoutColumns();
+}
+
+void RecordTable::refresh(int rowCount) {
+    m_model->setRows(rowCount);
+    m_faces->setCurrentWidget(rowCount > 0 ? m_tablePane : m_empty);
+    if (m_footer)
+        m_footer->setVisible(rowCount > 0);
+    m_view->viewport()->update();
+}
+
+int RecordTable::rowCount() const {
+    return m_model->rowCount();
+}
+
+void RecordTable::setEmptyState(const EmptyState& state) {
+    m_emptyIcon->setIcon(state.glyph);
+    m_emptyIcon->setVisible(!state.glyph.isNull());
+    m_emptyTitle->setText(state.title);
+    m_emptySubtitle->setText(state.subtitle);
+    m_emptySubtitle->setVisible(!state.subtitle.isEmpty());
+    m_emptyButton->setText(state.buttonText);
+    m_emptyButton->setVisible(!state.buttonText.isEmpty());
+}
+
+bool RecordTable::isShowingEmptyState() const {
+    return m_faces->currentWidget() == m_empty;
+}
+
+void RecordTable::setFooter(QWidget* footer) {
+    if (m_footer)
+        m_footer->deleteLater();
+    m_footer = footer;
+    if (!footer)
+        return;
+    auto* line = new QFrame(m_tablePane);
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: %1;")
+                            .arg(fluent::Theme::instance().colors().divider.name(QColor::HexArgb)));
+    m_tableLayout->addWidget(line);
+    m_tableLayout->addWidget(footer);
+    footer->setVisible(rowCount() > 0);
+}
+
+void RecordTable::activateAction(int row, const QString& name) {
+    if (!actionNames(row).contains(name))
+        return;
+    Q_EMIT actionActivated(row, name);
+}
+
+void RecordTable::tapRow(int row) {
+    if (row >= 0 && row < rowCount())
+        Q_EMIT rowTapped(row);
+}
+
+void RecordTable::longPressRow(int row) {
+    if (row >= 0 && row < rowCount())
+        Q_EMIT rowLongPressed(row);
+}
+
+QTableView* RecordTable::view() const {
+    return m_view;
+}
+
+QStringList RecordTable::actionNames(int row) const {
+    QStringList names;
+    if (row < 0 || row >= rowCount() || !m_source.actions)
+        return names;
+    for (const RowAction& a : m_source.actions(row)) names << a.name;
+    return names;
+}
+
+bool RecordTable::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_view->viewport() && event->type() == QEvent::Resize)
+        layoutColumns();
+    return QWidget::eventFilter(watched, event);
+}
+
+void RecordTable::layoutColumns() {
+    const int available = m_view->viewport()->width();
+    int fixed = 0;
+    double flex = 0;
+    for (const TableColumn& c : m_columns) {
+        if (c.width > 0)
+            fixed += c.width;
+        else
+            flex += c.flex;
+    }
+    const int left = std::max(0, available - fixed);
+    int given = 0;
+    int lastFlex = -1;
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const TableColumn& c = m_columns.at(i);
+        int width = c.width;
+        if (width <= 0) {
+            width = std::max(kMinFlexWidth, int(left * c.flex / flex));
+            given += width;
+            lastFlex = i;
+        }
+        m_view->horizontalHeader()->resizeSection(i, width);
+    }
+    // Rounding leftovers go to the last flexible column, so the rows end flush.
+    if (lastFlex >= 0 && given < left)
+        m_view->horizontalHeader()->resizeSection(
+            lastFlex, m_view->horizontalHeader()->sectionSize(lastFlex) + left - given);
+}

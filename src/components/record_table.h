@@ -1,0 +1,145 @@
+#pragma once
+
+#include "fluent/fluent_icon.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QStackedLayout;
+class QTableView;
+class QVBoxLayout;
+class RecordTableModel;
+class RecordTableView;
+
+namespace fluent {
+class Button;
+class IconView;
+}  // namespace fluent
+
+// How one cell is drawn. Texts are plain and cut with an ellipsis on one line.
+struct TableCell {
+    enum class Kind { Text, Pill, Chip, Swatch };
+    // A filled pill is white text on the colour; a tinted one the colour's text on
+    // a tenth of it, with a border of the colour.
+    enum class PillStyle { Filled, Tinted };
+
+    Kind kind = Kind::Text;
+    QString text;
+    QColor color;  // text colour, or the pill's, chip's or swatch's; invalid: the theme's
+    int weight = 400;
+    PillStyle pillStyle = PillStyle::Filled;
+
+    static TableCell plain(QString text, int weight = 400, QColor color = {}) {
+        return {Kind::Text, std::move(text), color, weight};
+    }
+    static TableCell pill(QString text, QColor color, PillStyle style = PillStyle::Filled) {
+        return {Kind::Pill, std::move(text), color, 600, style};
+    }
+    static TableCell chip(QString text, QColor color = {}) {
+        return {Kind::Chip, std::move(text), color, 500};
+    }
+    static TableCell swatch(QColor color) { return {Kind::Swatch, {}, color}; }
+};
+
+// An icon button drawn in the actions column; `name` is what activateAction takes.
+struct RowAction {
+    QString name;
+    fluent::Glyph glyph;
+    QColor color;
+    QString toolTip;
+};
+
+// The highlight of a row: plain rows alternate two backgrounds with a thin left
+// bar; the row open in the side panel is tinted with the accent and has a blue
+// bar; a row picked in selection mode is light red with a red bar.
+enum class RowMark { Plain, Shown, Selected };
+
+struct TableColumn {
+    QString title;
+    int width = 0;    // fixed width; 0: flexible
+    double flex = 1;  // share of the width the fixed columns leave
+    Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
+    bool actions = false;  // the column of row action icons
+};
+
+// What the table draws, asked only for the rows on screen.
+struct RecordTableSource {
+    std::function<TableCell(int row, int column)> cell;
+    std::function<RowMark(int row)> mark;              // none: every row plain
+    std::function<QList<RowAction>(int row)> actions;  // for the actions column
+};
+
+// What shows in place of the table and its footer when there are no rows.
+struct EmptyState {
+    fluent::Glyph glyph;
+    QString title;
+    QString subtitle;
+    QString buttonText;  // empty: no button
+};
+
+// A table of records over a QTableView: rows are painted by a delegate from the
+// source, never built as widgets, so a list of any length scrolls smoothly. A tap
+// on a row, a long press (the platform's press-and-hold time) and a click on an
+// action icon reach the page through the same entry points that tests call.
+class RecordTable : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kRowHeight = 44;
+
+    explicit RecordTable(QList<TableColumn> columns, QWidget* parent = nullptr);
+
+    void setSource(RecordTableSource source);
+    const RecordTableSource& source() const { return m_source; }
+    const QList<TableColumn>& columns() const { return m_columns; }
+    void setColumnWidth(int column, int width);
+
+    // Takes the new row count and redraws in place, keeping the scroll position.
+    void refresh(int rowCount);
+    int rowCount() const;
+
+    void setEmptyState(const EmptyState& state);
+    bool isShowingEmptyState() const;
+    // A widget under the rows (the pager), hidden with them when there are none.
+    void setFooter(QWidget* footer);
+
+    // The entry points of the gestures; each does nothing for a row out of range
+    // (or an action the row does not offer).
+    void activateAction(int row, const QString& name);
+    void tapRow(int row);
+    void longPressRow(int row);
+
+    QTableView* view() const;
+    // The action names of a row, in their order.
+    QStringList actionNames(int row) const;
+
+Q_SIGNALS:
+    void actionActivated(int row, const QString& name);
+    void rowTapped(int row);
+    void rowLongPressed(int row);
+    void emptyButtonClicked();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void layoutColumns();
+
+    QList<TableColumn> m_columns;
+    RecordTableSource m_source;
+    QStackedLayout* m_faces;
+    QWidget* m_tablePane;
+    QVBoxLayout* m_tableLayout;
+    RecordTableModel* m_model;
+    RecordTableView* m_view;
+    QWidget* m_empty;
+    fluent::IconView* m_emptyIcon;
+    QLabel* m_emptyTitle;
+    QLabel* m_emptySubtitle;
+    fluent::Button* m_emptyButton;
+    QWidget* m_footer = nullptr;
+};

@@ -1,0 +1,65 @@
+#include "components/state_frame.h"
+
+#include "fluent/button.h"
+#include "fluent/fluent_icon.h"
+#include "fluent/progress.h"
+#include "fluent/theme.h"
+
+#include <QLabel>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace {
+const QColor kRed = QColor::fromRgba(0xFFE81123);
+}
+
+StateFrame::StateFrame(QWidget* content, QWidget* parent) : QWidget(parent), m_content(content) {
+    m_stack = new QStackedLayout(this);
+    m_stack->setContentsMargins(0, 0, 0, 0);
+
+    m_loading = new QWidget(this);
+    m_loading->setObjectName(QStringLiteral("loadingView"));
+    auto* ringLayout = new QVBoxLayout(m_loading);
+    auto* ring = new fluent::ProgressRing(40, m_loading);
+    ringLayout->addWidget(ring, 0, Qt::AlignCenter);
+
+    m_error = new QWidget(this);
+    m_error->setObjectName(QStringLiteral("errorView"));
+    auto* errorLayout = new QVBoxLayout(m_error);
+    errorLayout->setSpacing(12);
+    errorLayout->addStretch(1);
+    errorLayout->addWidget(new fluent::IconView(QStringLiteral("error"), 64, kRed, m_error), 0,
+                           Qt::AlignHCenter);
+    m_errorText = new QLabel(m_error);
+    m_errorText->setObjectName(QStringLiteral("errorText"));
+    m_errorText->setTextFormat(Qt::PlainText);
+    m_errorText->setWordWrap(true);
+    m_errorText->setAlignment(Qt::AlignCenter);
+    fluent::setTextStyle(m_errorText, fluent::TextStyle::Body);
+    errorLayout->addWidget(m_errorText);
+    auto* retry = new fluent::FilledButton(QStringLiteral("Retry"), m_error);
+    retry->setObjectName(QStringLiteral("retryButton"));
+    errorLayout->addWidget(retry, 0, Qt::AlignHCenter);
+    errorLayout->addStretch(1);
+    connect(retry, &QAbstractButton::clicked, this, &StateFrame::retryRequested);
+
+    m_content->setParent(this);
+    m_stack->addWidget(m_loading);
+    m_stack->addWidget(m_error);
+    m_stack->addWidget(m_content);
+    m_stack->setCurrentWidget(m_content);
+}
+
+void StateFrame::setState(bool isLoading, const std::optional<QString>& error) {
+    if (isLoading) {
+        m_face = Face::Loading;
+        m_stack->setCurrentWidget(m_loading);
+    } else if (error) {
+        m_face = Face::Error;
+        m_errorText->setText(QStringLiteral("Error: ") + *error);
+        m_stack->setCurrentWidget(m_error);
+    } else {
+        m_face = Face::Content;
+        m_stack->setCurrentWidget(m_content);
+    }
+}

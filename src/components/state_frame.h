@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QStackedLayout;
+
+namespace fluent {
+class FilledButton;
+class ProgressRing;
+}  // namespace fluent
+
+// The list area by its store's state: a centred progress ring while loading, the
+// error view ("Error: " and the text, a filled "Retry") while the store holds an
+// error, else the content. The content widget stays alive across the faces, so
+// typed text and scroll positions survive a reload.
+class StateFrame : public QWidget {
+    Q_OBJECT
+public:
+    enum class Face { Loading, Error, Content };
+
+    explicit StateFrame(QWidget* content, QWidget* parent = nullptr);
+
+    // Loading wins over an error, as the stores set both during a reload.
+    void setState(bool isLoading, const std::optional<QString>& error);
+    Face face() const { return m_face; }
+    QWidget* content() const { return m_content; }
+
+Q_SIGNALS:
+    void retryRequested();
+
+private:
+    QStackedLayout* m_stack;
+    QWidget* m_loading;
+    QWidget* m_error;
+    QLabel* m_errorText;
+    QWidget* m_content;
+    Face m_face = Face::Content;
+};

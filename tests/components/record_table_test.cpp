@@ -1,0 +1,173 @@
+// The record table: gestures from the mouse reach the same entry points the pages
+// use, redraws keep the view in place, and columns share the width.
+#include <gtest/gtest.h>
+
+#include "components/record_table.h"
+#include "support/test_env.h"
+
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStyleHints>
+#include <QTableView>
+#include <QTest>
+#include <QToolTip>
+
+namespace {
+
+class RecordTableTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        table = std::make_unique<RecordTable>(QList<TableColumn>{
+            {QStringLiteral("S/N"), 40},
+            {QStringLiteral("Name"), 0, 3},
+            {QStringLiteral("Notes"), 0, 2},
+            {QStringLiteral("Actions"), 100, 1, Qt::AlignCenter, true},
+        });
+        table->setSource({
+            [](int row, int column) {
+                return TableCell::plain(QStringLiteral("r%1c%2").arg(row).arg(column));
+            },
+            {},
+            [](int row) {
+                QList<RowAction> actions{{QStringLiteral("edit"), QStringLiteral("edit"), {}, {}},
+                                         {QStringLiteral("view"), QStringLiteral("view"), {}, {}}};
+                // Odd rows offer a third action.
+                if (row % 2)
+                    actions.append({QStringLiteral("delete"), QStringLiteral("delete"), {}, {}});
+                return actions;
+            },
+        });
+        table->resize(840, 480);
+        table->refresh(1000);
+        table->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(table.get()));
+    }
+
+    QWidget* viewport() const { return table->view()->viewport(); }
+    QPoint cellCentre(int row, int column) const {
+        return table->view()->visualRect(table->view()->model()->index(row, column)).center();
+    }
+
+    std::unique_ptr<RecordTable> table;
+};
+
+TEST_F(RecordTableTest, ClickTapsHoldLongPressesAndIconsActivate) {
+    QSignalSpy taps(table.get(), &RecordTable::rowTapped);
+    QSignalSpy holds(table.get(), &RecordTable::rowLongPressed);
+    QSignalSpy actions(table.get(), &RecordTable::actionActivated);
+
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, cellCentre(2, 1));
+    ASSERT_EQ(taps.size(), 1);
+    EXPECT_EQ(taps.at(0).at(0).toInt(), 2);
+
+    QTest::mousePress(viewport(), Qt::LeftButton, {}, cellCentre(4, 2));
+    QTest::qWait(QGuiApplication::styleHints()->mousePressAndHoldInterval() + 150);
+    QTest::mouseRelease(viewport(), Qt::LeftButton, {}, cellCentre(4, 2));
+    ASSERT_EQ(holds.size(), 1);
+    EXPECT_EQ(holds.at(0).at(0).toInt(), 4);
+    EXPECT_EQ(taps.size(), 1) << "the release after a long press is no tap";
+
+    // The centre of the actions cell lies on the middle one of three icons, and
+    // between the two icons of a row that has two.
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, cellCentre(1, 3));
+    ASSERT_EQ(actions.size(), 1);
+    EXPECT_EQ(actions.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(actions.at(0).at(1).toString(), "view");
+    QTest::mouseClick(viewport(), Qt::LeftButton, {},
+                      cellCentre(0, 3) + QPoint(RecordTable::kRowHeight / 4, 0));
+    ASSERT_EQ(actions.size(), 2);
+    EXPECT_EQ(actions.at(1).at(1).toString(), "view");
+    // The blank part of the actions cell taps the row.
+    const QRect actionsCell = table->view()->visualRect(table->view()->model()->index(6, 3));
+    QTest::mouseClick(viewport(), Qt::LeftButton, {},
+                      QPoint(actionsCell.left() + 3, actionsCell.center().y()));
+    EXPECT_EQ(actions.size(), 2);
+    EXPECT_EQ(taps.size(), 2);
+
+    // A press that turns into a drag is neither.
+    QTest::mousePress(viewport(), Qt::LeftButton, {}, cellCentre(3, 1));
+    QMouseEvent move(QEvent::MouseMove, cellCentre(3, 1) + QPoint(0, 30),
+                     viewport()->mapToGlobal(cellCentre(3, 1) + QPoint(0, 30)), Qt::NoButton,
+                     Qt::LeftButton, {});
+    QCoreApplication::sendEvent(viewport(), &move);
+    QTest::mouseRelease(viewport(), Qt::LeftButton, {}, cellCentre(3, 1) + QPoint(0, 30));
+    EXPECT_EQ(taps.size(), 2);
+    EXPECT_EQ(holds.size(), 1);
+}
+
+TEST_F(RecordTableTest, ActionIconsNameThemselvesInToolTips) {
+    table->setSource({[](int, int) { return TableCell::plain(QStringLiteral("x")); },
+                      {},
+                      [](int) {
+                          return QList<RowAction>{{QStringLiteral("delete"),
+                                                   QStringLiteral("delete"), Qt::red,
+                                                   QStringLiteral("Delete Student")}};
+                      }});
+    const QPoint icon = cellCentre(0, 3);
+    QHelpEvent help(QEvent::ToolTip, icon, viewport()->mapToGlobal(icon));
+    QCoreApplication::sendEvent(viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), "Delete Student");
+    const QPoint name = cellCentre(0, 1);
+    QHelpEvent away(QEvent::ToolTip, name, viewport()->mapToGlobal(name));
+    QCoreApplication::sendEvent(viewport(), &away);
+    EXPECT_TRUE(waitUntil([] { return !QToolTip::isVisible(); }));
+}
+
+TEST_F(RecordTableTest, EntryPointsRefuseRowsAndActionsThatDoNotExist) {
+    QSignalSpy taps(table.get(), &RecordTable::rowTapped);
+    QSignalSpy actions(table.get(), &RecordTable::actionActivated);
+    table->activateAction(0, QStringLiteral("delete"));  // even rows have no delete
+    table->activateAction(1000, QStringLiteral("edit"));
+    table->tapRow(-1);
+    table->tapRow(1000);
+    EXPECT_EQ(taps.size(), 0);
+    EXPECT_EQ(actions.size(), 0);
+    table->activateAction(1, QStringLiteral("delete"));
+    EXPECT_EQ(actions.size(), 1);
+    EXPECT_EQ(table->actionNames(1), (QStringList{"edit", "view", "delete"}));
+}
+
+TEST_F(RecordTableTest, RedrawKeepsScrollPositionAndEmptyRowsShowTheMessage) {
+    auto* footer = new QWidget();
+    table->setFooter(footer);
+    QScrollBar* bar = table->view()->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    const int middle = bar->value();
+    ASSERT_GT(middle, 0);
+    table->refresh(1000);
+    EXPECT_EQ(bar->value(), middle);
+    table->refresh(1200);
+    EXPECT_EQ(bar->value(), middle);
+    table->refresh(5);
+    EXPECT_EQ(table->view()->model()->rowCount(), 5);
+    EXPECT_FALSE(table->isShowingEmptyState());
+
+    table->setEmptyState({QStringLiteral("search"), QStringLiteral("No students match your search"),
+                          QStringLiteral("Try a different search term")});
+    table->refresh(0);
+    EXPECT_TRUE(table->isShowingEmptyState());
+    EXPECT_FALSE(footer->isVisible());
+    auto* title = table->findChild<QLabel*>(QStringLiteral("emptyTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(title->isVisible());
+    EXPECT_EQ(title->text(), "No students match your search");
+    table->refresh(3);
+    EXPECT_TRUE(footer->isVisible());
+}
+
+TEST_F(RecordTableTest, FixedColumnsKeepWidthsAndFlexibleOnesShareTheRest) {
+    QHeaderView* header = table->view()->horizontalHeader();
+    const int available = table->view()->viewport()->width();
+    EXPECT_EQ(header->sectionSize(0), 40);
+    EXPECT_EQ(header->sectionSize(3), 100);
+    const int flexible = available - 140;
+    EXPECT_NEAR(header->sectionSize(1), flexible * 3 / 5, 1);
+    EXPECT_EQ(header->sectionSize(1) + header->sectionSize(2), flexible);
+    table->setColumnWidth(0, 30);
+    EXPECT_EQ(header->sectionSize(0), 30);
+    EXPECT_EQ(header->sectionSize(1) + header->sectionSize(2), flexible + 10);
+}
+
+}  // namespace

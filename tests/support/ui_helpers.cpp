@@ -1,0 +1,88 @@
+#include "support/ui_helpers.h"
+
+#include "fluent/content_dialog.h"
+#include "fluent/info_bar.h"
+#include "support/test_env.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QTest>
+
+namespace ui {
+namespace {
+
+fluent::ContentDialog* openDialog() {
+    fluent::ContentDialog* found = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* d = qobject_cast<fluent::ContentDialog*>(w);
+        if (d && d->isVisible())
+            found = d;
+    }
+    return found;
+}
+
+}  // namespace
+
+fluent::ContentDialog* waitForDialog(int timeoutMs) {
+    fluent::ContentDialog* dialog = nullptr;
+    waitUntil([&] { return (dialog = openDialog()) != nullptr; }, timeoutMs);
+    return dialog;
+}
+
+bool answerDialog(const QString& button) {
+    fluent::ContentDialog* dialog = waitForDialog();
+    if (!dialog)
+        return false;
+    auto* b = dialog->findChild<QAbstractButton*>(button);
+    if (!b || !b->isVisible() || !b->isEnabled())
+        return false;
+    b->click();
+    return true;
+}
+
+bool dismissDialog() {
+    fluent::ContentDialog* dialog = waitForDialog();
+    if (!dialog)
+        return false;
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    return true;
+}
+
+void closeDialogs() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<fluent::ContentDialog*>(w); d && d->isVisible())
+            d->reject();
+    QCoreApplication::processEvents();
+}
+
+QList<Bar> bars() {
+    QList<Bar> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        for (auto* b : w->findChildren<fluent::InfoBar*>())
+            out.append({b->title(), b->message(), int(b->severity())});
+    return out;
+}
+
+std::optional<Bar> waitForBar(const QString& title, int timeoutMs) {
+    std::optional<Bar> found;
+    waitUntil(
+        [&] {
+            for (const Bar& b : bars())
+                if (b.title == title)
+                    found = b;
+            return found.has_value();
+        },
+        timeoutMs);
+    return found;
+}
+
+void saveScreenshot(QWidget* widget, const QString& name) {
+    const QString dir = qEnvironmentVariable("HALCYN_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    widget->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+}
+
+}  // namespace ui

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+namespace fluent {
+class ContentDialog;
+}
+
+// Helpers for page tests that meet the kit's dialogs and notification bars.
+namespace ui {
+
+// The open modal dialog of the kit, waiting for it to show; null when none shows in time.
+fluent::ContentDialog* waitForDialog(int timeoutMs = 3000);
+// Clicks the button named `button` ("Delete", "Cancel", an objectName) of the open dialog.
+// False when no dialog or no such visible button.
+bool answerDialog(const QString& button);
+// Escape on the open dialog: its "no".
+bool dismissDialog();
+// Closes whatever kit dialogs are still open.
+void closeDialogs();
+
+struct Bar {
+    QString title;
+    QString message;
+    int severity = 0;  // fluent::InfoBarSeverity
+};
+// The first notification bar titled `title`, waiting for one to show.
+std::optional<Bar> waitForBar(const QString& title, int timeoutMs = 3000);
+// The bars shown now, in any window.
+QList<Bar> bars();
+
+// Saves a picture of the widget as <name>.png in HALCYN_SCREENSHOT_DIR when that is set.
+void saveScreenshot(QWidget* widget, const QString& name);
+
+}  // namespace ui
