@@ -1,47 +1,25 @@
 #include "screens/school_setup_screen.h"
 
 #include "app/app_context.h"
-#include "components/rounded_image.h"
+#include "components/school_fields.h"
 #include "fluent/button.h"
 #include "fluent/card.h"
 #include "fluent/content_dialog.h"
 #include "fluent/info_bar.h"
-#include "fluent/text_box.h"
 #include "fluent/theme.h"
-#include "models/school_checks.h"
 #include "models/school_model.h"
 #include "platform/async.h"
-#include "platform/file_dialogs.h"
 #include "providers/school_provider.h"
 #include "screens/educational_quotes_widget.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr int kLogoBox = 60;
-const QColor kGrey = QColor::fromRgba(0xFFC8C6C4);
-
-// The 60-unit square that shows the logo, with a grey rounded border.
-class LogoFrame : public QWidget {
-public:
-    explicit LogoFrame(QWidget* parent) : QWidget(parent) { setFixedSize(kLogoBox, kLogoBox); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(kGrey, 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-    }
-};
 
 QLabel* plainLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -108,50 +86,8 @@ QWidget* SchoolSetupScreen::buildForm() {
     fluent::setTextStyle(cardTitle, fluent::TextStyle::Subtitle);
     card->layout()->addWidget(cardTitle);
 
-    card->layout()->addWidget(plainLabel(QStringLiteral("School Logo"), card));
-    auto* logoRow = new QHBoxLayout();
-    logoRow->setSpacing(16);
-    auto* frame = new LogoFrame(card);
-    auto* frameLayout = new QVBoxLayout(frame);
-    frameLayout->setContentsMargins(0, 0, 0, 0);
-    m_logoImage = new QLabel(frame);
-    m_logoImage->setObjectName(QStringLiteral("logoImage"));
-    m_logoImage->setAlignment(Qt::AlignCenter);
-    m_logoPlaceholder = new fluent::IconView(0xEB9F, 24, {}, frame);
-    m_logoPlaceholder->setObjectName(QStringLiteral("logoPlaceholder"));
-    frameLayout->addWidget(m_logoImage);
-    frameLayout->addWidget(m_logoPlaceholder, 0, Qt::AlignCenter);
-    logoRow->addWidget(frame);
-    auto* choose = new fluent::Button(QStringLiteral("Choose Logo"), card);
-    choose->setObjectName(QStringLiteral("chooseLogoButton"));
-    connect(choose, &QAbstractButton::clicked, this, [this] { detach(pickLogo()); });
-    logoRow->addWidget(choose);
-    logoRow->addStretch(1);
-    card->layout()->addLayout(logoRow);
-
-    auto box = [&](const char* name, const QString& label, const QString& placeholder, int lines,
-                   fluent::TextFormBox::Validator check) {
-        auto* b = new fluent::TextFormBox(label, placeholder, lines, card);
-        b->setObjectName(QLatin1String(name));
-        if (check) b->setValidator(std::move(check));
-        return b;
-    };
-    m_name = box("schoolNameBox", QStringLiteral("School Name *"),
-                 QStringLiteral("Enter school name"), 1, &SchoolChecks::nameError);
-    m_email = box("emailBox", QStringLiteral("Email Address *"),
-                  QStringLiteral("Enter email address"), 1, &SchoolChecks::emailError);
-    m_address = box("addressBox", QStringLiteral("Address *"),
-                    QStringLiteral("Enter school address"), 3, &SchoolChecks::addressError);
-    m_phone = box("phoneBox", QStringLiteral("Phone Number *"),
-                  QStringLiteral("Enter phone number"), 1, &SchoolChecks::phoneError);
-    m_year = box("establishedYearBox", QStringLiteral("Established Year"),
-                 QStringLiteral("e.g., 1995"), 1, {});
-    for (auto* b : {m_name, m_email, m_address}) card->layout()->addWidget(b);
-    auto* pair = new QHBoxLayout();
-    pair->setSpacing(16);
-    pair->addWidget(m_phone, 1, Qt::AlignTop);
-    pair->addWidget(m_year, 1, Qt::AlignTop);
-    card->layout()->addLayout(pair);
+    m_fields = new SchoolFields(m_context.fileDialogs(), card);
+    card->layout()->addWidget(m_fields);
     column->addWidget(card);
 
     m_complete = new fluent::FilledButton(QStringLiteral("Complete Setup"), form);
@@ -160,7 +96,6 @@ QWidget* SchoolSetupScreen::buildForm() {
     column->addWidget(m_complete, 0, Qt::AlignRight);
     column->addStretch(1);
 
-    refreshLogo();
     return holder;
 }
 
@@ -170,13 +105,7 @@ void SchoolSetupScreen::resizeEvent(QResizeEvent* e) {
     m_divider->setFixedHeight(std::max(0, window()->height() - 100));
 }
 
-void SchoolSetupScreen::refreshLogo() {
-    const QPixmap image =
-        m_logoPath ? roundedCoverImage(*m_logoPath, kLogoBox, 8, devicePixelRatioF()) : QPixmap();
-    m_logoImage->setPixmap(image);
-    m_logoImage->setVisible(!image.isNull());
-    m_logoPlaceholder->setVisible(image.isNull());
-}
+const std::optional<QString>& SchoolSetupScreen::logoPath() const { return m_fields->logoPath(); }
 
 void SchoolSetupScreen::refreshBusy() {
     const bool busy = m_school.isLoading();
@@ -184,40 +113,14 @@ void SchoolSetupScreen::refreshBusy() {
     m_complete->setBusy(busy, QStringLiteral("Setting up..."));
 }
 
-QCoro::Task<> SchoolSetupScreen::pickLogo() {
-    QPointer self(this);
-    QWidget* win = window();
-    QString failure;
-    try {
-        const auto picked = co_await m_context.fileDialogs().openImage(QStringLiteral("Choose Logo"));
-        if (!self) co_return;
-        if (picked) {
-            m_logoPath = *picked;
-            refreshLogo();
-        }
-        co_return;
-    } catch (...) {
-        failure = errorText(std::current_exception());
-    }
-    if (!self) co_return;
-    co_await fluent::ContentDialog::inform(win, QStringLiteral("Error"),
-                                           QStringLiteral("Failed to pick image: ") + failure);
-}
-
 QCoro::Task<> SchoolSetupScreen::saveSchoolDetails() {
     QPointer self(this);
     QPointer<QWidget> win = window();
     // Each "Retry" of the error dialog runs the whole save again, checks included.
     while (true) {
-        if (!fluent::validateAll({m_name, m_email, m_address, m_phone})) co_return;
+        if (!m_fields->validate()) co_return;
         SchoolModel school;
-        school.name = m_name->text().trimmed();
-        school.address = m_address->text().trimmed();
-        school.phone = m_phone->text().trimmed();
-        school.email = m_email->text().trimmed();
-        const QString year = m_year->text().trimmed();
-        if (!year.isEmpty()) school.establishedYear = year;
-        school.logoPath = m_logoPath;
+        m_fields->writeTo(school);
 
         const bool saved = co_await m_school.saveSchool(school);
         if (!self || !win) co_return;

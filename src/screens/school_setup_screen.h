@@ -9,14 +9,12 @@
 
 class AppContext;
 class QFrame;
-class QLabel;
+class SchoolFields;
 class SchoolProvider;
 
 namespace fluent {
 class Button;
 class FilledButton;
-class IconView;
-class TextFormBox;
 }  // namespace fluent
 
 // The first-run page: the school's basic details, checked and stored as the one school
@@ -27,31 +25,22 @@ class SchoolSetupScreen : public fluent::Page {
 public:
     explicit SchoolSetupScreen(AppContext& context, QWidget* parent = nullptr);
 
-    const std::optional<QString>& logoPath() const { return m_logoPath; }
+    const std::optional<QString>& logoPath() const;
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
-    QCoro::Task<> pickLogo();
     QCoro::Task<> saveSchoolDetails();
     QCoro::Task<> resetDatabase();
     // The "Database Error" dialog; true for "Retry", false for "Cancel", none for "Reset Database".
     QCoro::Task<std::optional<bool>> askAfterFailedSave(QString error);
     QWidget* buildForm();
-    void refreshLogo();
     void refreshBusy();
 
     AppContext& m_context;
     SchoolProvider& m_school;
-    fluent::TextFormBox* m_name;
-    fluent::TextFormBox* m_email;
-    fluent::TextFormBox* m_address;
-    fluent::TextFormBox* m_phone;
-    fluent::TextFormBox* m_year;
-    QLabel* m_logoImage;
-    fluent::IconView* m_logoPlaceholder;
+    SchoolFields* m_fields;
     fluent::FilledButton* m_complete;
     QFrame* m_divider;
-    std::optional<QString> m_logoPath;
 };

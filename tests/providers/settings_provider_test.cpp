@@ -4,6 +4,7 @@
 #include "providers/settings_provider.h"
 #include "support/fake_file_dialogs.h"
 #include "support/fake_system_theme.h"
+#include "support/switchable_preferences.h"
 #include "support/test_env.h"
 
 #include <dbgen/dbgen.h>
@@ -13,26 +14,6 @@
 #include <QSignalSpy>
 
 namespace {
-
-// The real INI preferences, with writes that fail on demand.
-class SwitchablePreferences : public Preferences {
-public:
-    explicit SwitchablePreferences(const QString& file) : m_real(createPreferences(file)) {}
-    bool failWrites = false;
-
-    std::optional<QVariant> value(const QString& key) const override { return m_real->value(key); }
-    void setValue(const QString& key, const QVariant& value) override {
-        if (failWrites) throw PreferencesError("disk full");
-        m_real->setValue(key, value);
-    }
-    void clear() override {
-        if (failWrites) throw PreferencesError("disk full");
-        m_real->clear();
-    }
-
-private:
-    std::unique_ptr<Preferences> m_real;
-};
 
 struct Snapshot {
     bool loading;

@@ -2,12 +2,10 @@
 
 #include "database/database_helper.h"
 #include "support/test_env.h"
+#include "support/worker_hold.h"
 
 #include <QObject>
 #include <QSignalSpy>
-
-#include <atomic>
-#include <memory>
 
 // A test of a store over a fresh database in the test's folder. The handle
 // `db` is the one the stores use, for seeding and checking rows.
@@ -19,19 +17,6 @@ protected:
     // Every later database call fails: the connection is closed and the file's
     // place becomes a folder, so the next open is refused.
     void breakDatabase();
-
-    // Keeps the database worker busy until released, so that operations
-    // started meanwhile cannot finish before the test has started them all.
-    class WorkerHold {
-    public:
-        explicit WorkerHold(const SqliteDatabase::Handle& db);
-        ~WorkerHold() { release(); }
-        void release();
-
-    private:
-        std::shared_ptr<std::atomic<bool>> m_released;
-        QFuture<void> m_job;
-    };
 
     DatabaseHelper helper;
     SqliteDatabase::Handle db;

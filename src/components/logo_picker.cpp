@@ -1,0 +1,99 @@
+#include "components/logo_picker.h"
+
+#include "components/rounded_image.h"
+#include "fluent/button.h"
+#include "fluent/content_dialog.h"
+#include "fluent/fluent_icon.h"
+#include "platform/async.h"
+#include "platform/errors.h"
+#include "platform/file_dialogs.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+const QColor kBorderGrey = QColor::fromRgba(0xFFC8C6C4);
+constexpr int kPickerSide = 60;
+constexpr int kPickerRadius = 8;
+}  // namespace
+
+LogoBox::LogoBox(int side, int radius, bool placeholder, QWidget* parent)
+    : QWidget(parent), m_side(side), m_radius(radius) {
+    setFixedSize(side, side);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_image = new QLabel(this);
+    m_image->setObjectName(QStringLiteral("logoImage"));
+    m_image->setAlignment(Qt::AlignCenter);
+    layout->addWidget(m_image);
+    if (placeholder) {
+        m_placeholder = new fluent::IconView(0xEB9F, 24, {}, this);
+        m_placeholder->setObjectName(QStringLiteral("logoPlaceholder"));
+        layout->addWidget(m_placeholder, 0, Qt::AlignCenter);
+    }
+    setPath(std::nullopt);
+}
+
+void LogoBox::setPath(const std::optional<QString>& path) {
+    const QPixmap image =
+        path ? roundedCoverImage(*path, m_side, m_radius, devicePixelRatioF()) : QPixmap();
+    m_image->setPixmap(image);
+    m_image->setVisible(!image.isNull());
+    if (m_placeholder)
+        m_placeholder->setVisible(image.isNull());
+}
+
+bool LogoBox::showsImage() const {
+    return !m_image->pixmap().isNull();
+}
+
+void LogoBox::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(kBorderGrey, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
+}
+
+LogoPicker::LogoPicker(FileDialogs& dialogs, QWidget* parent)
+    : QWidget(parent), m_dialogs(dialogs) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(16);
+    m_box = new LogoBox(kPickerSide, kPickerRadius, true, this);
+    row->addWidget(m_box);
+    auto* choose = new fluent::Button(QStringLiteral("Choose Logo"), this);
+    choose->setObjectName(QStringLiteral("chooseLogoButton"));
+    connect(choose, &QAbstractButton::clicked, this, [this] { detach(pick()); });
+    row->addWidget(choose);
+    row->addStretch(1);
+}
+
+void LogoPicker::setPath(std::optional<QString> path) {
+    m_path = std::move(path);
+    m_box->setPath(m_path);
+    Q_EMIT pathChanged();
+}
+
+QCoro::Task<> LogoPicker::pick() {
+    QPointer self(this);
+    QPointer<QWidget> win = window();
+    QString failure;
+    try {
+        const auto picked = co_await m_dialogs.openImage(QStringLiteral("Choose Logo"));
+        if (!self)
+            co_return;
+        if (picked)
+            setPath(*picked);
+        co_return;
+    } catch (...) {
+        failure = errorText(std::current_exception());
+    }
+    if (!self || !win)
+        co_return;
+    co_await fluent::ContentDialog::inform(win, QStringLiteral("Error"),
+                                           QStringLiteral("Failed to pick image: ") + failure);
+}
