@@ -11,6 +11,7 @@
 #include "platform/ui/desktop_system_theme.h"
 #include "platform/ui/native_file_dialogs.h"
 #include "platform/print_share_service.h"
+#include "components/image_cache.h"
 #include "providers/class_provider.h"
 #include "providers/event_provider.h"
 #include "providers/exam_provider.h"
@@ -125,6 +126,12 @@ ExamProvider& AppContext::examProvider() { return lazy(m_examProvider, *m_databa
 EventProvider& AppContext::eventProvider() { return lazy(m_eventProvider, *m_database); }
 
 ExpenseProvider& AppContext::expenseProvider() { return lazy(m_expenseProvider, *m_database); }
+
+ImageCache& AppContext::images() {
+    if (!m_images)
+        m_images = std::make_unique<ImageCache>();
+    return *m_images;
+}
 
 PrintShareService& AppContext::printShare() {
     if (!m_services.printShare)

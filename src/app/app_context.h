@@ -15,6 +15,7 @@ class ExpenseProvider;
 class FeeChallanProvider;
 class ParentProvider;
 class PrintShareService;
+class ImageCache;
 class SalaryProvider;
 class SchoolProvider;
 class StudentProvider;
@@ -82,6 +83,8 @@ public:
     KnownFolders& knownFolders() { return *m_services.knownFolders; }
     SystemTheme& systemTheme() { return *m_services.systemTheme; }
     PrintShareService& printShare();
+    // Decoded photos of people, shared by every page.
+    ImageCache& images();
     const QString& preferencesFile() const { return m_services.preferencesFile; }
     Preferences& preferences() { return *m_services.preferences; }
     // The update check's dialogs over `window`.
@@ -113,6 +116,7 @@ private:
     Services m_services;
     Timings m_timings;
     std::unique_ptr<DatabaseHelper> m_database;
+    std::unique_ptr<ImageCache> m_images;
     std::unique_ptr<QNetworkAccessManager> m_network;
     std::unique_ptr<FirebaseRestService> m_remote;
     std::unique_ptr<UpdateChecker> m_updateChecker;

@@ -77,7 +77,8 @@ QPixmap avatarPixmap(int size, const AvatarLook& look, const QImage& photo) {
     return pm;
 }
 
-Avatar::Avatar(int size, QWidget* parent) : QWidget(parent), m_size(size) {
+Avatar::Avatar(ImageCache& images, int size, QWidget* parent)
+    : QWidget(parent), m_images(images), m_size(size) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(&fluent::Theme::instance(), &fluent::Theme::changed, this,
             qOverload<>(&QWidget::update));
@@ -107,7 +108,7 @@ void Avatar::reload() {
     }
     m_loading = true;
     const QSize pixels = QSize(m_size, m_size) * screenRatio();
-    requestImage(this, *m_path, pixels, ImageCache::Fit::Cover,
+    requestImage(m_images, this, *m_path, pixels, ImageCache::Fit::Cover,
                  [this, request](const QImage& image) {
                      if (request != m_request)
                          return;

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+class ImageCache;
+
 class QPainter;
 
 // The look of a person's picture: a circle (or a rounded square) with a fill
@@ -33,7 +35,7 @@ QPixmap avatarPixmap(int size, const AvatarLook& look, const QImage& photo);
 class Avatar : public QWidget {
     Q_OBJECT
 public:
-    explicit Avatar(int size, QWidget* parent = nullptr);
+    Avatar(ImageCache& images, int size, QWidget* parent = nullptr);
 
     void setLook(const AvatarLook& look);
     const AvatarLook& look() const { return m_look; }
@@ -63,6 +65,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
+    ImageCache& m_images;
     void reload();
     int margin() const { return m_shadow ? 6 : 0; }
 

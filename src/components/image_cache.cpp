@@ -11,12 +11,7 @@ namespace {
 constexpr int kCacheKiB = 64 * 1024;
 }  // namespace
 
-ImageCache& ImageCache::instance() {
-    static ImageCache* cache = new ImageCache();  // lives to the end of the run
-    return *cache;
-}
-
-ImageCache::ImageCache() : m_entries(kCacheKiB) {
+ImageCache::ImageCache(QObject* parent) : QObject(parent), m_entries(kCacheKiB) {
     // Two readers: a file on a slow share keeps one busy, not every pool thread.
     m_pool.setMaxThreadCount(2);
 }
@@ -110,9 +105,8 @@ QImage ImageCache::decode(const QString& path, QSize size, Fit fit) {
     return image;
 }
 
-void requestImage(QObject* context, const QString& path, QSize size, ImageCache::Fit fit,
-                  std::function<void(const QImage&)> done) {
-    ImageCache& cache = ImageCache::instance();
+void requestImage(ImageCache& cache, QObject* context, const QString& path, QSize size,
+                  ImageCache::Fit fit, std::function<void(const QImage&)> done) {
     const std::optional<QImage> now = cache.cached(path, size, fit);
     if (now)
         done(*now);
@@ -120,8 +114,11 @@ void requestImage(QObject* context, const QString& path, QSize size, ImageCache:
     const qint64 shown = now ? now->cacheKey() : -1;
     QObject::connect(watcher, &QFutureWatcherBase::finished, context,
                      [watcher, done = std::move(done), shown, hadImage = now.has_value()] {
-                         const QImage image = watcher->result();
                          watcher->deleteLater();
+                         // A cache that went first leaves its reads without a result.
+                         if (!watcher->future().isResultReadyAt(0))
+                             return;
+                         const QImage image = watcher->result();
                          if (hadImage && image.cacheKey() == shown)
                              return;
                          done(image);

@@ -17,7 +17,7 @@
 // or huge file never holds up the UI or the other background work; a source
 // above the pixel budget is not decoded at all. Decoded images are kept by
 // path and requested size, and read again when the file's time or size
-// changed. Used on the UI thread only.
+// changed. Used on the UI thread only; the program's context owns the one it uses.
 class ImageCache : public QObject {
     Q_OBJECT
 public:
@@ -29,7 +29,7 @@ public:
     static constexpr qint64 kMaxSourcePixels = 50'000'000;
     static constexpr qint64 kMaxScaledDecodePixels = 200'000'000;
 
-    static ImageCache& instance();
+    explicit ImageCache(QObject* parent = nullptr);
 
     // The image of the last read for these arguments, if there was one (a null
     // image: no photo there).
@@ -43,8 +43,6 @@ public:
     static QImage decode(const QString& path, QSize size, Fit fit);
 
 private:
-    ImageCache();
-
     struct Stamp {
         qint64 modifiedMs = 0;
         qint64 bytes = -1;
@@ -70,5 +68,5 @@ private:
 // Gives `done` the photo for these arguments: at once when the cache has it,
 // then from the event loop once the file was checked, unless it came out the
 // same. Nothing is called after `context` is destroyed.
-void requestImage(QObject* context, const QString& path, QSize size, ImageCache::Fit fit,
-                  std::function<void(const QImage&)> done);
+void requestImage(ImageCache& cache, QObject* context, const QString& path, QSize size,
+                  ImageCache::Fit fit, std::function<void(const QImage&)> done);

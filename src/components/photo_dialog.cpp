@@ -42,7 +42,8 @@ protected:
     }
 };
 
-PhotoDialog::PhotoDialog(QWidget* parent, const QString& title, const std::optional<QString>& path)
+PhotoDialog::PhotoDialog(ImageCache& images, QWidget* parent, const QString& title,
+                         const std::optional<QString>& path)
     : ContentDialog(parent, title), m_frame(new Frame(this)) {
     setObjectName(QStringLiteral("photoDialog"));
     setContentWidth(kSide);
@@ -66,7 +67,7 @@ PhotoDialog::PhotoDialog(QWidget* parent, const QString& title, const std::optio
     if (path && !path->isEmpty()) {
         m_loading = true;
         const qreal dpr = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
-        requestImage(this, *path, QSize(kSide, kSide) * dpr, ImageCache::Fit::Contain,
+        requestImage(images, this, *path, QSize(kSide, kSide) * dpr, ImageCache::Fit::Contain,
                      [this](const QImage& image) { setPhoto(image); });
     }
 }
@@ -81,8 +82,9 @@ void PhotoDialog::setPhoto(const QImage& image) {
     m_frame->update();
 }
 
-QCoro::Task<> PhotoDialog::show(QWidget* parent, QString title, std::optional<QString> path) {
-    QPointer<PhotoDialog> dialog = new PhotoDialog(parent, title, path);
+QCoro::Task<> PhotoDialog::show(ImageCache& images, QWidget* parent, QString title,
+                                std::optional<QString> path) {
+    QPointer<PhotoDialog> dialog = new PhotoDialog(images, parent, title, path);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     co_await dialog->run();
 }

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+class ImageCache;
+
 class QLabel;
 
 // A person's photo at a large size: a 400 px square with the photo fitted
@@ -14,13 +16,15 @@ class QLabel;
 class PhotoDialog : public fluent::ContentDialog {
     Q_OBJECT
 public:
-    PhotoDialog(QWidget* parent, const QString& title, const std::optional<QString>& path);
+    PhotoDialog(ImageCache& images, QWidget* parent, const QString& title,
+                const std::optional<QString>& path);
 
     bool hasPhoto() const { return !m_photo.isNull(); }
     bool isLoading() const { return m_loading; }
 
     // Opens the dialog and waits until it is closed; the dialog deletes itself.
-    static QCoro::Task<> show(QWidget* parent, QString title, std::optional<QString> path);
+    static QCoro::Task<> show(ImageCache& images, QWidget* parent, QString title,
+                              std::optional<QString> path);
 
 private:
     class Frame;

@@ -86,7 +86,7 @@ void StudentDetailsView::build() {
     headerOuter->addWidget(header);
     auto* headerRow = new QHBoxLayout();
     headerRow->setSpacing(16);
-    m_avatar = new Avatar(80, header);
+    m_avatar = new Avatar(m_context.images(), 80, header);
     m_avatar->setObjectName(QStringLiteral("detailsAvatar"));
     m_avatar->setLook({.background = AppColors::getSecondaryCardColor(this),
                        .border = QColor::fromRgba(0xFFC8C6C4),
@@ -188,5 +188,6 @@ void StudentDetailsView::build() {
 void StudentDetailsView::showPhoto() {
     const QString title =
         m_student ? m_student->name + QStringLiteral(" Photo") : QStringLiteral("Student Photo");
-    detach(PhotoDialog::show(this, title, m_student ? m_student->photoPath : std::nullopt));
+    detach(PhotoDialog::show(m_context.images(), this, title,
+                             m_student ? m_student->photoPath : std::nullopt));
 }

@@ -163,7 +163,7 @@ void StudentForm::buildForm(QWidget* body) {
     // Photo.
     auto* photoRow = new QHBoxLayout();
     photoRow->setSpacing(16);
-    m_photo = new Avatar(80, body);
+    m_photo = new Avatar(m_context.images(), 80, body);
     m_photo->setObjectName(QStringLiteral("photoFrame"));
     m_photo->setLook({.shape = AvatarLook::Shape::RoundedSquare,
                       .cornerRadius = 8,
@@ -627,15 +627,15 @@ void StudentForm::refreshSuggestions() {
         const QColor colour = ParentColors::getColorForParent(p.id, i);
         QImage photo;
         if (isSet(p.photoPath)) {
-            photo = ImageCache::instance()
+            photo = m_context.images()
                         .cached(*p.photoPath, photoSize, ImageCache::Fit::Cover)
                         .value_or(QImage());
             // Each photo is checked once per showing of the form; the list is drawn
             // again when one arrives.
             if (!m_photosAsked.contains(*p.photoPath)) {
                 m_photosAsked.insert(*p.photoPath);
-                requestImage(this, *p.photoPath, photoSize, ImageCache::Fit::Cover,
-                             [this](const QImage&) { scheduleRefresh(); });
+                requestImage(m_context.images(), this, *p.photoPath, photoSize,
+                             ImageCache::Fit::Cover, [this](const QImage&) { scheduleRefresh(); });
             }
         }
         const AvatarLook look{.background = colour,
@@ -858,4 +858,6 @@ QCoro::Task<> StudentForm::saveStudent() {
         Q_EMIT saveFinished(stored);
 }
 
-QuickParentForm* StudentForm::quickParentForm() const { return m_quickParent.data(); }
+QuickParentForm* StudentForm::quickParentForm() const {
+    return m_quickParent.data();
+}

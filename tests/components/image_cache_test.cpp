@@ -56,6 +56,8 @@ protected:
         f.write(bytes);
         return f.fileName();
     }
+
+    ImageCache cache;
 };
 
 TEST_F(ImageCacheTest, DecodesScaledToTheSizeAskedNeverLarger) {
@@ -91,14 +93,13 @@ TEST_F(ImageCacheTest, GivesNoImageForWhatCannotOrMustNotBeDecoded) {
         QElapsedTimer timer;
         timer.start();
         EXPECT_TRUE(ImageCache::decode(file, QSize(80, 80), Fit::Cover).isNull());
-        EXPECT_TRUE(await(ImageCache::instance().load(file, QSize(80, 80), Fit::Cover)).isNull());
+        EXPECT_TRUE(await(cache.load(file, QSize(80, 80), Fit::Cover)).isNull());
         // Refused from its header, not after trying to decode 400 million pixels.
         EXPECT_LT(timer.elapsed(), 2000);
     }
 }
 
 TEST_F(ImageCacheTest, KeepsWhatItReadUntilTheFileChanges) {
-    ImageCache& cache = ImageCache::instance();
     const QString file = writeImage(QStringLiteral("face.png"), QSize(100, 100));
     const QSize size(50, 50);
     EXPECT_EQ(cache.cached(file, size, Fit::Cover), std::nullopt);
@@ -111,7 +112,7 @@ TEST_F(ImageCacheTest, KeepsWhatItReadUntilTheFileChanges) {
     // A request gives the kept image at once and nothing more while the file is the same.
     QList<QImage> delivered;
     QObject context;
-    requestImage(&context, file, size, Fit::Cover, [&](const QImage& i) { delivered << i; });
+    requestImage(cache, &context, file, size, Fit::Cover, [&](const QImage& i) { delivered << i; });
     ASSERT_EQ(delivered.size(), 1);
     // Joins the request's own read, so the file is not rewritten while that read runs.
     EXPECT_EQ(await(cache.load(file, size, Fit::Cover)).cacheKey(), first.cacheKey());
@@ -121,7 +122,7 @@ TEST_F(ImageCacheTest, KeepsWhatItReadUntilTheFileChanges) {
     // Another picture at the same path (its size and time differ) is read anew; an earlier
     // request still under way may deliver it too.
     writeImage(QStringLiteral("face.png"), QSize(100, 200), Qt::blue);
-    requestImage(&context, file, size, Fit::Cover, [&](const QImage& i) { delivered << i; });
+    requestImage(cache, &context, file, size, Fit::Cover, [&](const QImage& i) { delivered << i; });
     ASSERT_TRUE(waitUntil([&] { return delivered.size() >= 3; }));
     EXPECT_EQ(delivered.last().size(), QSize(50, 100));
     EXPECT_EQ(delivered.last().pixelColor(0, 0), QColor(Qt::blue));
@@ -137,7 +138,18 @@ TEST_F(ImageCacheTest, NothingIsDeliveredAfterTheContextIsGone) {
     int calls = 0;
     {
         QObject context;
-        requestImage(&context, file, QSize(32, 32), Fit::Contain, [&](const QImage&) { ++calls; });
+        requestImage(cache, &context, file, QSize(32, 32), Fit::Contain,
+                     [&](const QImage&) { ++calls; });
+    }
+    QTest::qWait(150);
+    EXPECT_EQ(calls, 0);
+
+    // Nor when the cache itself goes first, as when the window closes during a read.
+    QObject context;
+    {
+        ImageCache shortLived;
+        requestImage(shortLived, &context, file, QSize(16, 16), Fit::Contain,
+                     [&](const QImage&) { ++calls; });
     }
     QTest::qWait(150);
     EXPECT_EQ(calls, 0);
