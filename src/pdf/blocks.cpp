@@ -289,8 +289,9 @@ public:
             if (auto* s = dynamic_cast<const SpacerNode*>(node)) {
                 frames[i] = emptyFrame(s->size, 0);
             } else if (auto* f = dynamic_cast<const FlexNode*>(node)) {
-                frames[i] =
-                    layoutBlock(f->child, Constraints::tight(flexRoom * f->factor / flexSum), ctx);
+                frames[i] = layoutBlock(
+                    f->child, Constraints::tight(flexSum > 0 ? flexRoom * f->factor / flexSum : 0),
+                    ctx);
             } else {
                 frames[i] = layoutBlock(m_children[i], Constraints::loose(natural[i] * scale), ctx);
             }

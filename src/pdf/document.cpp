@@ -141,9 +141,9 @@ private:
                     continue;
                 }
             } else if (!(item.splittable && putFirstPart(item, avail))) {
-                putClipped(item, avail);
-                m_breakPending = true;
-                return;
+                // Cutting it would drop what lies below the page's end without a word.
+                throw AppException(QStringLiteral(
+                    "The document holds a block taller than a page that cannot be divided"));
             }
             // The first part is on this page; the rest, if any, goes on.
             if (!item.frame)

@@ -133,6 +133,20 @@ TEST(DocumentTest, SinglePageCutsWhatDoesNotFitAndTheNextSectionStartsAPage) {
     EXPECT_EQ(page, 1);
 }
 
+// In a flowing section, a block no page can hold and that cannot be divided is refused
+// rather than cut, which would drop the rows below the page's end without a word.
+TEST(DocumentTest, FlowingSectionRefusesAnUndividableBlockTallerThanAPage) {
+    Document doc(CharacterSet::WinAnsi);
+    doc.addSection(PageFormat::a4()).add(Box(rowsTable(200, "row ")).padding(EdgeInsets::all(4)));
+    EXPECT_THROW(doc.layout(), AppException);
+
+    Document divided(CharacterSet::WinAnsi);
+    divided.addSection(PageFormat::a4()).add(rowsTable(200, "row "));
+    const LaidOutDocument laid = divided.layout();
+    EXPECT_GT(laid.pages.size(), 1u);
+    EXPECT_TRUE(findText(laid, QStringLiteral("row 200")));
+}
+
 TEST(DocumentTest, SpacerIsDroppedAtAPageBreak) {
     const PageFormat format = PageFormat::a4(Orientation::Portrait, EdgeInsets::all(50));
     Document doc(CharacterSet::WinAnsi);

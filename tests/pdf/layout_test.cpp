@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace pdf;
 using pdf_readback::findText;
 
@@ -46,6 +48,14 @@ TEST(LayoutTest, FlexChildrenShareWhatFixedChildrenLeave) {
     EXPECT_EQ(rectFilled(doc, kB), QRectF(kMargin + 105, kMargin, room / 4, 10));
     EXPECT_NEAR(rectFilled(doc, kC).left(), kMargin + 110 + room / 4, 1e-9);
     EXPECT_NEAR(rectFilled(doc, kC).right(), kMargin + kWidth, 1e-9);
+}
+
+// Flexible children with no share at all take no width instead of an undefined one.
+TEST(LayoutTest, FlexChildrenWithoutShareTakeNoWidth) {
+    const auto doc = layoutOf(Row{Box(Spacer(10)).fill(kA).width(100), flex(bar(kB, 10), 0)});
+    const QRectF b = rectFilled(doc, kB);
+    EXPECT_FALSE(std::isnan(b.width()));
+    EXPECT_EQ(b.width(), 0);
 }
 
 TEST(LayoutTest, RowPlacesChildrenAlongAndAcross) {
