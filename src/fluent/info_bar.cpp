@@ -1,6 +1,7 @@
 #include "fluent/info_bar.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,10 +19,16 @@ int g_durationMs = 3000;
 constexpr int kMargin = 16;
 constexpr int kMaxWidth = 560;
 
-// Keeps the floating bars of one window stacked at its bottom centre.
+// Keeps the floating bars of one window stacked at its bottom centre. A dialog
+// grows below its buttons to hold them, so a bar never hides what it answers.
 class InfoBarStack : public QObject {
 public:
     explicit InfoBarStack(QWidget* host) : QObject(host), m_host(host) {
+        if (auto* box = qobject_cast<QBoxLayout*>(host->layout());
+            box && qobject_cast<QDialog*>(host)) {
+            m_room = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+            box->addSpacerItem(m_room);
+        }
         setObjectName(name());
         host->installEventFilter(this);
     }
@@ -33,20 +40,27 @@ public:
     static QString name() { return QStringLiteral("fluentInfoBarStack"); }
     void add(InfoBar* bar) {
         m_bars.append(bar);
-        connect(bar, &QObject::destroyed, this, [this] { layoutBars(); });
+        // While destroyed() runs the bar's pointer is still set: drop it by address.
+        connect(bar, &QObject::destroyed, this, [this](QObject* gone) {
+            m_bars.removeIf([gone](const QPointer<InfoBar>& b) {
+                return b.isNull() || static_cast<QObject*>(b.data()) == gone;
+            });
+            layoutBars();
+        });
         layoutBars();
     }
     void layoutBars() {
         m_bars.removeAll(nullptr);
-        int bottom = m_host->height() - kMargin;
         const int width = std::min(kMaxWidth, m_host->width() - 2 * kMargin);
+        if (m_room)
+            makeRoom(width);
+        int bottom = m_host->height() - kMargin;
         // Newest at the bottom, older ones above it.
         for (auto it = m_bars.rbegin(); it != m_bars.rend(); ++it) {
             InfoBar* bar = *it;
             if (!bar)
                 continue;
-            const int h = bar->heightForWidth(width) > 0 ? bar->heightForWidth(width)
-                                                         : bar->sizeHint().height();
+            const int h = heightOf(bar, width);
             bar->setGeometry((m_host->width() - width) / 2, bottom - h, width, h);
             bar->raise();
             bottom -= h + 8;
@@ -61,7 +75,31 @@ protected:
     }
 
 private:
+    static int heightOf(InfoBar* bar, int width) {
+        const int h = bar->heightForWidth(width);
+        return h > 0 ? h : bar->sizeHint().height();
+    }
+    void makeRoom(int width) {
+        int needed = 0;
+        for (InfoBar* bar : std::as_const(m_bars))
+            if (bar)
+                needed += heightOf(bar, width) + 8;
+        if (needed > 0)
+            needed += kMargin - 8;
+        const int had = m_room->sizeHint().height();
+        if (had == needed)
+            return;
+        const int base = m_host->height() - had;
+        m_room->changeSize(0, needed, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        m_host->layout()->invalidate();
+        // Before the resize: the layout's minimum still holds the old room.
+        m_host->layout()->activate();
+        // The dialog keeps its width and grows or shrinks by the bars alone.
+        m_host->resize(m_host->width(), base + needed);
+    }
+
     QWidget* m_host;
+    QSpacerItem* m_room = nullptr;
     QList<QPointer<InfoBar>> m_bars;
 };
 }  // namespace

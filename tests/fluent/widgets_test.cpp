@@ -269,6 +269,8 @@ TEST_F(KitTest, InfoBarShowsAboveAnOpenModalDialog) {
     auto* dialog = new ContentDialog(m_window.get(), QStringLiteral("Video Tutorials"));
     dialog->addCancelButton(QStringLiteral("Close"));
     auto task = dialog->run();
+    QApplication::processEvents();
+    const int before = dialog->height();
     QPointer<InfoBar> bar =
         showInfoBar(m_window.get(), QStringLiteral("Error"),
                     QStringLiteral("Could not open the video"), InfoBarSeverity::Error, 10000);
@@ -277,6 +279,18 @@ TEST_F(KitTest, InfoBarShowsAboveAnOpenModalDialog) {
     EXPECT_TRUE(bar->isVisible());
     // Topmost among the dialog's children.
     EXPECT_EQ(dialog->children().last(), bar.data());
+    // The dialog grows below its buttons to hold the bar, which covers none of them.
+    QApplication::processEvents();
+    EXPECT_GE(dialog->height(), before + bar->height());
+    auto* footer = dialog->findChild<QWidget*>(QStringLiteral("dialogFooter"));
+    ASSERT_TRUE(footer);
+    EXPECT_FALSE(footer->geometry().intersects(bar->geometry()));
+    // And gives the room back when the bar goes.
+    delete bar.data();
+    QApplication::processEvents();
+    EXPECT_EQ(dialog->height(), before);
+    bar = showInfoBar(m_window.get(), QStringLiteral("Error"),
+                      QStringLiteral("Could not open the video"), InfoBarSeverity::Error, 10000);
     QTest::keyClick(dialog, Qt::Key_Escape);
     EXPECT_EQ(await(std::move(task)), QDialog::Rejected);
     delete dialog;
