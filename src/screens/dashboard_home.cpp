@@ -15,6 +15,7 @@
 #include <QChartView>
 #include <QFontMetricsF>
 #include <QGraphicsLayout>
+#include <QGraphicsSimpleTextItem>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,8 +23,10 @@
 #include <QPieSlice>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtMath>
 
 #include <cmath>
+
 #include <utility>
 
 using dashboard::Tone;
@@ -41,6 +44,7 @@ constexpr double kHoleSize = 0.4;
 constexpr int kSectionSpacing = 2;
 // Titles run along the ring, halfway between the hole and the outer edge.
 constexpr double kTitleRadius = 50.0;
+constexpr double kOuterRadius = 60.0;
 
 // A title is drawn only where its section's arc is long enough to hold it.
 bool titleFits(const QString& title, double share, const QFont& font) {
@@ -330,6 +334,7 @@ QWidget* DashboardHome::buildFinancialOverviewChart() {
     m_series->setHoleSize(kHoleSize);
     chart->addSeries(m_series);
     m_chartView = new QChartView(chart);
+    connect(chart, &QChart::plotAreaChanged, this, &DashboardHome::placeSliceTitles);
     m_chartView->setObjectName(QStringLiteral("financialChart"));
     m_chartView->setRenderHint(QPainter::Antialiasing);
     m_chartView->setFrameShape(QFrame::NoFrame);
@@ -395,14 +400,18 @@ void DashboardHome::showFinancialOverview(const dashboard::FinancialOverview& mo
         m_series->clear();
         for (qsizetype i = 0; i < money.sections.size(); ++i) {
             auto* slice = new QPieSlice();
-            slice->setLabelColor(Qt::white);
-            slice->setLabelPosition(QPieSlice::LabelInsideTangential);
-            QFont font = slice->labelFont();
-            font.setPixelSize(12);
-            font.setWeight(QFont::DemiBold);
-            slice->setLabelFont(font);
+            slice->setLabelVisible(false);
             slice->setBorderWidth(kSectionSpacing);
             m_series->append(slice);
+        }
+        qDeleteAll(m_sliceTitles);
+        m_sliceTitles.clear();
+        for (qsizetype i = 0; i < money.sections.size(); ++i) {
+            auto* title = new QGraphicsSimpleTextItem(m_chartView->chart());
+            title->setBrush(Qt::white);
+            title->setPen(Qt::NoPen);
+            title->setZValue(10);
+            m_sliceTitles.append(title);
         }
     }
     const QList<QPieSlice*> slices = m_series->slices();
@@ -413,9 +422,16 @@ void DashboardHome::showFinancialOverview(const dashboard::FinancialOverview& mo
         slice->setValue(std::max(0.0, s.value));
         slice->setLabel(s.title);
         slice->setColor(colorOf(s.tone));
-        slice->setLabelVisible(titleFits(s.title, s.value, slice->labelFont()));
+        QGraphicsSimpleTextItem* title = m_sliceTitles[i];
+        QFont font = m_chartView->font();
+        font.setPixelSize(12);
+        font.setWeight(QFont::DemiBold);
+        title->setFont(font);
+        title->setText(s.title);
+        title->setVisible(titleFits(s.title, s.value, font));
     }
     paintChartBorders();
+    placeSliceTitles();
 
     const double amounts[] = {money.feeCollection, money.salaryExpenses, money.otherExpenses};
     for (int i = 0; i < m_legendAmounts.size(); ++i)
@@ -426,6 +442,28 @@ void DashboardHome::showFinancialOverview(const dashboard::FinancialOverview& mo
     m_profitText->setText(QStringLiteral("Net Profit: ") +
                           number_format::wholeIndianGrouped(money.netProfit));
     setTextColor(m_profitText, profit);
+}
+
+void DashboardHome::placeSliceTitles() {
+    const QRectF area = m_chartView->chart()->plotArea();
+    const QPointF centre = area.center();
+    // The pie's own radius follows the plot area; titles keep to the middle of the ring.
+    const double outer = std::min(area.width(), area.height()) * kPieSize / 2.0;
+    const double radius = outer * kTitleRadius / kOuterRadius;
+    const QList<QPieSlice*> slices = m_series->slices();
+    for (qsizetype i = 0; i < slices.size() && i < m_sliceTitles.size(); ++i) {
+        QGraphicsSimpleTextItem* title = m_sliceTitles[i];
+        const double degrees = slices[i]->startAngle() + slices[i]->angleSpan() / 2.0;
+        const double a = qDegreesToRadians(degrees);
+        const QPointF at(centre.x() + radius * std::sin(a), centre.y() - radius * std::cos(a));
+        // Along the ring, turned over on the lower half so that it reads upright.
+        const double turn = std::fmod(degrees, 360.0);
+        const double rotation = turn > 90.0 && turn < 270.0 ? turn - 180.0 : turn;
+        const QRectF box = title->boundingRect();
+        title->setTransformOriginPoint(box.center());
+        title->setRotation(rotation);
+        title->setPos(at - box.center());
+    }
 }
 
 void DashboardHome::paintChartBorders() {

@@ -11,6 +11,7 @@ class Provider;
 class QLabel;
 class QPieSeries;
 class QChartView;
+class QGraphicsSimpleTextItem;
 
 namespace dashboard {
 struct FinancialOverview;
@@ -90,6 +91,7 @@ private:
     void showQuickStats(const QList<dashboard::QuickStat>& stats);
     static void showList(ListCard& card, const QList<dashboard::ListEntry>& entries, ListKind kind);
     void paintChartBorders();
+    void placeSliceTitles();
 
     AppContext& m_context;
     QString m_selectedPeriod;
@@ -98,6 +100,8 @@ private:
     QList<MetricView> m_metrics;
     QChartView* m_chartView = nullptr;
     QPieSeries* m_series = nullptr;
+    // Section titles drawn by the page, so none reads upside down on the lower half.
+    QList<QGraphicsSimpleTextItem*> m_sliceTitles;
     QList<QLabel*> m_legendAmounts;
     fluent::Card* m_profitBox = nullptr;
     fluent::IconView* m_profitIcon = nullptr;
