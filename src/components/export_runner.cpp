@@ -45,6 +45,9 @@ QCoro::Task<> runExport(QWidget* page, FileDialogs& dialogs, ExportJob job, int 
     try {
         QFuture<QByteArray> built = job.build();
         const QByteArray bytes = co_await built;
+        // A page left while the file was built asks for no place to save it.
+        if (!self)
+            co_return;
         const QString name = suggestedExportName(t.filePrefix, t.extension);
         const std::optional<QString> path =
             co_await dialogs.saveFile(t.saveTitle, name, t.extension);

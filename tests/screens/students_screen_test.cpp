@@ -28,7 +28,9 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTableView>
@@ -596,13 +598,30 @@ TEST_F(StudentsExportTest, SelectedExportKeepsStoreOrderAndCancelWritesNothing) 
               "000456,Zo\xC3\xAB Ali,9,B,A5,,");
     waitUntil([] { return ui::bars().isEmpty(); });
 
-    const QString cancelled = path(QStringLiteral("cancelled.csv"));
+    const QStringList before = QDir(path()).entryList(QDir::Files | QDir::Hidden);
     exportAs("exportSelectedButton", "pdfChoice", std::nullopt);
     waitUntil([&] { return app->fileDialogs->calls().size() == 2; });
     QTest::qWait(100);
     EXPECT_EQ(app->fileDialogs->calls().at(1).title, "Save Students Report");
     EXPECT_TRUE(ui::bars().isEmpty());
-    EXPECT_FALSE(QFile::exists(cancelled));
+    EXPECT_EQ(QDir(path()).entryList(QDir::Files | QDir::Hidden), before);
+}
+
+// A file that cannot be written gives the failure bar with its cause and leaves nothing behind.
+TEST_F(StudentsExportTest, AFailedWriteShowsItsCauseAndLeavesNoFile) {
+    const QString folder = path(QStringLiteral("gone"));
+    for (const auto& [choice, prefix] : {std::pair{"csvChoice", "Failed to export CSV: "},
+                                         std::pair{"pdfChoice", "Failed to export PDF: "}}) {
+        SCOPED_TRACE(choice);
+        exportAs("exportButton", choice, folder + QStringLiteral("/students.out"));
+        const auto bar = ui::waitForBar(QStringLiteral("Export Failed"));
+        ASSERT_TRUE(bar);
+        EXPECT_TRUE(bar->message.startsWith(QString::fromLatin1(prefix)))
+            << bar->message.toStdString();
+        EXPECT_GT(bar->message.size(), qsizetype(qstrlen(prefix)));
+        EXPECT_FALSE(QFileInfo::exists(folder));
+        waitUntil([] { return ui::bars().isEmpty(); });
+    }
 }
 
 TEST_F(StudentsExportTest, PdfReportWrittenWithSchoolFallbackAndRefusedForWideCharacters) {
@@ -614,7 +633,9 @@ TEST_F(StudentsExportTest, PdfReportWrittenWithSchoolFallbackAndRefusedForWideCh
     const QStringList pages = pdf_readback::pageTexts(read(file));
     // Class "10" sorts before "9": the groups 10-A, 10-B and 9-B, each on a page.
     ASSERT_EQ(pages.size(), 3);
-    EXPECT_TRUE(pages.at(0).contains("School"));
+    // With no school stored, the header's name line reads "School" by itself.
+    EXPECT_TRUE(pages.at(0).split(QLatin1Char('\n')).contains(QStringLiteral("School")))
+        << pages.at(0).toStdString();
     EXPECT_TRUE(pages.at(0).contains("Students Report - Class 10-A"));
     EXPECT_TRUE(pages.at(1).contains("Students Report - Class 10-B"));
     EXPECT_TRUE(pages.at(2).contains("Students Report - Class 9-B"));
