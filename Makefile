@@ -14,6 +14,10 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# A development run talks to no real remote host unless one is named.
+HALCYN_REMOTE_HOST ?= http://127.0.0.1:9
+export HALCYN_REMOTE_HOST
+
 run: build
 	$(BUILD)/halcyn
 

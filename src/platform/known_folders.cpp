@@ -1,11 +1,13 @@
 #include "platform/known_folders.h"
 
+#include <QDir>
 #include <QStandardPaths>
 
 namespace {
 std::optional<QString> writable(QStandardPaths::StandardLocation location) {
     const QString path = QStandardPaths::writableLocation(location);
-    if (path.isEmpty()) return std::nullopt;
+    // A folder the system names but that was never made counts as none.
+    if (path.isEmpty() || !QDir(path).exists()) return std::nullopt;
     return path;
 }
 
