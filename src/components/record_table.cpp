@@ -486,6 +486,9 @@ RecordTable::RecordTable(QList<TableColumn> columns, QWidget* parent)
     m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_view->verticalHeader()->setDefaultSectionSize(kRowHeight);
     m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // Column widths are the table's own; the style's minimum (from the font) would widen
+    // narrow columns such as the selection column.
+    m_view->horizontalHeader()->setMinimumSectionSize(0);
     m_view->setShowGrid(false);
     m_view->setFrameShape(QFrame::NoFrame);
     m_view->setSelectionMode(QAbstractItemView::NoSelection);
