@@ -83,8 +83,11 @@ QCoro::Task<> downloadToFile(QNetworkAccessManager& network, QUrl url, QString p
     try {
         HttpHeaders noHeaders;
         ReplyPtr reply = co_await getFollowingRedirects(network, url, std::move(noHeaders), std::move(attach));
-        if (failure.isEmpty() && httpStatus(*reply) >= 400) failure = statusFailure(httpStatus(*reply));
+        const int status = httpStatus(*reply);
+        if (failure.isEmpty() && status >= 400) failure = statusFailure(status);
         if (failure.isEmpty() && reply->error() != QNetworkReply::NoError) failure = reply->errorString();
+        // Only a success carries the installer: a 304 or a 3xx without a target is no file.
+        if (failure.isEmpty() && (status < 200 || status >= 300)) failure = statusFailure(status);
         if (failure.isEmpty()) {
             const QByteArray rest = reply->readAll();
             if (file.write(rest) != rest.size() || !file.commit()) {

@@ -204,6 +204,8 @@ QCoro::Task<> UpdateChecker::downloadAndInstall(std::shared_ptr<UpdateUi> ui, Up
     }
     if (!failure.isEmpty()) {
         qDebug().noquote() << QStringLiteral("Download failed: ") + failure;
+        // C++ exceptions carry no trace; the line keeps the log's shape.
+        qDebug().noquote() << QStringLiteral("Stack trace: unavailable");
         view->setFailed(failure);
         co_return;
     }

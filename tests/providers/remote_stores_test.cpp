@@ -140,17 +140,21 @@ TEST_F(RemoteStoresTest, LegalDocumentsPickTheFirstActiveOfEachType) {
 
 TEST_F(RemoteStoresTest, FailedLegalReloadKeepsDocumentsAndSetsError) {
     server.on(kLegal, LoopbackHttpServer::json(R"({"documents": [
-        {"name": "l/1", "fields": {"type": {"stringValue": "privacy_policy"}, "isActive": {"booleanValue": false}}}]})"));
+        {"name": "l/1", "fields": {"type": {"stringValue": "privacy_policy"}, "isActive": {"booleanValue": false}}},
+        {"name": "l/2", "fields": {"type": {"stringValue": "terms_conditions"}, "content": {"stringValue": "Be kind"}}}]})"));
     await(legal.loadDocuments());
     EXPECT_EQ(legal.privacyPolicy(), std::nullopt);  // only an inactive one
-    EXPECT_EQ(legal.termsAndConditions(), std::nullopt);
+    ASSERT_TRUE(legal.termsAndConditions());
 
     server.on(kLegal, LoopbackHttpServer::text("oops", 500));
     await(legal.loadDocuments());
     const QString failure = "Exception: Failed to fetch legal documents: Exception: HTTP 500: oops";
     ASSERT_EQ(seen.size(), 4u);
     EXPECT_EQ(seen[3].error, failure);
-    EXPECT_EQ(legal.documents().size(), 1);
+    EXPECT_EQ(legal.documents().size(), 2);
+    // The kept documents still answer while the error is set.
+    ASSERT_TRUE(legal.termsAndConditions());
+    EXPECT_EQ(legal.termsAndConditions()->content, "Be kind");
 
     // The next load starts with the error cleared.
     server.on(kLegal, LoopbackHttpServer::json("{}"));

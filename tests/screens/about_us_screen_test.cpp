@@ -243,7 +243,8 @@ TEST_F(AboutUsScreenTest, ProductCardShowsVersionLogoAndParagraphAtLineHeight) {
     EXPECT_GE(about->height(), 2 * QFontMetrics(about->font()).lineSpacing() * 3 / 2 - 1);
     auto* logo = page->findChild<IconTile*>("productLogo");
     ASSERT_NE(logo, nullptr);
-    EXPECT_EQ(logo->showsPicture(), QFile::exists(AboutUsScreen::logoResource));
+    ASSERT_TRUE(QFile::exists(AboutUsScreen::logoResource));
+    EXPECT_TRUE(logo->showsPicture());
     const QStringList texts = visibleLabelTexts(page);
     for (const char* heading :
          {"Key Features", "Contact & Support", "Legal Information", "Student Management",

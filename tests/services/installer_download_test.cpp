@@ -143,6 +143,8 @@ TEST_F(InstallerDownloadTest, FailedDownloadsLeaveNothing) {
     server.on("/dropped", dropped);
     server.on("/missing", LoopbackHttpServer::text(payload(32 * 1024), 404));
     server.on("/error", LoopbackHttpServer::text("oops", 500));
+    server.on("/not-modified", LoopbackHttpServer::text("", 304));
+    server.on("/no-target", LoopbackHttpServer::text("choose one", 300));
     // 0.0.0.0 reaches this machine, so a redirect that was not refused would show
     // up at the server.
     server.on("/insecure-redirect", LoopbackHttpServer::redirect(
@@ -156,6 +158,8 @@ TEST_F(InstallerDownloadTest, FailedDownloadsLeaveNothing) {
         {"/dropped", {}},
         {"/missing", "Exception: HTTP status 404"},
         {"/error", "Exception: HTTP status 500"},
+        {"/not-modified", "Exception: HTTP status 304"},
+        {"/no-target", "Exception: HTTP status 300"},
         {"/insecure-redirect", "Exception: Refused to follow a redirect to http://0.0.0.0:"},
     };
     for (const auto& c : cases) {
