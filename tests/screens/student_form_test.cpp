@@ -519,6 +519,13 @@ TEST_F(StudentFormTest, TheSameRecordKeepsWhatWasTypedAndAnotherRefills) {
     m_form->setInputs(storedStudent(b), true, true);
     EXPECT_EQ(box("nameBox")->text(), QStringLiteral("Bina"));
     EXPECT_EQ(m_form->formStudentId(), QStringLiteral("222222"));
+    // And saves it under her own id, not the first student's.
+    enter("nameBox", QStringLiteral("Bina Noor"));
+    EXPECT_TRUE(save());
+    const Rows saved = query(QStringLiteral("SELECT student_id FROM students WHERE id = %1").arg(b));
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved[0].value(QStringLiteral("student_id")).text(), QStringLiteral("222222"));
+    m_form->setInputs(storedStudent(b), true, true);
     m_form->setInputs(nullptr, false, true);
     EXPECT_EQ(box("nameBox")->text(), QString());
     ASSERT_TRUE(waitUntil([&] { return m_form->formStudentId().has_value(); }));
@@ -532,7 +539,7 @@ TEST_F(StudentFormTest, TheSameRecordKeepsWhatWasTypedAndAnotherRefills) {
     EXPECT_EQ(idBox->text(), QString());
     EXPECT_EQ(idBox->placeholderText(), QStringLiteral("Generating..."));
     EXPECT_TRUE(save());
-    const Rows row = query(QStringLiteral("SELECT student_id FROM students WHERE name = 'Bina'"));
+    const Rows row = query(QStringLiteral("SELECT student_id FROM students WHERE id = %1").arg(b));
     ASSERT_EQ(row.size(), 1);
     EXPECT_TRUE(row[0].value(QStringLiteral("student_id")).isNull());
 }
@@ -615,6 +622,21 @@ TEST_F(StudentFormTest, QuickParentCardAddsAParentAndHandsItBack) {
     EXPECT_EQ(lastBar(), QStringLiteral("Parent Added: Aaron Malik has been added successfully."));
     EXPECT_TRUE(waitUntil([&] { return m_form->quickParentForm() == nullptr; }));
 
+    // One that sorts past the store's page is handed back by its row id too.
+    toggle->click();
+    card = m_form->quickParentForm();
+    ASSERT_NE(card, nullptr);
+    QTest::keyClicks(card->nameBox()->editor(), QStringLiteral("Zed Khan"));
+    QTest::keyClicks(card->phoneBox()->editor(), QStringLiteral("0333"));
+    card->addButton()->click();
+    ASSERT_TRUE(waitUntil([&] {
+        return m_form->selectedParent() && m_form->selectedParent()->name == u"Zed Khan";
+    }));
+    const Rows zed = query(QStringLiteral("SELECT id FROM parents WHERE name = 'Zed Khan'"));
+    ASSERT_EQ(zed.size(), 1);
+    EXPECT_EQ(m_form->selectedParent()->id, zed[0].value(QStringLiteral("id")).toInteger());
+    EXPECT_TRUE(waitUntil([&] { return m_form->quickParentForm() == nullptr; }));
+
     // A failed insert leaves the texts and the choice as they were.
     toggle->click();
     card = m_form->quickParentForm();
@@ -630,7 +652,7 @@ TEST_F(StudentFormTest, QuickParentCardAddsAParentAndHandsItBack) {
         << lastBar().toStdString();
     EXPECT_EQ(m_form->quickParentForm(), card);
     EXPECT_EQ(card->nameBox()->text(), QStringLiteral("Bashir"));
-    EXPECT_EQ(m_form->selectedParent()->name, QStringLiteral("Aaron Malik"));
+    EXPECT_EQ(m_form->selectedParent()->name, QStringLiteral("Zed Khan"));
     // The toggle hides the card; its texts go with it.
     toggle->click();
     EXPECT_TRUE(waitUntil([&] { return m_form->quickParentForm() == nullptr; }));
