@@ -686,6 +686,10 @@ TEST_F(StudentsScreenTest, Screenshots) {
         QTest::qWait(30);
         ui::saveScreenshot(screen.get(), QStringLiteral("students_selection_") + mode);
         click("cancelSelectionButton");
+        click("addButton");
+        QTest::qWait(30);
+        ui::saveScreenshot(screen.get(), QStringLiteral("students_add_") + mode);
+        click("addButton");
     }
     fluent::Theme::instance().apply(getCurrentTheme(QStringLiteral("Geist"), false));
     EXPECT_EQ(table()->rowCount(), 25);
