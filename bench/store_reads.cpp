@@ -47,6 +47,7 @@ School& school(int students) {
     qputenv("LOCALAPPDATA", s->folder.toUtf8());
     dbgen::GenerateOptions o;
     o.students = students;
+    o.parents = students;
     o.classes = 12;
     o.sections = 4;
     o.months = 12;
@@ -156,7 +157,8 @@ QList<ParentModel> rawParentPage(sqlite3* db, int limit, int page) {
 QList<ParentModel> rawParentSearch(sqlite3* db, const QByteArray& term) {
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db,
-                       "SELECT * FROM parents WHERE name LIKE ? OR phone LIKE ? ORDER BY name ASC",
+                       "SELECT * FROM parents WHERE id IN (SELECT id FROM parents WHERE name LIKE ? "
+                       "OR phone LIKE ?) ORDER BY +name ASC",
                        -1, &st, nullptr);
     const QByteArray wrapped = '%' + term + '%';
     sqlite3_bind_text(st, 1, wrapped.constData(), int(wrapped.size()), SQLITE_TRANSIENT);

@@ -207,11 +207,13 @@ QCoro::Task<PageResult<ParentModel>> DatabaseHelper::getParentsPaginated(int lim
 QCoro::Task<QList<ParentModel>> DatabaseHelper::searchParents(QString query) {
     auto db = co_await database();
     QueryOptions q;
-    q.where = QStringLiteral("name LIKE ? OR phone LIKE ?");
+    // The test runs over the narrow name-and-phone index, and only the matches are
+    // read whole; the "+" keeps the planner from walking that index for the order,
+    // which would read every row whole. The same rows in the same order as
+    // "name LIKE ? OR phone LIKE ? ORDER BY name".
+    q.where = QStringLiteral(
+        "id IN (SELECT id FROM parents WHERE name LIKE ? OR phone LIKE ?)");
     q.whereArgs = {wrapped(query), wrapped(query)};
-    // The same order as "name ASC"; the "+" keeps the planner from walking the
-    // name index row by row when every row must be tested anyway: a scan and a
-    // sort of the matches is several times faster.
     q.orderBy = QStringLiteral("+name ASC");
     QFuture<QList<ParentModel>> read = readAll<ParentModel>(db, QStringLiteral("parents"), q);
     QList<ParentModel> result = co_await takeResult(std::move(read));

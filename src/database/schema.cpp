@@ -413,13 +413,16 @@ void ensureTablesExist(SqlSession& s) {
         QStringList columns;
     };
     const Index indexes[] = {
-        {"idx_parents_name", "parents", {QStringLiteral("name")}},
+        // Name and phone: the page order, and a narrow scan for the name-or-phone search.
+        {"idx_parents_name_phone", "parents", {QStringLiteral("name"), QStringLiteral("phone")}},
         {"idx_students_class_section", "students",
          {QStringLiteral("class_name"), QStringLiteral("section")}},
         {"idx_students_student_id", "students", {QStringLiteral("student_id")}},
         {"idx_classes_name_section", "classes",
          {QStringLiteral("class_name"), QStringLiteral("section")}},
     };
+    // The name index of earlier builds; the name-and-phone one serves its reads.
+    s.executeScript(QStringLiteral("DROP INDEX IF EXISTS idx_parents_name"));
     for (const Index& index : indexes) {
         const QString table = QString::fromLatin1(index.table);
         const QSet<QString> have = columnsOf(s, table);

@@ -24,13 +24,13 @@ protected:
 };
 
 TEST_F(ClassAndPeopleIndexesTest, EveryOpenAddsThemAndThePageReadsUseThem) {
-    const QStringList all{"idx_classes_name_section", "idx_parents_name",
+    const QStringList all{"idx_classes_name_section", "idx_parents_name_phone",
                           "idx_students_class_section", "idx_students_student_id"};
     DatabaseHelper helper;
     auto db = await(helper.database());
     EXPECT_EQ(indexes(db), all);
     EXPECT_TRUE(plan(db, "SELECT * FROM parents ORDER BY name ASC LIMIT 12 OFFSET 24")
-                    .contains("idx_parents_name"));
+                    .contains("idx_parents_name_phone"));
     EXPECT_TRUE(plan(db, "SELECT 1 FROM students WHERE student_id = '1'").contains("student_id"));
 
     // A file made before them gets them on its next open.
@@ -60,7 +60,7 @@ TEST_F(ClassAndPeopleIndexesTest, ATableWithoutTheColumnsStillOpens) {
     o.singleInstance = false;
     o.onOpen = &schema::ensureTablesExist;
     auto db = await(SqliteDatabase::open(p, o));
-    EXPECT_EQ(indexes(db), QStringList({"idx_classes_name_section", "idx_parents_name",
+    EXPECT_EQ(indexes(db), QStringList({"idx_classes_name_section", "idx_parents_name_phone",
                                         "idx_students_student_id"}));
     await(db->close());
 }
