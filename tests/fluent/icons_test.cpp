@@ -2,6 +2,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -12,7 +13,8 @@ namespace {
 using fluent::FluentIcon::codePointTable;
 using fluent::FluentIcon::symbolTable;
 
-// Glyph code points of the icon font (its private-use range) written anywhere in src/.
+// Glyph code points of the icon font (its private-use range) written anywhere in src/,
+// except in the table itself.
 QSet<uint> codePointsUsedInSources() {
     static const QRegularExpression glyph(
         QStringLiteral("\\b0x(E[0-9A-Fa-f]{3}|F[0-8][0-9A-Fa-f]{2})\\b"));
@@ -22,6 +24,8 @@ QSet<uint> codePointsUsedInSources() {
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         QFile f(it.next());
+        if (QFileInfo(f).fileName() == QLatin1String("fluent_icon.cpp"))
+            continue;
         if (!f.open(QIODevice::ReadOnly))
             continue;
         const QString text = QString::fromUtf8(f.readAll());
@@ -33,7 +37,7 @@ QSet<uint> codePointsUsedInSources() {
 
 TEST(FluentIconTest, EveryCodePointUsedInSourcesHasAnIcon) {
     const QSet<uint> used = codePointsUsedInSources();
-    EXPECT_GE(used.size(), 40);  // the scan itself works: the table is in src/ too
+    EXPECT_GE(used.size(), 30);  // the scan itself works
     for (uint cp : used) {
         EXPECT_FALSE(fluent::FluentIcon::nameFor(cp).isEmpty()) << std::hex << cp;
     }

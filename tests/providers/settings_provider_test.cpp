@@ -276,6 +276,12 @@ TEST_F(DatabaseBackupTest, ExportRefusesTheLiveFileAndCancelLeavesTheErrorAlone)
     EXPECT_FALSE(await(store->exportDatabase()));  // the dialog answers none: cancelled
     EXPECT_EQ(store->error(), before);
     EXPECT_FALSE(store->isLoading());
+
+    // A cancelled import likewise: no error change, not loading, the database untouched.
+    EXPECT_FALSE(await(store->importDatabase()));
+    EXPECT_EQ(store->error(), before);
+    EXPECT_FALSE(store->isLoading());
+    EXPECT_EQ(schoolName(db), "Old School");
 }
 
 TEST_F(DatabaseBackupTest, ImportReplacesTheDatabaseByACheckedOlderFile) {

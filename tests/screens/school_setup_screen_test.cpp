@@ -160,6 +160,17 @@ TEST_F(SchoolSetupScreenTest, ALogoPickedOnceSurvivesACancelledSecondPick) {
     EXPECT_EQ(page->logoPath(), logo);
     EXPECT_EQ(dialogs->calls().size(), 2);
 
+    // A pick that fails says why in its dialog and keeps the logo too.
+    dialogs->failNextOpenImage(QStringLiteral("no portal"));
+    choose->click();
+    ASSERT_TRUE(waitUntil([] { return openDialog() != nullptr; }));
+    QStringList texts;
+    for (QLabel* l : openDialog()->findChildren<QLabel*>()) texts << l->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Failed to pick image: no portal")))
+        << texts.join('|').toStdString();
+    ASSERT_TRUE(answerDialog("Error", "OK"));
+    EXPECT_EQ(page->logoPath(), logo);
+
     fill("Green Valley", "office@gv.edu.pk", "Road 1", "042");
     completeButton()->click();
     ASSERT_TRUE(answerDialog("Success", "Continue"));
