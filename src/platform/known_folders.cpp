@@ -6,15 +6,18 @@
 namespace {
 std::optional<QString> writable(QStandardPaths::StandardLocation location) {
     const QString path = QStandardPaths::writableLocation(location);
-    // A folder the system names but that was never made counts as none.
-    if (path.isEmpty() || !QDir(path).exists()) return std::nullopt;
+    if (path.isEmpty()) return std::nullopt;
     return path;
 }
 
 class SystemKnownFolders final : public KnownFolders {
 public:
     std::optional<QString> downloads() const override {
-        return writable(QStandardPaths::DownloadLocation);
+        // A Downloads folder the system names but that was never made counts as none,
+        // so the fallback to Documents takes over.
+        std::optional<QString> path = writable(QStandardPaths::DownloadLocation);
+        if (path && !QDir(*path).exists()) return std::nullopt;
+        return path;
     }
     std::optional<QString> documents() const override {
         return writable(QStandardPaths::DocumentsLocation);

@@ -168,6 +168,9 @@ QCoro::Task<> UpdateChecker::downloadAndInstall(std::shared_ptr<UpdateUi> ui, Up
         path = QDir(*folder).filePath(installerFileName(info.version));
         exists = QFileInfo::exists(path);
         if (!exists) {
+            // The last resort, Documents, may not have been made yet on a fresh account.
+            if (!QDir().mkpath(*folder))
+                throw AppException(QStringLiteral("Cannot create the folder ") + *folder);
             const auto link = parseWebLink(info.link);
             if (!link) {
                 throw AppException(QStringLiteral("The download link is not a secure web address: ") +

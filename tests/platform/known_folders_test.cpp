@@ -35,4 +35,6 @@ TEST_F(KnownFoldersTest, NameOnlyFoldersThatExist) {
     EXPECT_EQ(folders->downloads(), std::nullopt);
     ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("Downloads"))));
     EXPECT_EQ(folders->downloads(), path(QStringLiteral("Downloads")));
+    // Documents is the last resort: named even before it exists.
+    EXPECT_EQ(folders->documents(), path(QStringLiteral("Documents")));
 }

@@ -307,8 +307,8 @@ TEST_F(UpdateCheckerTest, InstallerAlreadyThereIsNotFetchedAgain) {
 
 TEST_F(UpdateCheckerTest, DocumentsServeWhenThereIsNoDownloadsFolder) {
     folders.downloadsPath.reset();
+    // Not made yet, as on a fresh account: the download makes it.
     folders.documentsPath = path("Documents");
-    ASSERT_TRUE(QDir().mkpath(*folders.documentsPath));
     server.on("/setup.exe", LoopbackHttpServer::text("installer"));
     await(checker->downloadAndInstall(ui, newer(server.url("/setup.exe").toString())));
     EXPECT_EQ(filesWritten(), QStringList{"Documents/Halcyn_v1.2.0_Setup.exe"});
