@@ -7,6 +7,7 @@
 #include "providers/store_support.h"
 
 #include <QCoroFuture>
+#include <QPointer>
 
 namespace {
 
@@ -36,17 +37,31 @@ QList<EventProvider::EventPtr> EventProvider::upcomingEvents() const {
 }
 
 QCoro::Task<> EventProvider::loadEvents(FilterMap filters) {
+    QPointer self(this);
     setLoading(true);
     try {
         auto db = co_await m_database.database();
+        if (!self)
+            co_return;
+        ListRead<EventModel> read;
         if (filters.isEmpty())
-            takePage(m_events, co_await getEventsPaginated(db, itemsPerPage(), currentPage()));
+            read = pageRead(co_await getEventsPaginated(db, itemsPerPage(), currentPage()));
         else
-            takeMatches(m_events, co_await searchEventsInDB(db, filters));
-        updateEventStatuses(db);
-        m_figures = co_await store::readFigures(m_database, &readFigures);
+            read = matchesRead(co_await searchEventsInDB(db, filters));
+        if (!self)
+            co_return;
+        const bool restated = updateEventStatuses(read.items, db);
+        const Figures figures = co_await store::readFigures(m_database, &readFigures);
+        if (!self)
+            co_return;
+        take(m_events, std::move(read));
+        m_figures = figures;
+        if (restated)
+            notify();
         setError(std::nullopt);
     } catch (...) {
+        if (!self)
+            co_return;
         setError(store::failure(QStringLiteral("Failed to load events: "),
                                 QStringLiteral("Error loading events: ")));
     }
@@ -81,10 +96,11 @@ QFuture<QList<EventModel>> EventProvider::searchEventsInDB(
     return table_reads::readAll<EventModel>(db, kEvents, c.options(kOrder));
 }
 
-void EventProvider::updateEventStatuses(const std::shared_ptr<SqliteDatabase>& db) {
+bool EventProvider::updateEventStatuses(QList<EventPtr>& events,
+                                        const std::shared_ptr<SqliteDatabase>& db) {
     const Timestamp now = Clock::now();
     bool changed = false;
-    for (EventPtr& event : m_events) {
+    for (EventPtr& event : events) {
         if (event->status == u"cancelled")
             continue;
         const std::optional<QString> status =
@@ -96,8 +112,7 @@ void EventProvider::updateEventStatuses(const std::shared_ptr<SqliteDatabase>& d
         if (event->id)
             detach(updateEventStatusInDatabase(db, *event->id, *status));
     }
-    if (changed)
-        notify();
+    return changed;
 }
 
 QCoro::Task<> EventProvider::updateEventStatusInDatabase(std::shared_ptr<SqliteDatabase> db,
@@ -107,10 +122,15 @@ QCoro::Task<> EventProvider::updateEventStatusInDatabase(std::shared_ptr<SqliteD
 }
 
 QCoro::Task<bool> EventProvider::addEvent(EventModel event) {
+    QPointer self(this);
     try {
         auto db = co_await m_database.database();
         co_await db->insert(kEvents, event.toMap());
+        if (!self)
+            co_return false;
     } catch (...) {
+        if (!self)
+            co_return false;
         setError(store::failure(QStringLiteral("Failed to add event: "),
                                 QStringLiteral("Error adding event: ")));
         notify();
@@ -122,12 +142,17 @@ QCoro::Task<bool> EventProvider::addEvent(EventModel event) {
 }
 
 QCoro::Task<bool> EventProvider::updateEvent(EventModel event) {
+    QPointer self(this);
     try {
         const Row values = event.copyWith({.updatedAt = Clock::now()}).toMap();
         const SqlArgs where{SqlValue::from(event.id)};
         auto db = co_await m_database.database();
         co_await db->update(kEvents, values, QStringLiteral("id = ?"), where);
+        if (!self)
+            co_return false;
     } catch (...) {
+        if (!self)
+            co_return false;
         setError(store::failure(QStringLiteral("Failed to update event: "),
                                 QStringLiteral("Error updating event: ")));
         notify();
@@ -138,11 +163,16 @@ QCoro::Task<bool> EventProvider::updateEvent(EventModel event) {
 }
 
 QCoro::Task<bool> EventProvider::deleteEvent(qint64 id) {
+    QPointer self(this);
     try {
         auto db = co_await m_database.database();
         const SqlArgs where{id};
         co_await db->remove(kEvents, QStringLiteral("id = ?"), where);
+        if (!self)
+            co_return false;
     } catch (...) {
+        if (!self)
+            co_return false;
         setError(store::failure(QStringLiteral("Failed to delete event: "),
                                 QStringLiteral("Error deleting event: ")));
         notify();

@@ -53,7 +53,10 @@ private:
                                                        int limit, int page) const;
     QFuture<QList<EventModel>> searchEventsInDB(const std::shared_ptr<SqliteDatabase>& db,
                                                 const FilterMap& filters) const;
-    void updateEventStatuses(const std::shared_ptr<SqliteDatabase>& db);
+    // Works out the statuses of a read and queues the writes of the changed
+    // ones; whether any changed.
+    static bool updateEventStatuses(QList<EventPtr>& events,
+                                    const std::shared_ptr<SqliteDatabase>& db);
     static QCoro::Task<> updateEventStatusInDatabase(std::shared_ptr<SqliteDatabase> db, qint64 id,
                                                      QString status);
 

@@ -7,6 +7,7 @@
 #include "providers/store_support.h"
 
 #include <QCoroFuture>
+#include <QPointer>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -27,15 +28,21 @@ QList<ExamProvider::ExamPtr> ExamProvider::upcomingExams() const {
 }
 
 QCoro::Task<> ExamProvider::loadExams() {
+    QPointer self(this);
     setLoading(true);
     try {
         auto db = co_await m_database.database();
         QueryOptions q;
         q.orderBy = QStringLiteral("exam_date ASC, start_time ASC");
-        m_exams = co_await store::readShared<ExamModel>(db, kExams, q);
+        QList<ExamPtr> exams = co_await store::readShared<ExamModel>(db, kExams, q);
+        if (!self)
+            co_return;
+        m_exams = std::move(exams);
         updateExamStatuses(db);
         setError(std::nullopt);
     } catch (...) {
+        if (!self)
+            co_return;
         setError(store::failure(QStringLiteral("Failed to load exams: "),
                                 QStringLiteral("Error loading exams: ")));
     }
@@ -43,14 +50,19 @@ QCoro::Task<> ExamProvider::loadExams() {
 }
 
 QCoro::Task<bool> ExamProvider::addExam(ExamModel exam) {
+    QPointer self(this);
     try {
         auto db = co_await m_database.database();
         const qint64 id = co_await db->insert(kExams, exam.toMap());
+        if (!self)
+            co_return false;
         m_exams.append(std::make_shared<const ExamModel>(exam.copyWith({.id = id})));
         sortExams();
         notify();
         co_return true;
     } catch (...) {
+        if (!self)
+            co_return false;
         setError(store::failure(QStringLiteral("Failed to add exam: "),
                                 QStringLiteral("Error adding exam: ")));
     }
@@ -59,11 +71,14 @@ QCoro::Task<bool> ExamProvider::addExam(ExamModel exam) {
 }
 
 QCoro::Task<bool> ExamProvider::updateExam(ExamModel exam) {
+    QPointer self(this);
     try {
         const ExamModel stored = exam.copyWith({.updatedAt = Clock::now()});
         auto db = co_await m_database.database();
         const SqlArgs where{SqlValue::from(exam.id)};
         co_await db->update(kExams, stored.toMap(), QStringLiteral("id = ?"), where);
+        if (!self)
+            co_return false;
         const auto it = std::find_if(m_exams.begin(), m_exams.end(),
                                      [&exam](const ExamPtr& e) { return e->id == exam.id; });
         if (it != m_exams.end()) {
@@ -73,6 +88,8 @@ QCoro::Task<bool> ExamProvider::updateExam(ExamModel exam) {
         }
         co_return true;
     } catch (...) {
+        if (!self)
+            co_return false;
         setError(store::failure(QStringLiteral("Failed to update exam: "),
                                 QStringLiteral("Error updating exam: ")));
     }
@@ -81,14 +98,19 @@ QCoro::Task<bool> ExamProvider::updateExam(ExamModel exam) {
 }
 
 QCoro::Task<bool> ExamProvider::deleteExam(qint64 id) {
+    QPointer self(this);
     try {
         auto db = co_await m_database.database();
         const SqlArgs where{id};
         co_await db->remove(kExams, QStringLiteral("id = ?"), where);
+        if (!self)
+            co_return false;
         m_exams.removeIf([id](const ExamPtr& e) { return e->id == id; });
         notify();
         co_return true;
     } catch (...) {
+        if (!self)
+            co_return false;
         setError(store::failure(QStringLiteral("Failed to delete exam: "),
                                 QStringLiteral("Error deleting exam: ")));
     }

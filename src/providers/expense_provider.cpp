@@ -6,6 +6,7 @@
 #include "providers/store_support.h"
 
 #include <QCoroFuture>
+#include <QPointer>
 
 namespace {
 
@@ -58,16 +59,28 @@ QList<ExpenseProvider::ExpensePtr> ExpenseProvider::pendingExpenses() const {
 }
 
 QCoro::Task<> ExpenseProvider::loadExpenses(FilterMap filters) {
+    QPointer self(this);
     setLoading(true);
     try {
         auto db = co_await m_database.database();
+        if (!self)
+            co_return;
+        ListRead<ExpenseModel> read;
         if (filters.isEmpty())
-            takePage(m_expenses, co_await getExpensesPaginated(db, itemsPerPage(), currentPage()));
+            read = pageRead(co_await getExpensesPaginated(db, itemsPerPage(), currentPage()));
         else
-            takeMatches(m_expenses, co_await searchExpensesInDB(db, filters));
-        m_figures = co_await store::readFigures(m_database, &readFigures);
+            read = matchesRead(co_await searchExpensesInDB(db, filters));
+        if (!self)
+            co_return;
+        const Figures figures = co_await store::readFigures(m_database, &readFigures);
+        if (!self)
+            co_return;
+        take(m_expenses, std::move(read));
+        m_figures = figures;
         setError(std::nullopt);
     } catch (...) {
+        if (!self)
+            co_return;
         setError(store::failure(QStringLiteral("Failed to load expenses: "),
                                 QStringLiteral("Error loading expenses: ")));
     }
@@ -94,10 +107,15 @@ QFuture<QList<ExpenseModel>> ExpenseProvider::searchExpensesInDB(
 }
 
 QCoro::Task<bool> ExpenseProvider::addExpense(ExpenseModel expense) {
+    QPointer self(this);
     try {
         auto db = co_await m_database.database();
         co_await db->insert(kExpenses, expense.toMap());
+        if (!self)
+            co_return false;
     } catch (...) {
+        if (!self)
+            co_return false;
         setError(store::failure(QStringLiteral("Failed to add expense: "),
                                 QStringLiteral("Error adding expense: ")));
         notify();
@@ -109,12 +127,17 @@ QCoro::Task<bool> ExpenseProvider::addExpense(ExpenseModel expense) {
 }
 
 QCoro::Task<bool> ExpenseProvider::updateExpense(ExpenseModel expense) {
+    QPointer self(this);
     try {
         const Row values = expense.copyWith(Clock::now()).toMap();
         const SqlArgs where{SqlValue::from(expense.id)};
         auto db = co_await m_database.database();
         co_await db->update(kExpenses, values, QStringLiteral("id = ?"), where);
+        if (!self)
+            co_return false;
     } catch (...) {
+        if (!self)
+            co_return false;
         setError(store::failure(QStringLiteral("Failed to update expense: "),
                                 QStringLiteral("Error updating expense: ")));
         notify();
@@ -125,11 +148,16 @@ QCoro::Task<bool> ExpenseProvider::updateExpense(ExpenseModel expense) {
 }
 
 QCoro::Task<bool> ExpenseProvider::deleteExpense(qint64 id) {
+    QPointer self(this);
     try {
         auto db = co_await m_database.database();
         const SqlArgs where{id};
         co_await db->remove(kExpenses, QStringLiteral("id = ?"), where);
+        if (!self)
+            co_return false;
     } catch (...) {
+        if (!self)
+            co_return false;
         setError(store::failure(QStringLiteral("Failed to delete expense: "),
                                 QStringLiteral("Error deleting expense: ")));
         notify();

@@ -21,17 +21,22 @@ const QString kFiguresQuery = QStringLiteral(
     "THEN total_amount END), 0) AS revenue_last_month "
     "FROM fee_challans");
 
-struct FigureRead {
+struct FigureRows {
     FeeChallanProvider::Sums sums;
     QList<FeeChallanProvider::ChallanPtr> recent;
 };
 
+struct FigureRead {
+    FeeChallanProvider::Sums sums;
+    FeeChallanProvider::Figures figures;
+};
+
 // Runs on the worker. The sums scan the whole table, so they are read again
 // only when this connection changed rows or the month turned since `known`.
-FigureRead readFigureRows(SqlSession& s, const Timestamp& now, FeeChallanProvider::Sums known,
+FigureRows readFigureRows(SqlSession& s, const Timestamp& now, FeeChallanProvider::Sums known,
                           bool sameHandle) {
     constexpr qint64 k7Days = 7LL * 24 * 60 * 60 * 1000;
-    FigureRead out;
+    FigureRows out;
     out.sums = known;
     const qint64 changes = s.scalarInteger(QStringLiteral("SELECT total_changes()"));
     const QString month = store::monthPrefix(now.date());
@@ -56,65 +61,80 @@ FigureRead readFigureRows(SqlSession& s, const Timestamp& now, FeeChallanProvide
     return out;
 }
 
-}  // namespace
-
-FeeChallanProvider::FeeChallanProvider(DatabaseHelper& database, QObject* parent)
-    : FilteredProvider(10, parent), m_database(database) {}
-
-QCoro::Task<> FeeChallanProvider::loadChallans(FilterMap filters) {
-    setLoadingQuiet(true);
-    setError(std::nullopt);
-    notify();
-    try {
-        if (filters.isEmpty())
-            takePage(m_challans,
-                     co_await m_database.getFeeChallanPaginated(itemsPerPage(), currentPage()));
-        else
-            takeMatches(m_challans, co_await m_database.searchFeeChallan(filters));
-        co_await readFigures();
-    } catch (...) {
-        setError(errorText(std::current_exception()));
-    }
-    setLoading(false);
-}
-
-QCoro::Task<> FeeChallanProvider::readFigures() {
-    QPointer self(this);
-    auto db = co_await m_database.database();
-    if (!self) co_return;
+// The figures and the sums they came from; `known` is the sums of the last read.
+QCoro::Task<FigureRead> readFigures(DatabaseHelper& database, FeeChallanProvider::Sums known) {
+    auto db = co_await database.database();
     const Timestamp now = Clock::now();
-    const Sums known = m_sums;
     const bool sameHandle = known.handle.lock() == db;
     // Named, not a temporary: GCC 12 mishandles a capturing lambda made inside
     // a co_await expression.
     const auto job = [now, known, sameHandle](SqlSession& s) {
         return readFigureRows(s, now, known, sameHandle);
     };
-    FigureRead read = co_await db->run(job);
-    if (!self) co_return;
-    m_sums = read.sums;
-    m_sums.handle = db;
-    m_figures = Figures{
+    FigureRows rows = co_await db->run(job);
+    FigureRead out;
+    out.sums = rows.sums;
+    out.sums.handle = db;
+    out.figures = FeeChallanProvider::Figures{
         .asOf = now,
-        .pendingAmount = m_sums.pendingAmount,
-        .pendingCount = m_sums.pendingCount,
-        .paidAmount = m_sums.paidAmount,
-        .revenueThisMonth = m_sums.revenueThisMonth,
-        .revenueLastMonth = m_sums.revenueLastMonth,
-        .recent = read.recent,
+        .pendingAmount = out.sums.pendingAmount,
+        .pendingCount = out.sums.pendingCount,
+        .paidAmount = out.sums.paidAmount,
+        .revenueThisMonth = out.sums.revenueThisMonth,
+        .revenueLastMonth = out.sums.revenueLastMonth,
+        .recent = rows.recent,
     };
+    co_return out;
+}
+
+}  // namespace
+
+FeeChallanProvider::FeeChallanProvider(DatabaseHelper& database, QObject* parent)
+    : FilteredProvider(10, parent), m_database(database) {}
+
+QCoro::Task<> FeeChallanProvider::loadChallans(FilterMap filters) {
+    QPointer self(this);
+    setLoadingQuiet(true);
+    setError(std::nullopt);
+    notify();
+    try {
+        ListRead<FeeChallanModel> read;
+        if (filters.isEmpty())
+            read =
+                pageRead(co_await m_database.getFeeChallanPaginated(itemsPerPage(), currentPage()));
+        else
+            read = matchesRead(co_await m_database.searchFeeChallan(filters));
+        if (!self)
+            co_return;
+        FigureRead figures = co_await readFigures(m_database, m_sums);
+        if (!self)
+            co_return;
+        take(m_challans, std::move(read));
+        m_sums = figures.sums;
+        m_figures = figures.figures;
+    } catch (...) {
+        if (!self)
+            co_return;
+        setError(errorText(std::current_exception()));
+    }
+    setLoading(false);
 }
 
 QCoro::Task<bool> FeeChallanProvider::addChallan(FeeChallanModel challan) {
+    QPointer self(this);
     setError(std::nullopt);
     qint64 id = 0;
     try {
         id = co_await m_database.insertFeeChallan(challan);
     } catch (...) {
+        if (!self)
+            co_return false;
         setError(errorText(std::current_exception()));
         notify();
         co_return false;
     }
+    if (!self)
+        co_return false;
     if (id < 1)
         co_return false;
     setTotalItems(totalItems() + 1);
@@ -123,15 +143,20 @@ QCoro::Task<bool> FeeChallanProvider::addChallan(FeeChallanModel challan) {
 }
 
 QCoro::Task<bool> FeeChallanProvider::updateChallan(FeeChallanModel challan) {
+    QPointer self(this);
     setError(std::nullopt);
     bool changed = false;
     try {
         changed = co_await m_database.updateFeeChallan(challan);
     } catch (...) {
+        if (!self)
+            co_return false;
         setError(errorText(std::current_exception()));
         notify();
         co_return false;
     }
+    if (!self)
+        co_return false;
     if (!changed)
         co_return false;
     co_await loadChallans();
@@ -139,15 +164,20 @@ QCoro::Task<bool> FeeChallanProvider::updateChallan(FeeChallanModel challan) {
 }
 
 QCoro::Task<bool> FeeChallanProvider::deleteChallan(qint64 id) {
+    QPointer self(this);
     setError(std::nullopt);
     bool deleted = false;
     try {
         deleted = co_await m_database.deleteFeeChallan(id);
     } catch (...) {
+        if (!self)
+            co_return false;
         setError(errorText(std::current_exception()));
         notify();
         co_return false;
     }
+    if (!self)
+        co_return false;
     if (!deleted)
         co_return false;
     countDeleted(m_challans.size());
@@ -165,6 +195,7 @@ QStringList FeeChallanProvider::getUsedMonthsForStudent(qint64 studentId, qint64
 
 QCoro::Task<QStringList> FeeChallanProvider::readUsedMonthsForStudent(qint64 studentId,
                                                                       qint64 year) {
+    QPointer self(this);
     try {
         auto db = co_await m_database.database();
         QueryOptions q;
@@ -177,6 +208,8 @@ QCoro::Task<QStringList> FeeChallanProvider::readUsedMonthsForStudent(qint64 stu
         for (const Row& r : rows) months.append(r.value(QStringLiteral("month")).toDisplayString());
         co_return months;
     } catch (...) {
+        if (!self)
+            co_return QStringList();
         setError(errorText(std::current_exception()));
     }
     notify();

@@ -69,8 +69,6 @@ public:
     };
 
 private:
-    QCoro::Task<> readFigures();
-
     DatabaseHelper& m_database;
     QList<ChallanPtr> m_challans;
     Figures m_figures;

@@ -7,6 +7,7 @@
 #include <QList>
 
 #include <memory>
+#include <optional>
 
 // A paged store whose loads take a filters map.
 class FilteredProvider : public PagedProvider {
@@ -15,18 +16,33 @@ public:
     using PagedProvider::PagedProvider;
 
 protected:
-    // A page read: the list becomes the page, totalItems the table's count.
+    // A list read held back until every read of its load has succeeded, so a
+    // failed load leaves the former list: a page with the table's count, or
+    // every match of a filtered read.
     template <typename T>
-    void takePage(QList<std::shared_ptr<const T>>& list, PageResult<T> page) {
-        list = store::share(std::move(page.items));
-        setTotalItems(page.total);
+    struct ListRead {
+        QList<std::shared_ptr<const T>> items;
+        std::optional<qint64> total;  // none for the matches
+    };
+    template <typename T>
+    static ListRead<T> pageRead(PageResult<T> page) {
+        return {store::share(std::move(page.items)), page.total};
     }
-    // A filtered read: every match, unpaged, their number and page 1.
     template <typename T>
-    void takeMatches(QList<std::shared_ptr<const T>>& list, QList<T> matches) {
-        list = store::share(std::move(matches));
-        setTotalItems(list.size());
-        setCurrentPage(1);
+    static ListRead<T> matchesRead(QList<T> matches) {
+        return {store::share(std::move(matches)), std::nullopt};
+    }
+    // The list becomes the read; a page sets totalItems to the table's count,
+    // the matches set it to their number and go back to page 1.
+    template <typename T>
+    void take(QList<std::shared_ptr<const T>>& list, ListRead<T> read) {
+        list = std::move(read.items);
+        if (read.total) {
+            setTotalItems(*read.total);
+        } else {
+            setTotalItems(list.size());
+            setCurrentPage(1);
+        }
     }
 
     // Before the reload after a delete: one row fewer, and a page back when

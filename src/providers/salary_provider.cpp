@@ -7,6 +7,7 @@
 
 #include <QCoroFuture>
 #include <QLocale>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -60,23 +61,34 @@ void SalaryProvider::keepError(const QString& text) {
 }
 
 QCoro::Task<> SalaryProvider::loadSalaries(FilterMap filters) {
+    QPointer self(this);
     setLoadingQuiet(true);
     setError(std::nullopt);
     notify();
     try {
+        ListRead<SalaryModel> read;
         if (filters.isEmpty())
-            takePage(m_salaries,
-                     co_await m_database.getSalariesPaginated(itemsPerPage(), currentPage()));
+            read =
+                pageRead(co_await m_database.getSalariesPaginated(itemsPerPage(), currentPage()));
         else
-            takeMatches(m_salaries, co_await m_database.searchSalaries(filters));
-        m_figures = co_await store::readFigures(m_database, &readFigures);
+            read = matchesRead(co_await m_database.searchSalaries(filters));
+        if (!self)
+            co_return;
+        const Figures figures = co_await store::readFigures(m_database, &readFigures);
+        if (!self)
+            co_return;
+        take(m_salaries, std::move(read));
+        m_figures = figures;
     } catch (...) {
+        if (!self)
+            co_return;
         setError(errorText(std::current_exception()));
     }
     setLoading(false);
 }
 
 QCoro::Task<bool> SalaryProvider::addSalary(SalaryModel salary) {
+    QPointer self(this);
     bool added = false;
     try {
         const Row values = salary.toMap();
@@ -95,9 +107,13 @@ QCoro::Task<bool> SalaryProvider::addSalary(SalaryModel salary) {
         };
         added = co_await db->run(checkAndInsert);
     } catch (...) {
+        if (!self)
+            co_return false;
         keepError(errorText(std::current_exception()));
         co_return false;
     }
+    if (!self)
+        co_return false;
     if (!added) {
         keepError(kDuplicate);
         co_return false;
@@ -108,6 +124,7 @@ QCoro::Task<bool> SalaryProvider::addSalary(SalaryModel salary) {
 }
 
 QCoro::Task<bool> SalaryProvider::updateSalary(SalaryModel salary) {
+    QPointer self(this);
     int changed = 0;
     try {
         const Row values = salary.copyWith(Clock::now()).toMap();
@@ -115,9 +132,13 @@ QCoro::Task<bool> SalaryProvider::updateSalary(SalaryModel salary) {
         auto db = co_await m_database.database();
         changed = co_await db->update(kSalaries, values, QStringLiteral("id = ?"), where);
     } catch (...) {
+        if (!self)
+            co_return false;
         keepError(errorText(std::current_exception()));
         co_return false;
     }
+    if (!self)
+        co_return false;
     if (changed < 1) {
         keepError(kGone);
         co_return false;
@@ -127,6 +148,7 @@ QCoro::Task<bool> SalaryProvider::updateSalary(SalaryModel salary) {
 }
 
 QCoro::Task<bool> SalaryProvider::markAsPaid(qint64 id) {
+    QPointer self(this);
     std::optional<SalaryModel> record;
     const auto loaded = std::find_if(m_salaries.cbegin(), m_salaries.cend(),
                                      [id](const SalaryPtr& s) { return s->id == id; });
@@ -141,9 +163,13 @@ QCoro::Task<bool> SalaryProvider::markAsPaid(qint64 id) {
             if (!stored.isEmpty())
                 record = *stored.first();
         } catch (...) {
+            if (!self)
+                co_return false;
             keepError(errorText(std::current_exception()));
             co_return false;
         }
+        if (!self)
+            co_return false;
     }
     if (!record) {
         keepError(kGone);
@@ -156,15 +182,20 @@ QCoro::Task<bool> SalaryProvider::markAsPaid(qint64 id) {
 }
 
 QCoro::Task<bool> SalaryProvider::deleteSalary(qint64 id) {
+    QPointer self(this);
     int deleted = 0;
     try {
         const SqlArgs where{id};
         auto db = co_await m_database.database();
         deleted = co_await db->remove(kSalaries, QStringLiteral("id = ?"), where);
     } catch (...) {
+        if (!self)
+            co_return false;
         keepError(errorText(std::current_exception()));
         co_return false;
     }
+    if (!self)
+        co_return false;
     if (deleted < 1) {
         keepError(kGone);
         co_return false;
@@ -182,6 +213,7 @@ QCoro::Task<QList<SalaryProvider::SalaryPtr>> SalaryProvider::readSalaries(Query
 
 QCoro::Task<QList<SalaryProvider::SalaryPtr>> SalaryProvider::readSalariesOfTeacher(
     qint64 teacherId) {
+    QPointer self(this);
     try {
         QueryOptions q;
         q.where = QStringLiteral("teacher_id = ?");
@@ -189,6 +221,8 @@ QCoro::Task<QList<SalaryProvider::SalaryPtr>> SalaryProvider::readSalariesOfTeac
         q.orderBy = DatabaseHelper::salaryOrder();
         co_return co_await readSalaries(q);
     } catch (...) {
+        if (!self)
+            co_return QList<SalaryPtr>();
         keepError(errorText(std::current_exception()));
     }
     co_return QList<SalaryPtr>();
@@ -196,9 +230,12 @@ QCoro::Task<QList<SalaryProvider::SalaryPtr>> SalaryProvider::readSalariesOfTeac
 
 QCoro::Task<QList<SalaryProvider::SalaryPtr>> SalaryProvider::readSalariesOfMonth(QString month,
                                                                                   qint64 year) {
+    QPointer self(this);
     try {
         co_return co_await readSalaries(ofMonth(month, year));
     } catch (...) {
+        if (!self)
+            co_return QList<SalaryPtr>();
         keepError(errorText(std::current_exception()));
     }
     co_return QList<SalaryPtr>();

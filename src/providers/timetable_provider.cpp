@@ -5,6 +5,7 @@
 #include "providers/store_support.h"
 
 #include <QCoroFuture>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -45,41 +46,60 @@ QCoro::Task<QList<TimetableProvider::SlotPtr>> TimetableProvider::readSlots(qint
 }
 
 QCoro::Task<> TimetableProvider::loadTimetables() {
+    QPointer self(this);
     setLoading(true);
     try {
         auto db = co_await m_database.database();
         QueryOptions all;
         all.orderBy = QStringLiteral("created_at DESC");
-        m_timetables = co_await store::readShared<TimetableModel>(db, kTimetables, all);
+        QList<TimetablePtr> timetables =
+            co_await store::readShared<TimetableModel>(db, kTimetables, all);
+        if (!self)
+            co_return;
+        m_timetables = std::move(timetables);
         QueryOptions active;
         active.where = QStringLiteral("is_active = ?");
         active.whereArgs = SqlArgs{1};
         const QList<TimetablePtr> actives =
             co_await store::readShared<TimetableModel>(db, kTimetables, active);
+        if (!self)
+            co_return;
         if (!actives.isEmpty()) {
             m_activeTimetable = actives.first();
             // Read here rather than through loadTimetableSlots(), so that a
             // failed slot read stays this load's error instead of being cleared.
-            m_slots = co_await readSlots(*m_activeTimetable->id);
+            QList<SlotPtr> loaded = co_await readSlots(*m_activeTimetable->id);
+            if (!self)
+                co_return;
+            m_slots = std::move(loaded);
             notify();
         }
         setError(std::nullopt);
     } catch (...) {
+        if (!self)
+            co_return;
         setError(errorText(std::current_exception()));
     }
     setLoading(false);
 }
 
 QCoro::Task<> TimetableProvider::loadTimetableSlots(qint64 timetableId) {
+    QPointer self(this);
     try {
-        m_slots = co_await readSlots(timetableId);
+        QList<SlotPtr> loaded = co_await readSlots(timetableId);
+        if (!self)
+            co_return;
+        m_slots = std::move(loaded);
         notify();
     } catch (...) {
+        if (!self)
+            co_return;
         keepFailure();
     }
 }
 
 QCoro::Task<bool> TimetableProvider::createTimetable(TimetableModel timetable) {
+    QPointer self(this);
     try {
         auto db = co_await m_database.database();
         const Row values = timetable.toMap();
@@ -98,6 +118,8 @@ QCoro::Task<bool> TimetableProvider::createTimetable(TimetableModel timetable) {
             return newId;
         };
         const qint64 id = co_await db->run(deactivateAndInsert);
+        if (!self)
+            co_return false;
         const auto stored = std::make_shared<const TimetableModel>(timetable.copyWith(id));
         m_timetables.prepend(stored);
         if (stored->isActive) {
@@ -107,20 +129,27 @@ QCoro::Task<bool> TimetableProvider::createTimetable(TimetableModel timetable) {
         notify();
         co_return true;
     } catch (...) {
+        if (!self)
+            co_return false;
         keepFailure();
     }
     co_return false;
 }
 
 QCoro::Task<bool> TimetableProvider::saveSlot(TimetableSlot slot) {
+    QPointer self(this);
     try {
         auto db = co_await m_database.database();
         if (!slot.id) {
             const qint64 id = co_await db->insert(kSlots, slot.toMap());
+            if (!self)
+                co_return false;
             m_slots.append(std::make_shared<const TimetableSlot>(slot.copyWith({.id = id})));
         } else {
             const SqlArgs where{*slot.id};
             co_await db->update(kSlots, slot.toMap(), QStringLiteral("id = ?"), where);
+            if (!self)
+                co_return false;
             const auto it = std::find_if(m_slots.begin(), m_slots.end(),
                                          [&slot](const SlotPtr& s) { return s->id == slot.id; });
             if (it != m_slots.end())
@@ -129,31 +158,41 @@ QCoro::Task<bool> TimetableProvider::saveSlot(TimetableSlot slot) {
         notify();
         co_return true;
     } catch (...) {
+        if (!self)
+            co_return false;
         keepFailure();
     }
     co_return false;
 }
 
 QCoro::Task<bool> TimetableProvider::deleteSlot(qint64 id) {
+    QPointer self(this);
     try {
         auto db = co_await m_database.database();
         const SqlArgs where{id};
         co_await db->remove(kSlots, QStringLiteral("id = ?"), where);
+        if (!self)
+            co_return false;
         m_slots.removeIf([id](const SlotPtr& s) { return s->id == id; });
         notify();
         co_return true;
     } catch (...) {
+        if (!self)
+            co_return false;
         keepFailure();
     }
     co_return false;
 }
 
 QCoro::Task<> TimetableProvider::loadSchoolTimings() {
+    QPointer self(this);
     try {
         auto db = co_await m_database.database();
         QueryOptions first;
         first.limit = 1;
         const Rows rows = co_await db->query(kTimings, first);
+        if (!self)
+            co_return;
         if (!rows.isEmpty()) {
             m_schoolTimings =
                 std::make_shared<const SchoolTimings>(SchoolTimings::fromMap(rows.first()));
@@ -161,9 +200,13 @@ QCoro::Task<> TimetableProvider::loadSchoolTimings() {
             const SchoolTimings defaults = defaultSchoolTimings();
             m_schoolTimings = std::make_shared<const SchoolTimings>(defaults);
             co_await saveSchoolTimings(defaults);
+            if (!self)
+                co_return;
         }
         notify();
     } catch (...) {
+        if (!self)
+            co_return;
         const QString text = errorText(std::current_exception());
         setError(text);
         store::logFailure(QStringLiteral("Error loading school timings: "), text);
@@ -175,6 +218,7 @@ QCoro::Task<> TimetableProvider::loadSchoolTimings() {
 }
 
 QCoro::Task<bool> TimetableProvider::saveSchoolTimings(SchoolTimings timings) {
+    QPointer self(this);
     try {
         auto db = co_await m_database.database();
         if (!timings.id) {
@@ -183,10 +227,14 @@ QCoro::Task<bool> TimetableProvider::saveSchoolTimings(SchoolTimings timings) {
             const SqlArgs where{*timings.id};
             co_await db->update(kTimings, timings.toMap(), QStringLiteral("id = ?"), where);
         }
+        if (!self)
+            co_return false;
         m_schoolTimings = std::make_shared<const SchoolTimings>(std::move(timings));
         notify();
         co_return true;
     } catch (...) {
+        if (!self)
+            co_return false;
         keepFailure();
     }
     co_return false;

@@ -222,13 +222,21 @@ TEST_F(EventProviderTest, FailuresKeepTheirTextAndTheList) {
         {"add event", [&] { return store.addEvent(stored); }, 1, "adding event"},
         {"update event", [&] { return store.updateEvent(stored); }, 1, "updating event"},
         {"delete event", [&] { return store.deleteEvent(*stored.id); }, 1, "deleting event"},
+        // Last: the file stays closed and unopenable.
+        {"load events",
+         [&] {
+             breakDatabase();
+             return asFalse(store.loadEvents());
+         },
+         2, "loading events", "unable to open database file"},
     };
     for (const StoreCall& c : calls) {
         SCOPED_TRACE(c.what);
         LogCapture log;
         expectRefused(store, c);
-        EXPECT_EQ(store.error(), QString("Failed to %1: no such table: events").arg(c.what));
-        EXPECT_TRUE(log.contains(QString("Error %1: no such table: events").arg(c.note)));
+        const QString cause = c.cause ? c.cause : "no such table: events";
+        EXPECT_EQ(store.error(), QString("Failed to %1: %2").arg(c.what, cause));
+        EXPECT_TRUE(log.contains(QString("Error %1: %2").arg(c.note, cause)));
         EXPECT_EQ(store.events(), shown);
         EXPECT_EQ(store.totalItems(), 2);
     }

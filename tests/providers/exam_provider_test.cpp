@@ -269,10 +269,7 @@ TEST_F(ExamProviderTest, UnopenableDatabaseFailsTheLoadWithItsText) {
     auto broken = unopenableHelper();
     ExamProvider other(*broken);
     await(other.loadExams());
-    ASSERT_TRUE(other.error().has_value());
-    EXPECT_TRUE(other.error()->startsWith("Failed to load exams: "))
-        << other.error()->toStdString();
-    EXPECT_GT(other.error()->size(), QStringLiteral("Failed to load exams: ").size());
+    EXPECT_EQ(other.error(), "Failed to load exams: unable to open database file");
     EXPECT_FALSE(other.isLoading());
 }
 

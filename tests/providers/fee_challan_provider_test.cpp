@@ -233,12 +233,19 @@ TEST_F(FeeChallanProviderTest, FailuresKeepTheFailuresOwnText) {
          [&] {
              return anyMonths(store.readUsedMonthsForStudent(100, 2025));
          }},
+        // Last: the file stays closed and unopenable.
+        {"load of a closed file",
+         [&] {
+             breakDatabase();
+             return asFalse(store.loadChallans());
+         },
+         2, nullptr, "unable to open database file"},
     };
     for (const StoreCall& c : calls) {
         SCOPED_TRACE(c.what);
         store.clearError();
         expectRefused(store, c);
-        EXPECT_EQ(store.error(), "no such table: fee_challans");
+        EXPECT_EQ(store.error(), c.cause ? c.cause : "no such table: fee_challans");
         EXPECT_EQ(store.challans(), shown);
         EXPECT_EQ(store.totalItems(), 2);
     }

@@ -262,12 +262,19 @@ TEST_F(SalaryProviderTest, FailuresKeepTheFailuresOwnText) {
          [&] {
              return anyRead(store.readSalariesOfMonth("March", 2025));
          }},
+        // Last: the file stays closed and unopenable.
+        {"load of a closed file",
+         [&] {
+             breakDatabase();
+             return asFalse(store.loadSalaries());
+         },
+         2, nullptr, "unable to open database file"},
     };
     for (const StoreCall& c : calls) {
         SCOPED_TRACE(c.what);
         store.clearError();
         expectRefused(store, c);
-        EXPECT_EQ(store.error(), "no such table: salaries");
+        EXPECT_EQ(store.error(), c.cause ? c.cause : "no such table: salaries");
         EXPECT_EQ(store.salaries(), shown);
         EXPECT_EQ(store.totalItems(), 1);
     }

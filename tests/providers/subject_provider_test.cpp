@@ -73,6 +73,15 @@ TEST_F(SubjectProviderTest, WritesReloadAndReportFailuresThroughTheError) {
     EXPECT_EQ(store.error(), "no such table: subjects");
     EXPECT_EQ(spy.count(), 1);
     EXPECT_EQ(store.subjects().size(), 2);
+
+    // A closed file that cannot be opened again fails the load with the open's text.
+    breakDatabase();
+    spy.clear();
+    EXPECT_NO_THROW(await(store.loadSubjects()));
+    EXPECT_EQ(store.error(), "unable to open database file");
+    EXPECT_EQ(spy.count(), 2);
+    EXPECT_EQ(store.subjects().size(), 2);
+    EXPECT_FALSE(store.isLoading());
 }
 
 TEST_F(SubjectProviderTest, DeletingTheLastSubjectOfAPageStaysOnThatPage) {

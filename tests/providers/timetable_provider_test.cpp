@@ -234,14 +234,22 @@ TEST_F(TimetableProviderTest, FailuresKeepTheFailuresOwnText) {
          [&] {
              return asFalse(store.loadTimetableSlots(id));
          }},
+        // Last: the file stays closed and unopenable until mended below.
+        {"load of a closed file",
+         [&] {
+             breakDatabase();
+             return asFalse(store.loadTimetables());
+         },
+         2, nullptr, "unable to open database file"},
     };
     for (const StoreCall& c : calls) {
         SCOPED_TRACE(c.what);
         store.clearError();
         expectRefused(store, c);
-        EXPECT_EQ(store.error(), "no such table: timetable_slots");
+        EXPECT_EQ(store.error(), c.cause ? c.cause : "no such table: timetable_slots");
         EXPECT_EQ(store.slots(), slots);
     }
+    mendDatabase();
 
     // Only a successful loadTimetables() clears the error; a slot save does not.
     exec(schema::createStatement("timetable_slots"));

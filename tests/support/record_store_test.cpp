@@ -1,6 +1,7 @@
 #include "support/record_store_test.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 
 void RecordStoreTest::SetUp() {
@@ -51,6 +52,19 @@ std::unique_ptr<DatabaseHelper> RecordStoreTest::unopenableHelper() {
     return std::make_unique<DatabaseHelper>();
 }
 
+void RecordStoreTest::breakDatabase() {
+    db.reset();
+    await(helper.closeDatabase());
+    ASSERT_TRUE(QFile::rename(databasePath(), databasePath() + QStringLiteral(".kept")));
+    ASSERT_TRUE(QDir().mkpath(databasePath() + QStringLiteral("/blocked")));
+}
+
+void RecordStoreTest::mendDatabase() {
+    ASSERT_TRUE(QDir(databasePath()).removeRecursively());
+    ASSERT_TRUE(QFile::rename(databasePath() + QStringLiteral(".kept"), databasePath()));
+    db = await(helper.database());
+}
+
 QCoro::Task<bool> asFalse(QCoro::Task<> task) {
     co_await std::move(task);
     co_return false;
@@ -58,7 +72,9 @@ QCoro::Task<bool> asFalse(QCoro::Task<> task) {
 
 void expectRefused(Provider& store, const StoreCall& call) {
     QSignalSpy spy(&store, &Provider::changed);
-    EXPECT_FALSE(await(call.run()));
+    bool result = true;
+    EXPECT_NO_THROW(result = await(call.run()));
+    EXPECT_FALSE(result);
     EXPECT_EQ(spy.count(), call.notifications);
     EXPECT_FALSE(store.isLoading());
 }

@@ -34,6 +34,11 @@ protected:
     // A database owner whose file cannot be opened: a folder stands where
     // the file would be.
     std::unique_ptr<DatabaseHelper> unopenableHelper();
+    // Every later call of the stores fails to open the database: the
+    // connection is closed and a folder takes the file's place. The file is
+    // kept aside until mendDatabase() puts it back and opens it again.
+    void breakDatabase();
+    void mendDatabase();
 
     DatabaseHelper helper;
     SqliteDatabase::Handle db;
@@ -46,10 +51,11 @@ struct StoreCall {
     std::function<QCoro::Task<bool>()> run;
     int notifications = 1;
     const char* note = nullptr;  // what else the case checks, such as a log line
+    const char* cause = nullptr;  // the failure's own text, when it is not the table's usual one
 };
 QCoro::Task<bool> asFalse(QCoro::Task<> task);
-// The call returns false with `notifications` changed() signals, and leaves
-// the loading flag clear.
+// The call returns false without throwing, with `notifications` changed()
+// signals, and leaves the loading flag clear.
 void expectRefused(Provider& store, const StoreCall& call);
 
 // Records, at each changed() of a store, what the caller asks of it.
