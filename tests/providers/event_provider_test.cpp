@@ -1,6 +1,7 @@
 #include "providers/event_provider.h"
 
 #include "support/record_store_test.h"
+#include "support/worker_hold.h"
 
 #include <QSignalSpy>
 
@@ -251,8 +252,11 @@ TEST_F(EventProviderTest, OverlappingLoadsEachWriteTheirResultAndTheLastWins) {
     NotificationLog<Seen> log(store, [this] {
         return Seen{store.isLoading(), store.events().size()};
     });
+    // Held, so that neither load can end before both have started.
+    WorkerHold hold(db);
     QCoro::Task<> page = store.loadEvents();
     QCoro::Task<> filtered = store.loadEvents({{"status", "upcoming"}});
+    hold.release();
     await(std::move(page));
     await(std::move(filtered));
     ASSERT_EQ(log.size(), 4u);

@@ -1,6 +1,7 @@
 #include "providers/fee_challan_provider.h"
 
 #include "support/record_store_test.h"
+#include "support/worker_hold.h"
 
 #include <QSignalSpy>
 
@@ -256,8 +257,11 @@ TEST_F(FeeChallanProviderTest, OverlappingLoadsEachWriteTheirResultAndTheLastWin
     NotificationLog<std::pair<bool, qsizetype>> log(store, [this] {
         return std::pair{store.isLoading(), store.challans().size()};
     });
+    // Held, so that neither load can end before both have started.
+    WorkerHold hold(db);
     QCoro::Task<> filtered = store.loadChallans({{"month", "January"}});
     QCoro::Task<> page = store.loadChallans();
+    hold.release();
     await(std::move(filtered));
     await(std::move(page));
     ASSERT_EQ(log.size(), 4u);
