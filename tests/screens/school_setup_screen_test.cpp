@@ -17,8 +17,6 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include <limits>
-
 namespace {
 
 // ---------------------------------------------------------------- the checks
@@ -241,11 +239,10 @@ TEST_F(SchoolSetupScreenTest, QuotesComeInTurnAndStartOverAfterTheTenth) {
     EXPECT_EQ(order, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0}));
     EXPECT_EQ(author->text(), "— " + EducationalQuotesWidget::quotations()[0].author);
     // Each begins to appear interval + fade (150 + 40 ms) after the one before, never sooner.
-    // A loaded machine only makes timers late, so the upper bound is the loop's own limit.
-    qint64 shortest = std::numeric_limits<qint64>::max();
-    for (qsizetype i = 2; i < times.size(); ++i) shortest = std::min(shortest, times[i] - times[i - 1]);
-    EXPECT_GE(shortest, 150);
-    EXPECT_GE((times.last() - times[1]) / (times.size() - 2), 180);
+    // The times are when this loop saw each change, possibly late; over nine quotes that lag
+    // shrinks the mean by little, while a schedule without the fade would give 150. A loaded
+    // machine only makes timers late, so the upper bound is the loop's own limit.
+    EXPECT_GE((times.last() - times[1]) / (times.size() - 2), 170);
 }
 
 }  // namespace
