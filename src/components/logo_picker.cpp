@@ -1,5 +1,6 @@
 #include "components/logo_picker.h"
 
+#include "components/image_cache.h"
 #include "components/rounded_image.h"
 #include "fluent/button.h"
 #include "fluent/content_dialog.h"
@@ -20,8 +21,8 @@ constexpr int kPickerSide = 60;
 constexpr int kPickerRadius = 8;
 }  // namespace
 
-LogoBox::LogoBox(int side, int radius, bool placeholder, QWidget* parent)
-    : QWidget(parent), m_side(side), m_radius(radius) {
+LogoBox::LogoBox(ImageCache& images, int side, int radius, bool placeholder, QWidget* parent)
+    : QWidget(parent), m_images(images), m_side(side), m_radius(radius) {
     setFixedSize(side, side);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -38,8 +39,23 @@ LogoBox::LogoBox(int side, int radius, bool placeholder, QWidget* parent)
 }
 
 void LogoBox::setPath(const std::optional<QString>& path) {
-    const QPixmap image =
-        path ? roundedCoverImage(*path, m_side, m_radius, devicePixelRatioF()) : QPixmap();
+    const int request = ++m_request;
+    if (!path || path->isEmpty()) {
+        show(QImage());
+        return;
+    }
+    // Read off the UI thread: a logo may be a large photo. The cache answers at once
+    // when it has the image.
+    const QSize pixels = QSize(m_side, m_side) * devicePixelRatioF();
+    requestImage(m_images, this, *path, pixels, ImageCache::Fit::Cover,
+                 [this, request](const QImage& image) {
+                     if (request == m_request)
+                         show(image);
+                 });
+}
+
+void LogoBox::show(const QImage& picture) {
+    const QPixmap image = roundedCover(picture, m_side, m_radius, devicePixelRatioF());
     m_image->setPixmap(image);
     m_image->setVisible(!image.isNull());
     if (m_placeholder)
@@ -58,12 +74,12 @@ void LogoBox::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
 }
 
-LogoPicker::LogoPicker(FileDialogs& dialogs, QWidget* parent)
+LogoPicker::LogoPicker(FileDialogs& dialogs, ImageCache& images, QWidget* parent)
     : QWidget(parent), m_dialogs(dialogs) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(16);
-    m_box = new LogoBox(kPickerSide, kPickerRadius, true, this);
+    m_box = new LogoBox(images, kPickerSide, kPickerRadius, true, this);
     row->addWidget(m_box);
     auto* choose = new fluent::Button(QStringLiteral("Choose Logo"), this);
     choose->setObjectName(QStringLiteral("chooseLogoButton"));

@@ -7,6 +7,7 @@
 #include <optional>
 
 class FileDialogs;
+class ImageCache;
 class QLabel;
 
 namespace fluent {
@@ -19,7 +20,7 @@ class IconView;
 class LogoBox : public QWidget {
     Q_OBJECT
 public:
-    LogoBox(int side, int radius, bool placeholder, QWidget* parent = nullptr);
+    LogoBox(ImageCache& images, int side, int radius, bool placeholder, QWidget* parent = nullptr);
     void setPath(const std::optional<QString>& path);
     bool showsImage() const;
 
@@ -27,8 +28,12 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    void show(const QImage& image);
+
+    ImageCache& m_images;
     int m_side;
     int m_radius;
+    int m_request = 0;
     QLabel* m_image;
     fluent::IconView* m_placeholder = nullptr;
 };
@@ -39,7 +44,7 @@ private:
 class LogoPicker : public QWidget {
     Q_OBJECT
 public:
-    explicit LogoPicker(FileDialogs& dialogs, QWidget* parent = nullptr);
+    LogoPicker(FileDialogs& dialogs, ImageCache& images, QWidget* parent = nullptr);
     const std::optional<QString>& path() const { return m_path; }
     void setPath(std::optional<QString> path);
 

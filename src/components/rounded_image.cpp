@@ -1,15 +1,11 @@
 #include "components/rounded_image.h"
 
-#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 
-QPixmap roundedCoverImage(const QString& path, int size, double radius, double ratio) {
-    if (path.isEmpty()) return {};
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
-    if (image.isNull()) return {};
+QPixmap roundedCover(const QImage& image, int size, double radius, double ratio) {
+    if (image.isNull())
+        return {};
     const int px = qRound(size * ratio);
     const QImage scaled =
         image.scaled(px, px, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QImage>
 #include <QPixmap>
-#include <QString>
 
-// The image file at `path` scaled to cover a `size`-pixel square box (cropped at the
-// centre), with corners rounded by `radius`, at the screen's pixel ratio of `ratio`.
-// A null pixmap when the file is missing or cannot be read.
-QPixmap roundedCoverImage(const QString& path, int size, double radius, double ratio = 1.0);
+// `image` scaled to cover a `size`-unit square box (cropped at the centre), with corners
+// rounded by `radius`, at the screen's pixel ratio of `ratio`. A null pixmap for a null
+// image. The file itself is read off the UI thread by the image cache.
+QPixmap roundedCover(const QImage& image, int size, double radius, double ratio = 1.0);

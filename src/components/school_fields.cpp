@@ -16,7 +16,8 @@ std::optional<QString> trimmedOrNone(const QString& text) {
     return t;
 }
 
-SchoolFields::SchoolFields(FileDialogs& dialogs, QWidget* parent) : QWidget(parent) {
+SchoolFields::SchoolFields(FileDialogs& dialogs, ImageCache& images, QWidget* parent)
+    : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
@@ -24,7 +25,7 @@ SchoolFields::SchoolFields(FileDialogs& dialogs, QWidget* parent) : QWidget(pare
     auto* logoLabel = new QLabel(QStringLiteral("School Logo"), this);
     logoLabel->setTextFormat(Qt::PlainText);
     column->addWidget(logoLabel);
-    m_logo = new LogoPicker(dialogs, this);
+    m_logo = new LogoPicker(dialogs, images, this);
     column->addWidget(m_logo);
 
     auto box = [this](const char* name, const QString& label, const QString& placeholder, int lines,

@@ -6,6 +6,7 @@
 #include <optional>
 
 class FileDialogs;
+class ImageCache;
 class LogoPicker;
 struct SchoolModel;
 
@@ -19,7 +20,7 @@ class TextFormBox;
 class SchoolFields : public QWidget {
     Q_OBJECT
 public:
-    explicit SchoolFields(FileDialogs& dialogs, QWidget* parent = nullptr);
+    SchoolFields(FileDialogs& dialogs, ImageCache& images, QWidget* parent = nullptr);
 
     // Runs every check, so each box shows its message; true when all pass.
     bool validate();

@@ -149,6 +149,7 @@ QCoro::Task<bool> ClassProvider::deleteClass(qint64 id) {
 QCoro::Task<bool> ClassProvider::readAllIntoCache() {
     QPointer self(this);
     auto db = co_await m_database.database();
+    if (!self) co_return false;
     const auto readFigures = [](SqlSession& s) {
         const Row row = s.rawQuery(QString::fromLatin1(kFigures)).value(0);
         return Aggregates{row.value(QStringLiteral("class_count")).toInteger(),
@@ -157,6 +158,7 @@ QCoro::Task<bool> ClassProvider::readAllIntoCache() {
     // The figures cost one cheap aggregate, so they are read every time; both
     // reads must succeed before either is taken.
     const Aggregates figures = co_await db->run(readFigures);
+    if (!self) co_return false;
     auto read = co_await m_allClasses.read(db, QString::fromLatin1(kAllClasses));
     if (!self) co_return false;
     const bool listChanged = m_allClasses.apply(db, std::move(read));

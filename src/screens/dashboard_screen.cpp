@@ -2,6 +2,7 @@
 
 #include "app/app_context.h"
 #include "components/first_frame.h"
+#include "components/image_cache.h"
 #include "components/rounded_image.h"
 #include "fluent/fluent_icon.h"
 #include "fluent/navigation_view.h"
@@ -44,7 +45,9 @@ constexpr int kLogoSize = 32;
 
 template <typename P>
 fluent::NavigationView::PageFactory pageOf(AppContext& context) {
-    return [&context]() -> QWidget* { return new P(context); };
+    return [&context]() -> QWidget* {
+        return new P(context);
+    };
 }
 
 struct PaneItem {
@@ -94,6 +97,9 @@ DashboardScreen::DashboardScreen(AppContext& context, QWidget* parent)
     m_fallbackLogo->setObjectName(QStringLiteral("schoolLogoFallback"));
     logoRow->addWidget(m_logo);
     logoRow->addWidget(m_fallbackLogo);
+    // Neither shows until the logo file was read.
+    m_logo->hide();
+    m_fallbackLogo->hide();
     m_name = new QLabel(titleBar);
     m_name->setObjectName(QStringLiteral("schoolName"));
     m_name->setTextFormat(Qt::PlainText);
@@ -110,8 +116,7 @@ DashboardScreen::DashboardScreen(AppContext& context, QWidget* parent)
     m_navigation->addFooterItem(0xE946, QStringLiteral("About Us"), pageOf<AboutUsScreen>(context));
     m_navigation->setSelectedIndex(0);
 
-    connect(&context.schoolProvider(), &Provider::changed, this,
-            &DashboardScreen::refreshTitleBar);
+    connect(&context.schoolProvider(), &Provider::changed, this, &DashboardScreen::refreshTitleBar);
     refreshTitleBar();
 
     runAfterFirstFrame(this, [this] {
@@ -120,18 +125,30 @@ DashboardScreen::DashboardScreen(AppContext& context, QWidget* parent)
     });
 }
 
-int DashboardScreen::selectedIndex() const { return m_navigation->selectedIndex(); }
+int DashboardScreen::selectedIndex() const {
+    return m_navigation->selectedIndex();
+}
 
 void DashboardScreen::refreshTitleBar() {
     const auto& school = m_context.schoolProvider().school();
     const QString logoPath = school && school->logoPath ? *school->logoPath : QString();
-    const QPixmap logo =
-        logoPath.isEmpty() ? QPixmap() : roundedCoverImage(logoPath, kLogoSize, 4, devicePixelRatioF());
-    m_logo->setPixmap(logo);
-    m_logo->setVisible(!logo.isNull());
-    m_fallbackLogo->setVisible(logo.isNull());
     m_logoBox->setVisible(!logoPath.isEmpty());
     m_name->setText(school ? school->name : QStringLiteral("Halcyn"));
+    const int request = ++m_logoRequest;
+    if (logoPath.isEmpty())
+        return;
+    // Read off the UI thread (a logo may be a large photo); the cache answers at once when
+    // it has the image, so a refresh of the same school shows no flicker.
+    const double ratio = devicePixelRatioF();
+    requestImage(m_context.images(), this, logoPath, QSize(kLogoSize, kLogoSize) * ratio,
+                 ImageCache::Fit::Cover, [this, request, ratio](const QImage& image) {
+                     if (request != m_logoRequest)
+                         return;
+                     const QPixmap logo = roundedCover(image, kLogoSize, 4, ratio);
+                     m_logo->setPixmap(logo);
+                     m_logo->setVisible(!logo.isNull());
+                     m_fallbackLogo->setVisible(logo.isNull());
+                 });
 }
 
 void DashboardScreen::startUpdateCheck() {

@@ -31,5 +31,6 @@ private:
     QWidget* m_logoBox;
     QLabel* m_logo;
     fluent::IconView* m_fallbackLogo;
+    int m_logoRequest = 0;
     QLabel* m_name;
 };

@@ -86,7 +86,7 @@ QWidget* SchoolSetupScreen::buildForm() {
     fluent::setTextStyle(cardTitle, fluent::TextStyle::Subtitle);
     card->layout()->addWidget(cardTitle);
 
-    m_fields = new SchoolFields(m_context.fileDialogs(), card);
+    m_fields = new SchoolFields(m_context.fileDialogs(), m_context.images(), card);
     card->layout()->addWidget(m_fields);
     column->addWidget(card);
 

@@ -291,7 +291,7 @@ QWidget* Settings::buildSchoolCard() {
     summary->setSpacing(6);
     auto* top = new QHBoxLayout();
     top->setSpacing(12);
-    m_summaryLogo = new LogoBox(40, 6, false);
+    m_summaryLogo = new LogoBox(m_context.images(), 40, 6, false);
     m_summaryLogo->setObjectName(QStringLiteral("summaryLogo"));
     top->addWidget(m_summaryLogo);
     auto* names = new QVBoxLayout();
@@ -324,7 +324,7 @@ QWidget* Settings::buildSchoolForm() {
     auto* column = new QVBoxLayout(form);
     column->setContentsMargins(0, 4, 0, 0);
     column->setSpacing(16);
-    m_fields = new SchoolFields(m_context.fileDialogs(), form);
+    m_fields = new SchoolFields(m_context.fileDialogs(), m_context.images(), form);
     column->addWidget(m_fields);
 
     m_website =

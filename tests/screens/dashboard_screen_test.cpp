@@ -139,6 +139,8 @@ TEST_F(DashboardScreenTest, TheTitleBarFollowsTheSchoolAndItsLogo) {
         SCOPED_TRACE(c.name);
         c.arrange();
         EXPECT_EQ(name->text(), c.title);
+        // The file is read off the UI thread.
+        waitUntil([&] { return logo->isVisible() == c.image && fallback->isVisible() == c.icon; });
         EXPECT_EQ(logo->isVisible(), c.image);
         EXPECT_EQ(fallback->isVisible(), c.icon);
         if (c.image) EXPECT_EQ(logo->pixmap().deviceIndependentSize(), QSizeF(32, 32));

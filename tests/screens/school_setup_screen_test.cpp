@@ -152,7 +152,7 @@ TEST_F(SchoolSetupScreenTest, ALogoPickedOnceSurvivesACancelledSecondPick) {
     dialogs->queueOpenImage(logo);
     choose->click();
     ASSERT_TRUE(waitUntil([&] { return page->logoPath() == logo; }));
-    EXPECT_TRUE(image->isVisible());
+    EXPECT_TRUE(waitUntil([&] { return image->isVisible(); }));
     EXPECT_EQ(image->pixmap().deviceIndependentSize(), QSizeF(60, 60));
 
     choose->click();  // the fake answers none: cancelled

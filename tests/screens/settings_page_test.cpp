@@ -271,6 +271,7 @@ TEST_F(SettingsPageTest, TheSummaryShowsThePhoneAndLogoOnlyWhenThereAreSome) {
         settle();
         EXPECT_EQ(label("summaryPhone"), c.phoneLine);
         auto* box = child<LogoBox>("summaryLogo");
+        waitUntil([&] { return box->showsImage() == c.logoShown; });
         EXPECT_EQ(box->isVisibleTo(page), c.logoShown);
         EXPECT_EQ(box->showsImage(), c.logoShown);
     }
