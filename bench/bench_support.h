@@ -39,14 +39,16 @@ T wait(QCoro::Task<T>&& task) {
     std::exception_ptr error;
     std::optional<T> out;
     QCoro::waitFor(captureInto<T>(std::move(task), &out, &error));
-    if (error) std::rethrow_exception(error);
+    if (error)
+        std::rethrow_exception(error);
     return std::move(*out);
 }
 
 inline void wait(QCoro::Task<>&& task) {
     std::exception_ptr error;
     QCoro::waitFor(captureVoid(std::move(task), &error));
-    if (error) std::rethrow_exception(error);
+    if (error)
+        std::rethrow_exception(error);
 }
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -54,13 +56,14 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
+            if (r.run_type != Run::RT_Iteration || r.error_occurred)
+                continue;
             const std::string name = r.benchmark_name();
-            const double ms = r.GetAdjustedRealTime() *
-                              (r.time_unit == benchmark::kMillisecond   ? 1.0
-                               : r.time_unit == benchmark::kMicrosecond ? 1e-3
-                               : r.time_unit == benchmark::kNanosecond  ? 1e-6
-                                                                        : 1e3);
+            const double ms =
+                r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMillisecond   ? 1.0
+                                           : r.time_unit == benchmark::kMicrosecond ? 1e-3
+                                           : r.time_unit == benchmark::kNanosecond  ? 1e-6
+                                                                                    : 1e3);
             m_ms[name] = ms;
         }
     }
@@ -69,11 +72,13 @@ public:
         std::printf("\n");
         for (const auto& [name, ms] : m_ms) {
             const auto slash = name.rfind("/ours");
-            if (slash == std::string::npos) continue;
+            if (slash == std::string::npos)
+                continue;
             const std::string what = name.substr(0, slash) + name.substr(slash + 5);
             const std::string rawName = name.substr(0, slash) + "/raw" + name.substr(slash + 5);
             auto raw = m_ms.find(rawName);
-            if (raw == m_ms.end()) continue;
+            if (raw == m_ms.end())
+                continue;
             std::printf("%s: %.3f ms vs %.3f ms ratio %.2f\n", what.c_str(), ms, raw->second,
                         ms / raw->second);
         }

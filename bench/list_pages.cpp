@@ -9,7 +9,6 @@
 //  - the resident memory of the process with the page shown.
 // Each prints "<what>: <ours> vs <baseline> ratio <r>".
 
-#include "platform/process_setup.h"
 #include "app/app_context.h"
 #include "components/export_runner.h"
 #include "components/record_table.h"
@@ -22,6 +21,7 @@
 #include "platform/known_folders.h"
 #include "platform/launcher.h"
 #include "platform/print_share_service.h"
+#include "platform/process_setup.h"
 #include "platform/system_theme.h"
 #include "providers/parent_provider.h"
 #include "providers/student_provider.h"

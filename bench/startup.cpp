@@ -7,8 +7,8 @@
 #include "app/app_context.h"
 #include "app/app_initializer.h"
 #include "app/halcyn_app.h"
-#include "platform/process_setup.h"
 #include "dbgen/dbgen.h"
+#include "platform/process_setup.h"
 #include "providers/class_provider.h"
 #include "providers/event_provider.h"
 #include "providers/exam_provider.h"
@@ -46,7 +46,8 @@ public:
 
 protected:
     bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint) painted = true;
+        if (e->type() == QEvent::Paint)
+            painted = true;
         return false;
     }
 };
@@ -84,7 +85,9 @@ AppContext::Services services() {
     return s;
 }
 
-QCoro::Task<> finished(QFuture<void> job) { co_await job; }
+QCoro::Task<> finished(QFuture<void> job) {
+    co_await job;
+}
 
 // Waits until the stores have gone quiet: a store may go on reading (its whole-table
 // figures) after its loading flag is down, so quiet means no notification and an empty
@@ -94,14 +97,14 @@ void settle(AppContext& c) {
     std::vector<QMetaObject::Connection> watches;
     for (const Provider* p : std::initializer_list<const Provider*>{
              &c.schoolProvider(), &c.studentProvider(), &c.teacherProvider(), &c.parentProvider(),
-             &c.classProvider(), &c.subjectProvider(), &c.examProvider(),
-             &c.feeChallanProvider(), &c.salaryProvider(), &c.eventProvider(),
-             &c.expenseProvider()}) {
+             &c.classProvider(), &c.subjectProvider(), &c.examProvider(), &c.feeChallanProvider(),
+             &c.salaryProvider(), &c.eventProvider(), &c.expenseProvider()}) {
         watches.push_back(QObject::connect(p, &Provider::changed, [&changes] { ++changes; }));
     }
     for (int seen = -1; seen != changes;) {
         seen = changes;
-        if (auto db = c.database().currentHandle()) bench::wait(finished(db->execute(QStringLiteral("SELECT 1"))));
+        if (auto db = c.database().currentHandle())
+            bench::wait(finished(db->execute(QStringLiteral("SELECT 1"))));
         spinFor(30);
     }
     for (const auto& w : watches) QObject::disconnect(w);
@@ -113,11 +116,11 @@ double fullStartMs() {
     auto context = std::make_unique<AppContext>(services());
     auto root = std::make_unique<HalcynApp>(*context);
     std::unique_ptr<PaintWatch> watch;
-    QObject::connect(root->initializer(), &AppInitializer::viewChanged,
-                     [&](AppInitializer::View v) {
-                         if (v == AppInitializer::View::Main)
-                             watch = std::make_unique<PaintWatch>(root->initializer()->currentWidget());
-                     });
+    QObject::connect(
+        root->initializer(), &AppInitializer::viewChanged, [&](AppInitializer::View v) {
+            if (v == AppInitializer::View::Main)
+                watch = std::make_unique<PaintWatch>(root->initializer()->currentWidget());
+        });
     root->start();
     spinUntil([&] { return watch && watch->painted; });
     const double ms = double(clock.nsecsElapsed()) / 1e6;
@@ -173,6 +176,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     const double ours = median(g_ours), bare = median(g_bare);
-    std::printf("startup: %.2f ms vs %.2f ms ratio %.2f\n", ours, bare, bare > 0 ? ours / bare : 0.0);
+    std::printf("startup: %.2f ms vs %.2f ms ratio %.2f\n", ours, bare,
+                bare > 0 ? ours / bare : 0.0);
     return 0;
 }

@@ -5,9 +5,9 @@
 #include "database/database_helper.h"
 #include "dbgen/dbgen.h"
 #include "models/fee_challan_model.h"
-#include "platform/process_setup.h"
 #include "models/parent_model.h"
 #include "models/student_model.h"
+#include "platform/process_setup.h"
 #include "providers/fee_challan_provider.h"
 #include "providers/parent_provider.h"
 #include "providers/student_provider.h"
@@ -39,7 +39,8 @@ QTemporaryDir* g_root = nullptr;
 
 School& school(int students) {
     School*& s = g_schools[students];
-    if (s) return *s;
+    if (s)
+        return *s;
     s = new School;
     s->students = students;
     s->folder = g_root->filePath(QString::number(students));
@@ -60,8 +61,8 @@ School& school(int students) {
     s->studentStore = std::make_unique<StudentProvider>(*s->helper);
     s->parentStore = std::make_unique<ParentProvider>(*s->helper);
     s->challanStore = std::make_unique<FeeChallanProvider>(*s->helper);
-    sqlite3_open_v2((s->folder + QStringLiteral("/Halcyn/halcyn.db")).toUtf8().constData(),
-                    &s->raw, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2((s->folder + QStringLiteral("/Halcyn/halcyn.db")).toUtf8().constData(), &s->raw,
+                    SQLITE_OPEN_READONLY, nullptr);
     return *s;
 }
 
@@ -71,22 +72,26 @@ QString columnText(sqlite3_stmt* st, int i) {
 }
 
 std::optional<QString> optionalText(sqlite3_stmt* st, int i) {
-    if (sqlite3_column_type(st, i) == SQLITE_NULL) return std::nullopt;
+    if (sqlite3_column_type(st, i) == SQLITE_NULL)
+        return std::nullopt;
     return columnText(st, i);
 }
 
 std::optional<Timestamp> optionalDate(sqlite3_stmt* st, int i) {
-    if (sqlite3_column_type(st, i) == SQLITE_NULL) return std::nullopt;
+    if (sqlite3_column_type(st, i) == SQLITE_NULL)
+        return std::nullopt;
     return Timestamp::parse(columnText(st, i));
 }
 
 std::optional<double> optionalReal(sqlite3_stmt* st, int i) {
-    if (sqlite3_column_type(st, i) == SQLITE_NULL) return std::nullopt;
+    if (sqlite3_column_type(st, i) == SQLITE_NULL)
+        return std::nullopt;
     return sqlite3_column_double(st, i);
 }
 
 std::optional<qint64> optionalInt(sqlite3_stmt* st, int i) {
-    if (sqlite3_column_type(st, i) == SQLITE_NULL) return std::nullopt;
+    if (sqlite3_column_type(st, i) == SQLITE_NULL)
+        return std::nullopt;
     return sqlite3_column_int64(st, i);
 }
 
@@ -156,10 +161,11 @@ QList<ParentModel> rawParentPage(sqlite3* db, int limit, int page) {
 
 QList<ParentModel> rawParentSearch(sqlite3* db, const QByteArray& term) {
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT * FROM parents WHERE id IN (SELECT id FROM parents WHERE name LIKE ? "
-                       "OR phone LIKE ?) ORDER BY +name ASC",
-                       -1, &st, nullptr);
+    sqlite3_prepare_v2(
+        db,
+        "SELECT * FROM parents WHERE id IN (SELECT id FROM parents WHERE name LIKE ? "
+        "OR phone LIKE ?) ORDER BY +name ASC",
+        -1, &st, nullptr);
     const QByteArray wrapped = '%' + term + '%';
     sqlite3_bind_text(st, 1, wrapped.constData(), int(wrapped.size()), SQLITE_TRANSIENT);
     sqlite3_bind_text(st, 2, wrapped.constData(), int(wrapped.size()), SQLITE_TRANSIENT);
@@ -218,7 +224,8 @@ QByteArray onePercentTerm(School& s) {
 void loadStudentsOurs(benchmark::State& state) {
     School& s = school(int(state.range(0)));
     for (auto _ : state) bench::wait(s.studentStore->loadStudents());
-    if (s.studentStore->students().size() != s.students) state.SkipWithError("wrong count");
+    if (s.studentStore->students().size() != s.students)
+        state.SkipWithError("wrong count");
 }
 void loadStudentsRaw(benchmark::State& state) {
     School& s = school(int(state.range(0)));
@@ -235,7 +242,8 @@ void parentPageOurs(benchmark::State& state) {
         state.ResumeTiming();
         bench::wait(s.parentStore->loadParents());
     }
-    if (s.parentStore->parents().size() != 12) state.SkipWithError("wrong page");
+    if (s.parentStore->parents().size() != 12)
+        state.SkipWithError("wrong page");
 }
 void parentPageRaw(benchmark::State& state) {
     School& s = school(int(state.range(0)));
@@ -270,14 +278,46 @@ void challanFilterRaw(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(loadStudentsOurs)->Name("loadStudents/ours")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(loadStudentsRaw)->Name("loadStudents/raw")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(parentPageOurs)->Name("parentPage/ours")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(parentPageRaw)->Name("parentPage/raw")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(parentSearchOurs)->Name("parentSearch/ours")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(parentSearchRaw)->Name("parentSearch/raw")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(challanFilterOurs)->Name("challanFilter/ours")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(challanFilterRaw)->Name("challanFilter/raw")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(loadStudentsOurs)
+    ->Name("loadStudents/ours")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(loadStudentsRaw)
+    ->Name("loadStudents/raw")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(parentPageOurs)
+    ->Name("parentPage/ours")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(parentPageRaw)
+    ->Name("parentPage/raw")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(parentSearchOurs)
+    ->Name("parentSearch/ours")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(parentSearchRaw)
+    ->Name("parentSearch/raw")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(challanFilterOurs)
+    ->Name("challanFilter/ours")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(challanFilterRaw)
+    ->Name("challanFilter/raw")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     prepareProcess();

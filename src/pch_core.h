@@ -1,6 +1,8 @@
 #pragma once
 // Precompiled for the core: the Qt Core headers that nearly every file pulls in.
 #include <QByteArray>
+#include <QCoroFuture>
+#include <QCoroTask>
 #include <QDateTime>
 #include <QDebug>
 #include <QFuture>
@@ -10,8 +12,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <QCoroTask>
-#include <QCoroFuture>
 #include <functional>
 #include <memory>
 #include <optional>

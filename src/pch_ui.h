@@ -1,6 +1,5 @@
 #pragma once
 // Precompiled for the UI layer.
-#include "pch_core.h"
 #include <QApplication>
 #include <QBoxLayout>
 #include <QColor>
@@ -10,3 +9,4 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QWidget>
+#include "pch_core.h"

@@ -1,17 +1,17 @@
 #include "app/app_context.h"
 
+#include "components/image_cache.h"
 #include "database/database_helper.h"
 #include "platform/code_signature.h"
 #include "platform/file_dialogs.h"
 #include "platform/known_folders.h"
 #include "platform/launcher.h"
 #include "platform/preferences.h"
+#include "platform/print_share_service.h"
 #include "platform/system_theme.h"
 #include "platform/ui/desktop_launcher.h"
 #include "platform/ui/desktop_system_theme.h"
 #include "platform/ui/native_file_dialogs.h"
-#include "platform/print_share_service.h"
-#include "components/image_cache.h"
 #include "providers/class_provider.h"
 #include "providers/event_provider.h"
 #include "providers/exam_provider.h"
@@ -37,7 +37,8 @@ namespace {
 // Creates a store on first use.
 template <typename T, typename... Args>
 T& lazy(std::unique_ptr<T>& slot, Args&&... args) {
-    if (!slot) slot = std::make_unique<T>(std::forward<Args>(args)...);
+    if (!slot)
+        slot = std::make_unique<T>(std::forward<Args>(args)...);
     return *slot;
 }
 }  // namespace
@@ -74,11 +75,14 @@ AppContext::AppContext(Services services, Timings timings)
 AppContext::~AppContext() = default;
 
 std::shared_ptr<UpdateUi> AppContext::updateUi(QWidget* window) {
-    if (m_services.updateUi) return m_services.updateUi(window);
+    if (m_services.updateUi)
+        return m_services.updateUi(window);
     return std::make_shared<UpdateDialogs>(window);
 }
 
-QNetworkAccessManager& AppContext::network() { return lazy(m_network); }
+QNetworkAccessManager& AppContext::network() {
+    return lazy(m_network);
+}
 
 FirebaseRestService& AppContext::remote() {
     return lazy(m_remote, network(), m_services.remoteHost);
@@ -97,35 +101,61 @@ SettingsProvider& AppContext::settingsProvider() {
     return lazy(m_settingsProvider, preferences(), systemTheme(), fileDialogs(), *m_database);
 }
 
-TutorialProvider& AppContext::tutorialProvider() { return lazy(m_tutorialProvider, remote()); }
+TutorialProvider& AppContext::tutorialProvider() {
+    return lazy(m_tutorialProvider, remote());
+}
 
 LegalDocumentsProvider& AppContext::legalDocumentsProvider() {
     return lazy(m_legalDocumentsProvider, remote());
 }
 
-SchoolProvider& AppContext::schoolProvider() { return lazy(m_schoolProvider, *m_database); }
+SchoolProvider& AppContext::schoolProvider() {
+    return lazy(m_schoolProvider, *m_database);
+}
 
-StudentProvider& AppContext::studentProvider() { return lazy(m_studentProvider, *m_database); }
+StudentProvider& AppContext::studentProvider() {
+    return lazy(m_studentProvider, *m_database);
+}
 
-TeacherProvider& AppContext::teacherProvider() { return lazy(m_teacherProvider, *m_database); }
+TeacherProvider& AppContext::teacherProvider() {
+    return lazy(m_teacherProvider, *m_database);
+}
 
-ParentProvider& AppContext::parentProvider() { return lazy(m_parentProvider, *m_database); }
+ParentProvider& AppContext::parentProvider() {
+    return lazy(m_parentProvider, *m_database);
+}
 
-ClassProvider& AppContext::classProvider() { return lazy(m_classProvider, *m_database); }
+ClassProvider& AppContext::classProvider() {
+    return lazy(m_classProvider, *m_database);
+}
 
-FeeChallanProvider& AppContext::feeChallanProvider() { return lazy(m_feeChallanProvider, *m_database); }
+FeeChallanProvider& AppContext::feeChallanProvider() {
+    return lazy(m_feeChallanProvider, *m_database);
+}
 
-SalaryProvider& AppContext::salaryProvider() { return lazy(m_salaryProvider, *m_database); }
+SalaryProvider& AppContext::salaryProvider() {
+    return lazy(m_salaryProvider, *m_database);
+}
 
-TimetableProvider& AppContext::timetableProvider() { return lazy(m_timetableProvider, *m_database); }
+TimetableProvider& AppContext::timetableProvider() {
+    return lazy(m_timetableProvider, *m_database);
+}
 
-SubjectProvider& AppContext::subjectProvider() { return lazy(m_subjectProvider, *m_database); }
+SubjectProvider& AppContext::subjectProvider() {
+    return lazy(m_subjectProvider, *m_database);
+}
 
-ExamProvider& AppContext::examProvider() { return lazy(m_examProvider, *m_database); }
+ExamProvider& AppContext::examProvider() {
+    return lazy(m_examProvider, *m_database);
+}
 
-EventProvider& AppContext::eventProvider() { return lazy(m_eventProvider, *m_database); }
+EventProvider& AppContext::eventProvider() {
+    return lazy(m_eventProvider, *m_database);
+}
 
-ExpenseProvider& AppContext::expenseProvider() { return lazy(m_expenseProvider, *m_database); }
+ExpenseProvider& AppContext::expenseProvider() {
+    return lazy(m_expenseProvider, *m_database);
+}
 
 ImageCache& AppContext::images() {
     if (!m_images)

@@ -57,7 +57,8 @@ QCoro::Task<> AppInitializer::initializeApp() {
     m_ownLoadError.reset();
     scheduleRefresh();
     co_await m_school.loadSchool();
-    if (!self) co_return;
+    if (!self)
+        co_return;
     m_ownLoadRunning = false;
     m_ownLoadError = m_school.error();
     scheduleRefresh();
@@ -72,13 +73,16 @@ void AppInitializer::retry() {
 }
 
 AppInitializer::View AppInitializer::chooseView() const {
-    if (m_ownLoadRunning) return View::Loading;
-    if (m_ownLoadError) return View::Error;
+    if (m_ownLoadRunning)
+        return View::Loading;
+    if (m_ownLoadError)
+        return View::Error;
     return m_school.school() ? View::Main : View::Setup;
 }
 
 void AppInitializer::scheduleRefresh() {
-    if (m_refreshPending) return;
+    if (m_refreshPending)
+        return;
     m_refreshPending = true;
     QTimer::singleShot(0, this, [this] {
         m_refreshPending = false;
@@ -88,7 +92,8 @@ void AppInitializer::scheduleRefresh() {
 
 void AppInitializer::refresh() {
     const View view = chooseView();
-    if (m_current && view == m_view) return;
+    if (m_current && view == m_view)
+        return;
     if (m_current) {
         // Later, not now: the old view may be running the code that got us here.
         m_current->hide();
@@ -128,7 +133,8 @@ QWidget* AppInitializer::buildLoadingView() {
     logo->setObjectName(QStringLiteral("loadingLogo"));
     const QPixmap image(QStringLiteral(":/images/halcyn.png"));
     const double ratio = devicePixelRatioF();
-    QPixmap scaled = image.scaled(QSize(72, 72) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPixmap scaled =
+        image.scaled(QSize(72, 72) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     scaled.setDevicePixelRatio(ratio);
     logo->setPixmap(scaled);
     stack->addWidget(ring, 0, 0, Qt::AlignCenter);
@@ -142,7 +148,8 @@ QWidget* AppInitializer::buildErrorView() {
     QVBoxLayout* column = nullptr;
     fluent::Page* page = centredPage("errorView", column);
     column->addWidget(new fluent::IconView(0xE783, 48, kErrorRed, page), 0, Qt::AlignHCenter);
-    QLabel* text = centredText(QStringLiteral("Error: ") + m_ownLoadError.value_or(QString()), page);
+    QLabel* text =
+        centredText(QStringLiteral("Error: ") + m_ownLoadError.value_or(QString()), page);
     text->setObjectName(QStringLiteral("errorText"));
     column->addWidget(text);
     auto* retry = new fluent::FilledButton(QStringLiteral("Retry"), page);

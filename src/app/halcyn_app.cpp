@@ -13,8 +13,8 @@
 #include <QImage>
 #include <QPointer>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 #include <QWidget>
+#include <QtConcurrent>
 
 fluent::ThemeData getThemeData(const SettingsProvider& settings) {
     setPrimaryColor(QColor::fromRgba(settings.primaryColor()));
@@ -51,7 +51,8 @@ QCoro::Task<> loadWindowIcon(QPointer<QWidget> window) {
     QFuture<QImage> decoding =
         QtConcurrent::run([] { return QImage(QStringLiteral(":/images/halcyn.png")); });
     const QImage image = co_await decoding;
-    if (window && !image.isNull()) window->setWindowIcon(QIcon(QPixmap::fromImage(image)));
+    if (window && !image.isNull())
+        window->setWindowIcon(QIcon(QPixmap::fromImage(image)));
 }
 }  // namespace
 

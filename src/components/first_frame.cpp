@@ -15,7 +15,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Paint) return false;
+        if (event->type() != QEvent::Paint)
+            return false;
         watched->removeEventFilter(this);
         // Queued: the paint ends and the frame is flushed before the callback starts.
         QTimer::singleShot(0, watched, std::move(m_callback));

@@ -14,7 +14,8 @@ namespace {
 // A variable that is set but empty or relative counts as unset.
 QString folderVariable(const char* name) {
     const QString v = qEnvironmentVariable(name);
-    if (v.isEmpty() || QDir::isRelativePath(v)) return {};
+    if (v.isEmpty() || QDir::isRelativePath(v))
+        return {};
     return v;
 }
 
@@ -23,12 +24,14 @@ struct PathError {
 };
 
 void makeFolder(const QString& folder) {
-    if (!QDir().mkpath(folder)) throw PathError{QStringLiteral("Cannot create folder ") + folder};
+    if (!QDir().mkpath(folder))
+        throw PathError{QStringLiteral("Cannot create folder ") + folder};
 }
 
 bool writeTestPasses(const QString& folder) {
     QFile f(QDir(folder).filePath(QStringLiteral("test_write.tmp")));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
     const bool written = f.write("test") == 4;
     f.close();
     return f.remove() && written;
@@ -44,7 +47,8 @@ QString DatabaseHelper::chooseDatabasePath(bool log) {
     QString path;
     try {
         QString base = folderVariable("LOCALAPPDATA");
-        if (base.isEmpty()) base = folderVariable("APPDATA");
+        if (base.isEmpty())
+            base = folderVariable("APPDATA");
         QString folder;
         if (!base.isEmpty()) {
             folder = QDir(base).filePath(QStringLiteral("Halcyn"));
@@ -56,7 +60,8 @@ QString DatabaseHelper::chooseDatabasePath(bool log) {
         makeFolder(QFileInfo(path).absolutePath());
         if (!writeTestPasses(QFileInfo(path).absolutePath())) {
             if (log) {
-                qDebug().noquote() << QStringLiteral("🔴 DATABASE: No write permission to ") + folder +
+                qDebug().noquote() << QStringLiteral("🔴 DATABASE: No write permission to ") +
+                                          folder +
                                           QStringLiteral(", trying alternative location...");
             }
             const QString profile = folderVariable("USERPROFILE");
@@ -95,7 +100,8 @@ QFuture<DatabaseHelper::Handle> DatabaseHelper::initDatabase() {
 
 QCoro::Task<DatabaseHelper::Handle> DatabaseHelper::database() {
     // A copy: QCoro moves from an lvalue given to co_return.
-    if (m_database && m_database->isOpen()) co_return Handle(m_database);
+    if (m_database && m_database->isOpen())
+        co_return Handle(m_database);
     if (!m_pending.isValid() || m_pending.isFinished()) {
         m_pending = initDatabase();
         ++m_generation;
@@ -111,7 +117,8 @@ QCoro::Task<DatabaseHelper::Handle> DatabaseHelper::database() {
 }
 
 QCoro::Task<> DatabaseHelper::closeDatabase() {
-    if (!m_database) co_return;
+    if (!m_database)
+        co_return;
     Handle h = std::move(m_database);
     m_database.reset();
     ++m_generation;
@@ -140,12 +147,14 @@ QCoro::Task<bool> DatabaseHelper::resetDatabase() {
                                    QStringLiteral(": ") + q.errorString());
                 }
                 if (f == file) {
-                    qDebug().noquote() << QStringLiteral("🗑️ DATABASE: Deleted existing database file");
+                    qDebug().noquote()
+                        << QStringLiteral("🗑️ DATABASE: Deleted existing database file");
                 }
             }
         }
         m_database = co_await database();
-        qDebug().noquote() << QStringLiteral("🟢 DATABASE: Database reset completed successfully");
+        qDebug().noquote() << QStringLiteral(
+            "🟢 DATABASE: Database reset completed successfully");
         co_return true;
     } catch (...) {
         qDebug().noquote() << QStringLiteral("🔴 DATABASE: Error resetting database: ") +

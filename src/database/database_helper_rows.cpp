@@ -35,7 +35,9 @@ const QString kClassGroup = QStringLiteral(
     " GROUP BY c.id, c.class_name, c.section, c.description, c.teacher_id, c.capacity, "
     "c.created_at, t.name ORDER BY c.class_name ASC, c.section ASC");
 
-SqlValue wrapped(const QString& text) { return SqlValue(u'%' + text + u'%'); }
+SqlValue wrapped(const QString& text) {
+    return SqlValue(u'%' + text + u'%');
+}
 
 // The conditions of the challan and salary filtered reads.
 QueryOptions moneyFilters(const FilterMap& filters, const QString& orderBy) {
@@ -47,7 +49,8 @@ QueryOptions moneyFilters(const FilterMap& filters, const QString& orderBy) {
     };
     if (const SqlValue* v = given("status"); v && v->toDisplayString() != u"All") {
         QString status = v->toDisplayString().toLower();
-        if (status == u"unpaid") status = QStringLiteral("pending");
+        if (status == u"unpaid")
+            status = QStringLiteral("pending");
         conditions.append(QStringLiteral("status = ?"));
         args.append(status);
     }
@@ -71,7 +74,9 @@ QueryOptions moneyFilters(const FilterMap& filters, const QString& orderBy) {
     return q;
 }
 
-SqlArgs idArg(const std::optional<qint64>& id) { return {SqlValue::from(id)}; }
+SqlArgs idArg(const std::optional<qint64>& id) {
+    return {SqlValue::from(id)};
+}
 
 }  // namespace
 
@@ -83,7 +88,8 @@ QCoro::Task<std::optional<SchoolModel>> DatabaseHelper::getSchool() {
     q.limit = 1;
     QFuture<QList<SchoolModel>> read = readAll<SchoolModel>(db, QStringLiteral("schools"), q);
     const QList<SchoolModel> rows = co_await takeResult(std::move(read));
-    if (rows.isEmpty()) co_return std::nullopt;
+    if (rows.isEmpty())
+        co_return std::nullopt;
     co_return rows.first();
 }
 
@@ -99,7 +105,8 @@ QCoro::Task<qint64> DatabaseHelper::insertSchool(SchoolModel school) {
         }
         qDebug().noquote() << QStringLiteral("🏫 DATABASE: Inserting school: ") + school.name;
         const qint64 id = co_await db->insert(QStringLiteral("schools"), school.toMap());
-        qDebug().noquote() << QStringLiteral("🟢 DATABASE: School inserted successfully with ID: ") +
+        qDebug().noquote() << QStringLiteral(
+                                  "🟢 DATABASE: School inserted successfully with ID: ") +
                                   QString::number(id);
         co_return id;
     } catch (...) {
@@ -184,10 +191,12 @@ QCoro::Task<QString> DatabaseHelper::generateEmployeeId() {
         for (int i = 0; i < 100; ++i) {
             const qint64 micros = Clock::now().toMicrosSinceEpoch();
             const QString candidate = QString::number((micros + i) % 900000 + 100000);
-            if (!(co_await used(candidate))) co_return candidate;
+            if (!(co_await used(candidate)))
+                co_return candidate;
         }
         const QString six = lastSixOfMillis();
-        if (!(co_await used(six))) co_return six;
+        if (!(co_await used(six)))
+            co_return six;
         co_return six.left(5) + QString::number(Clock::now().micros() % 10);
     } catch (...) {
         co_return lastSixOfMillis();
@@ -198,8 +207,8 @@ QCoro::Task<QString> DatabaseHelper::generateEmployeeId() {
 
 QCoro::Task<PageResult<ParentModel>> DatabaseHelper::getParentsPaginated(int limit, int page) {
     auto db = co_await database();
-    QFuture<PageResult<ParentModel>> read = pageRead<ParentModel>(db, QStringLiteral("parents"),
-                                             QStringLiteral("name ASC"), limit, page);
+    QFuture<PageResult<ParentModel>> read = pageRead<ParentModel>(
+        db, QStringLiteral("parents"), QStringLiteral("name ASC"), limit, page);
     PageResult<ParentModel> result = co_await takeResult(std::move(read));
     co_return result;
 }
@@ -211,8 +220,7 @@ QCoro::Task<QList<ParentModel>> DatabaseHelper::searchParents(QString query) {
     // read whole; the "+" keeps the planner from walking that index for the order,
     // which would read every row whole. The same rows in the same order as
     // "name LIKE ? OR phone LIKE ? ORDER BY name".
-    q.where = QStringLiteral(
-        "id IN (SELECT id FROM parents WHERE name LIKE ? OR phone LIKE ?)");
+    q.where = QStringLiteral("id IN (SELECT id FROM parents WHERE name LIKE ? OR phone LIKE ?)");
     q.whereArgs = {wrapped(query), wrapped(query)};
     q.orderBy = QStringLiteral("+name ASC");
     QFuture<QList<ParentModel>> read = readAll<ParentModel>(db, QStringLiteral("parents"), q);
@@ -297,18 +305,19 @@ QCoro::Task<bool> DatabaseHelper::classExists(QString className, QString section
 // ---------------------------------------------------------------- fee challans
 
 QCoro::Task<PageResult<FeeChallanModel>> DatabaseHelper::getFeeChallanPaginated(int limit,
-                                                                                 int page) {
+                                                                                int page) {
     auto db = co_await database();
-    QFuture<PageResult<FeeChallanModel>> read = pageRead<FeeChallanModel>(db, QStringLiteral("fee_challans"),
-                                                 QStringLiteral("created_at DESC"), limit, page);
+    QFuture<PageResult<FeeChallanModel>> read = pageRead<FeeChallanModel>(
+        db, QStringLiteral("fee_challans"), QStringLiteral("created_at DESC"), limit, page);
     PageResult<FeeChallanModel> result = co_await takeResult(std::move(read));
     co_return result;
 }
 
 QCoro::Task<QList<FeeChallanModel>> DatabaseHelper::searchFeeChallan(FilterMap filters) {
     auto db = co_await database();
-    QFuture<QList<FeeChallanModel>> read = readAll<FeeChallanModel>(
-        db, QStringLiteral("fee_challans"), moneyFilters(filters, QStringLiteral("created_at DESC")));
+    QFuture<QList<FeeChallanModel>> read =
+        readAll<FeeChallanModel>(db, QStringLiteral("fee_challans"),
+                                 moneyFilters(filters, QStringLiteral("created_at DESC")));
     QList<FeeChallanModel> result = co_await takeResult(std::move(read));
     co_return result;
 }
@@ -336,16 +345,16 @@ QCoro::Task<bool> DatabaseHelper::deleteFeeChallan(qint64 id) {
 
 QCoro::Task<PageResult<SalaryModel>> DatabaseHelper::getSalariesPaginated(int limit, int page) {
     auto db = co_await database();
-    QFuture<PageResult<SalaryModel>> read = pageRead<SalaryModel>(db, QStringLiteral("salaries"), salaryOrder(), limit,
-                                             page);
+    QFuture<PageResult<SalaryModel>> read =
+        pageRead<SalaryModel>(db, QStringLiteral("salaries"), salaryOrder(), limit, page);
     PageResult<SalaryModel> result = co_await takeResult(std::move(read));
     co_return result;
 }
 
 QCoro::Task<QList<SalaryModel>> DatabaseHelper::searchSalaries(FilterMap filters) {
     auto db = co_await database();
-    QFuture<QList<SalaryModel>> read = readAll<SalaryModel>(db, QStringLiteral("salaries"),
-                                            moneyFilters(filters, salaryOrder()));
+    QFuture<QList<SalaryModel>> read =
+        readAll<SalaryModel>(db, QStringLiteral("salaries"), moneyFilters(filters, salaryOrder()));
     QList<SalaryModel> result = co_await takeResult(std::move(read));
     co_return result;
 }

@@ -252,9 +252,13 @@ const char* const kSubjects = R"(CREATE TABLE IF NOT EXISTS subjects (
   updated_at TEXT NOT NULL
 ))";
 
-void run(SqlSession& s, const char* sql) { s.executeScript(QString::fromUtf8(sql)); }
+void run(SqlSession& s, const char* sql) {
+    s.executeScript(QString::fromUtf8(sql));
+}
 
-void create(SqlSession& s, const QString& table) { s.executeScript(createStatement(table)); }
+void create(SqlSession& s, const QString& table) {
+    s.executeScript(createStatement(table));
+}
 
 // The names of a table's columns; `table` is always one of our constants,
 // since PRAGMA table_info cannot take a bound name.
@@ -304,8 +308,9 @@ QString createStatement(const QString& table) {
 }
 
 bool tableExists(SqlSession& s, const QString& table) {
-    return !s.rawQuery(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name=?"),
-                       {table})
+    return !s.rawQuery(
+                 QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name=?"),
+                 {table})
                 .isEmpty();
 }
 
@@ -314,9 +319,9 @@ bool columnExists(SqlSession& s, const QString& table, const QString& column) {
 }
 
 void onCreate(SqlSession& s, int /*newVersion*/) {
-    for (const char* sql : {kSchools, kParents, kStudents, kTeachers, kClasses, kFeeChallans,
-                            kSalaries, kTimetables, kTimetableSlots, kSchoolTimings, kExams,
-                            kEvents, kExpenses})
+    for (const char* sql :
+         {kSchools, kParents, kStudents, kTeachers, kClasses, kFeeChallans, kSalaries, kTimetables,
+          kTimetableSlots, kSchoolTimings, kExams, kEvents, kExpenses})
         run(s, sql);
 }
 
@@ -338,20 +343,25 @@ void onUpgrade(SqlSession& s, int oldVersion, int /*newVersion*/) {
         addColumnIfMissing(s, columnsOf(s, students), students, QStringLiteral("student_id"),
                            QStringLiteral("TEXT"));
     }
-    if (oldVersion < 4) run(s, kClassesOld);
+    if (oldVersion < 4)
+        run(s, kClassesOld);
     if (oldVersion < 5) {
         const QSet<QString> cc = columnsOf(s, classes);
-        addColumnIfMissing(s, cc, classes, QStringLiteral("registration_fee"), QStringLiteral("REAL"));
+        addColumnIfMissing(s, cc, classes, QStringLiteral("registration_fee"),
+                           QStringLiteral("REAL"));
         addColumnIfMissing(s, cc, classes, QStringLiteral("monthly_fee"), QStringLiteral("REAL"));
         const QSet<QString> sc = columnsOf(s, students);
-        addColumnIfMissing(s, sc, students, QStringLiteral("registration_fee"), QStringLiteral("REAL"));
+        addColumnIfMissing(s, sc, students, QStringLiteral("registration_fee"),
+                           QStringLiteral("REAL"));
         addColumnIfMissing(s, sc, students, QStringLiteral("monthly_fee"), QStringLiteral("REAL"));
         addColumnIfMissing(s, sc, students, QStringLiteral("registration_remarks"),
                            QStringLiteral("TEXT"));
         addColumnIfMissing(s, sc, students, QStringLiteral("fee_remarks"), QStringLiteral("TEXT"));
     }
-    if (oldVersion < 6) run(s, kFeeChallans);
-    if (oldVersion < 7) run(s, kSalaries);
+    if (oldVersion < 6)
+        run(s, kFeeChallans);
+    if (oldVersion < 7)
+        run(s, kSalaries);
     if (oldVersion < 8) {
         run(s, kTimetables);
         if (tableExists(s, slots) && columnsOf(s, slots).contains(QStringLiteral("day")))
@@ -377,9 +387,12 @@ void onUpgrade(SqlSession& s, int oldVersion, int /*newVersion*/) {
         }
         run(s, kExams);
     }
-    if (oldVersion < 11) run(s, kExams);
-    if (oldVersion < 12) run(s, kEvents);
-    if (oldVersion < 13) run(s, kExpenses);
+    if (oldVersion < 11)
+        run(s, kExams);
+    if (oldVersion < 12)
+        run(s, kEvents);
+    if (oldVersion < 13)
+        run(s, kExpenses);
 }
 
 void ensureTablesExist(SqlSession& s) {
@@ -415,10 +428,12 @@ void ensureTablesExist(SqlSession& s) {
     const Index indexes[] = {
         // Name and phone: the page order, and a narrow scan for the name-or-phone search.
         {"idx_parents_name_phone", "parents", {QStringLiteral("name"), QStringLiteral("phone")}},
-        {"idx_students_class_section", "students",
+        {"idx_students_class_section",
+         "students",
          {QStringLiteral("class_name"), QStringLiteral("section")}},
         {"idx_students_student_id", "students", {QStringLiteral("student_id")}},
-        {"idx_classes_name_section", "classes",
+        {"idx_classes_name_section",
+         "classes",
          {QStringLiteral("class_name"), QStringLiteral("section")}},
     };
     // The name index of earlier builds; the name-and-phone one serves its reads.
@@ -454,7 +469,8 @@ void ensureTablesExist(SqlSession& s) {
             if (!hasClassId)
                 addColumnIfMissing(s, c, slots, QStringLiteral("class_id"), QStringLiteral("TEXT"));
             if (!hasClassName)
-                addColumnIfMissing(s, c, slots, QStringLiteral("class_name"), QStringLiteral("TEXT"));
+                addColumnIfMissing(s, c, slots, QStringLiteral("class_name"),
+                                   QStringLiteral("TEXT"));
         }
     }
     ensure("school_timings");
@@ -467,7 +483,8 @@ void ensureTablesExist(SqlSession& s) {
     const auto index = [&s](const char* name, const char* table, const char* column) {
         const QString t = QString::fromUtf8(table);
         const QString c = QString::fromUtf8(column);
-        if (!columnExists(s, t, c)) return;
+        if (!columnExists(s, t, c))
+            return;
         s.executeScript(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + QString::fromUtf8(name) +
                         QStringLiteral(" ON ") + t + u'(' + c + u')');
     };

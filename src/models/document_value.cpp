@@ -17,7 +17,8 @@ qint64 wholeNumberFromJson(const QJsonValue& value) {
 }
 
 double realNumberFromJson(const QJsonValue& value) {
-    if (value.isDouble()) return value.toDouble();
+    if (value.isDouble())
+        return value.toDouble();
     if (value.isString()) {
         bool ok = false;
         const double d = value.toString().toDouble(&ok);
@@ -35,15 +36,18 @@ namespace {
 // The entry, or null when it is absent or none.
 const DocumentValue* present(const DocumentMap& map, const QString& key) {
     const auto it = map.constFind(key);
-    if (it == map.constEnd() || std::holds_alternative<std::monostate>(*it)) return nullptr;
+    if (it == map.constEnd() || std::holds_alternative<std::monostate>(*it))
+        return nullptr;
     return &*it;
 }
 }  // namespace
 
 std::optional<QString> optionalTextField(const DocumentMap& map, const QString& key) {
     const DocumentValue* v = present(map, key);
-    if (!v) return std::nullopt;
-    if (const auto* s = std::get_if<QString>(v)) return *s;
+    if (!v)
+        return std::nullopt;
+    if (const auto* s = std::get_if<QString>(v))
+        return *s;
     wrongKind(key, "text");
 }
 
@@ -53,14 +57,18 @@ QString textField(const DocumentMap& map, const QString& key, const QString& fal
 
 bool flagField(const DocumentMap& map, const QString& key, bool fallback) {
     const DocumentValue* v = present(map, key);
-    if (!v) return fallback;
-    if (const auto* b = std::get_if<bool>(v)) return *b;
+    if (!v)
+        return fallback;
+    if (const auto* b = std::get_if<bool>(v))
+        return *b;
     wrongKind(key, "a flag");
 }
 
 std::optional<qint64> wholeNumberField(const DocumentMap& map, const QString& key) {
     const DocumentValue* v = present(map, key);
-    if (!v) return std::nullopt;
-    if (const auto* n = std::get_if<qint64>(v)) return *n;
+    if (!v)
+        return std::nullopt;
+    if (const auto* n = std::get_if<qint64>(v))
+        return *n;
     wrongKind(key, "a whole number");
 }

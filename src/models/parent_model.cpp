@@ -38,14 +38,7 @@ QString ParentModel::toString() const {
 }
 
 bool ParentModel::sameContent(const ParentModel& o) const {
-    return id == o.id &&
-           name == o.name &&
-           email == o.email &&
-           phone == o.phone &&
-           address == o.address &&
-           occupation == o.occupation &&
-           relationship == o.relationship &&
-           photoPath == o.photoPath &&
-           createdAt == o.createdAt &&
-           updatedAt == o.updatedAt;
+    return id == o.id && name == o.name && email == o.email && phone == o.phone &&
+           address == o.address && occupation == o.occupation && relationship == o.relationship &&
+           photoPath == o.photoPath && createdAt == o.createdAt && updatedAt == o.updatedAt;
 }

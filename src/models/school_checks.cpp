@@ -4,7 +4,8 @@
 
 namespace {
 std::optional<QString> required(const QString& text, const char* message) {
-    if (text.trimmed().isEmpty()) return QString::fromLatin1(message);
+    if (text.trimmed().isEmpty())
+        return QString::fromLatin1(message);
     return std::nullopt;
 }
 }  // namespace
@@ -14,12 +15,14 @@ std::optional<QString> SchoolChecks::nameError(const QString& text) {
 }
 
 std::optional<QString> SchoolChecks::emailError(const QString& text) {
-    if (auto e = required(text, "Email is required")) return e;
+    if (auto e = required(text, "Email is required"))
+        return e;
     // ASCII \w, case-sensitive, the whole text as typed (a blank around it fails); anchored
     // with \z, since "$" would also match before a final line break.
-    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
-        QStringLiteral(R"(^[\w.-]+@([\w-]+\.)+[\w-]{2,4}$)")));
-    if (!pattern.match(text).hasMatch()) return QStringLiteral("Enter a valid email address");
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral(R"(^[\w.-]+@([\w-]+\.)+[\w-]{2,4}$)")));
+    if (!pattern.match(text).hasMatch())
+        return QStringLiteral("Enter a valid email address");
     return std::nullopt;
 }
 

@@ -62,23 +62,11 @@ StudentModel StudentModel::copyWith(const Changes& changes) const {
 }
 
 bool StudentModel::sameContent(const StudentModel& o) const {
-    return id == o.id &&
-           studentId == o.studentId &&
-           name == o.name &&
-           email == o.email &&
-           phone == o.phone &&
-           address == o.address &&
-           parentId == o.parentId &&
-           className == o.className &&
-           section == o.section &&
-           rollNumber == o.rollNumber &&
-           dateOfBirth == o.dateOfBirth &&
-           gender == o.gender &&
-           photoPath == o.photoPath &&
-           registrationFee == o.registrationFee &&
-           monthlyFee == o.monthlyFee &&
-           registrationRemarks == o.registrationRemarks &&
-           feeRemarks == o.feeRemarks &&
-           createdAt == o.createdAt &&
-           updatedAt == o.updatedAt;
+    return id == o.id && studentId == o.studentId && name == o.name && email == o.email &&
+           phone == o.phone && address == o.address && parentId == o.parentId &&
+           className == o.className && section == o.section && rollNumber == o.rollNumber &&
+           dateOfBirth == o.dateOfBirth && gender == o.gender && photoPath == o.photoPath &&
+           registrationFee == o.registrationFee && monthlyFee == o.monthlyFee &&
+           registrationRemarks == o.registrationRemarks && feeRemarks == o.feeRemarks &&
+           createdAt == o.createdAt && updatedAt == o.updatedAt;
 }

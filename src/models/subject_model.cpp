@@ -37,12 +37,7 @@ SubjectModel SubjectModel::copyWith(bool active, const Timestamp& updated) const
 }
 
 bool SubjectModel::sameContent(const SubjectModel& o) const {
-    return id == o.id &&
-           name == o.name &&
-           code == o.code &&
-           description == o.description &&
-           color == o.color &&
-           isActive == o.isActive &&
-           createdAt == o.createdAt &&
+    return id == o.id && name == o.name && code == o.code && description == o.description &&
+           color == o.color && isActive == o.isActive && createdAt == o.createdAt &&
            updatedAt == o.updatedAt;
 }

@@ -52,18 +52,9 @@ TeacherModel TeacherModel::copyWith(const Changes& changes) const {
 }
 
 bool TeacherModel::sameContent(const TeacherModel& o) const {
-    return id == o.id &&
-           name == o.name &&
-           email == o.email &&
-           phone == o.phone &&
-           address == o.address &&
-           subject == o.subject &&
-           qualification == o.qualification &&
-           experience == o.experience &&
-           salary == o.salary &&
-           joiningDate == o.joiningDate &&
-           employeeId == o.employeeId &&
-           photoPath == o.photoPath &&
-           createdAt == o.createdAt &&
+    return id == o.id && name == o.name && email == o.email && phone == o.phone &&
+           address == o.address && subject == o.subject && qualification == o.qualification &&
+           experience == o.experience && salary == o.salary && joiningDate == o.joiningDate &&
+           employeeId == o.employeeId && photoPath == o.photoPath && createdAt == o.createdAt &&
            updatedAt == o.updatedAt;
 }

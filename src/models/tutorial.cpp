@@ -17,7 +17,8 @@ Timestamp Tutorial::parseDateTime(const DocumentValue& value) {
         return Timestamp(QDateTime::fromMSecsSinceEpoch(*ms));
     }
     if (const auto* text = std::get_if<QString>(&value)) {
-        if (auto t = Timestamp::parse(*text)) return *t;
+        if (auto t = Timestamp::parse(*text))
+            return *t;
     }
     return Clock::now();
 }

@@ -14,8 +14,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <string>
 #include <cmath>
+#include <string>
 
 namespace pdf {
 namespace {

@@ -21,7 +21,9 @@ Timestamp Clock::now() {
     return s ? s() : systemNow();
 }
 
-void Clock::setSource(Source source) { currentSource() = std::move(source); }
+void Clock::setSource(Source source) {
+    currentSource() = std::move(source);
+}
 
 ScopedClock::ScopedClock(Clock::Source source) : m_previous(currentSource()) {
     Clock::setSource(std::move(source));
@@ -31,4 +33,6 @@ ScopedClock::ScopedClock(const Timestamp& fixed) : m_previous(currentSource()), 
     Clock::setSource([this] { return m_fixed; });
 }
 
-ScopedClock::~ScopedClock() { Clock::setSource(std::move(m_previous)); }
+ScopedClock::~ScopedClock() {
+    Clock::setSource(std::move(m_previous));
+}

@@ -14,9 +14,9 @@ QString signatureUnavailableReason() {
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#include <windows.h>
 #include <softpub.h>
 #include <wincrypt.h>
+#include <windows.h>
 #include <wintrust.h>
 
 #include <string>
@@ -24,38 +24,42 @@ QString signatureUnavailableReason() {
 namespace {
 QString describeTrustStatus(LONG status) {
     switch (status) {
-    case TRUST_E_NOSIGNATURE:
-    case TRUST_E_SUBJECT_FORM_UNKNOWN:
-    case TRUST_E_PROVIDER_UNKNOWN:
-        return QStringLiteral("the file is not signed");
-    case TRUST_E_BAD_DIGEST:
-        return QStringLiteral("the file was changed after it was signed");
-    case TRUST_E_EXPLICIT_DISTRUST:
-    case TRUST_E_SUBJECT_NOT_TRUSTED:
-    case CRYPT_E_SECURITY_SETTINGS:
-        return QStringLiteral("the signature is not trusted");
-    case CERT_E_EXPIRED:
-        return QStringLiteral("the signing certificate has expired");
-    case CERT_E_REVOKED:
-        return QStringLiteral("the signing certificate was revoked");
-    default:
-        return QStringLiteral("the signature could not be verified (error 0x%1)")
-            .arg(quint32(status), 8, 16, QLatin1Char('0'));
+        case TRUST_E_NOSIGNATURE:
+        case TRUST_E_SUBJECT_FORM_UNKNOWN:
+        case TRUST_E_PROVIDER_UNKNOWN:
+            return QStringLiteral("the file is not signed");
+        case TRUST_E_BAD_DIGEST:
+            return QStringLiteral("the file was changed after it was signed");
+        case TRUST_E_EXPLICIT_DISTRUST:
+        case TRUST_E_SUBJECT_NOT_TRUSTED:
+        case CRYPT_E_SECURITY_SETTINGS:
+            return QStringLiteral("the signature is not trusted");
+        case CERT_E_EXPIRED:
+            return QStringLiteral("the signing certificate has expired");
+        case CERT_E_REVOKED:
+            return QStringLiteral("the signing certificate was revoked");
+        default:
+            return QStringLiteral("the signature could not be verified (error 0x%1)")
+                .arg(quint32(status), 8, 16, QLatin1Char('0'));
     }
 }
 
 // The leaf certificate's simple display name of the first signer.
 QString signerName(HANDLE stateData) {
     CRYPT_PROVIDER_DATA* provider = WTHelperProvDataFromStateData(stateData);
-    if (!provider) return {};
+    if (!provider)
+        return {};
     CRYPT_PROVIDER_SGNR* signer = WTHelperGetProvSignerFromChain(provider, 0, FALSE, 0);
-    if (!signer) return {};
+    if (!signer)
+        return {};
     CRYPT_PROVIDER_CERT* cert = WTHelperGetProvCertFromChain(signer, 0);
-    if (!cert || !cert->pCert) return {};
+    if (!cert || !cert->pCert)
+        return {};
     wchar_t name[512];
     const DWORD length = CertGetNameStringW(cert->pCert, CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, nullptr,
                                             name, DWORD(std::size(name)));
-    if (length <= 1) return {};
+    if (length <= 1)
+        return {};
     return QString::fromWCharArray(name, int(length - 1));
 }
 
@@ -79,7 +83,8 @@ SignatureVerdict verifyAuthenticode(const QString& path) {
     if (status == ERROR_SUCCESS) {
         verdict.publisher = signerName(data.hWVTStateData);
         verdict.ok = !verdict.publisher.isEmpty();
-        if (!verdict.ok) verdict.reason = QStringLiteral("the signer's name could not be read");
+        if (!verdict.ok)
+            verdict.reason = QStringLiteral("the signer's name could not be read");
     } else {
         verdict.reason = describeTrustStatus(status);
     }

@@ -11,7 +11,8 @@
 #include <QTimer>
 
 void ReplyDeleter::operator()(QNetworkReply* reply) const {
-    if (reply) reply->deleteLater();
+    if (reply)
+        reply->deleteLater();
 }
 
 int httpStatus(const QNetworkReply& reply) {
@@ -43,7 +44,8 @@ QCoro::Task<ReplyPtr> getFollowingRedirects(QNetworkAccessManager& network, QUrl
                              QNetworkRequest::ManualRedirectPolicy);
         for (const auto& [name, value] : headers) request.setRawHeader(name, value);
         ReplyPtr reply(network.get(request));
-        if (onReply) onReply(reply.get());
+        if (onReply)
+            onReply(reply.get());
         co_await reply.get();
         if (!isRedirect(*reply) || reply->error() == QNetworkReply::OperationCanceledError) {
             co_return reply;
@@ -71,22 +73,28 @@ QCoro::Task<HttpResponse> httpGet(QNetworkAccessManager& network, QUrl url, Http
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, [&timedOut, &current] {
         timedOut = true;
-        if (current) abortSoon(current);
+        if (current)
+            abortSoon(current);
     });
-    if (deadline.count() > 0) timer.start(deadline);
+    if (deadline.count() > 0)
+        timer.start(deadline);
 
     std::function<void(QNetworkReply*)> track = [&timedOut, &current](QNetworkReply* r) {
         current = r;
-        if (timedOut) abortSoon(r);
+        if (timedOut)
+            abortSoon(r);
     };
-    ReplyPtr reply = co_await getFollowingRedirects(network, url, std::move(headers), std::move(track));
+    ReplyPtr reply =
+        co_await getFollowingRedirects(network, url, std::move(headers), std::move(track));
     timer.stop();
 
     if (timedOut) {
-        throw AppException(QStringLiteral("The request timed out after %1 ms").arg(deadline.count()));
+        throw AppException(
+            QStringLiteral("The request timed out after %1 ms").arg(deadline.count()));
     }
     const int status = httpStatus(*reply);
-    if (status == 0) throw AppException(reply->errorString());
+    if (status == 0)
+        throw AppException(reply->errorString());
     HttpResponse response{status, reply->readAll()};
     // An error status still carries its body; a transport error after a success
     // status means the body was cut short.

@@ -55,4 +55,5 @@ QCoro::Task<ReplyPtr> getFollowingRedirects(QNetworkAccessManager& network, QUrl
 // arrived throws AppException. A positive deadline bounds the whole response,
 // redirects and body included.
 QCoro::Task<HttpResponse> httpGet(QNetworkAccessManager& network, QUrl url, HttpHeaders headers,
-                                  std::chrono::milliseconds deadline = std::chrono::milliseconds{0});
+                                  std::chrono::milliseconds deadline = std::chrono::milliseconds{
+                                      0});

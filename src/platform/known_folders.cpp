@@ -6,7 +6,8 @@
 namespace {
 std::optional<QString> writable(QStandardPaths::StandardLocation location) {
     const QString path = QStandardPaths::writableLocation(location);
-    if (path.isEmpty()) return std::nullopt;
+    if (path.isEmpty())
+        return std::nullopt;
     return path;
 }
 
@@ -16,7 +17,8 @@ public:
         // A Downloads folder the system names but that was never made counts as none,
         // so the fallback to Documents takes over.
         std::optional<QString> path = writable(QStandardPaths::DownloadLocation);
-        if (path && !QDir(*path).exists()) return std::nullopt;
+        if (path && !QDir(*path).exists())
+            return std::nullopt;
         return path;
     }
     std::optional<QString> documents() const override {

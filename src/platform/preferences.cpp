@@ -12,7 +12,8 @@ public:
     std::optional<QVariant> value(const QString& key) const override {
         const auto s = open();
         check(*s, "read");
-        if (!s->contains(key)) return std::nullopt;
+        if (!s->contains(key))
+            return std::nullopt;
         return s->value(key);
     }
 
@@ -33,7 +34,8 @@ public:
 private:
     // A fresh object per call: QSettings keeps the first error it meets for its whole life.
     std::unique_ptr<QSettings> open() const {
-        if (!m_file.isEmpty()) return std::make_unique<QSettings>(m_file, QSettings::IniFormat);
+        if (!m_file.isEmpty())
+            return std::make_unique<QSettings>(m_file, QSettings::IniFormat);
         return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
                                            QCoreApplication::organizationName(),
                                            QCoreApplication::applicationName());
@@ -47,8 +49,8 @@ private:
                 throw PreferencesError(QStringLiteral("cannot %1 the preferences at %2")
                                            .arg(QLatin1String(action), s.fileName()));
             case QSettings::FormatError:
-                throw PreferencesError(QStringLiteral("the preferences at %1 are malformed")
-                                           .arg(s.fileName()));
+                throw PreferencesError(
+                    QStringLiteral("the preferences at %1 are malformed").arg(s.fileName()));
         }
     }
 

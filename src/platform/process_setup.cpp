@@ -10,7 +10,8 @@ void prepareProcess() {
 #if defined(Q_OS_LINUX)
     // Without TZ, Qt reads the zone file again on every local-time conversion,
     // and every stored date is one; naming the system zone makes them cheap.
-    if (qEnvironmentVariableIsEmpty("TZ")) qputenv("TZ", ":/etc/localtime");
+    if (qEnvironmentVariableIsEmpty("TZ"))
+        qputenv("TZ", ":/etc/localtime");
 #endif
 #if defined(__GLIBC__)
     // Records are decoded on the database worker, whose malloc arena would

@@ -7,24 +7,33 @@ SqlValue SqlValue::blob(const QByteArray& b) {
 }
 
 double SqlValue::toDouble() const {
-    if (isInteger()) return double(integer());
-    if (isReal()) return real();
+    if (isInteger())
+        return double(integer());
+    if (isReal())
+        return real();
     return 0.0;
 }
 
 qint64 SqlValue::toInteger() const {
-    if (isInteger()) return integer();
-    if (isReal()) return qint64(real());
+    if (isInteger())
+        return integer();
+    if (isReal())
+        return qint64(real());
     return 0;
 }
 
 QString SqlValue::toDisplayString() const {
     switch (type()) {
-        case Type::Null: return QStringLiteral("null");
-        case Type::Integer: return QString::number(integer());
-        case Type::Real: return QString::number(real(), 'g', 17);
-        case Type::Text: return text();
-        case Type::Blob: return QStringLiteral("<%1 bytes>").arg(bytes().size());
+        case Type::Null:
+            return QStringLiteral("null");
+        case Type::Integer:
+            return QString::number(integer());
+        case Type::Real:
+            return QString::number(real(), 'g', 17);
+        case Type::Text:
+            return text();
+        case Type::Blob:
+            return QStringLiteral("<%1 bytes>").arg(bytes().size());
     }
     return {};
 }
@@ -37,7 +46,8 @@ Row::Row(std::initializer_list<std::pair<QString, SqlValue>> items) {
 
 int Row::indexOf(const QString& column) const {
     const int n = int(m_columns.size());
-    if (n == 0) return -1;
+    if (n == 0)
+        return -1;
     int h = m_hint < n ? m_hint : 0;
     for (int i = 0; i < n; ++i) {
         const int j = (h + i) % n;
@@ -71,7 +81,8 @@ SqlValue Row::value(const QString& column) const {
 
 void Row::remove(const QString& column) {
     const int i = indexOf(column);
-    if (i < 0) return;
+    if (i < 0)
+        return;
     m_columns.removeAt(i);
     m_values.removeAt(i);
     m_hint = 0;

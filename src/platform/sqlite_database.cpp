@@ -31,7 +31,9 @@ QString quoted(const QString& identifier) {
 
 SqlSession::SqlSession(sqlite3* db, QString path) : m_db(db), m_path(std::move(path)) {}
 
-SqlSession::~SqlSession() { finalizeAll(); }
+SqlSession::~SqlSession() {
+    finalizeAll();
+}
 
 void SqlSession::finalizeAll() {
     for (sqlite3_stmt* s : std::as_const(m_cache)) sqlite3_finalize(s);
@@ -44,20 +46,24 @@ void SqlSession::fail(int rc) {
 }
 
 sqlite3_stmt* SqlSession::prepare(const QString& sql) {
-    if (sqlite3_stmt* cached = m_cache.value(sql)) return cached;
+    if (sqlite3_stmt* cached = m_cache.value(sql))
+        return cached;
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
     const int rc = sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()),
                                       SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
-    if (rc != SQLITE_OK) fail(rc);
-    if (!stmt) throw SqlError(QStringLiteral("empty statement"));
+    if (rc != SQLITE_OK)
+        fail(rc);
+    if (!stmt)
+        throw SqlError(QStringLiteral("empty statement"));
     // A second statement in the text would be skipped without a word.
     if (tail && !QByteArray(tail).trimmed().isEmpty() && QByteArray(tail).trimmed() != ";") {
         sqlite3_finalize(stmt);
         throw SqlError(QStringLiteral("more than one statement given"), SQLITE_MISUSE);
     }
-    if (m_cache.size() >= kStatementCacheLimit) finalizeAll();
+    if (m_cache.size() >= kStatementCacheLimit)
+        finalizeAll();
     m_cache.insert(sql, stmt);
     return stmt;
 }
@@ -74,9 +80,15 @@ void SqlSession::bindAll(sqlite3_stmt* stmt, const SqlArgs& args) {
         const SqlValue& v = args.at(i);
         int rc = SQLITE_OK;
         switch (v.type()) {
-            case SqlValue::Type::Null: rc = sqlite3_bind_null(stmt, i + 1); break;
-            case SqlValue::Type::Integer: rc = sqlite3_bind_int64(stmt, i + 1, v.integer()); break;
-            case SqlValue::Type::Real: rc = sqlite3_bind_double(stmt, i + 1, v.real()); break;
+            case SqlValue::Type::Null:
+                rc = sqlite3_bind_null(stmt, i + 1);
+                break;
+            case SqlValue::Type::Integer:
+                rc = sqlite3_bind_int64(stmt, i + 1, v.integer());
+                break;
+            case SqlValue::Type::Real:
+                rc = sqlite3_bind_double(stmt, i + 1, v.real());
+                break;
             case SqlValue::Type::Text: {
                 const QByteArray u = v.text().toUtf8();
                 rc = sqlite3_bind_text(stmt, i + 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
@@ -87,7 +99,8 @@ void SqlSession::bindAll(sqlite3_stmt* stmt, const SqlArgs& args) {
                                        SQLITE_TRANSIENT);
                 break;
         }
-        if (rc != SQLITE_OK) fail(rc);
+        if (rc != SQLITE_OK)
+            fail(rc);
     }
 }
 
@@ -109,12 +122,15 @@ namespace {
 class ShortTexts {
 public:
     QString get(const char* utf8, int bytes) {
-        if (bytes > kMaxBytes) return QString::fromUtf8(utf8, bytes);
+        if (bytes > kMaxBytes)
+            return QString::fromUtf8(utf8, bytes);
         const QByteArray probe = QByteArray::fromRawData(utf8, bytes);
         auto it = m_seen.constFind(probe);
-        if (it != m_seen.constEnd()) return *it;
+        if (it != m_seen.constEnd())
+            return *it;
         QString text = QString::fromUtf8(utf8, bytes);
-        if (m_seen.size() < kMaxEntries) m_seen.insert(QByteArray(utf8, bytes), text);
+        if (m_seen.size() < kMaxEntries)
+            m_seen.insert(QByteArray(utf8, bytes), text);
         return text;
     }
 
@@ -126,8 +142,10 @@ private:
 
 SqlValue columnValue(sqlite3_stmt* stmt, int i, ShortTexts& texts) {
     switch (sqlite3_column_type(stmt, i)) {
-        case SQLITE_INTEGER: return SqlValue(qint64(sqlite3_column_int64(stmt, i)));
-        case SQLITE_FLOAT: return SqlValue(sqlite3_column_double(stmt, i));
+        case SQLITE_INTEGER:
+            return SqlValue(qint64(sqlite3_column_int64(stmt, i)));
+        case SQLITE_FLOAT:
+            return SqlValue(sqlite3_column_double(stmt, i));
         case SQLITE_TEXT: {
             const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
             return SqlValue(texts.get(p, sqlite3_column_bytes(stmt, i)));
@@ -136,7 +154,8 @@ SqlValue columnValue(sqlite3_stmt* stmt, int i, ShortTexts& texts) {
             const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt, i));
             return SqlValue::blob(QByteArray(p, sqlite3_column_bytes(stmt, i)));
         }
-        default: return SqlValue();
+        default:
+            return SqlValue();
     }
 }
 
@@ -156,8 +175,10 @@ void SqlSession::stepRows(sqlite3_stmt* stmt, const std::function<void(const Row
     ShortTexts texts;
     for (;;) {
         const int rc = sqlite3_step(stmt);
-        if (rc == SQLITE_DONE) break;
-        if (rc != SQLITE_ROW) fail(rc);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW)
+            fail(rc);
         QList<SqlValue> values;
         values.reserve(n);
         for (int i = 0; i < n; ++i) values.append(columnValue(stmt, i, texts));
@@ -174,8 +195,10 @@ Rows SqlSession::collect(sqlite3_stmt* stmt) {
 void SqlSession::stepDone(sqlite3_stmt* stmt) {
     for (;;) {
         const int rc = sqlite3_step(stmt);
-        if (rc == SQLITE_DONE) return;
-        if (rc != SQLITE_ROW) fail(rc);
+        if (rc == SQLITE_DONE)
+            return;
+        if (rc != SQLITE_ROW)
+            fail(rc);
     }
 }
 
@@ -196,17 +219,22 @@ QString SqlSession::selectText(const QueryOptions& o, const QString& table, SqlA
         sql += cols.join(QStringLiteral(", "));
     }
     sql += QStringLiteral(" FROM ") + quoted(table);
-    if (!o.where.isEmpty()) sql += QStringLiteral(" WHERE ") + o.where;
-    if (!o.groupBy.isEmpty()) sql += QStringLiteral(" GROUP BY ") + o.groupBy;
-    if (!o.having.isEmpty()) sql += QStringLiteral(" HAVING ") + o.having;
-    if (!o.orderBy.isEmpty()) sql += QStringLiteral(" ORDER BY ") + o.orderBy;
+    if (!o.where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + o.where;
+    if (!o.groupBy.isEmpty())
+        sql += QStringLiteral(" GROUP BY ") + o.groupBy;
+    if (!o.having.isEmpty())
+        sql += QStringLiteral(" HAVING ") + o.having;
+    if (!o.orderBy.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + o.orderBy;
     args = o.whereArgs;
     if (o.limit) {
         sql += QStringLiteral(" LIMIT ?");
         args.append(SqlValue(*o.limit));
     }
     if (o.offset) {
-        if (!o.limit) sql += QStringLiteral(" LIMIT -1");
+        if (!o.limit)
+            sql += QStringLiteral(" LIMIT -1");
         sql += QStringLiteral(" OFFSET ?");
         args.append(SqlValue(*o.offset));
     }
@@ -244,8 +272,8 @@ qint64 SqlSession::insert(const QString& table, const Row& values) {
             cols.append(quoted(c));
             marks.append(QStringLiteral("?"));
         }
-        sql += QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-               marks.join(QStringLiteral(", ")) + u')';
+        sql += QStringLiteral(" (") + cols.join(QStringLiteral(", ")) +
+               QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')';
     }
     sqlite3_stmt* stmt = prepare(sql);
     StatementUse use{stmt};
@@ -256,12 +284,14 @@ qint64 SqlSession::insert(const QString& table, const Row& values) {
 
 int SqlSession::update(const QString& table, const Row& values, const QString& where,
                        const SqlArgs& whereArgs) {
-    if (values.isEmpty()) throw SqlError(QStringLiteral("update without values"), SQLITE_MISUSE);
+    if (values.isEmpty())
+        throw SqlError(QStringLiteral("update without values"), SQLITE_MISUSE);
     QStringList sets;
     for (const QString& c : values.columns()) sets.append(quoted(c) + QStringLiteral(" = ?"));
     QString sql = QStringLiteral("UPDATE ") + quoted(table) + QStringLiteral(" SET ") +
                   sets.join(QStringLiteral(", "));
-    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
     sqlite3_stmt* stmt = prepare(sql);
     StatementUse use{stmt};
     bindAll(stmt, values.values() + whereArgs);
@@ -271,7 +301,8 @@ int SqlSession::update(const QString& table, const Row& values, const QString& w
 
 int SqlSession::remove(const QString& table, const QString& where, const SqlArgs& whereArgs) {
     QString sql = QStringLiteral("DELETE FROM ") + quoted(table);
-    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
     sqlite3_stmt* stmt = prepare(sql);
     StatementUse use{stmt};
     bindAll(stmt, whereArgs);
@@ -301,15 +332,22 @@ void SqlSession::executeScript(const QString& sql) {
 
 qint64 SqlSession::scalarInteger(const QString& sql, const SqlArgs& args) {
     const Rows rows = rawQuery(sql, args);
-    if (rows.isEmpty() || rows.first().isEmpty()) return 0;
+    if (rows.isEmpty() || rows.first().isEmpty())
+        return 0;
     return rows.first().valueAt(0).toInteger();
 }
 
 SqlTransaction::SqlTransaction(SqlSession& session, Mode mode) : m_session(session) {
     switch (mode) {
-        case Mode::Deferred: m_session.executeScript(QStringLiteral("BEGIN DEFERRED")); break;
-        case Mode::Immediate: m_session.executeScript(QStringLiteral("BEGIN IMMEDIATE")); break;
-        case Mode::Exclusive: m_session.executeScript(QStringLiteral("BEGIN EXCLUSIVE")); break;
+        case Mode::Deferred:
+            m_session.executeScript(QStringLiteral("BEGIN DEFERRED"));
+            break;
+        case Mode::Immediate:
+            m_session.executeScript(QStringLiteral("BEGIN IMMEDIATE"));
+            break;
+        case Mode::Exclusive:
+            m_session.executeScript(QStringLiteral("BEGIN EXCLUSIVE"));
+            break;
     }
 }
 
@@ -333,9 +371,11 @@ public:
     std::unique_ptr<SqlSession> session;
 
     void closeHandle() {
-        if (session) session->finalizeAll();
+        if (session)
+            session->finalizeAll();
         session.reset();
-        if (db) sqlite3_close_v2(db);
+        if (db)
+            sqlite3_close_v2(db);
         db = nullptr;
     }
     ~SqliteWorker() override { closeHandle(); }
@@ -416,13 +456,13 @@ QFuture<int> SqliteDatabase::remove(QString table, QString where, SqlArgs whereA
 }
 
 QFuture<void> SqliteDatabase::execute(QString sql, SqlArgs args) {
-    return run([sql = std::move(sql), args = std::move(args)](SqlSession& s) {
-        s.execute(sql, args);
-    });
+    return run(
+        [sql = std::move(sql), args = std::move(args)](SqlSession& s) { s.execute(sql, args); });
 }
 
 QFuture<void> SqliteDatabase::close() {
-    if (m_closed.exchange(true)) return readyFuture();
+    if (m_closed.exchange(true))
+        return readyFuture();
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
     QFuture<void> f = promise->future();
@@ -441,13 +481,13 @@ QFuture<void> SqliteDatabase::close() {
 void SqliteDatabase::openOnWorker(const OpenOptions& options) {
     SqliteWorker* w = m_worker;
     sqlite3* db = nullptr;
-    const int flags = (options.readOnly ? SQLITE_OPEN_READONLY
-                                        : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) |
-                      SQLITE_OPEN_NOMUTEX;
+    const int flags =
+        (options.readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) |
+        SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(QFile::encodeName(m_path).constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db))
-                               : QString::fromUtf8(sqlite3_errstr(rc));
+        const QString msg =
+            db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close_v2(db);
         throw SqlError(msg, rc);
     }
@@ -469,14 +509,16 @@ void SqliteDatabase::openOnWorker(const OpenOptions& options) {
         if (options.version > 0 && version != options.version) {
             SqlTransaction tx(s, SqlTransaction::Mode::Exclusive);
             if (version == 0) {
-                if (options.onCreate) options.onCreate(s, options.version);
+                if (options.onCreate)
+                    options.onCreate(s, options.version);
             } else if (options.onUpgrade) {
                 options.onUpgrade(s, version, options.version);
             }
             s.executeScript(QStringLiteral("PRAGMA user_version = %1").arg(options.version));
             tx.commit();
         }
-        if (options.onOpen) options.onOpen(s);
+        if (options.onOpen)
+            options.onOpen(s);
     } catch (...) {
         w->closeHandle();
         throw;
@@ -529,12 +571,14 @@ public:
         }
         try {
             SqliteDatabase::Handle db;
-            if (options.singleInstance) db = registry().value(key).handle.lock();
+            if (options.singleInstance)
+                db = registry().value(key).handle.lock();
             if (!db || !db->isOpen()) {
                 db.reset(new SqliteDatabase(key));
                 const bool single = options.singleInstance;
                 co_await db->runOpen(std::move(options));
-                if (single) registry()[key].handle = db;
+                if (single)
+                    registry()[key].handle = db;
             }
             promise->addResult(db);
         } catch (...) {
@@ -543,7 +587,8 @@ public:
         promise->finish();
         // The finished future holds the handle; the registry must not keep it alive.
         auto it = registry().find(key);
-        if (it != registry().end() && it->pending.isFinished()) it->pending = {};
+        if (it != registry().end() && it->pending.isFinished())
+            it->pending = {};
     }
 };
 

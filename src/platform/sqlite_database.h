@@ -189,7 +189,8 @@ QFuture<R> SqliteDatabase::post(std::function<R(SqlSession&)> fn) {
     }
     postJob([promise, fn = std::move(fn)](SqlSession* session) {
         try {
-            if (!session) throw SqlError(QStringLiteral("database is closed"));
+            if (!session)
+                throw SqlError(QStringLiteral("database is closed"));
             if constexpr (std::is_void_v<R>) {
                 fn(*session);
             } else {

@@ -59,8 +59,10 @@ void backupInto(SqlSession& source, const QString& target) {
         }
     }
     const QString message = QString::fromUtf8(dest ? sqlite3_errmsg(dest) : sqlite3_errstr(rc));
-    if (sqlite3_close(dest) != SQLITE_OK && rc == SQLITE_OK) rc = SQLITE_ERROR;
-    if (rc != SQLITE_OK) throw SqlError(message, rc);
+    if (sqlite3_close(dest) != SQLITE_OK && rc == SQLITE_OK)
+        rc = SQLITE_ERROR;
+    if (rc != SQLITE_OK)
+        throw SqlError(message, rc);
 
     temp.setAutoRemove(false);
     try {
@@ -93,7 +95,8 @@ QCoro::Task<> verifyDatabaseFile(QString path, int maxVersion) {
         failure = std::current_exception();
     }
     co_await db->close();
-    if (failure) std::rethrow_exception(failure);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 bool sameFile(const QString& a, const QString& b) {

@@ -21,23 +21,31 @@ Timestamp Timestamp::fromMicrosSinceEpoch(qint64 us) {
     return Timestamp(QDateTime::fromMSecsSinceEpoch(ms, Qt::LocalTime), int(rest));
 }
 
-Timestamp Timestamp::now() { return Clock::now(); }
+Timestamp Timestamp::now() {
+    return Clock::now();
+}
 
 qint64 Timestamp::toMicrosSinceEpoch() const {
-    if (!m_dt.isValid()) return std::numeric_limits<qint64>::min();
+    if (!m_dt.isValid())
+        return std::numeric_limits<qint64>::min();
     return m_dt.toMSecsSinceEpoch() * 1000 + m_micros;
 }
 
-Timestamp Timestamp::addMSecs(qint64 ms) const { return Timestamp(m_dt.addMSecs(ms), m_micros); }
+Timestamp Timestamp::addMSecs(qint64 ms) const {
+    return Timestamp(m_dt.addMSecs(ms), m_micros);
+}
 
-Timestamp Timestamp::addDays(qint64 days) const { return Timestamp(m_dt.addDays(days), m_micros); }
+Timestamp Timestamp::addDays(qint64 days) const {
+    return Timestamp(m_dt.addDays(days), m_micros);
+}
 
 static QString pad(qint64 v, int width) {
     return QString::number(v).rightJustified(width, QLatin1Char('0'));
 }
 
 QString Timestamp::toIsoString() const {
-    if (!m_dt.isValid()) return {};
+    if (!m_dt.isValid())
+        return {};
     const QDate d = m_dt.date();
     const QTime t = m_dt.time();
     const int y = d.year();
@@ -49,7 +57,8 @@ QString Timestamp::toIsoString() const {
     }
     QString s = year + u'-' + pad(d.month(), 2) + u'-' + pad(d.day(), 2) + u'T' + pad(t.hour(), 2) +
                 u':' + pad(t.minute(), 2) + u':' + pad(t.second(), 2) + u'.' + pad(t.msec(), 3);
-    if (m_micros != 0) s += pad(m_micros, 3);
+    if (m_micros != 0)
+        s += pad(m_micros, 3);
     return s;
 }
 
@@ -60,7 +69,8 @@ int digits(const QString& text, qsizetype from, int n) {
     int v = 0;
     for (int i = 0; i < n; ++i) {
         const char16_t c = text.at(from + i).unicode();
-        if (c < u'0' || c > u'9') return -1;
+        if (c < u'0' || c > u'9')
+            return -1;
         v = v * 10 + (c - u'0');
     }
     return v;
@@ -82,22 +92,26 @@ std::optional<Timestamp> parseWritten(const QString& text) {
         s > 59 || ms < 0 || us < 0)
         return std::nullopt;
     const QDate date(y, mo, d);
-    if (!date.isValid()) return std::nullopt;
+    if (!date.isValid())
+        return std::nullopt;
     return Timestamp(date, QTime(h, mi, s, ms), us);
 }
 
 }  // namespace
 
 std::optional<Timestamp> Timestamp::parse(const QString& text) {
-    if (auto written = parseWritten(text); written && written->isValid()) return written;
+    if (auto written = parseWritten(text); written && written->isValid())
+        return written;
     // Date, then an optional time after "T" or a blank, then an optional zone.
     static const QRegularExpression re(QStringLiteral(
         R"(^([+-]?\d{4,6})-?(\d\d)-?(\d\d)(?:[ T](\d\d)(?::?(\d\d)(?::?(\d\d)(?:[.,](\d+))?)?)?\s*(Z|z|[+-]\d\d(?::?\d\d)?)?)?$)"));
     const QRegularExpressionMatch m = re.match(text.trimmed() == text ? text : QString());
-    if (!m.hasMatch()) return std::nullopt;
+    if (!m.hasMatch())
+        return std::nullopt;
     bool ok = false;
     const int year = m.captured(1).toInt(&ok);
-    if (!ok) return std::nullopt;
+    if (!ok)
+        return std::nullopt;
     const int month = m.captured(2).toInt();
     const int day = m.captured(3).toInt();
     const int hour = m.captured(4).isEmpty() ? 0 : m.captured(4).toInt();
@@ -111,9 +125,9 @@ std::optional<Timestamp> Timestamp::parse(const QString& text) {
 
     // Carry out-of-range fields over, as calendar arithmetic does.
     QDate date = QDate(year, 1, 1).addMonths(month - 1).addDays(day - 1);
-    if (!date.isValid()) return std::nullopt;
-    const qint64 totalMicros =
-        ((qint64(hour) * 60 + minute) * 60 + second) * 1'000'000 + micros;
+    if (!date.isValid())
+        return std::nullopt;
+    const qint64 totalMicros = ((qint64(hour) * 60 + minute) * 60 + second) * 1'000'000 + micros;
     const QString zone = m.captured(8);
     QDateTime dt;
     if (zone.isEmpty()) {
@@ -130,6 +144,7 @@ std::optional<Timestamp> Timestamp::parse(const QString& text) {
     const qint64 ms = totalMicros / 1000;
     const int rest = int(totalMicros % 1000);
     dt = dt.addMSecs(ms);
-    if (!dt.isValid()) return std::nullopt;
+    if (!dt.isValid())
+        return std::nullopt;
     return Timestamp(dt, rest);
 }

@@ -41,9 +41,9 @@ FigureRows readFigureRows(SqlSession& s, const Timestamp& now, FeeChallanProvide
     const qint64 changes = s.scalarInteger(QStringLiteral("SELECT total_changes()"));
     const QString month = store::monthPrefix(now.date());
     if (!sameHandle || changes != known.changes || month != known.month) {
-        const Row r = s.rawQuery(kFiguresQuery,
-                                 {month, store::monthPrefix(now.date().addMonths(-1))})
-                          .first();
+        const Row r =
+            s.rawQuery(kFiguresQuery, {month, store::monthPrefix(now.date().addMonths(-1))})
+                .first();
         out.sums.changes = changes;
         out.sums.month = month;
         out.sums.pendingAmount = r.value(QStringLiteral("pending_amount")).toDouble();

@@ -19,7 +19,8 @@ QCoro::Task<> LegalDocumentsProvider::loadDocuments() {
     } catch (...) {
         failure = errorText(std::current_exception());
     }
-    if (!self) co_return;
+    if (!self)
+        co_return;
     if (loaded) {
         m_documents = std::move(*loaded);
         setError(std::nullopt);
@@ -31,7 +32,8 @@ QCoro::Task<> LegalDocumentsProvider::loadDocuments() {
 
 std::optional<LegalDocument> LegalDocumentsProvider::firstActive(const QString& type) const {
     for (const LegalDocument& d : m_documents) {
-        if (d.type == type && d.isActive) return d;
+        if (d.type == type && d.isActive)
+            return d;
     }
     return std::nullopt;
 }

@@ -40,28 +40,34 @@ QCoro::Task<> ParentProvider::loadParents(QString searchQuery) {
                 m_database.getParentsPaginated(limit, page);
             QCoro::Task<bool> cacheRead = readAllIntoCache();
             PageResult<ParentModel> read = co_await std::move(pageRead);
-            if (!self) co_return;
+            if (!self)
+                co_return;
             if (generation == m_loadGeneration) {
                 m_parents = shareKeepingUnchanged(m_parents, std::move(read.items));
                 setTotalItems(read.total);
             }
             co_await std::move(cacheRead);
-            if (!self) co_return;
+            if (!self)
+                co_return;
         } else {
             QList<ParentModel> matches = co_await m_database.searchParents(searchQuery);
-            if (!self) co_return;
+            if (!self)
+                co_return;
             if (generation == m_loadGeneration) {
                 m_parents = shareKeepingUnchanged(m_parents, std::move(matches));
                 setTotalItems(m_parents.size());
                 setCurrentPage(1);
             }
         }
-        if (generation == m_loadGeneration) setError(std::nullopt);
+        if (generation == m_loadGeneration)
+            setError(std::nullopt);
     } catch (...) {
-        if (!self) co_return;
+        if (!self)
+            co_return;
         const QString failure = errorText(std::current_exception());
         qDebug().noquote() << kLoadFailed + failure;
-        if (generation == m_loadGeneration) setError(failure);
+        if (generation == m_loadGeneration)
+            setError(failure);
     }
     setLoading(false);
 }
@@ -74,7 +80,8 @@ QCoro::Task<std::optional<qint64>> ParentProvider::addParentReturningId(ParentMo
     QPointer self(this);
     setLoading(true);
     const Attempt<qint64> inserted = co_await attempt(m_database.insertParent(parent));
-    if (!self) co_return std::nullopt;
+    if (!self)
+        co_return std::nullopt;
     if (inserted.failure) {
         failed(QStringLiteral("Error adding parent: "), *inserted.failure);
         setLoading(false);
@@ -83,7 +90,8 @@ QCoro::Task<std::optional<qint64>> ParentProvider::addParentReturningId(ParentMo
     setTotalItems(totalItems() + 1);
     // A failed reload keeps its error; the insert still counts as done.
     co_await loadParents();
-    if (!self) co_return std::nullopt;
+    if (!self)
+        co_return std::nullopt;
     setLoading(false);
     co_return inserted.value;
 }
@@ -106,7 +114,8 @@ QCoro::Task<bool> ParentProvider::write(ParentModel parent, bool remove) {
         failure = co_await rowWriteFailure(m_database.deleteParent(id));
     else
         failure = co_await rowWriteFailure(m_database.updateParent(parent));
-    if (!self) co_return false;
+    if (!self)
+        co_return false;
     if (failure) {
         failed(remove ? QStringLiteral("Error deleting parent: ")
                       : QStringLiteral("Error updating parent: "),
@@ -116,10 +125,12 @@ QCoro::Task<bool> ParentProvider::write(ParentModel parent, bool remove) {
     }
     if (remove) {
         setTotalItems(totalItems() - 1);
-        if (m_parents.size() == 1 && currentPage() > 1) setCurrentPage(currentPage() - 1);
+        if (m_parents.size() == 1 && currentPage() > 1)
+            setCurrentPage(currentPage() - 1);
     }
     co_await loadParents();
-    if (!self) co_return false;
+    if (!self)
+        co_return false;
     setLoading(false);
     co_return true;
 }
@@ -127,9 +138,11 @@ QCoro::Task<bool> ParentProvider::write(ParentModel parent, bool remove) {
 QCoro::Task<bool> ParentProvider::readAllIntoCache() {
     QPointer self(this);
     auto db = co_await m_database.database();
-    if (!self) co_return false;
+    if (!self)
+        co_return false;
     auto read = co_await m_allParents.read(db, QString::fromLatin1(kAllParents));
-    if (!self) co_return false;
+    if (!self)
+        co_return false;
     co_return m_allParents.apply(db, std::move(read));
 }
 
@@ -137,10 +150,13 @@ QCoro::Task<> ParentProvider::refreshAllParents() {
     QPointer self(this);
     try {
         const bool changed = co_await readAllIntoCache();
-        if (!self) co_return;
-        if (changed) notify();
+        if (!self)
+            co_return;
+        if (changed)
+            notify();
     } catch (...) {
-        if (!self) co_return;
+        if (!self)
+            co_return;
         failed(kLoadFailed, errorText(std::current_exception()));
         notify();
     }
@@ -162,15 +178,19 @@ QCoro::Task<std::optional<RecordList<ParentModel>>> ParentProvider::readAllParen
     try {
         if (searchQuery.isEmpty()) {
             const bool changed = co_await readAllIntoCache();
-            if (!self) co_return std::nullopt;
-            if (changed) notify();
+            if (!self)
+                co_return std::nullopt;
+            if (changed)
+                notify();
             co_return std::optional<RecordList<ParentModel>>(m_allParents.list());
         }
         QList<ParentModel> matches = co_await m_database.searchParents(searchQuery);
-        if (!self) co_return std::nullopt;
+        if (!self)
+            co_return std::nullopt;
         co_return shareKeepingUnchanged(m_allParents.list(), std::move(matches));
     } catch (...) {
-        if (!self) co_return std::nullopt;
+        if (!self)
+            co_return std::nullopt;
         failed(kLoadFailed, errorText(std::current_exception()));
         notify();
         co_return std::nullopt;
@@ -188,10 +208,12 @@ QCoro::Task<std::optional<RecordList<ParentModel>>> ParentProvider::readParentsB
         auto db = co_await m_database.database();
         QList<ParentModel> rows =
             co_await readRecords<ParentModel>(db, QString::fromLatin1(kParentsByIds), args);
-        if (!self) co_return std::nullopt;
+        if (!self)
+            co_return std::nullopt;
         co_return shareKeepingUnchanged(m_allParents.list(), std::move(rows));
     } catch (...) {
-        if (!self) co_return std::nullopt;
+        if (!self)
+            co_return std::nullopt;
         failed(kLoadFailed, errorText(std::current_exception()));
         notify();
         co_return std::nullopt;

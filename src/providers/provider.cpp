@@ -1,6 +1,5 @@
 #include "providers/provider.h"
 
-
 void Provider::clearError() {
     m_error.reset();
     notify();
@@ -16,19 +15,22 @@ bool PagedProvider::hasNextPage() const {
 }
 
 void PagedProvider::nextPage() {
-    if (!hasNextPage()) return;
+    if (!hasNextPage())
+        return;
     ++m_currentPage;
     notify();
 }
 
 void PagedProvider::previousPage() {
-    if (m_currentPage <= 1) return;
+    if (m_currentPage <= 1)
+        return;
     --m_currentPage;
     notify();
 }
 
 void PagedProvider::setItemsPerPage(int n) {
-    if (n > 0) m_itemsPerPage = n;
+    if (n > 0)
+        m_itemsPerPage = n;
     m_currentPage = 1;
     notify();
 }

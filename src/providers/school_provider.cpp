@@ -8,7 +8,9 @@
 
 namespace {
 
-void log(const QString& line) { qDebug().noquote() << line; }
+void log(const QString& line) {
+    qDebug().noquote() << line;
+}
 
 // The text the set-up page shows for a failed save.
 QString saveErrorText(const QString& failure) {
@@ -39,16 +41,19 @@ QCoro::Task<> SchoolProvider::loadSchool() {
     try {
         log(QStringLiteral("🏫 SCHOOL: Initializing database..."));
         co_await m_database.database();
-        if (!self) co_return;
+        if (!self)
+            co_return;
         log(QStringLiteral("🏫 SCHOOL: Database initialized, getting school data..."));
         std::optional<SchoolModel> found = co_await m_database.getSchool();
-        if (!self) co_return;
+        if (!self)
+            co_return;
         m_school = found ? std::make_shared<const SchoolModel>(std::move(*found)) : nullptr;
         log(QStringLiteral("🏫 SCHOOL: School data retrieved - Setup: ") +
             (m_school ? QStringLiteral("true") : QStringLiteral("false")));
         setError(std::nullopt);
     } catch (...) {
-        if (!self) co_return;
+        if (!self)
+            co_return;
         const QString failure = errorText(std::current_exception());
         log(QStringLiteral("🏫 SCHOOL: Error loading school: ") + failure);
         setError(failure);
@@ -65,19 +70,22 @@ QCoro::Task<bool> SchoolProvider::saveSchool(SchoolModel model) {
         if (!m_school) {
             log(QStringLiteral("🏫 SCHOOL: Creating new school record..."));
             const qint64 id = co_await m_database.insertSchool(model);
-            if (!self) co_return false;
+            if (!self)
+                co_return false;
             m_school = std::make_shared<const SchoolModel>(model.copyWith(id));
             log(QStringLiteral("🟢 SCHOOL: New school created with ID: ") + QString::number(id));
         } else {
             log(QStringLiteral("🏫 SCHOOL: Updating existing school record..."));
             const std::optional<qint64> storedId = m_school->id;
             co_await m_database.updateSchool(model.copyWith(storedId));
-            if (!self) co_return false;
+            if (!self)
+                co_return false;
             m_school = std::make_shared<const SchoolModel>(model.copyWith(storedId));
             log(QStringLiteral("🟢 SCHOOL: School updated successfully"));
         }
     } catch (...) {
-        if (!self) co_return false;
+        if (!self)
+            co_return false;
         const QString failure = errorText(std::current_exception());
         log(QStringLiteral("🔴 SCHOOL: Error saving school: ") + failure);
         setError(saveErrorText(failure));
@@ -90,16 +98,19 @@ QCoro::Task<bool> SchoolProvider::saveSchool(SchoolModel model) {
 }
 
 QCoro::Task<bool> SchoolProvider::updateSchool(SchoolModel model) {
-    if (!m_school) co_return false;
+    if (!m_school)
+        co_return false;
     QPointer self(this);
     setLoading(true);
     try {
         const std::optional<qint64> storedId = m_school->id;
         co_await m_database.updateSchool(model.copyWith(storedId));
-        if (!self) co_return false;
+        if (!self)
+            co_return false;
         m_school = std::make_shared<const SchoolModel>(model.copyWith(storedId));
     } catch (...) {
-        if (!self) co_return false;
+        if (!self)
+            co_return false;
         setError(errorText(std::current_exception()));
         setLoading(false);
         co_return false;
@@ -117,14 +128,16 @@ QCoro::Task<bool> SchoolProvider::resetDatabaseAndRetry() {
     try {
         reset = co_await m_database.resetDatabase();
     } catch (...) {
-        if (!self) co_return false;
+        if (!self)
+            co_return false;
         const QString failure = errorText(std::current_exception());
         log(QStringLiteral("🔴 SCHOOL: Error during database reset: ") + failure);
         setError(QStringLiteral("Database reset failed: ") + failure);
         setLoading(false);
         co_return false;
     }
-    if (!self) co_return false;
+    if (!self)
+        co_return false;
     if (!reset) {
         setError(QStringLiteral("Failed to reset database. Please restart the application."));
         setLoading(false);

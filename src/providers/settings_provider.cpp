@@ -42,12 +42,15 @@ quint32 readColor(const QVariant& v) {
         default:
             break;
     }
-    if (!ok) throw PreferencesError(SettingsProvider::primaryColorKey + QStringLiteral(" is not an integer"));
+    if (!ok)
+        throw PreferencesError(SettingsProvider::primaryColorKey +
+                               QStringLiteral(" is not an integer"));
     return quint32(quint64(n) & 0xFFFFFFFFu);
 }
 
 QString readText(const QString& key, const QVariant& v) {
-    if (v.typeId() != QMetaType::QString) throw PreferencesError(key + QStringLiteral(" is not a text"));
+    if (v.typeId() != QMetaType::QString)
+        throw PreferencesError(key + QStringLiteral(" is not a text"));
     return v.toString();
 }
 
@@ -61,7 +64,8 @@ QList<std::pair<QString, QString>> moveAside(const QString& file, const QString&
     QList<std::pair<QString, QString>> moved;
     try {
         for (const QString& suffix : QStringList{QString()} + kCompanions) {
-            if (!QFileInfo::exists(file + suffix)) continue;
+            if (!QFileInfo::exists(file + suffix))
+                continue;
             sqlite_files::replaceFile(file + suffix, asideBase + suffix);
             moved.append({file + suffix, asideBase + suffix});
         }
@@ -101,7 +105,8 @@ QCoro::Task<> copyIncomingOffThread(QString picked, QString incoming) {
         }
     });
     const QString message = co_await job;
-    if (!message.isEmpty()) throw SqlError(message);
+    if (!message.isEmpty())
+        throw SqlError(message);
 }
 
 }  // namespace
@@ -140,9 +145,12 @@ SettingsProvider::SettingsProvider(Preferences& preferences, SystemTheme& system
 
 void SettingsProvider::loadSettings() {
     try {
-        if (auto v = m_preferences.value(primaryColorKey)) changePrimaryColor(readColor(*v));
-        if (auto v = m_preferences.value(fontFamilyKey)) m_fontFamily = readText(fontFamilyKey, *v);
-        if (auto v = m_preferences.value(themeModeKey)) m_themeMode = readText(themeModeKey, *v);
+        if (auto v = m_preferences.value(primaryColorKey))
+            changePrimaryColor(readColor(*v));
+        if (auto v = m_preferences.value(fontFamilyKey))
+            m_fontFamily = readText(fontFamilyKey, *v);
+        if (auto v = m_preferences.value(themeModeKey))
+            m_themeMode = readText(themeModeKey, *v);
     } catch (...) {
         setError(failure(QStringLiteral("Failed to load settings: ")));
     }
@@ -152,13 +160,16 @@ void SettingsProvider::loadSettings() {
 
 void SettingsProvider::setupSystemThemeListener() {
     connect(&m_systemTheme, &SystemTheme::changed, this, [this] {
-        if (m_themeMode == defaultThemeMode) notify();
+        if (m_themeMode == defaultThemeMode)
+            notify();
     });
 }
 
 bool SettingsProvider::isDarkMode() const {
-    if (m_themeMode == kDark) return true;
-    if (m_themeMode == defaultThemeMode) return m_systemTheme.isDark();
+    if (m_themeMode == kDark)
+        return true;
+    if (m_themeMode == defaultThemeMode)
+        return m_systemTheme.isDark();
     return false;
 }
 
@@ -301,7 +312,8 @@ QCoro::Task<> SettingsProvider::replaceDatabaseWith(QString picked) {
     co_await m_database.closeDatabase();
     QFile::remove(incoming);
     if (!moved.isEmpty()) {
-        for (const QString& suffix : QStringList{QString()} + kCompanions) QFile::remove(live + suffix);
+        for (const QString& suffix : QStringList{QString()} + kCompanions)
+            QFile::remove(live + suffix);
         for (const auto& [original, kept] : moved) sqlite_files::replaceFile(kept, original);
     }
     try {

@@ -28,7 +28,8 @@ template <typename T>
 RecordList<T> shareKeepingUnchanged(const RecordList<T>& old, QList<T> fresh) {
     QHash<qint64, RecordPtr<T>> byId;
     for (const RecordPtr<T>& r : old)
-        if (r->id) byId.insert(*r->id, r);
+        if (r->id)
+            byId.insert(*r->id, r);
     RecordList<T> out;
     out.reserve(fresh.size());
     for (T& r : fresh) {
@@ -48,7 +49,8 @@ RecordList<T> shareKeepingUnchanged(const RecordList<T>& old, QList<T> fresh) {
 template <typename T>
 RecordPtr<T> firstWithId(const RecordList<T>& list, qint64 id) {
     for (const RecordPtr<T>& r : list)
-        if (r->id == id) return r;
+        if (r->id == id)
+            return r;
     return nullptr;
 }
 
@@ -69,7 +71,9 @@ void patchList(RecordList<T>& list, qint64 id, std::optional<T> updated) {
 }
 
 // An update or delete of a row that is gone.
-inline QString recordNoLongerExistsText() { return QStringLiteral("Record no longer exists"); }
+inline QString recordNoLongerExistsText() {
+    return QStringLiteral("Record no longer exists");
+}
 
 // The outcome of one awaited step: its value, or the text of its failure.
 template <typename T>
@@ -93,7 +97,8 @@ QCoro::Task<Attempt<T>> attempt(QCoro::Task<T> task) {
 // no row; none on success.
 inline QCoro::Task<std::optional<QString>> rowWriteFailure(QCoro::Task<int> write) {
     Attempt<int> done = co_await attempt(std::move(write));
-    if (!done.failure && *done.value < 1) done.failure = recordNoLongerExistsText();
+    if (!done.failure && *done.value < 1)
+        done.failure = recordNoLongerExistsText();
     co_return done.failure;
 }
 
@@ -128,7 +133,8 @@ public:
         return db->run([sql = std::move(sql), seen, old = m_list](SqlSession& s) {
             Read r;
             r.changes = s.scalarInteger(QStringLiteral("SELECT total_changes()"));
-            if (seen == r.changes) return r;
+            if (seen == r.changes)
+                return r;
             QList<T> fresh;
             s.rawQueryEach(sql, {}, [&fresh](const Row& row) { fresh.append(T::fromMap(row)); });
             r.records = shareKeepingUnchanged(old, std::move(fresh));
@@ -140,7 +146,8 @@ public:
     bool apply(const SqliteDatabase::Handle& db, Read read) {
         m_handle = db;
         m_changes = read.changes;
-        if (!read.records || *read.records == m_list) return false;
+        if (!read.records || *read.records == m_list)
+            return false;
         m_list = std::move(*read.records);
         return true;
     }

@@ -17,13 +17,18 @@ constexpr qint64 kIdRange = 1000000;
 qint64 timeDigits() {
     const qint64 micros = Clock::now().toMicrosSinceEpoch();
     qint64 ms = micros / 1000;
-    if (micros % 1000 < 0) --ms;
+    if (micros % 1000 < 0)
+        --ms;
     return ((ms % kIdRange) + kIdRange) % kIdRange;
 }
 
-QString sixDigits(qint64 n) { return QStringLiteral("%1").arg(n, 6, 10, QChar(u'0')); }
+QString sixDigits(qint64 n) {
+    return QStringLiteral("%1").arg(n, 6, 10, QChar(u'0'));
+}
 
-bool hasStudentId(const StudentModel& s) { return s.studentId && !s.studentId->isEmpty(); }
+bool hasStudentId(const StudentModel& s) {
+    return s.studentId && !s.studentId->isEmpty();
+}
 
 }  // namespace
 
@@ -35,13 +40,16 @@ QCoro::Task<> StudentProvider::loadStudents() {
     setLoading(true);
     try {
         QList<StudentModel> rows = co_await m_database.getAllStudents();
-        if (!self) co_return;
+        if (!self)
+            co_return;
         m_students = shareKeepingUnchanged(m_students, std::move(rows));
         setError(std::nullopt);
         co_await generateMissingStudentIds();
-        if (!self) co_return;
+        if (!self)
+            co_return;
     } catch (...) {
-        if (!self) co_return;
+        if (!self)
+            co_return;
         setError(errorText(std::current_exception()));
     }
     setLoading(false);
@@ -80,23 +88,29 @@ QCoro::Task<> StudentProvider::generateMissingStudentIds() {
         // By index: the list may grow or shrink while a write is awaited.
         for (qsizetype i = 0; i < m_students.size(); ++i) {
             const StudentPtr student = m_students.at(i);
-            if (hasStudentId(*student)) continue;
+            if (hasStudentId(*student))
+                continue;
             const QString studentId = co_await drawUnusedStudentId();
-            if (!self) co_return;
+            if (!self)
+                co_return;
             StudentModel copy = student->copyWith({.studentId = studentId});
             const int written = co_await m_database.updateStudent(copy);
-            if (!self) co_return;
-            if (written < 1) continue;  // the row is gone
+            if (!self)
+                co_return;
+            if (written < 1)
+                continue;  // the row is gone
             const qsizetype at = m_students.indexOf(student);
             if (at >= 0) {
                 m_students[at] = std::make_shared<const StudentModel>(std::move(copy));
                 changed = true;
             }
         }
-        if (changed) notify();
+        if (changed)
+            notify();
         setError(std::nullopt);
     } catch (...) {
-        if (!self) co_return;
+        if (!self)
+            co_return;
         setError(errorText(std::current_exception()));
     }
     setLoading(false);
@@ -106,7 +120,8 @@ QCoro::Task<bool> StudentProvider::addStudent(StudentModel student) {
     QPointer self(this);
     setLoading(true);
     const Attempt<qint64> inserted = co_await attempt(m_database.insertStudent(student));
-    if (!self) co_return false;
+    if (!self)
+        co_return false;
     if (inserted.value)
         m_students.append(
             std::make_shared<const StudentModel>(student.copyWith({.id = inserted.value})));
@@ -133,7 +148,8 @@ QCoro::Task<bool> StudentProvider::write(StudentModel student, bool remove) {
         failure = co_await rowWriteFailure(m_database.deleteStudent(id));
     else
         failure = co_await rowWriteFailure(m_database.updateStudent(student));
-    if (!self) co_return false;
+    if (!self)
+        co_return false;
     if (!failure)
         patchList(m_students, id, remove ? std::nullopt : std::optional(std::move(student)));
     setError(failure);
@@ -145,13 +161,15 @@ int StudentProvider::getStudentCountByClass(const QString& className,
                                             const QString& section) const {
     int n = 0;
     for (const StudentPtr& s : m_students)
-        if (s->className == className && s->section == section) ++n;
+        if (s->className == className && s->section == section)
+            ++n;
     return n;
 }
 
 int StudentProvider::getStudentCountByParentId(qint64 parentId) const {
     int n = 0;
     for (const StudentPtr& s : m_students)
-        if (s->parentId == parentId) ++n;
+        if (s->parentId == parentId)
+            ++n;
     return n;
 }

@@ -20,7 +20,8 @@ SubjectProvider::SubjectProvider(DatabaseHelper& database, QObject* parent)
 RecordList<SubjectModel> SubjectProvider::activeSubjects() const {
     RecordList<SubjectModel> out;
     for (const SubjectPtr& s : m_subjects)
-        if (s->isActive) out.append(s);
+        if (s->isActive)
+            out.append(s);
     return out;
 }
 
@@ -33,18 +34,21 @@ QCoro::Task<> SubjectProvider::loadSubjects() {
         auto db = co_await m_database.database();
         const Rows counted =
             co_await db->rawQuery(QStringLiteral("SELECT COUNT(*) as count FROM subjects"));
-        if (!self) co_return;
+        if (!self)
+            co_return;
         const qint64 count = counted.value(0).value(QStringLiteral("count")).toInteger();
         setTotalItems(count);
         m_aggregates.totalSubjects = count;
         const SqlArgs args{qint64(limit), qint64(limit) * (page - 1)};
         QList<SubjectModel> rows = co_await readRecords<SubjectModel>(
             db, QStringLiteral("SELECT * FROM subjects ORDER BY name ASC LIMIT ? OFFSET ?"), args);
-        if (!self) co_return;
+        if (!self)
+            co_return;
         m_subjects = shareKeepingUnchanged(m_subjects, std::move(rows));
         setError(std::nullopt);
     } catch (...) {
-        if (!self) co_return;
+        if (!self)
+            co_return;
         setError(errorText(std::current_exception()));
     }
     setLoading(false);
@@ -55,9 +59,11 @@ QCoro::Task<> SubjectProvider::writeThenReload(std::function<void(SqlSession&)> 
     try {
         auto db = co_await m_database.database();
         co_await db->run(std::move(write));
-        if (!self) co_return;
+        if (!self)
+            co_return;
     } catch (...) {
-        if (!self) co_return;
+        if (!self)
+            co_return;
         setError(errorText(std::current_exception()));
         notify();
         co_return;
@@ -68,7 +74,9 @@ QCoro::Task<> SubjectProvider::writeThenReload(std::function<void(SqlSession&)> 
 QCoro::Task<> SubjectProvider::addSubject(SubjectModel subject) {
     const Row values = subject.toMap();
     // Named, not a temporary of the co_await: GCC 12 loses those at the suspension.
-    std::function<void(SqlSession&)> insert = [values](SqlSession& s) { s.insert(kTable, values); };
+    std::function<void(SqlSession&)> insert = [values](SqlSession& s) {
+        s.insert(kTable, values);
+    };
     co_await writeThenReload(std::move(insert));
 }
 
@@ -97,10 +105,13 @@ QCoro::Task<> SubjectProvider::toggleSubjectStatus(qint64 id) {
         const SqlArgs args{id};
         const QList<SubjectModel> rows = co_await readRecords<SubjectModel>(
             db, QStringLiteral("SELECT * FROM subjects WHERE id = ?"), args);
-        if (!self) co_return;
-        if (!rows.isEmpty()) stored = rows.first();
+        if (!self)
+            co_return;
+        if (!rows.isEmpty())
+            stored = rows.first();
     } catch (...) {
-        if (!self) co_return;
+        if (!self)
+            co_return;
         setError(errorText(std::current_exception()));
         notify();
         co_return;
@@ -118,13 +129,16 @@ QCoro::Task<RecordList<SubjectModel>> SubjectProvider::readList(QString conditio
     try {
         auto db = co_await m_database.database();
         QString sql = QStringLiteral("SELECT * FROM subjects");
-        if (!condition.isEmpty()) sql += QStringLiteral(" WHERE ") + condition;
+        if (!condition.isEmpty())
+            sql += QStringLiteral(" WHERE ") + condition;
         sql += QStringLiteral(" ORDER BY name ASC");
         QList<SubjectModel> rows = co_await readRecords<SubjectModel>(db, sql, args);
-        if (!self) co_return RecordList<SubjectModel>();
+        if (!self)
+            co_return RecordList<SubjectModel>();
         co_return shareKeepingUnchanged(m_subjects, std::move(rows));
     } catch (...) {
-        if (!self) co_return RecordList<SubjectModel>();
+        if (!self)
+            co_return RecordList<SubjectModel>();
         setError(errorText(std::current_exception()));
         notify();
         co_return RecordList<SubjectModel>();
@@ -132,7 +146,8 @@ QCoro::Task<RecordList<SubjectModel>> SubjectProvider::readList(QString conditio
 }
 
 QCoro::Task<RecordList<SubjectModel>> SubjectProvider::filterSubjects(QString status) {
-    if (status == u"All") co_return co_await readList(QString(), SqlArgs());
+    if (status == u"All")
+        co_return co_await readList(QString(), SqlArgs());
     const SqlArgs args{status == u"Active" ? 1 : 0};
     co_return co_await readList(QStringLiteral("is_active = ?"), args);
 }

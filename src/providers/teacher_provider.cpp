@@ -13,11 +13,13 @@ QCoro::Task<> TeacherProvider::loadTeachers() {
     setLoading(true);
     try {
         QList<TeacherModel> rows = co_await m_database.getAllTeachers();
-        if (!self) co_return;
+        if (!self)
+            co_return;
         m_teachers = shareKeepingUnchanged(m_teachers, std::move(rows));
         setError(std::nullopt);
     } catch (...) {
-        if (!self) co_return;
+        if (!self)
+            co_return;
         setError(errorText(std::current_exception()));
     }
     setLoading(false);
@@ -30,14 +32,17 @@ QCoro::Task<bool> TeacherProvider::addTeacher(TeacherModel teacher) {
         QString employeeId = teacher.employeeId.value_or(QString());
         if (employeeId.trimmed().isEmpty()) {
             employeeId = co_await m_database.generateEmployeeId();
-            if (!self) co_return false;
+            if (!self)
+                co_return false;
         }
         const TeacherModel withId = teacher.copyWith({.employeeId = employeeId});
         const qint64 id = co_await m_database.insertTeacher(withId);
-        if (!self) co_return false;
+        if (!self)
+            co_return false;
         m_teachers.append(std::make_shared<const TeacherModel>(withId.copyWith({.id = id})));
     } catch (...) {
-        if (!self) co_return false;
+        if (!self)
+            co_return false;
         setError(errorText(std::current_exception()));
         setLoading(false);
         co_return false;
@@ -65,7 +70,8 @@ QCoro::Task<bool> TeacherProvider::write(TeacherModel teacher, bool remove) {
         failure = co_await rowWriteFailure(m_database.deleteTeacher(id));
     else
         failure = co_await rowWriteFailure(m_database.updateTeacher(teacher));
-    if (!self) co_return false;
+    if (!self)
+        co_return false;
     if (!failure)
         patchList(m_teachers, id, remove ? std::nullopt : std::optional(std::move(teacher)));
     setError(failure);

@@ -18,11 +18,13 @@ QCoro::Task<> TutorialProvider::loadTutorials() {
     } catch (...) {
         failure = errorText(std::current_exception());
     }
-    if (!self) co_return;
+    if (!self)
+        co_return;
     if (loaded) {
         m_tutorials = std::move(*loaded);
         setError(std::nullopt);
-        qDebug().noquote() << QStringLiteral("📚 TUTORIALS: Loaded %1 tutorials").arg(m_tutorials.size());
+        qDebug().noquote()
+            << QStringLiteral("📚 TUTORIALS: Loaded %1 tutorials").arg(m_tutorials.size());
     } else {
         setError(QStringLiteral("Failed to load tutorials: ") + failure);
         qDebug().noquote() << QStringLiteral("📚 TUTORIALS: Error loading tutorials: ") + failure;
@@ -46,8 +48,8 @@ void TutorialProvider::createSampleTutorials() {
          "Learn how to manage fees, generate challans, and track payments", "Financial Management"},
         {"Exam Scheduling & Management", "How to schedule exams and manage exam results",
          "Academic Management"},
-        {"Creating Class Timetables", "Step-by-step guide to creating and managing class timetables",
-         "Academic Management"},
+        {"Creating Class Timetables",
+         "Step-by-step guide to creating and managing class timetables", "Academic Management"},
         {"Reports & Analytics", "Understanding the dashboard and generating reports", "Reports"},
     };
     m_tutorials.clear();
@@ -59,5 +61,6 @@ void TutorialProvider::createSampleTutorials() {
         t.category = QString::fromUtf8(s.category);
         m_tutorials.append(t);
     }
-    qDebug().noquote() << QStringLiteral("📚 TUTORIALS: Created %1 sample tutorials").arg(m_tutorials.size());
+    qDebug().noquote()
+        << QStringLiteral("📚 TUTORIALS: Created %1 sample tutorials").arg(m_tutorials.size());
 }

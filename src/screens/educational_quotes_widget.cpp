@@ -102,7 +102,8 @@ EducationalQuotesWidget::EducationalQuotesWidget(std::chrono::milliseconds inter
 
 void EducationalQuotesWidget::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    if (m_started) return;
+    if (m_started)
+        return;
     m_started = true;
     m_card->fadeIn();
     startQuoteTimer();
@@ -110,7 +111,9 @@ void EducationalQuotesWidget::showEvent(QShowEvent* e) {
 
 // The wait starts with the fade-in, so a quote is fully shown from the fade's end until
 // `interval` after it began to appear.
-void EducationalQuotesWidget::startQuoteTimer() { m_timer.start(m_interval); }
+void EducationalQuotesWidget::startQuoteTimer() {
+    m_timer.start(m_interval);
+}
 
 void EducationalQuotesWidget::showQuote() {
     const Quote& q = quotations().at(m_index);

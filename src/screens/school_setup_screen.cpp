@@ -105,7 +105,9 @@ void SchoolSetupScreen::resizeEvent(QResizeEvent* e) {
     m_divider->setFixedHeight(std::max(0, window()->height() - 100));
 }
 
-const std::optional<QString>& SchoolSetupScreen::logoPath() const { return m_fields->logoPath(); }
+const std::optional<QString>& SchoolSetupScreen::logoPath() const {
+    return m_fields->logoPath();
+}
 
 void SchoolSetupScreen::refreshBusy() {
     const bool busy = m_school.isLoading();
@@ -118,26 +120,31 @@ QCoro::Task<> SchoolSetupScreen::saveSchoolDetails() {
     QPointer<QWidget> win = window();
     // Each "Retry" of the error dialog runs the whole save again, checks included.
     while (true) {
-        if (!m_fields->validate()) co_return;
+        if (!m_fields->validate())
+            co_return;
         SchoolModel school;
         m_fields->writeTo(school);
 
         const bool saved = co_await m_school.saveSchool(school);
-        if (!self || !win) co_return;
+        if (!self || !win)
+            co_return;
         if (saved) {
             co_await fluent::ContentDialog::inform(
                 win, QStringLiteral("Success"),
                 QStringLiteral("School setup completed successfully!"), QStringLiteral("Continue"));
             co_return;
         }
-        if (!m_school.error()) co_return;
+        if (!m_school.error())
+            co_return;
         const std::optional<bool> retry = co_await askAfterFailedSave(*m_school.error());
-        if (!self) co_return;
+        if (!self)
+            co_return;
         if (!retry) {
             co_await resetDatabase();
             co_return;
         }
-        if (!*retry) co_return;
+        if (!*retry)
+            co_return;
     }
 }
 
@@ -159,8 +166,10 @@ QCoro::Task<std::optional<bool>> SchoolSetupScreen::askAfterFailedSave(QString e
     dialog->addButton(QStringLiteral("Reset Database"), kReset);
     dialog->addActionButton(QStringLiteral("Retry"));
     const int answer = co_await dialog->run();
-    if (dialog) dialog->deleteLater();
-    if (answer == kReset) co_return std::nullopt;
+    if (dialog)
+        dialog->deleteLater();
+    if (answer == kReset)
+        co_return std::nullopt;
     co_return answer == QDialog::Accepted;
 }
 
@@ -171,9 +180,11 @@ QCoro::Task<> SchoolSetupScreen::resetDatabase() {
         QStringLiteral("This will delete all existing data and create a fresh database. Are you "
                        "sure you want to continue?"),
         QStringLiteral("Reset"));
-    if (!yes || !self) co_return;
+    if (!yes || !self)
+        co_return;
     const bool reset = co_await m_school.resetDatabaseAndRetry();
-    if (!self) co_return;
+    if (!self)
+        co_return;
     if (reset) {
         fluent::showInfoBar(this, QStringLiteral("Database Reset"),
                             QStringLiteral("Database has been reset successfully. You can now try "

@@ -32,7 +32,8 @@ namespace {
 DocumentValue plainValue(const QJsonObject& typed, bool* known) {
     *known = true;
     const auto textOrUnreadable = [](const QJsonValue& v) -> DocumentValue {
-        if (v.isString()) return v.toString();
+        if (v.isString())
+            return v.toString();
         return UnreadableValue{};
     };
     if (typed.contains(QLatin1String("stringValue")))
@@ -43,13 +44,16 @@ DocumentValue plainValue(const QJsonObject& typed, bool* known) {
         return wholeNumberFromJson(typed.value(QLatin1String("integerValue")));
     if (typed.contains(QLatin1String("booleanValue"))) {
         const QJsonValue b = typed.value(QLatin1String("booleanValue"));
-        if (b.isBool()) return b.toBool();
-        if (b.isNull()) return false;
+        if (b.isBool())
+            return b.toBool();
+        if (b.isNull())
+            return false;
         return UnreadableValue{};
     }
     if (typed.contains(QLatin1String("timestampValue")))
         return textOrUnreadable(typed.value(QLatin1String("timestampValue")));
-    if (typed.contains(QLatin1String("nullValue"))) return std::monostate{};
+    if (typed.contains(QLatin1String("nullValue")))
+        return std::monostate{};
     *known = false;
     return std::monostate{};
 }
@@ -57,20 +61,24 @@ DocumentValue plainValue(const QJsonObject& typed, bool* known) {
 
 DocumentMap FirebaseRestService::firestoreDocToMap(const QJsonObject& document) {
     const QJsonValue name = document.value(QLatin1String("name"));
-    if (!name.isString()) throw AppException(QStringLiteral("Document without a name"));
+    if (!name.isString())
+        throw AppException(QStringLiteral("Document without a name"));
     const QString fullName = name.toString();
     const QString id = fullName.mid(fullName.lastIndexOf(u'/') + 1);
 
     DocumentMap map;
     const QJsonValue fields = document.value(QLatin1String("fields"));
     if (!fields.isUndefined() && !fields.isNull()) {
-        if (!fields.isObject()) throw AppException(QStringLiteral("Document fields are not an object"));
+        if (!fields.isObject())
+            throw AppException(QStringLiteral("Document fields are not an object"));
         const QJsonObject object = fields.toObject();
         for (auto it = object.begin(); it != object.end(); ++it) {
-            if (it.key() == QLatin1String("id") || !it.value().isObject()) continue;
+            if (it.key() == QLatin1String("id") || !it.value().isObject())
+                continue;
             bool known = false;
             DocumentValue value = plainValue(it.value().toObject(), &known);
-            if (known) map.insert(it.key(), std::move(value));
+            if (known)
+                map.insert(it.key(), std::move(value));
         }
     }
     map.insert(QStringLiteral("id"), id);
@@ -90,13 +98,17 @@ QCoro::Task<QList<Record>> FirebaseRestService::readCollection(QString collectio
         if (parseError.error != QJsonParseError::NoError) {
             throw AppException(QStringLiteral("Invalid JSON: ") + parseError.errorString());
         }
-        if (!json.isObject()) throw AppException(QStringLiteral("The response is not a JSON object"));
+        if (!json.isObject())
+            throw AppException(QStringLiteral("The response is not a JSON object"));
         const QJsonValue documents = json.object().value(QLatin1String("documents"));
         QList<Record> records;
-        if (documents.isUndefined() || documents.isNull()) co_return records;
-        if (!documents.isArray()) throw AppException(QStringLiteral("\"documents\" is not a list"));
+        if (documents.isUndefined() || documents.isNull())
+            co_return records;
+        if (!documents.isArray())
+            throw AppException(QStringLiteral("\"documents\" is not a list"));
         for (const QJsonValue& element : documents.toArray()) {
-            if (!element.isObject()) continue;
+            if (!element.isObject())
+                continue;
             try {
                 records.append(Record::fromMap(firestoreDocToMap(element.toObject())));
             } catch (const AppException&) {

@@ -38,7 +38,8 @@ public:
     // headers. Any status is returned; the host must be https, or http on a
     // loopback host, else nothing is sent and it throws.
     QCoro::Task<HttpResponse> get(QString relativePath,
-                                  std::chrono::milliseconds deadline = std::chrono::milliseconds{0});
+                                  std::chrono::milliseconds deadline = std::chrono::milliseconds{
+                                      0});
     QUrl urlFor(const QString& relativePath) const;
 
     // Field name to plain value, plus "id" from the last segment of "name".

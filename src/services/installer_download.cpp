@@ -18,13 +18,16 @@ QString DownloadProgress::percentText() const {
 }
 
 QString DownloadProgress::sizeText() const {
-    if (total <= 0) return {};
+    if (total <= 0)
+        return {};
     return u'(' + formatSize(received) + QStringLiteral(" / ") + formatSize(total) + u')';
 }
 
 QString formatSize(qint64 bytes) {
-    if (bytes < 1024) return QString::number(bytes) + QStringLiteral(" B");
-    if (bytes < 1024 * 1024) return QString::number(double(bytes) / 1024.0, 'f', 1) + QStringLiteral(" KB");
+    if (bytes < 1024)
+        return QString::number(bytes) + QStringLiteral(" B");
+    if (bytes < 1024 * 1024)
+        return QString::number(double(bytes) / 1024.0, 'f', 1) + QStringLiteral(" KB");
     return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MB");
 }
 
@@ -34,12 +37,15 @@ namespace {
 // the end of a body without a length it reports what was received as the total.
 qint64 announcedTotal(const QNetworkReply& reply) {
     const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed().toLower();
-    if (!encoding.isEmpty() && encoding != "identity") return -1;
+    if (!encoding.isEmpty() && encoding != "identity")
+        return -1;
     const QVariant length = reply.header(QNetworkRequest::ContentLengthHeader);
     return length.isValid() ? length.toLongLong() : -1;
 }
 
-QString statusFailure(int status) { return QStringLiteral("HTTP status ") + QString::number(status); }
+QString statusFailure(int status) {
+    return QStringLiteral("HTTP status ") + QString::number(status);
+}
 }  // namespace
 
 QCoro::Task<> downloadToFile(QNetworkAccessManager& network, QUrl url, QString path,
@@ -82,20 +88,26 @@ QCoro::Task<> downloadToFile(QNetworkAccessManager& network, QUrl url, QString p
 
     try {
         HttpHeaders noHeaders;
-        ReplyPtr reply = co_await getFollowingRedirects(network, url, std::move(noHeaders), std::move(attach));
+        ReplyPtr reply =
+            co_await getFollowingRedirects(network, url, std::move(noHeaders), std::move(attach));
         const int status = httpStatus(*reply);
-        if (failure.isEmpty() && status >= 400) failure = statusFailure(status);
-        if (failure.isEmpty() && reply->error() != QNetworkReply::NoError) failure = reply->errorString();
+        if (failure.isEmpty() && status >= 400)
+            failure = statusFailure(status);
+        if (failure.isEmpty() && reply->error() != QNetworkReply::NoError)
+            failure = reply->errorString();
         // Only a success carries the installer: a 304 or a 3xx without a target is no file.
-        if (failure.isEmpty() && (status < 200 || status >= 300)) failure = statusFailure(status);
+        if (failure.isEmpty() && (status < 200 || status >= 300))
+            failure = statusFailure(status);
         if (failure.isEmpty()) {
             const QByteArray rest = reply->readAll();
             if (file.write(rest) != rest.size() || !file.commit()) {
-                failure = QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + file.errorString();
+                failure = QStringLiteral("Cannot write ") + path + QStringLiteral(": ") +
+                          file.errorString();
             }
         }
     } catch (const AppException& e) {
-        if (failure.isEmpty()) failure = e.message();
+        if (failure.isEmpty())
+            failure = e.message();
     }
     if (!failure.isEmpty()) {
         file.cancelWriting();

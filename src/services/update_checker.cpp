@@ -24,7 +24,8 @@ namespace {
 DocumentMap updateFieldsToMap(const QJsonObject& fields) {
     DocumentMap map;
     for (auto it = fields.begin(); it != fields.end(); ++it) {
-        if (!it.value().isObject()) continue;
+        if (!it.value().isObject())
+            continue;
         const QJsonObject typed = it.value().toObject();
         if (typed.contains(QLatin1String("stringValue"))) {
             const QJsonValue v = typed.value(QLatin1String("stringValue"));
@@ -51,7 +52,8 @@ UpdateInfo parseUpdateResponse(const HttpResponse& response) {
         throw AppException(QStringLiteral("The response is not a JSON object"));
     }
     const QJsonValue fields = json.object().value(QLatin1String("fields"));
-    if (!fields.isObject()) throw AppException(QStringLiteral("The document has no fields"));
+    if (!fields.isObject())
+        throw AppException(QStringLiteral("The document has no fields"));
     return UpdateInfo::fromFirestore(updateFieldsToMap(fields.toObject()));
 }
 }  // namespace
@@ -78,17 +80,20 @@ bool UpdateChecker::isVersionNewer(const QString& version, const QString& curren
         for (const QString& part : text.split(u'.')) {
             bool ok = false;
             parts->append(part.toLongLong(&ok, 10));
-            if (!ok) return false;
+            if (!ok)
+                return false;
         }
         return true;
     };
     QList<qint64> mine, theirs;
-    if (!parse(version, &theirs) || !parse(current, &mine)) return false;
+    if (!parse(version, &theirs) || !parse(current, &mine))
+        return false;
     const qsizetype n = std::max(mine.size(), theirs.size());
     for (qsizetype i = 0; i < n; ++i) {
         const qint64 a = theirs.value(i, 0);
         const qint64 b = mine.value(i, 0);
-        if (a != b) return a > b;
+        if (a != b)
+            return a > b;
     }
     return false;
 }
@@ -103,7 +108,8 @@ QString UpdateChecker::installerFileName(const QString& version) {
 }
 
 QCoro::Task<> UpdateChecker::checkForUpdate(std::shared_ptr<UpdateUi> ui) {
-    if (m_autoCheckDone) co_return;
+    if (m_autoCheckDone)
+        co_return;
     m_autoCheckDone = true;
     std::optional<UpdateInfo> info;
     try {
@@ -113,7 +119,8 @@ QCoro::Task<> UpdateChecker::checkForUpdate(std::shared_ptr<UpdateUi> ui) {
                                   errorText(std::current_exception());
         co_return;
     }
-    if (isVersionNewer(info->version)) co_await showUpdate(ui, *info);
+    if (isVersionNewer(info->version))
+        co_await showUpdate(ui, *info);
 }
 
 QCoro::Task<> UpdateChecker::checkForUpdateFromButton(std::shared_ptr<UpdateUi> ui) {
@@ -140,10 +147,12 @@ QCoro::Task<> UpdateChecker::showUpdate(std::shared_ptr<UpdateUi> ui, UpdateInfo
     // The dialog calls back while it stays open; the checker outlives it.
     const std::weak_ptr<UpdateUi> weak = ui;
     std::function<void()> onVisit = [this, weak, link = info.link] {
-        if (auto shown = weak.lock()) visit(shown, link);
+        if (auto shown = weak.lock())
+            visit(shown, link);
     };
     const auto answer = co_await ui->showUpdateAvailable(info, std::move(onVisit));
-    if (answer == UpdateUi::UpdateAnswer::Download) co_await downloadAndInstall(ui, info);
+    if (answer == UpdateUi::UpdateAnswer::Download)
+        co_await downloadAndInstall(ui, info);
 }
 
 void UpdateChecker::visit(std::shared_ptr<UpdateUi> ui, QString link) {
@@ -163,8 +172,10 @@ QCoro::Task<> UpdateChecker::downloadAndInstall(std::shared_ptr<UpdateUi> ui, Up
     QString failure;
     try {
         std::optional<QString> folder = m_services.folders.downloads();
-        if (!folder) folder = m_services.folders.documents();
-        if (!folder) throw AppException(QStringLiteral("No Downloads or Documents folder"));
+        if (!folder)
+            folder = m_services.folders.documents();
+        if (!folder)
+            throw AppException(QStringLiteral("No Downloads or Documents folder"));
         path = QDir(*folder).filePath(installerFileName(info.version));
         exists = QFileInfo::exists(path);
         if (!exists) {
@@ -173,8 +184,8 @@ QCoro::Task<> UpdateChecker::downloadAndInstall(std::shared_ptr<UpdateUi> ui, Up
                 throw AppException(QStringLiteral("Cannot create the folder ") + *folder);
             const auto link = parseWebLink(info.link);
             if (!link) {
-                throw AppException(QStringLiteral("The download link is not a secure web address: ") +
-                                   info.link);
+                throw AppException(
+                    QStringLiteral("The download link is not a secure web address: ") + info.link);
             }
             url = *link;
         }
@@ -199,7 +210,8 @@ QCoro::Task<> UpdateChecker::downloadAndInstall(std::shared_ptr<UpdateUi> ui, Up
     try {
         std::function<void(DownloadProgress)> report = [shown](DownloadProgress p) {
             // Reports without a size leave the dialog as it is.
-            if (p.total > 0) shown->setProgress(p);
+            if (p.total > 0)
+                shown->setProgress(p);
         };
         co_await downloadToFile(m_services.network, url, path, std::move(report));
     } catch (...) {
@@ -220,7 +232,8 @@ QCoro::Task<> UpdateChecker::downloadAndInstall(std::shared_ptr<UpdateUi> ui, Up
 QCoro::Task<> UpdateChecker::offerInstall(std::shared_ptr<UpdateUi> ui, QString path) {
     const QString fileName = QFileInfo(path).fileName();
     const auto answer = co_await ui->showInstall(fileName);
-    if (answer == UpdateUi::InstallAnswer::OpenFile) co_await openInstaller(ui, path);
+    if (answer == UpdateUi::InstallAnswer::OpenFile)
+        co_await openInstaller(ui, path);
 }
 
 QCoro::Task<> UpdateChecker::openInstaller(std::shared_ptr<UpdateUi> ui, QString path) {
@@ -239,5 +252,6 @@ QCoro::Task<> UpdateChecker::openInstaller(std::shared_ptr<UpdateUi> ui, QString
         failure = QStringLiteral("Failed to open file: the system could not open ") +
                   QFileInfo(path).fileName();
     }
-    if (!failure.isEmpty()) co_await ui->showError(failure);
+    if (!failure.isEmpty())
+        co_await ui->showError(failure);
 }

@@ -29,7 +29,7 @@ TEST_F(DatabasePlaceTest, ChoosesPlaceFromEnvironment) {
         const char* local;  // nullptr: unset; "": set but empty; "./x": relative as given
         const char* appdata;
         const char* profile;
-        bool blockWriteTest;  // a folder named test_write.tmp where the file goes
+        bool blockWriteTest;   // a folder named test_write.tmp where the file goes
         const char* expected;  // relative to the temp dir; "default" for the binding's folder
         QStringList lines;
     };
@@ -40,10 +40,20 @@ TEST_F(DatabasePlaceTest, ChoosesPlaceFromEnvironment) {
         {"empty local counts as unset", "", "A", nullptr, false, "A/Halcyn/halcyn.db", {}},
         {"relative local counts as unset", "./rel", "A", nullptr, false, "A/Halcyn/halcyn.db", {}},
         {"neither", nullptr, nullptr, nullptr, false, "default", {}},
-        {"write test fails, profile set", "L", nullptr, "U", true, "U/Documents/Halcyn/halcyn.db",
+        {"write test fails, profile set",
+         "L",
+         nullptr,
+         "U",
+         true,
+         "U/Documents/Halcyn/halcyn.db",
          {"🔴 DATABASE: No write permission to %L/Halcyn, trying alternative location...",
           "🟡 DATABASE: Using fallback location: %U/Documents/Halcyn/halcyn.db"}},
-        {"write test fails, no profile", "L", nullptr, nullptr, true, "L/Halcyn/halcyn.db",
+        {"write test fails, no profile",
+         "L",
+         nullptr,
+         nullptr,
+         true,
+         "L/Halcyn/halcyn.db",
          {"🔴 DATABASE: No write permission to %L/Halcyn, trying alternative location..."}},
     };
     for (const Case& c : cases) {
@@ -62,16 +72,17 @@ TEST_F(DatabasePlaceTest, ChoosesPlaceFromEnvironment) {
         setVar("LOCALAPPDATA", c.local);
         setVar("APPDATA", c.appdata);
         setVar("USERPROFILE", c.profile);
-        if (c.blockWriteTest) QDir().mkpath(root + "/L/Halcyn/test_write.tmp");
+        if (c.blockWriteTest)
+            QDir().mkpath(root + "/L/Halcyn/test_write.tmp");
 
         LogCapture log;
         const QString chosen = DatabaseHelper::chooseDatabasePath();
-        const QString expected = QString(c.expected) == "default"
-                                     ? defaultFile()
-                                     : native(root + "/" + c.expected);
+        const QString expected =
+            QString(c.expected) == "default" ? defaultFile() : native(root + "/" + c.expected);
         EXPECT_EQ(chosen, expected);
         QStringList want;
-        for (QString l : c.lines) want.append(l.replace("%L", native(root + "/L")).replace("%U", native(root + "/U")));
+        for (QString l : c.lines)
+            want.append(l.replace("%L", native(root + "/L")).replace("%U", native(root + "/U")));
         EXPECT_EQ(log.lines(), want);
         // The write test leaves nothing behind.
         EXPECT_FALSE(QFile::exists(QFileInfo(chosen).absolutePath() + "/test_write.tmp") &&
@@ -97,7 +108,8 @@ TEST_F(DatabasePlaceTest, OpenLogsPathAndCreatesFolder) {
     DatabaseHelper helper;
     auto db = await(helper.database());
     EXPECT_TRUE(QFile::exists(path("fresh/Halcyn/halcyn.db")));
-    EXPECT_TRUE(log.contains("🟢 DATABASE: Using database path: " + native(path("fresh/Halcyn/halcyn.db"))));
+    EXPECT_TRUE(log.contains("🟢 DATABASE: Using database path: " +
+                             native(path("fresh/Halcyn/halcyn.db"))));
 }
 
 class DatabaseResetTest : public TempDirTest {};

@@ -21,26 +21,29 @@ protected:
         await(db->run([n](SqlSession& s) {
             SqlTransaction tx(s);
             for (int i = 0; i < n; ++i)
-                s.execute("INSERT INTO parents (name, phone, created_at, updated_at) VALUES (?, ?, "
-                          "'2024-01-01T00:00:00.000', '2024-01-01T00:00:00.000')",
-                          {QString("Parent %1").arg(i, 2, 10, QChar('0')),
-                           QString("0300-%1").arg(i, 3, 10, QChar('0'))});
+                s.execute(
+                    "INSERT INTO parents (name, phone, created_at, updated_at) VALUES (?, ?, "
+                    "'2024-01-01T00:00:00.000', '2024-01-01T00:00:00.000')",
+                    {QString("Parent %1").arg(i, 2, 10, QChar('0')),
+                     QString("0300-%1").arg(i, 3, 10, QChar('0'))});
             tx.commit();
         }));
     }
     void addChallan(int student, const QString& month, int year, const QString& status,
                     const QString& created) {
-        exec("INSERT INTO fee_challans (student_id, month, year, monthly_fee, total_amount, "
-             "status, due_date, created_at) VALUES (?, ?, ?, 100, 100, ?, "
-             "'2024-01-10T00:00:00.000', ?)",
-             {student, month, year, status, created});
+        exec(
+            "INSERT INTO fee_challans (student_id, month, year, monthly_fee, total_amount, "
+            "status, due_date, created_at) VALUES (?, ?, ?, 100, 100, ?, "
+            "'2024-01-10T00:00:00.000', ?)",
+            {student, month, year, status, created});
     }
     void addSalary(int teacher, const QString& month, int year, const QString& created,
                    const QString& status = "pending") {
-        exec("INSERT INTO salaries (teacher_id, month, year, basic_salary, total_salary, status, "
-             "pay_date, created_at, updated_at) VALUES (?, ?, ?, 1, 1, ?, "
-             "'2024-01-01T00:00:00.000', ?, ?)",
-             {teacher, month, year, status, created, created});
+        exec(
+            "INSERT INTO salaries (teacher_id, month, year, basic_salary, total_salary, status, "
+            "pay_date, created_at, updated_at) VALUES (?, ?, ?, 1, 1, ?, "
+            "'2024-01-01T00:00:00.000', ?, ?)",
+            {teacher, month, year, status, created, created});
     }
 
     DatabaseHelper helper;
@@ -54,12 +57,9 @@ TEST_F(RowOperationsTest, ParentPagesAndTotals) {
         const char* firstName;
     };
     const Case cases[] = {
-        {25, 12, 1, 12, 3, "Parent 00"},
-        {25, 12, 2, 12, 3, "Parent 12"},
-        {25, 12, 3, 1, 3, "Parent 24"},
-        {25, 12, 4, 0, 3, nullptr},
-        {0, 12, 1, 0, 0, nullptr},
-        {24, 12, 2, 12, 2, "Parent 12"},
+        {25, 12, 1, 12, 3, "Parent 00"}, {25, 12, 2, 12, 3, "Parent 12"},
+        {25, 12, 3, 1, 3, "Parent 24"},  {25, 12, 4, 0, 3, nullptr},
+        {0, 12, 1, 0, 0, nullptr},       {24, 12, 2, 12, 2, "Parent 12"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.rows << " rows, page " << c.page);
@@ -71,26 +71,27 @@ TEST_F(RowOperationsTest, ParentPagesAndTotals) {
         EXPECT_EQ(r.page, c.page);
         EXPECT_EQ(r.limit, c.limit);
         EXPECT_EQ(r.totalPages, c.expectTotalPages);
-        if (c.firstName) EXPECT_EQ(r.items.first().name, c.firstName);
+        if (c.firstName)
+            EXPECT_EQ(r.items.first().name, c.firstName);
     }
 }
 
 TEST_F(RowOperationsTest, ParentSearchUsesLikeWithWildcards) {
     addParents(25);
-    exec("INSERT INTO parents (name, phone, created_at, updated_at) VALUES ('Zoë 50%_off', NULL, "
-         "'2024-01-01T00:00:00.000', '2024-01-01T00:00:00.000')");
+    exec(
+        "INSERT INTO parents (name, phone, created_at, updated_at) VALUES ('Zoë 50%_off', NULL, "
+        "'2024-01-01T00:00:00.000', '2024-01-01T00:00:00.000')");
     struct Case {
         const char* query;
         int matches;
     };
     const Case cases[] = {
-        {"030", 25},        // phones
-        {"parent 1", 10},   // ASCII case folds
-        {"", 26},           // everything
-        {"%", 26},          // a typed % stays a wildcard
-        {"0300-00_", 10},   // so does _
-        {"zoë", 1},
-        {"nobody", 0},
+        {"030", 25},       // phones
+        {"parent 1", 10},  // ASCII case folds
+        {"", 26},          // everything
+        {"%", 26},         // a typed % stays a wildcard
+        {"0300-00_", 10},  // so does _
+        {"zoë", 1},       {"nobody", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.query);
@@ -99,15 +100,24 @@ TEST_F(RowOperationsTest, ParentSearchUsesLikeWithWildcards) {
 }
 
 TEST_F(RowOperationsTest, ClassQueryJoinsTeacherAndCountsStudents) {
-    exec("INSERT INTO teachers (name, subject, created_at, updated_at) VALUES ('Mr T', 'Math', 'x', 'x')");
-    exec("INSERT INTO classes (class_name, section, teacher_id, created_at) VALUES ('9', 'A', 1, 'x')");
-    exec("INSERT INTO classes (class_name, section, teacher_id, created_at) VALUES ('10', 'A', 7, 'x')");
+    exec(
+        "INSERT INTO teachers (name, subject, created_at, updated_at) VALUES ('Mr T', 'Math', 'x', "
+        "'x')");
+    exec(
+        "INSERT INTO classes (class_name, section, teacher_id, created_at) VALUES ('9', 'A', 1, "
+        "'x')");
+    exec(
+        "INSERT INTO classes (class_name, section, teacher_id, created_at) VALUES ('10', 'A', 7, "
+        "'x')");
     exec("INSERT INTO classes (class_name, section, created_at) VALUES ('10', 'B', 'x')");
     for (int i = 0; i < 3; ++i)
-        exec("INSERT INTO students (name, class_name, section, roll_number, created_at, updated_at) "
-             "VALUES ('s', '9', 'A', ?, 'x', 'x')", {QString::number(i)});
-    exec("INSERT INTO students (name, class_name, section, roll_number, created_at, updated_at) "
-         "VALUES ('s', '9', 'a', '1', 'x', 'x')");
+        exec(
+            "INSERT INTO students (name, class_name, section, roll_number, created_at, updated_at) "
+            "VALUES ('s', '9', 'A', ?, 'x', 'x')",
+            {QString::number(i)});
+    exec(
+        "INSERT INTO students (name, class_name, section, roll_number, created_at, updated_at) "
+        "VALUES ('s', '9', 'a', '1', 'x', 'x')");
     const auto page = await(helper.getClassesPaginated(10, 1));
     ASSERT_EQ(page.items.size(), 3);
     EXPECT_EQ(page.total, 3);
@@ -182,15 +192,15 @@ TEST_F(RowOperationsTest, SalariesSortByCalendarMonth) {
         QStringList out;
         for (const SalaryModel& s : list) {
             QString d = s.month + ' ' + QString::number(s.year);
-            if (s.month == "April") d += QString(" t%1").arg(s.teacherId);
+            if (s.month == "April")
+                d += QString(" t%1").arg(s.teacherId);
             out.append(d);
         }
         return out;
     };
     EXPECT_EQ(describe(await(helper.searchSalaries({}))), expected);
     EXPECT_EQ(describe(await(helper.getSalariesPaginated(10, 1)).items), expected);
-    EXPECT_EQ(describe(await(helper.getSalariesPaginated(2, 2)).items),
-              expected.mid(2, 2));
+    EXPECT_EQ(describe(await(helper.getSalariesPaginated(2, 2)).items), expected.mid(2, 2));
     EXPECT_EQ(await(helper.searchSalaries({{"year", 2024}, {"month", "April"}})).size(), 2);
 }
 
@@ -198,12 +208,16 @@ TEST_F(RowOperationsTest, EmployeeIdSkipsStoredIds) {
     ScopedClock clock(Timestamp::fromMicrosSinceEpoch(1'700'000'000'123'456));
     // (micros + i) % 900000 + 100000 for i = 0, 1, 2 ...
     const qint64 micros = 1'700'000'000'123'456;
-    const auto candidate = [&](int i) { return QString::number((micros + i) % 900000 + 100000); };
+    const auto candidate = [&](int i) {
+        return QString::number((micros + i) % 900000 + 100000);
+    };
     const QString first = await(helper.generateEmployeeId());
     EXPECT_EQ(first, candidate(0));
     for (int i = 0; i < 2; ++i)
-        exec("INSERT INTO teachers (name, subject, employee_id, created_at, updated_at) VALUES "
-             "('t', 's', ?, 'x', 'x')", {candidate(i)});
+        exec(
+            "INSERT INTO teachers (name, subject, employee_id, created_at, updated_at) VALUES "
+            "('t', 's', ?, 'x', 'x')",
+            {candidate(i)});
     EXPECT_EQ(await(helper.generateEmployeeId()), candidate(2));
     const QString id = await(helper.generateEmployeeId());
     EXPECT_EQ(id.size(), 6);
@@ -232,8 +246,9 @@ TEST_F(RowOperationsTest, FailuresReachTheCaller) {
         EXPECT_TRUE(e.message().contains("no such table: parents")) << e.what();
     }
     // A row its record cannot read fails the whole read.
-    exec("INSERT INTO fee_challans (student_id, month, year, monthly_fee, total_amount, due_date, "
-         "created_at) VALUES (1, 'May', 2024, 1, 1, 'x', 'not a date')");
+    exec(
+        "INSERT INTO fee_challans (student_id, month, year, monthly_fee, total_amount, due_date, "
+        "created_at) VALUES (1, 'May', 2024, 1, 1, 'x', 'not a date')");
     EXPECT_ANY_THROW(await(helper.searchFeeChallan({})));
 }
 

@@ -1,5 +1,5 @@
-#include "database/database_helper.h"
 #include "database/schema.h"
+#include "database/database_helper.h"
 #include "support/test_env.h"
 
 #include <QFile>
@@ -12,20 +12,20 @@ using Columns = QStringList;
 
 // Column layouts as a file at each version held them, written out here rather
 // than taken from the program, so the upgrade is checked against history.
-const Columns kStudentsV1 = {"id",      "name",         "email",    "phone",
-                             "address", "class_name",   "section",  "roll_number",
-                             "date_of_birth", "gender", "created_at", "updated_at"};
+const Columns kStudentsV1 = {"id",         "name",      "email",       "phone",         "address",
+                             "class_name", "section",   "roll_number", "date_of_birth", "gender",
+                             "created_at", "updated_at"};
 const Columns kStudentsAdded = {"student_id",       "parent_id",   "photo_path",
                                 "registration_fee", "monthly_fee", "registration_remarks",
                                 "fee_remarks"};
-const Columns kTeachersV1 = {"id",         "name",        "email",  "phone",       "address",
-                             "subject",    "qualification", "experience", "salary",
-                             "joining_date", "employee_id", "created_at", "updated_at"};
+const Columns kTeachersV1 = {"id",          "name",          "email",      "phone",  "address",
+                             "subject",     "qualification", "experience", "salary", "joining_date",
+                             "employee_id", "created_at",    "updated_at"};
 const Columns kClassesOld = {"id",         "class_name", "section",   "description",
                              "teacher_id", "capacity",   "created_at"};
-const Columns kSlotsOld = {"id",          "timetable_id", "class_id",     "class_name",
-                           "time_slot",   "subject_name", "teacher_id",   "teacher_name",
-                           "room",        "is_break",     "break_type"};
+const Columns kSlotsOld = {"id",        "timetable_id", "class_id",   "class_name",
+                           "time_slot", "subject_name", "teacher_id", "teacher_name",
+                           "room",      "is_break",     "break_type"};
 
 // The layout of a new file: name, type, not null, default, primary key.
 struct Col {
@@ -38,105 +38,185 @@ struct Col {
 const std::map<QString, std::vector<Col>>& currentLayout() {
     static const std::map<QString, std::vector<Col>> layout = {
         {"schools",
-         {{"id", "INTEGER", 0, nullptr, 1}, {"name", "TEXT", 1, nullptr, 0},
-          {"address", "TEXT", 1, nullptr, 0}, {"phone", "TEXT", 1, nullptr, 0},
-          {"email", "TEXT", 1, nullptr, 0}, {"website", "TEXT", 0, nullptr, 0},
-          {"principal_name", "TEXT", 0, nullptr, 0}, {"established_year", "TEXT", 0, nullptr, 0},
-          {"logo_path", "TEXT", 0, nullptr, 0}, {"created_at", "TEXT", 1, nullptr, 0},
+         {{"id", "INTEGER", 0, nullptr, 1},
+          {"name", "TEXT", 1, nullptr, 0},
+          {"address", "TEXT", 1, nullptr, 0},
+          {"phone", "TEXT", 1, nullptr, 0},
+          {"email", "TEXT", 1, nullptr, 0},
+          {"website", "TEXT", 0, nullptr, 0},
+          {"principal_name", "TEXT", 0, nullptr, 0},
+          {"established_year", "TEXT", 0, nullptr, 0},
+          {"logo_path", "TEXT", 0, nullptr, 0},
+          {"created_at", "TEXT", 1, nullptr, 0},
           {"updated_at", "TEXT", 1, nullptr, 0}}},
         {"parents",
-         {{"id", "INTEGER", 0, nullptr, 1}, {"name", "TEXT", 1, nullptr, 0},
-          {"email", "TEXT", 0, nullptr, 0}, {"phone", "TEXT", 0, nullptr, 0},
-          {"address", "TEXT", 0, nullptr, 0}, {"occupation", "TEXT", 0, nullptr, 0},
-          {"relationship", "TEXT", 0, nullptr, 0}, {"photo_path", "TEXT", 0, nullptr, 0},
-          {"created_at", "TEXT", 1, nullptr, 0}, {"updated_at", "TEXT", 1, nullptr, 0}}},
+         {{"id", "INTEGER", 0, nullptr, 1},
+          {"name", "TEXT", 1, nullptr, 0},
+          {"email", "TEXT", 0, nullptr, 0},
+          {"phone", "TEXT", 0, nullptr, 0},
+          {"address", "TEXT", 0, nullptr, 0},
+          {"occupation", "TEXT", 0, nullptr, 0},
+          {"relationship", "TEXT", 0, nullptr, 0},
+          {"photo_path", "TEXT", 0, nullptr, 0},
+          {"created_at", "TEXT", 1, nullptr, 0},
+          {"updated_at", "TEXT", 1, nullptr, 0}}},
         {"students",
-         {{"id", "INTEGER", 0, nullptr, 1}, {"student_id", "TEXT", 0, nullptr, 0},
-          {"name", "TEXT", 1, nullptr, 0}, {"email", "TEXT", 0, nullptr, 0},
-          {"phone", "TEXT", 0, nullptr, 0}, {"address", "TEXT", 0, nullptr, 0},
-          {"parent_id", "INTEGER", 0, nullptr, 0}, {"class_name", "TEXT", 1, nullptr, 0},
-          {"section", "TEXT", 1, nullptr, 0}, {"roll_number", "TEXT", 1, nullptr, 0},
-          {"date_of_birth", "TEXT", 0, nullptr, 0}, {"gender", "TEXT", 0, nullptr, 0},
-          {"photo_path", "TEXT", 0, nullptr, 0}, {"registration_fee", "REAL", 0, nullptr, 0},
-          {"monthly_fee", "REAL", 0, nullptr, 0}, {"registration_remarks", "TEXT", 0, nullptr, 0},
-          {"fee_remarks", "TEXT", 0, nullptr, 0}, {"created_at", "TEXT", 1, nullptr, 0},
+         {{"id", "INTEGER", 0, nullptr, 1},
+          {"student_id", "TEXT", 0, nullptr, 0},
+          {"name", "TEXT", 1, nullptr, 0},
+          {"email", "TEXT", 0, nullptr, 0},
+          {"phone", "TEXT", 0, nullptr, 0},
+          {"address", "TEXT", 0, nullptr, 0},
+          {"parent_id", "INTEGER", 0, nullptr, 0},
+          {"class_name", "TEXT", 1, nullptr, 0},
+          {"section", "TEXT", 1, nullptr, 0},
+          {"roll_number", "TEXT", 1, nullptr, 0},
+          {"date_of_birth", "TEXT", 0, nullptr, 0},
+          {"gender", "TEXT", 0, nullptr, 0},
+          {"photo_path", "TEXT", 0, nullptr, 0},
+          {"registration_fee", "REAL", 0, nullptr, 0},
+          {"monthly_fee", "REAL", 0, nullptr, 0},
+          {"registration_remarks", "TEXT", 0, nullptr, 0},
+          {"fee_remarks", "TEXT", 0, nullptr, 0},
+          {"created_at", "TEXT", 1, nullptr, 0},
           {"updated_at", "TEXT", 1, nullptr, 0}}},
         {"teachers",
-         {{"id", "INTEGER", 0, nullptr, 1}, {"name", "TEXT", 1, nullptr, 0},
-          {"email", "TEXT", 0, nullptr, 0}, {"phone", "TEXT", 0, nullptr, 0},
-          {"address", "TEXT", 0, nullptr, 0}, {"subject", "TEXT", 1, nullptr, 0},
-          {"qualification", "TEXT", 0, nullptr, 0}, {"experience", "TEXT", 0, nullptr, 0},
-          {"salary", "REAL", 0, nullptr, 0}, {"joining_date", "TEXT", 0, nullptr, 0},
-          {"employee_id", "TEXT", 0, nullptr, 0}, {"photo_path", "TEXT", 0, nullptr, 0},
-          {"created_at", "TEXT", 1, nullptr, 0}, {"updated_at", "TEXT", 1, nullptr, 0}}},
+         {{"id", "INTEGER", 0, nullptr, 1},
+          {"name", "TEXT", 1, nullptr, 0},
+          {"email", "TEXT", 0, nullptr, 0},
+          {"phone", "TEXT", 0, nullptr, 0},
+          {"address", "TEXT", 0, nullptr, 0},
+          {"subject", "TEXT", 1, nullptr, 0},
+          {"qualification", "TEXT", 0, nullptr, 0},
+          {"experience", "TEXT", 0, nullptr, 0},
+          {"salary", "REAL", 0, nullptr, 0},
+          {"joining_date", "TEXT", 0, nullptr, 0},
+          {"employee_id", "TEXT", 0, nullptr, 0},
+          {"photo_path", "TEXT", 0, nullptr, 0},
+          {"created_at", "TEXT", 1, nullptr, 0},
+          {"updated_at", "TEXT", 1, nullptr, 0}}},
         {"classes",
-         {{"id", "INTEGER", 0, nullptr, 1}, {"class_name", "TEXT", 1, nullptr, 0},
-          {"section", "TEXT", 1, nullptr, 0}, {"description", "TEXT", 0, nullptr, 0},
-          {"teacher_id", "INTEGER", 0, nullptr, 0}, {"capacity", "INTEGER", 0, "30", 0},
-          {"registration_fee", "REAL", 0, nullptr, 0}, {"monthly_fee", "REAL", 0, nullptr, 0},
+         {{"id", "INTEGER", 0, nullptr, 1},
+          {"class_name", "TEXT", 1, nullptr, 0},
+          {"section", "TEXT", 1, nullptr, 0},
+          {"description", "TEXT", 0, nullptr, 0},
+          {"teacher_id", "INTEGER", 0, nullptr, 0},
+          {"capacity", "INTEGER", 0, "30", 0},
+          {"registration_fee", "REAL", 0, nullptr, 0},
+          {"monthly_fee", "REAL", 0, nullptr, 0},
           {"created_at", "TEXT", 1, nullptr, 0}}},
         {"fee_challans",
-         {{"id", "INTEGER", 0, nullptr, 1}, {"student_id", "INTEGER", 1, nullptr, 0},
-          {"month", "TEXT", 1, nullptr, 0}, {"year", "INTEGER", 1, nullptr, 0},
-          {"monthly_fee", "REAL", 1, nullptr, 0}, {"late_fee", "REAL", 0, nullptr, 0},
-          {"total_amount", "REAL", 1, nullptr, 0}, {"status", "TEXT", 1, "'pending'", 0},
-          {"due_date", "TEXT", 1, nullptr, 0}, {"paid_date", "TEXT", 0, nullptr, 0},
-          {"remarks", "TEXT", 0, nullptr, 0}, {"created_at", "TEXT", 1, nullptr, 0}}},
+         {{"id", "INTEGER", 0, nullptr, 1},
+          {"student_id", "INTEGER", 1, nullptr, 0},
+          {"month", "TEXT", 1, nullptr, 0},
+          {"year", "INTEGER", 1, nullptr, 0},
+          {"monthly_fee", "REAL", 1, nullptr, 0},
+          {"late_fee", "REAL", 0, nullptr, 0},
+          {"total_amount", "REAL", 1, nullptr, 0},
+          {"status", "TEXT", 1, "'pending'", 0},
+          {"due_date", "TEXT", 1, nullptr, 0},
+          {"paid_date", "TEXT", 0, nullptr, 0},
+          {"remarks", "TEXT", 0, nullptr, 0},
+          {"created_at", "TEXT", 1, nullptr, 0}}},
         {"salaries",
-         {{"id", "INTEGER", 0, nullptr, 1}, {"teacher_id", "INTEGER", 1, nullptr, 0},
-          {"month", "TEXT", 1, nullptr, 0}, {"year", "INTEGER", 1, nullptr, 0},
-          {"basic_salary", "REAL", 1, nullptr, 0}, {"allowances", "REAL", 0, nullptr, 0},
-          {"deductions", "REAL", 0, nullptr, 0}, {"total_salary", "REAL", 1, nullptr, 0},
-          {"status", "TEXT", 1, "'pending'", 0}, {"pay_date", "TEXT", 1, nullptr, 0},
-          {"paid_date", "TEXT", 0, nullptr, 0}, {"remarks", "TEXT", 0, nullptr, 0},
-          {"created_at", "TEXT", 1, nullptr, 0}, {"updated_at", "TEXT", 1, nullptr, 0}}},
+         {{"id", "INTEGER", 0, nullptr, 1},
+          {"teacher_id", "INTEGER", 1, nullptr, 0},
+          {"month", "TEXT", 1, nullptr, 0},
+          {"year", "INTEGER", 1, nullptr, 0},
+          {"basic_salary", "REAL", 1, nullptr, 0},
+          {"allowances", "REAL", 0, nullptr, 0},
+          {"deductions", "REAL", 0, nullptr, 0},
+          {"total_salary", "REAL", 1, nullptr, 0},
+          {"status", "TEXT", 1, "'pending'", 0},
+          {"pay_date", "TEXT", 1, nullptr, 0},
+          {"paid_date", "TEXT", 0, nullptr, 0},
+          {"remarks", "TEXT", 0, nullptr, 0},
+          {"created_at", "TEXT", 1, nullptr, 0},
+          {"updated_at", "TEXT", 1, nullptr, 0}}},
         {"timetables",
-         {{"id", "INTEGER", 0, nullptr, 1}, {"name", "TEXT", 1, nullptr, 0},
-          {"class_id", "TEXT", 1, nullptr, 0}, {"class_name", "TEXT", 1, nullptr, 0},
-          {"created_at", "TEXT", 1, nullptr, 0}, {"updated_at", "TEXT", 0, nullptr, 0},
-          {"is_active", "INTEGER", 0, "0", 0}, {"description", "TEXT", 0, nullptr, 0}}},
+         {{"id", "INTEGER", 0, nullptr, 1},
+          {"name", "TEXT", 1, nullptr, 0},
+          {"class_id", "TEXT", 1, nullptr, 0},
+          {"class_name", "TEXT", 1, nullptr, 0},
+          {"created_at", "TEXT", 1, nullptr, 0},
+          {"updated_at", "TEXT", 0, nullptr, 0},
+          {"is_active", "INTEGER", 0, "0", 0},
+          {"description", "TEXT", 0, nullptr, 0}}},
         {"timetable_slots",
-         {{"id", "INTEGER", 0, nullptr, 1}, {"timetable_id", "INTEGER", 1, nullptr, 0},
-          {"class_id", "TEXT", 1, nullptr, 0}, {"class_name", "TEXT", 1, nullptr, 0},
-          {"time_slot", "TEXT", 1, nullptr, 0}, {"start_time", "TEXT", 0, nullptr, 0},
-          {"end_time", "TEXT", 0, nullptr, 0}, {"duration", "INTEGER", 0, nullptr, 0},
-          {"subject_name", "TEXT", 0, nullptr, 0}, {"teacher_id", "TEXT", 0, nullptr, 0},
-          {"teacher_name", "TEXT", 0, nullptr, 0}, {"room", "TEXT", 0, nullptr, 0},
-          {"is_break", "INTEGER", 0, "0", 0}, {"break_type", "TEXT", 0, nullptr, 0}}},
+         {{"id", "INTEGER", 0, nullptr, 1},
+          {"timetable_id", "INTEGER", 1, nullptr, 0},
+          {"class_id", "TEXT", 1, nullptr, 0},
+          {"class_name", "TEXT", 1, nullptr, 0},
+          {"time_slot", "TEXT", 1, nullptr, 0},
+          {"start_time", "TEXT", 0, nullptr, 0},
+          {"end_time", "TEXT", 0, nullptr, 0},
+          {"duration", "INTEGER", 0, nullptr, 0},
+          {"subject_name", "TEXT", 0, nullptr, 0},
+          {"teacher_id", "TEXT", 0, nullptr, 0},
+          {"teacher_name", "TEXT", 0, nullptr, 0},
+          {"room", "TEXT", 0, nullptr, 0},
+          {"is_break", "INTEGER", 0, "0", 0},
+          {"break_type", "TEXT", 0, nullptr, 0}}},
         {"school_timings",
-         {{"id", "INTEGER", 0, nullptr, 1}, {"start_time", "TEXT", 1, nullptr, 0},
-          {"end_time", "TEXT", 1, nullptr, 0}, {"break_times", "TEXT", 0, nullptr, 0},
-          {"bell_times", "TEXT", 0, nullptr, 0}, {"period_duration", "INTEGER", 0, "45", 0},
+         {{"id", "INTEGER", 0, nullptr, 1},
+          {"start_time", "TEXT", 1, nullptr, 0},
+          {"end_time", "TEXT", 1, nullptr, 0},
+          {"break_times", "TEXT", 0, nullptr, 0},
+          {"bell_times", "TEXT", 0, nullptr, 0},
+          {"period_duration", "INTEGER", 0, "45", 0},
           {"break_duration", "INTEGER", 0, "15", 0}}},
         {"exams",
-         {{"id", "INTEGER", 0, nullptr, 1}, {"name", "TEXT", 1, nullptr, 0},
-          {"subject_id", "TEXT", 1, nullptr, 0}, {"subject_name", "TEXT", 1, nullptr, 0},
-          {"class_id", "TEXT", 1, nullptr, 0}, {"class_name", "TEXT", 1, nullptr, 0},
-          {"exam_date", "TEXT", 1, nullptr, 0}, {"start_time", "TEXT", 1, nullptr, 0},
-          {"end_time", "TEXT", 1, nullptr, 0}, {"duration", "INTEGER", 1, nullptr, 0},
-          {"total_marks", "INTEGER", 1, nullptr, 0}, {"room", "TEXT", 0, nullptr, 0},
-          {"invigilator", "TEXT", 0, nullptr, 0}, {"instructions", "TEXT", 0, nullptr, 0},
-          {"status", "TEXT", 1, "'upcoming'", 0}, {"created_at", "TEXT", 1, nullptr, 0},
+         {{"id", "INTEGER", 0, nullptr, 1},
+          {"name", "TEXT", 1, nullptr, 0},
+          {"subject_id", "TEXT", 1, nullptr, 0},
+          {"subject_name", "TEXT", 1, nullptr, 0},
+          {"class_id", "TEXT", 1, nullptr, 0},
+          {"class_name", "TEXT", 1, nullptr, 0},
+          {"exam_date", "TEXT", 1, nullptr, 0},
+          {"start_time", "TEXT", 1, nullptr, 0},
+          {"end_time", "TEXT", 1, nullptr, 0},
+          {"duration", "INTEGER", 1, nullptr, 0},
+          {"total_marks", "INTEGER", 1, nullptr, 0},
+          {"room", "TEXT", 0, nullptr, 0},
+          {"invigilator", "TEXT", 0, nullptr, 0},
+          {"instructions", "TEXT", 0, nullptr, 0},
+          {"status", "TEXT", 1, "'upcoming'", 0},
+          {"created_at", "TEXT", 1, nullptr, 0},
           {"updated_at", "TEXT", 1, nullptr, 0}}},
         {"events",
-         {{"id", "INTEGER", 0, nullptr, 1}, {"title", "TEXT", 1, nullptr, 0},
-          {"description", "TEXT", 1, nullptr, 0}, {"start_date", "TEXT", 1, nullptr, 0},
-          {"end_date", "TEXT", 1, nullptr, 0}, {"icon", "TEXT", 1, "'calendar'", 0},
-          {"status", "TEXT", 1, "'upcoming'", 0}, {"priority", "TEXT", 1, "'medium'", 0},
-          {"created_at", "TEXT", 1, nullptr, 0}, {"updated_at", "TEXT", 1, nullptr, 0}}},
+         {{"id", "INTEGER", 0, nullptr, 1},
+          {"title", "TEXT", 1, nullptr, 0},
+          {"description", "TEXT", 1, nullptr, 0},
+          {"start_date", "TEXT", 1, nullptr, 0},
+          {"end_date", "TEXT", 1, nullptr, 0},
+          {"icon", "TEXT", 1, "'calendar'", 0},
+          {"status", "TEXT", 1, "'upcoming'", 0},
+          {"priority", "TEXT", 1, "'medium'", 0},
+          {"created_at", "TEXT", 1, nullptr, 0},
+          {"updated_at", "TEXT", 1, nullptr, 0}}},
         {"expenses",
-         {{"id", "INTEGER", 0, nullptr, 1}, {"title", "TEXT", 1, nullptr, 0},
-          {"description", "TEXT", 1, nullptr, 0}, {"amount", "REAL", 1, nullptr, 0},
-          {"category", "TEXT", 1, nullptr, 0}, {"expense_date", "TEXT", 1, nullptr, 0},
-          {"payment_method", "TEXT", 1, nullptr, 0}, {"receipt_number", "TEXT", 0, nullptr, 0},
-          {"vendor_name", "TEXT", 0, nullptr, 0}, {"status", "TEXT", 1, "'pending'", 0},
-          {"priority", "TEXT", 1, "'medium'", 0}, {"created_at", "TEXT", 1, nullptr, 0},
+         {{"id", "INTEGER", 0, nullptr, 1},
+          {"title", "TEXT", 1, nullptr, 0},
+          {"description", "TEXT", 1, nullptr, 0},
+          {"amount", "REAL", 1, nullptr, 0},
+          {"category", "TEXT", 1, nullptr, 0},
+          {"expense_date", "TEXT", 1, nullptr, 0},
+          {"payment_method", "TEXT", 1, nullptr, 0},
+          {"receipt_number", "TEXT", 0, nullptr, 0},
+          {"vendor_name", "TEXT", 0, nullptr, 0},
+          {"status", "TEXT", 1, "'pending'", 0},
+          {"priority", "TEXT", 1, "'medium'", 0},
+          {"created_at", "TEXT", 1, nullptr, 0},
           {"updated_at", "TEXT", 1, nullptr, 0}}},
         {"subjects",
-         {{"id", "INTEGER", 0, nullptr, 1}, {"name", "TEXT", 1, nullptr, 0},
-          {"code", "TEXT", 0, nullptr, 0}, {"description", "TEXT", 0, nullptr, 0},
-          {"color", "TEXT", 0, nullptr, 0}, {"is_active", "INTEGER", 0, "1", 0},
-          {"created_at", "TEXT", 1, nullptr, 0}, {"updated_at", "TEXT", 1, nullptr, 0}}},
+         {{"id", "INTEGER", 0, nullptr, 1},
+          {"name", "TEXT", 1, nullptr, 0},
+          {"code", "TEXT", 0, nullptr, 0},
+          {"description", "TEXT", 0, nullptr, 0},
+          {"color", "TEXT", 0, nullptr, 0},
+          {"is_active", "INTEGER", 0, "1", 0},
+          {"created_at", "TEXT", 1, nullptr, 0},
+          {"updated_at", "TEXT", 1, nullptr, 0}}},
     };
     return layout;
 }
@@ -178,7 +258,9 @@ public:
         OpenOptions o;
         o.version = version;
         o.singleInstance = false;
-        o.onCreate = [script](SqlSession& s, int) { s.executeScript(script); };
+        o.onCreate = [script](SqlSession& s, int) {
+            s.executeScript(script);
+        };
         auto db = await(SqliteDatabase::open(p, o));
         await(db->close());
     }
@@ -218,26 +300,33 @@ TEST_F(SchemaTest, NewFileHasExactLayoutAndVersion15) {
 TEST_F(SchemaTest, ConstraintsAndDefaultsHold) {
     auto db = await(helper.database());
     const QString now = "2024-01-01T00:00:00.000";
-    auto ok = [&](const QString& sql) { await(db->execute(sql)); };
+    auto ok = [&](const QString& sql) {
+        await(db->execute(sql));
+    };
     auto fails = [&](const QString& sql) {
         EXPECT_THROW(await(db->execute(sql)), SqlError) << sql.toStdString();
     };
     ok("INSERT INTO fee_challans (student_id, month, year, monthly_fee, total_amount, due_date, "
-       "created_at) VALUES (1, 'May', 2024, 10, 10, '" + now + "', '" + now + "')");
-    fails("INSERT INTO fee_challans (student_id, month, year, monthly_fee, total_amount, due_date, "
-          "created_at) VALUES (1, 'May', 2024, 10, 10, '" + now + "', '" + now + "')");
+       "created_at) VALUES (1, 'May', 2024, 10, 10, '" +
+       now + "', '" + now + "')");
+    fails(
+        "INSERT INTO fee_challans (student_id, month, year, monthly_fee, total_amount, due_date, "
+        "created_at) VALUES (1, 'May', 2024, 10, 10, '" +
+        now + "', '" + now + "')");
     ok("INSERT INTO salaries (teacher_id, month, year, basic_salary, total_salary, pay_date, "
        "created_at, updated_at) VALUES (1, 'May', 2024, 1, 1, 'x', 'x', 'x')");
-    fails("INSERT INTO salaries (teacher_id, month, year, basic_salary, total_salary, pay_date, "
-          "created_at, updated_at) VALUES (1, 'May', 2024, 1, 1, 'x', 'x', 'x')");
+    fails(
+        "INSERT INTO salaries (teacher_id, month, year, basic_salary, total_salary, pay_date, "
+        "created_at, updated_at) VALUES (1, 'May', 2024, 1, 1, 'x', 'x', 'x')");
     ok("INSERT INTO students (name, class_name, section, roll_number, created_at, updated_at) "
        "VALUES ('a', '1', 'A', '1', 'x', 'x')");
     ok("INSERT INTO students (name, class_name, section, roll_number, created_at, updated_at) "
        "VALUES ('b', '1', 'A', '2', 'x', 'x')");
     ok("INSERT INTO students (student_id, name, class_name, section, roll_number, created_at, "
        "updated_at) VALUES ('123456', 'c', '1', 'A', '3', 'x', 'x')");
-    fails("INSERT INTO students (student_id, name, class_name, section, roll_number, created_at, "
-          "updated_at) VALUES ('123456', 'd', '1', 'A', '4', 'x', 'x')");
+    fails(
+        "INSERT INTO students (student_id, name, class_name, section, roll_number, created_at, "
+        "updated_at) VALUES ('123456', 'd', '1', 'A', '4', 'x', 'x')");
     ok("INSERT INTO subjects (name, created_at, updated_at) VALUES ('Math', 'x', 'x')");
     fails("INSERT INTO subjects (name, created_at, updated_at) VALUES ('Math', 'x', 'x')");
     ok("INSERT INTO classes (class_name, section, created_at) VALUES ('1', 'A', 'x')");
@@ -310,14 +399,15 @@ TEST_F(SchemaTest, EveryOldVersionUpgradesKeepingRows) {
     const QString stage12 = schema::createStatement("events") + ";";
     const QString stage13 = schema::createStatement("expenses") + ";";
     const std::vector<std::pair<int, QString>> stages = {
-        {1, students1}, {2, stage2},   {4, stage4},   {5, stage5},   {6, stage6},
-        {7, stage7},    {8, stage8},   {10, stage10}, {12, stage12}, {13, stage13}};
+        {1, students1}, {2, stage2}, {4, stage4},   {5, stage5},   {6, stage6},
+        {7, stage7},    {8, stage8}, {10, stage10}, {12, stage12}, {13, stage13}};
 
     for (int version = 1; version <= 14; ++version) {
         SCOPED_TRACE(version);
         QString script;
         for (const auto& [v, s] : stages)
-            if (v <= version) script += s;
+            if (v <= version)
+                script += s;
         const QString p = path(QString("v%1.db").arg(version));
         writeFixture(p, version, script);
 
@@ -412,7 +502,9 @@ TEST_F(SchemaTest, RepairPassFixesCurrentFiles) {
          }},
         {"missing subjects, challans and salaries",
          "DROP TABLE subjects; DROP TABLE fee_challans; DROP TABLE salaries;",
-         [](SchemaTest& t, const SqliteDatabase::Handle& db) { EXPECT_EQ(t.tables(db), allTables()); }},
+         [](SchemaTest& t, const SqliteDatabase::Handle& db) {
+             EXPECT_EQ(t.tables(db), allTables());
+         }},
         {"only schools",
          "DROP TABLE parents; DROP TABLE students; DROP TABLE teachers; DROP TABLE classes; DROP "
          "TABLE fee_challans; DROP TABLE salaries; DROP TABLE timetables; DROP TABLE "

@@ -59,9 +59,9 @@ TEST_F(StoreIndexesTest, AnOldTableWithoutTheColumnStillOpens) {
         "NOT IN ('parents', 'students', 'classes') ORDER BY name"));
     QStringList names;
     for (const Row& r : indexes) names.append(r.value("name").text());
-    EXPECT_EQ(names, (QStringList{"idx_expenses_expense_date", "idx_fee_challans_created_at",
-                                  "idx_fee_challans_month_year",
-                                  "idx_timetable_slots_timetable_id"}));
+    EXPECT_EQ(names,
+              (QStringList{"idx_expenses_expense_date", "idx_fee_challans_created_at",
+                           "idx_fee_challans_month_year", "idx_timetable_slots_timetable_id"}));
 }
 
 }  // namespace

@@ -22,7 +22,8 @@ TEST(PaletteInheritanceTest, APageBuiltApartAndPutInPlaceFollowsTheWindow) {
     page->show();
     for (const bool dark : {true, false}) {
         SCOPED_TRACE(dark ? "dark" : "light");
-        if (!dark) theme.apply(getCurrentTheme("Geist", false));
+        if (!dark)
+            theme.apply(getCurrentTheme("Geist", false));
         EXPECT_EQ(title->palette().color(QPalette::WindowText), theme.colors().text);
         EXPECT_EQ(page->palette().color(QPalette::Window), theme.colors().page);
     }

@@ -16,7 +16,8 @@ TEST(CoreLayeringTest, CoreSourcesIncludeNoGuiOrWidgets) {
         QDirIterator it(root + dir, {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString file = it.next();
-            if (file.contains("/platform/ui/")) continue;
+            if (file.contains("/platform/ui/"))
+                continue;
             QFile f(file);
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
             const auto m = bad.match(QString::fromUtf8(f.readAll()));

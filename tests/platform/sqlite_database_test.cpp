@@ -29,7 +29,9 @@ protected:
     OpenOptions versioned(int version) {
         OpenOptions o;
         o.version = version;
-        o.onCreate = [](SqlSession& s, int) { s.execute("CREATE TABLE t (x INTEGER)"); };
+        o.onCreate = [](SqlSession& s, int) {
+            s.execute("CREATE TABLE t (x INTEGER)");
+        };
         return o;
     }
 };
@@ -120,8 +122,9 @@ TEST_F(SqliteDatabaseTest, RefusedFilesStayByteForByte) {
          [](const QString& p) {
              sqlite3* db = nullptr;
              sqlite3_open(p.toUtf8().constData(), &db);
-             sqlite3_exec(db, "CREATE TABLE keep (x); INSERT INTO keep VALUES (1); PRAGMA user_version = 16",
-                          nullptr, nullptr, nullptr);
+             sqlite3_exec(
+                 db, "CREATE TABLE keep (x); INSERT INTO keep VALUES (1); PRAGMA user_version = 16",
+                 nullptr, nullptr, nullptr);
              sqlite3_close(db);
          },
          "This database was created by a newer version of Halcyn"},
@@ -166,7 +169,8 @@ TEST_F(SqliteDatabaseTest, RowOperationsAndErrorsCarryNoBoundValues) {
         OpenOptions o;
         o.version = 1;
         o.onCreate = [](SqlSession& s, int) {
-            s.execute("CREATE TABLE p (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT UNIQUE, n REAL)");
+            s.execute(
+                "CREATE TABLE p (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT UNIQUE, n REAL)");
         };
         return o;
     }()));
@@ -205,7 +209,8 @@ TEST_F(SqliteDatabaseTest, ConnectionIsDefensive) {
                  })),
                  SqlError);
     // A text of two statements is refused rather than half run.
-    EXPECT_THROW(await(db->execute("INSERT INTO t VALUES (1); INSERT INTO t VALUES (2)")), SqlError);
+    EXPECT_THROW(await(db->execute("INSERT INTO t VALUES (1); INSERT INTO t VALUES (2)")),
+                 SqlError);
     EXPECT_TRUE(await(db->rawQuery("SELECT x FROM t")).isEmpty());
 }
 

@@ -1,6 +1,6 @@
+#include "platform/clock.h"
 #include "platform/sql_value.h"
 #include "platform/timestamp.h"
-#include "platform/clock.h"
 
 #include <gtest/gtest.h>
 

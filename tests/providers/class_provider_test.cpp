@@ -1,6 +1,6 @@
+#include "providers/class_provider.h"
 #include "database/schema.h"
 #include "models/class_model.h"
-#include "providers/class_provider.h"
 #include "support/seed.h"
 #include "support/store_test.h"
 
@@ -153,11 +153,17 @@ TEST_F(ClassProviderTest, MutationFailuresNameTheirAction) {
     };
     const Case cases[] = {
         {"Failed to add class: no such table: classes",
-         [&] { return store.addClass(model("6", "A")); }},
+         [&] {
+             return store.addClass(model("6", "A"));
+         }},
         {"Failed to update class: no such table: classes",
-         [&] { return store.updateClass(model("6", "A", id)); }},
+         [&] {
+             return store.updateClass(model("6", "A", id));
+         }},
         {"Failed to delete class: no such table: classes",
-         [&] { return store.deleteClass(id); }},
+         [&] {
+             return store.deleteClass(id);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -198,8 +198,8 @@ TEST_F(FeeChallanProviderTest, FiguresCoverEveryRowByCreationMonthAndYear) {
 
     // The sums are kept between loads only while no row changed: an added
     // challan counts at once.
-    EXPECT_TRUE(await(store.addChallan(challan(8, "February", 2025, 40, "paid",
-                                               "2025-02-01T00:00:00"))));
+    EXPECT_TRUE(
+        await(store.addChallan(challan(8, "February", 2025, 40, "paid", "2025-02-01T00:00:00"))));
     EXPECT_DOUBLE_EQ(store.figures().revenueThisMonth, 40);
     EXPECT_DOUBLE_EQ(store.figures().paidAmount, 150 + 200 + 400 + 5 + 40);
 }

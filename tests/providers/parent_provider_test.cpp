@@ -1,5 +1,5 @@
-#include "models/parent_model.h"
 #include "providers/parent_provider.h"
+#include "models/parent_model.h"
 #include "support/seed.h"
 #include "support/store_test.h"
 

@@ -8,8 +8,10 @@
 #include <QNetworkAccessManager>
 
 namespace {
-const QString kTutorials = QStringLiteral("/v1/projects/halcyn-902/databases/(default)/documents/tutorials");
-const QString kLegal = QStringLiteral("/v1/projects/halcyn-902/databases/(default)/documents/legal_documents");
+const QString kTutorials =
+    QStringLiteral("/v1/projects/halcyn-902/databases/(default)/documents/tutorials");
+const QString kLegal =
+    QStringLiteral("/v1/projects/halcyn-902/databases/(default)/documents/legal_documents");
 
 // What listeners saw at each notification.
 struct Seen {
@@ -24,7 +26,8 @@ protected:
         TempDirTest::SetUp();
         ASSERT_TRUE(server.isListening());
         QObject::connect(&tutorials, &Provider::changed, [this] {
-            seen.push_back({tutorials.isLoading(), tutorials.error(), tutorials.tutorials().size()});
+            seen.push_back(
+                {tutorials.isLoading(), tutorials.error(), tutorials.tutorials().size()});
         });
         QObject::connect(&legal, &Provider::changed, [this] {
             seen.push_back({legal.isLoading(), legal.error(), legal.documents().size()});
@@ -34,9 +37,12 @@ protected:
     void serveTutorials(const QStringList& titles) {
         QStringList docs;
         for (const QString& t : titles)
-            docs.append(QStringLiteral(R"({"name": "x/%1", "fields": {"title": {"stringValue": "%1"}}})").arg(t));
-        server.on(kTutorials, LoopbackHttpServer::json(
-                                  (QStringLiteral(R"({"documents": [)") + docs.join(u',') + "]}").toUtf8()));
+            docs.append(
+                QStringLiteral(R"({"name": "x/%1", "fields": {"title": {"stringValue": "%1"}}})")
+                    .arg(t));
+        server.on(kTutorials,
+                  LoopbackHttpServer::json(
+                      (QStringLiteral(R"({"documents": [)") + docs.join(u',') + "]}").toUtf8()));
     }
 
     QStringList tutorialTitles() const {
@@ -53,9 +59,12 @@ protected:
     std::vector<Seen> seen;
 };
 
-const QStringList kSampleTitles{"Getting Started with Halcyn",  "Managing Students",
-                                "Managing Teachers",            "Fee Collection & Management",
-                                "Exam Scheduling & Management", "Creating Class Timetables",
+const QStringList kSampleTitles{"Getting Started with Halcyn",
+                                "Managing Students",
+                                "Managing Teachers",
+                                "Fee Collection & Management",
+                                "Exam Scheduling & Management",
+                                "Creating Class Timetables",
                                 "Reports & Analytics"};
 
 TEST_F(RemoteStoresTest, TutorialLoadNotifiesTwiceWithListAndErrorTogether) {
@@ -78,8 +87,7 @@ TEST_F(RemoteStoresTest, FailedTutorialLoadHoldsErrorAndSamples) {
     server.on(kTutorials, LoopbackHttpServer::text("missing", 404));
     await(tutorials.loadTutorials());
 
-    const QString failure =
-        "Exception: Failed to fetch tutorials: Exception: HTTP 404: missing";
+    const QString failure = "Exception: Failed to fetch tutorials: Exception: HTTP 404: missing";
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_TRUE(seen[0].loading);
     EXPECT_EQ(seen[0].count, 0);

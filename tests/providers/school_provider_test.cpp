@@ -1,5 +1,5 @@
-#include "models/school_model.h"
 #include "providers/school_provider.h"
+#include "models/school_model.h"
 #include "support/seed.h"
 #include "support/store_test.h"
 
@@ -21,9 +21,7 @@ protected:
             names << r.value("id").toDisplayString() + ':' + r.value("name").text();
         return names;
     }
-    QStringList schoolLines(const LogCapture& log) {
-        return log.lines().filter("SCHOOL:");
-    }
+    QStringList schoolLines(const LogCapture& log) { return log.lines().filter("SCHOOL:"); }
 
     SchoolProvider store{helper};
 };
@@ -36,12 +34,12 @@ TEST_F(SchoolProviderTest, FirstLoadOfAnEmptyTableFindsNoSchool) {
     EXPECT_FALSE(store.error());
     EXPECT_FALSE(store.isLoading());
     EXPECT_EQ(spy.count(), 2);
-    EXPECT_EQ(schoolLines(log),
-              QStringList({"🏫 SCHOOL: Starting to load school data...",
-                           "🏫 SCHOOL: Initializing database...",
-                           "🏫 SCHOOL: Database initialized, getting school data...",
-                           "🏫 SCHOOL: School data retrieved - Setup: false",
-                           "🏫 SCHOOL: Loading complete"}));
+    EXPECT_EQ(
+        schoolLines(log),
+        QStringList(
+            {"🏫 SCHOOL: Starting to load school data...", "🏫 SCHOOL: Initializing database...",
+             "🏫 SCHOOL: Database initialized, getting school data...",
+             "🏫 SCHOOL: School data retrieved - Setup: false", "🏫 SCHOOL: Loading complete"}));
 }
 
 TEST_F(SchoolProviderTest, LoadOpensTheDatabaseOnFirstUse) {

@@ -1,7 +1,7 @@
+#include "providers/settings_provider.h"
 #include "database/database_helper.h"
 #include "models/school_model.h"
 #include "platform/preferences.h"
-#include "providers/settings_provider.h"
 #include "support/fake_file_dialogs.h"
 #include "support/fake_system_theme.h"
 #include "support/switchable_preferences.h"
@@ -67,8 +67,8 @@ TEST_F(SettingsProviderTest, LoadsEachStoredValueAndRefusesWrongKinds) {
     const Case cases[] = {
         {"", 0xFF464EB8, "Geist", "System", none},
         {"primary_color=4278190335\n", 0xFF0000FF, "Geist", "System", none},
-        {"primary_color=4282797752\nfont_family=Poppins\ntheme_mode=Dark\n", 0xFF464EB8,
-         "Poppins", "Dark", none},
+        {"primary_color=4282797752\nfont_family=Poppins\ntheme_mode=Dark\n", 0xFF464EB8, "Poppins",
+         "Dark", none},
         // A 32-bit signed store of the same colour.
         {"primary_color=-12169544\n", 0xFF464EB8, "Geist", "System", none},
         // Stored words are taken as they are.
@@ -205,10 +205,11 @@ void makeDatabase(const QString& file, int version, const QString& school) {
         "address TEXT NOT NULL, phone TEXT NOT NULL, email TEXT NOT NULL, website TEXT, "
         "principal_name TEXT, established_year TEXT, logo_path TEXT, created_at TEXT NOT NULL, "
         "updated_at TEXT NOT NULL)"));
-    await(h->execute("INSERT INTO schools (name, address, phone, email, created_at, updated_at) "
-                     "VALUES (?, 'Road 1', '0300', 'a@b.cd', '2024-01-01T00:00:00.000', "
-                     "'2024-01-01T00:00:00.000')",
-                     {school}));
+    await(
+        h->execute("INSERT INTO schools (name, address, phone, email, created_at, updated_at) "
+                   "VALUES (?, 'Road 1', '0300', 'a@b.cd', '2024-01-01T00:00:00.000', "
+                   "'2024-01-01T00:00:00.000')",
+                   {school}));
     await(h->execute(QStringLiteral("PRAGMA user_version = %1").arg(version)));
     await(h->close());
 }
@@ -269,7 +270,8 @@ TEST_F(DatabaseBackupTest, ExportRefusesTheLiveFileAndCancelLeavesTheErrorAlone)
     dialogs.queueSave(databasePath());
     EXPECT_FALSE(await(store->exportDatabase()));
     ASSERT_TRUE(store->error());
-    EXPECT_TRUE(store->error()->startsWith("Failed to export database: ")) << store->error()->toStdString();
+    EXPECT_TRUE(store->error()->startsWith("Failed to export database: "))
+        << store->error()->toStdString();
     EXPECT_EQ(schoolName(db), "Old School");
 
     const auto before = store->error();
@@ -353,7 +355,8 @@ TEST_F(DatabaseBackupTest, ARefusedImportLeavesTheOldDatabaseInPlaceAndOpen) {
         seen.clear();
         EXPECT_FALSE(await(store->importDatabase()));
         ASSERT_TRUE(store->error());
-        EXPECT_TRUE(store->error()->startsWith("Failed to import database: ")) << store->error()->toStdString();
+        EXPECT_TRUE(store->error()->startsWith("Failed to import database: "))
+            << store->error()->toStdString();
         EXPECT_TRUE(store->error()->contains(c.message)) << store->error()->toStdString();
         ASSERT_EQ(seen.size(), 2u);
         EXPECT_FALSE(store->isLoading());

@@ -1,6 +1,6 @@
+#include "providers/student_provider.h"
 #include "database/schema.h"
 #include "models/student_model.h"
-#include "providers/student_provider.h"
 #include "support/seed.h"
 #include "support/store_test.h"
 
@@ -61,13 +61,14 @@ TEST_F(StudentProviderTest, DrawnIdsStepPastIdsAlreadyStored) {
     // The id column of an upgraded file has no UNIQUE constraint, so the stored
     // ids may repeat; the draw must avoid every one of them.
     seed::exec(db, "DROP TABLE students");
-    seed::exec(db, schema::createStatement("students").replace("student_id TEXT UNIQUE",
-                                                               "student_id TEXT"));
+    seed::exec(
+        db,
+        schema::createStatement("students").replace("student_id TEXT UNIQUE", "student_id TEXT"));
     struct Case {
         const char* name;
-        QStringList stored;       // ids already in the table
-        int missing;              // students without an id, in name order
-        QStringList expect;       // the ids they get
+        QStringList stored;  // ids already in the table
+        int missing;         // students without an id, in name order
+        QStringList expect;  // the ids they get
     };
     const QString d = digitsAt();
     const Case cases[] = {

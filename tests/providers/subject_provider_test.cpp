@@ -1,5 +1,5 @@
-#include "models/subject_model.h"
 #include "providers/subject_provider.h"
+#include "models/subject_model.h"
 #include "support/seed.h"
 #include "support/store_test.h"
 
@@ -136,9 +136,9 @@ TEST_F(SubjectProviderTest, FiltersAndSearchesReturnListsWithoutKeepingThem) {
     for (const Case& c : filters)
         EXPECT_EQ(names(await(store.filterSubjects(c.status))), c.expect) << c.status;
     const Case searches[] = {
-        {"phy", {"Physics"}},      // name, any letter case
-        {"Y-1", {"Physics"}},      // code
-        {"orces", {"Physics"}},    // description
+        {"phy", {"Physics"}},    // name, any letter case
+        {"Y-1", {"Physics"}},    // code
+        {"orces", {"Physics"}},  // description
         {"ject 0_", {"Subject 01", "Subject 02", "Subject 03", "Subject 04"}},  // "_" is a wildcard
         {"zz", {}},
     };

@@ -1,5 +1,5 @@
-#include "models/teacher_model.h"
 #include "providers/teacher_provider.h"
+#include "models/teacher_model.h"
 #include "support/seed.h"
 #include "support/store_test.h"
 
@@ -34,11 +34,11 @@ TEST_F(TeacherProviderTest, BlankEmployeeIdsAreGeneratedOthersKeptAsEntered) {
         EXPECT_EQ(spy.count(), 2);
         const TeacherPtr added = store.teachers().last();
         ASSERT_TRUE(added->id);
-        const QString stored = await(db->rawQuery("SELECT employee_id FROM teachers WHERE id = ?",
-                                                  {*added->id}))
-                                   .first()
-                                   .value("employee_id")
-                                   .text();
+        const QString stored =
+            await(db->rawQuery("SELECT employee_id FROM teachers WHERE id = ?", {*added->id}))
+                .first()
+                .value("employee_id")
+                .text();
         EXPECT_EQ(added->employeeId, stored);
         if (c.stored) {
             EXPECT_EQ(stored, *c.stored);

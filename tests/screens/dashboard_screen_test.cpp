@@ -1,3 +1,4 @@
+#include "screens/dashboard_screen.h"
 #include "app/app_initializer.h"
 #include "fluent/fluent_icon.h"
 #include "fluent/navigation_view.h"
@@ -16,7 +17,6 @@
 #include "providers/subject_provider.h"
 #include "providers/teacher_provider.h"
 #include "providers/timetable_provider.h"
-#include "screens/dashboard_screen.h"
 #include "support/app_test.h"
 #include "support/loopback_http_server.h"
 #include "support/scripted_update_ui.h"
@@ -108,7 +108,8 @@ TEST_F(DashboardScreenTest, ThePaneHoldsTheFourteenPagesAndSelectsEach) {
         EXPECT_FALSE(page->title().isEmpty());
         EXPECT_STREQ(page->metaObject()->className(), item.page);
         // Pages are made anew on each choice, never kept.
-        if (before && before != page) EXPECT_TRUE(waitUntil([&] { return before.isNull(); }));
+        if (before && before != page)
+            EXPECT_TRUE(waitUntil([&] { return before.isNull(); }));
     }
 }
 
@@ -133,7 +134,8 @@ TEST_F(DashboardScreenTest, TheTitleBarFollowsTheSchoolAndItsLogo) {
         {"no logo", [&] { saveSchool(std::nullopt); }, "Green Valley School", false, false},
         {"empty logo path", [&] { saveSchool(QString()); }, "Green Valley School", false, false},
         {"a logo", [&] { saveSchool(path("logo.png")); }, "Green Valley School", true, false},
-        {"a deleted logo", [&] { saveSchool(path("gone.png")); }, "Green Valley School", false, true},
+        {"a deleted logo", [&] { saveSchool(path("gone.png")); }, "Green Valley School", false,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -143,9 +145,12 @@ TEST_F(DashboardScreenTest, TheTitleBarFollowsTheSchoolAndItsLogo) {
         waitUntil([&] { return logo->isVisible() == c.image && fallback->isVisible() == c.icon; });
         EXPECT_EQ(logo->isVisible(), c.image);
         EXPECT_EQ(fallback->isVisible(), c.icon);
-        if (c.image) EXPECT_EQ(logo->pixmap().deviceIndependentSize(), QSizeF(32, 32));
+        if (c.image)
+            EXPECT_EQ(logo->pixmap().deviceIndependentSize(), QSizeF(32, 32));
         // With neither, the name starts where the logo would.
-        if (!c.image && !c.icon) EXPECT_EQ(name->mapTo(screen, QPoint()).x(), logo->parentWidget()->mapTo(screen, QPoint()).x());
+        if (!c.image && !c.icon)
+            EXPECT_EQ(name->mapTo(screen, QPoint()).x(),
+                      logo->parentWidget()->mapTo(screen, QPoint()).x());
     }
 }
 
@@ -157,27 +162,31 @@ TEST_F(DashboardScreenTest, AfterTheFirstFrameTheTenLoadsStartTogetherAndTheChec
     auto ui = std::make_shared<ScriptedUpdateUi>();
     makeContext([&](AppContext::Services& s) {
         s.remoteHost = server.baseUrl();
-        s.updateUi = [ui](QWidget*) { return ui; };
+        s.updateUi = [ui](QWidget*) {
+            return ui;
+        };
     });
     AppContext& c = *context;
     const QList<Provider*> loaded = {
-        &c.studentProvider(), &c.teacherProvider(),    &c.parentProvider(),
-        &c.classProvider(),   &c.subjectProvider(),    &c.examProvider(),
-        &c.feeChallanProvider(), &c.salaryProvider(), &c.eventProvider(), &c.expenseProvider()};
+        &c.studentProvider(), &c.teacherProvider(), &c.parentProvider(),     &c.classProvider(),
+        &c.subjectProvider(), &c.examProvider(),    &c.feeChallanProvider(), &c.salaryProvider(),
+        &c.eventProvider(),   &c.expenseProvider()};
     std::vector<std::unique_ptr<QSignalSpy>> spies;
     for (Provider* p : loaded) spies.push_back(std::make_unique<QSignalSpy>(p, &Provider::changed));
     QSignalSpy timetable(&c.timetableProvider(), &Provider::changed);
     // When the last load starts, the first has not finished: none waited for another.
     bool studentsStillLoading = false;
     QObject::connect(&c.expenseProvider(), &Provider::changed, [&] {
-        if (c.expenseProvider().isLoading()) studentsStillLoading = c.studentProvider().isLoading();
+        if (c.expenseProvider().isLoading())
+            studentsStillLoading = c.studentProvider().isLoading();
     });
 
     showDashboard();
     for (auto& spy : spies) EXPECT_EQ(spy->count(), 0);  // nothing before the first frame
     ASSERT_TRUE(waitUntil([&] { return ui->events.contains("update 1.2.0"); }));
     for (std::size_t i = 0; i < spies.size(); ++i) {
-        EXPECT_TRUE(waitUntil([&] { return spies[i]->count() >= 2; })) << loaded[int(i)]->metaObject()->className();
+        EXPECT_TRUE(waitUntil([&] { return spies[i]->count() >= 2; }))
+            << loaded[int(i)]->metaObject()->className();
     }
     EXPECT_TRUE(studentsStillLoading);
     EXPECT_EQ(timetable.count(), 0);
@@ -185,19 +194,23 @@ TEST_F(DashboardScreenTest, AfterTheFirstFrameTheTenLoadsStartTogetherAndTheChec
     // A main window shown again loads again, but checks no more.
     for (auto& spy : spies) spy->clear();
     showDashboard();
-    for (std::size_t i = 0; i < spies.size(); ++i) EXPECT_TRUE(waitUntil([&] { return spies[i]->count() >= 2; }));
+    for (std::size_t i = 0; i < spies.size(); ++i)
+        EXPECT_TRUE(waitUntil([&] { return spies[i]->count() >= 2; }));
     waitUntil([] { return false; }, 200);
     EXPECT_EQ(ui->events.count("update 1.2.0"), 1);
 }
 
 // With HALCYN_SCREENSHOT_DIR set: the set-up page and the main window, light and dark.
 TEST_F(DashboardScreenTest, Screenshots) {
-    if (!screenshotsWanted()) GTEST_SKIP();
+    if (!screenshotsWanted())
+        GTEST_SKIP();
     makeContext();
     startApp();
     // Before the first frame has run the load: the loading view.
     saveScreenshot(app->window(), "loading-light");
-    auto view = [this] { return app->initializer()->currentView(); };
+    auto view = [this] {
+        return app->initializer()->currentView();
+    };
     ASSERT_TRUE(waitUntil([&] { return view() == AppInitializer::View::Setup; }));
     for (const char* mode : {"Light", "Dark"}) {
         await(context->settingsProvider().setThemeMode(mode));

@@ -1,3 +1,4 @@
+#include "screens/school_setup_screen.h"
 #include "database/database_helper.h"
 #include "fluent/button.h"
 #include "fluent/content_dialog.h"
@@ -8,7 +9,6 @@
 #include "models/school_model.h"
 #include "providers/school_provider.h"
 #include "screens/educational_quotes_widget.h"
-#include "screens/school_setup_screen.h"
 #include "support/app_test.h"
 
 #include <QImage>
@@ -30,8 +30,8 @@ TEST(SchoolChecksTest, RefusesWhatThePageRefuses) {
     };
     const std::optional<QString> ok;
     const QString nameMissing = "School name is required", emailMissing = "Email is required",
-                  emailBad = "Enter a valid email address", phoneMissing = "Phone number is required",
-                  addressMissing = "Address is required";
+                  emailBad = "Enter a valid email address",
+                  phoneMissing = "Phone number is required", addressMissing = "Address is required";
     const Case cases[] = {
         {&SchoolChecks::nameError, "Green Valley", ok},
         {&SchoolChecks::nameError, "", nameMissing},
@@ -75,7 +75,9 @@ protected:
         AppTest::TearDown();
     }
 
-    fluent::TextFormBox* box(const char* name) { return page->findChild<fluent::TextFormBox*>(name); }
+    fluent::TextFormBox* box(const char* name) {
+        return page->findChild<fluent::TextFormBox*>(name);
+    }
     fluent::FilledButton* completeButton() {
         return page->findChild<fluent::FilledButton*>("completeSetupButton");
     }
@@ -117,16 +119,18 @@ TEST_F(SchoolSetupScreenTest, SavesTheTrimmedRecordWithTheYearAsTyped) {
         const char* year;
         std::optional<QString> stored;
     };
-    const Case cases[] = {{"", std::nullopt}, {"   ", std::nullopt}, {" 1995 ", "1995"},
-                          {"Nineteen", "Nineteen"}};
+    const Case cases[] = {
+        {"", std::nullopt}, {"   ", std::nullopt}, {" 1995 ", "1995"}, {"Nineteen", "Nineteen"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.year);
         fill("  Green Valley ", "office@gv.edu.pk", " 12 Canal Road\nLahore ", " 042 ", c.year);
         QList<bool> busy;
-        const auto watch = QObject::connect(&context->schoolProvider(), &Provider::changed, page, [&] {
-            busy.append(!completeButton()->isEnabled() &&
-                        completeButton()->busyText() == "Setting up..." && completeButton()->isBusy());
-        });
+        const auto watch =
+            QObject::connect(&context->schoolProvider(), &Provider::changed, page, [&] {
+                busy.append(!completeButton()->isEnabled() &&
+                            completeButton()->busyText() == "Setting up..." &&
+                            completeButton()->isBusy());
+            });
         completeButton()->click();
         ASSERT_TRUE(answerDialog("Success", "Continue"));
         // The button is busy and disabled while the store saves, and itself again after.
@@ -190,7 +194,8 @@ TEST_F(SchoolSetupScreenTest, AFailedSaveOffersRetryAndReset) {
     // Retry runs the checks again: an emptied box stops it with its message.
     box("schoolNameBox")->setText(" ");
     ASSERT_TRUE(answerDialog("Database Error", "Retry"));
-    EXPECT_TRUE(waitUntil([&] { return box("schoolNameBox")->message() == "School name is required"; }));
+    EXPECT_TRUE(
+        waitUntil([&] { return box("schoolNameBox")->message() == "School name is required"; }));
     waitUntil([] { return false; }, 30);
     EXPECT_FALSE(openDialog());
 

@@ -522,7 +522,8 @@ TEST_F(StudentFormTest, TheSameRecordKeepsWhatWasTypedAndAnotherRefills) {
     // And saves it under her own id, not the first student's.
     enter("nameBox", QStringLiteral("Bina Noor"));
     EXPECT_TRUE(save());
-    const Rows saved = query(QStringLiteral("SELECT student_id FROM students WHERE id = %1").arg(b));
+    const Rows saved =
+        query(QStringLiteral("SELECT student_id FROM students WHERE id = %1").arg(b));
     ASSERT_EQ(saved.size(), 1);
     EXPECT_EQ(saved[0].value(QStringLiteral("student_id")).text(), QStringLiteral("222222"));
     m_form->setInputs(storedStudent(b), true, true);
@@ -629,9 +630,8 @@ TEST_F(StudentFormTest, QuickParentCardAddsAParentAndHandsItBack) {
     QTest::keyClicks(card->nameBox()->editor(), QStringLiteral("Zed Khan"));
     QTest::keyClicks(card->phoneBox()->editor(), QStringLiteral("0333"));
     card->addButton()->click();
-    ASSERT_TRUE(waitUntil([&] {
-        return m_form->selectedParent() && m_form->selectedParent()->name == u"Zed Khan";
-    }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return m_form->selectedParent() && m_form->selectedParent()->name == u"Zed Khan"; }));
     const Rows zed = query(QStringLiteral("SELECT id FROM parents WHERE name = 'Zed Khan'"));
     ASSERT_EQ(zed.size(), 1);
     EXPECT_EQ(m_form->selectedParent()->id, zed[0].value(QStringLiteral("id")).toInteger());

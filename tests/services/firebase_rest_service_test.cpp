@@ -12,10 +12,13 @@
 namespace {
 const QString kDocuments = QStringLiteral("/v1/projects/halcyn-902/databases/(default)/documents");
 
-QString describe(const std::optional<QString>& s) { return s ? *s : QStringLiteral("<none>"); }
+QString describe(const std::optional<QString>& s) {
+    return s ? *s : QStringLiteral("<none>");
+}
 
 QString describe(const Tutorial& t) {
-    return QStringList{t.title, t.videoUrl, describe(t.description), describe(t.thumbnailUrl), t.category}
+    return QStringList{t.title, t.videoUrl, describe(t.description), describe(t.thumbnailUrl),
+                       t.category}
         .join(u'|');
 }
 
@@ -35,10 +38,11 @@ QStringList describeAll(const QList<T>& records) {
 QByteArray collection(const QStringList& fieldsPerDocument) {
     QStringList docs;
     for (int i = 0; i < fieldsPerDocument.size(); ++i) {
-        const QString name = QStringLiteral("\"name\": \"projects/p/databases/d/documents/c/doc%1\"").arg(i);
-        const QString fields = fieldsPerDocument[i] == u"-"
-                                   ? QString()
-                                   : QStringLiteral(", \"fields\": {") + fieldsPerDocument[i] + u'}';
+        const QString name =
+            QStringLiteral("\"name\": \"projects/p/databases/d/documents/c/doc%1\"").arg(i);
+        const QString fields = fieldsPerDocument[i] == u"-" ? QString()
+                                                            : QStringLiteral(", \"fields\": {") +
+                                                                  fieldsPerDocument[i] + u'}';
         docs.append(u'{' + name + fields + u'}');
     }
     return (QStringLiteral("{\"documents\": [") + docs.join(u',') + QStringLiteral("]}")).toUtf8();
@@ -58,13 +62,15 @@ protected:
 
 struct CollectionCase {
     const char* name;
-    int status;           // 0: nobody listens on the port
+    int status;  // 0: nobody listens on the port
     QByteArray body;
     QStringList records;  // as describe() gives them
     QString error;        // the whole failure text, or a prefix ending in "*"
 };
 
-void PrintTo(const CollectionCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CollectionCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 void expectFailure(const std::exception_ptr& e, const QString& expected) {
     const QString text = errorText(e);
@@ -83,7 +89,8 @@ TEST_P(TutorialCollectionTest, ReadsTheCollectionAsRecords) {
     std::optional<FirebaseRestService> closed;
     FirebaseRestService* client = &service;
     if (c.status == 0) {
-        closed.emplace(network, QStringLiteral("http://127.0.0.1:%1").arg(LoopbackHttpServer::closedPort()));
+        closed.emplace(network,
+                       QStringLiteral("http://127.0.0.1:%1").arg(LoopbackHttpServer::closedPort()));
         client = &*closed;
     } else {
         server.on(kDocuments + "/tutorials", LoopbackHttpServer::json(c.body, c.status));
@@ -110,26 +117,33 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CollectionCase{"EmptyCollection", 200, "{}", {}, {}},
         CollectionCase{"NullDocuments", 200, R"({"documents": null})", {}, {}},
-        CollectionCase{"AllKindsInOrder", 200,
+        CollectionCase{"AllKindsInOrder",
+                       200,
                        collection({kFullTutorial, R"("title": {"stringValue": "Second"})"}),
                        {"Fees|https://v.example/1|<none>|https://t.example/1.png|Finance",
                         "Second||<none>|<none>|General"},
                        {}},
-        CollectionCase{"MissingFieldsGiveDefaults", 200, collection({"-"}), {"||<none>|<none>|General"}, {}},
-        CollectionCase{"ArrayAndMapValuesAreLeftOut", 200,
+        CollectionCase{
+            "MissingFieldsGiveDefaults", 200, collection({"-"}), {"||<none>|<none>|General"}, {}},
+        CollectionCase{"ArrayAndMapValuesAreLeftOut",
+                       200,
                        collection({R"("title": {"arrayValue": {"values": []}},
                                       "category": {"mapValue": {"fields": {}}})"}),
                        {"||<none>|<none>|General"},
                        {}},
-        CollectionCase{"FieldThatIsNotAnObjectIsIgnored", 200,
+        CollectionCase{"FieldThatIsNotAnObjectIsIgnored",
+                       200,
                        collection({R"("title": "plain", "category": {"stringValue": "C"})"}),
                        {"||<none>|<none>|C"},
                        {}},
-        CollectionCase{"DateTextThatIsNoTimeIsAccepted", 200,
-                       collection({R"("title": {"stringValue": "T"}, "createdAt": {"stringValue": "soon"})"}),
-                       {"T||<none>|<none>|General"},
-                       {}},
-        CollectionCase{"MalformedDocumentsAreSkipped", 200,
+        CollectionCase{
+            "DateTextThatIsNoTimeIsAccepted",
+            200,
+            collection({R"("title": {"stringValue": "T"}, "createdAt": {"stringValue": "soon"})"}),
+            {"T||<none>|<none>|General"},
+            {}},
+        CollectionCase{"MalformedDocumentsAreSkipped",
+                       200,
                        R"({"documents": [
                            "not an object",
                            {"fields": {"title": {"stringValue": "no name"}}},
@@ -143,13 +157,26 @@ INSTANTIATE_TEST_SUITE_P(
                                                        "duration": {"integerValue": "x"}}}]})",
                        {"Kept||<none>|<none>|General"},
                        {}},
-        CollectionCase{"DocumentsNotAList", 200, R"({"documents": {"a": 1}})", {},
-                       "Exception: Failed to fetch tutorials: Exception: \"documents\" is not a list"},
-        CollectionCase{"NotJson", 200, "<html>", {},
+        CollectionCase{
+            "DocumentsNotAList",
+            200,
+            R"({"documents": {"a": 1}})",
+            {},
+            "Exception: Failed to fetch tutorials: Exception: \"documents\" is not a list"},
+        CollectionCase{"NotJson",
+                       200,
+                       "<html>",
+                       {},
                        "Exception: Failed to fetch tutorials: Exception: Invalid JSON: *"},
-        CollectionCase{"ServerError", 500, "oops", {},
+        CollectionCase{"ServerError",
+                       500,
+                       "oops",
+                       {},
                        "Exception: Failed to fetch tutorials: Exception: HTTP 500: oops"},
-        CollectionCase{"ConnectionRefused", 0, {}, {},
+        CollectionCase{"ConnectionRefused",
+                       0,
+                       {},
+                       {},
                        "Exception: Failed to fetch tutorials: Exception: Connection refused"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -172,20 +199,25 @@ INSTANTIATE_TEST_SUITE_P(
     Bodies, LegalCollectionTest,
     ::testing::Values(
         CollectionCase{"MissingFieldsGiveDefaults", 200, collection({"-"}), {"|||active"}, {}},
-        CollectionCase{"DatesAreValidated", 200,
-                       collection({
-                           R"("title": {"stringValue": "ok"}, "type": {"stringValue": "privacy_policy"},
+        CollectionCase{
+            "DatesAreValidated",
+            200,
+            collection({
+                R"("title": {"stringValue": "ok"}, "type": {"stringValue": "privacy_policy"},
                               "isActive": {"booleanValue": false},
                               "createdAt": {"timestampValue": "2024-01-15T10:30:00.123456789Z"},
                               "updatedAt": {"nullValue": null})",
-                           R"("title": {"stringValue": "text date"}, "createdAt": {"stringValue": "soon"})",
-                           R"("title": {"stringValue": "number date"}, "createdAt": {"integerValue": "5"})",
-                           R"("title": {"stringValue": "flag date"}, "updatedAt": {"booleanValue": true})",
-                           R"("title": {"stringValue": "text flag"}, "isActive": {"stringValue": "yes"})",
-                           R"("content": {"stringValue": "Body"}, "isActive": {"booleanValue": null})"}),
-                       {"ok||privacy_policy|inactive", "|Body||inactive"},
-                       {}},
-        CollectionCase{"NotFound", 404, "missing", {},
+                R"("title": {"stringValue": "text date"}, "createdAt": {"stringValue": "soon"})",
+                R"("title": {"stringValue": "number date"}, "createdAt": {"integerValue": "5"})",
+                R"("title": {"stringValue": "flag date"}, "updatedAt": {"booleanValue": true})",
+                R"("title": {"stringValue": "text flag"}, "isActive": {"stringValue": "yes"})",
+                R"("content": {"stringValue": "Body"}, "isActive": {"booleanValue": null})"}),
+            {"ok||privacy_policy|inactive", "|Body||inactive"},
+            {}},
+        CollectionCase{"NotFound",
+                       404,
+                       "missing",
+                       {},
                        "Exception: Failed to fetch legal documents: Exception: HTTP 404: missing"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -200,7 +232,8 @@ TEST_F(FirebaseRestServiceTest, SendsOneGetWithTheJsonContentType) {
 }
 
 TEST(FirestoreDocToMapTest, UnwrapsEachValueKind) {
-    const QByteArray json = R"({"name": "projects/p/databases/d/documents/tutorials/abc", "fields": {
+    const QByteArray json =
+        R"({"name": "projects/p/databases/d/documents/tutorials/abc", "fields": {
         "text": {"stringValue": "a"},
         "realFromNumber": {"doubleValue": 4}, "realFromText": {"doubleValue": "2.5"},
         "realUnreadable": {"doubleValue": "x"},

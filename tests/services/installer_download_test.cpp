@@ -61,7 +61,9 @@ struct ProgressCase {
     bool totalKnown;
 };
 
-void PrintTo(const ProgressCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ProgressCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DownloadProgressTest : public InstallerDownloadTest,
                              public ::testing::WithParamInterface<ProgressCase> {};
@@ -73,7 +75,8 @@ TEST_P(DownloadProgressTest, ReportsReceivedAndTotalBytes) {
     r.framing = c.framing;
     // deflate is zlib data: qCompress without its 4-byte length prefix.
     r.body = c.contentEncoding.isEmpty() ? content : qCompress(content).mid(4);
-    if (!c.contentEncoding.isEmpty()) r.header("Content-Encoding", c.contentEncoding);
+    if (!c.contentEncoding.isEmpty())
+        r.header("Content-Encoding", c.contentEncoding);
     // QNetworkReply reports progress at most every 100 ms or so.
     r.pieceSize = 24 * 1024;
     r.pieceIntervalMs = 120;
@@ -100,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ProgressCase{"ContentLength", Framing::ContentLength, {}, true},
                       ProgressCase{"Chunked", Framing::Chunked, {}, false},
                       ProgressCase{"CloseDelimited", Framing::CloseDelimited, {}, false},
-                      ProgressCase{"CompressedWithLength", Framing::ContentLength, "deflate", false}),
+                      ProgressCase{"CompressedWithLength", Framing::ContentLength, "deflate",
+                                   false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InstallerDownloadTest, FollowsFiveRedirectsButNotSix) {
@@ -110,7 +114,8 @@ TEST_F(InstallerDownloadTest, FollowsFiveRedirectsButNotSix) {
         QDir().mkpath(folder());
         const QString prefix = QStringLiteral("/hop%1-").arg(hops);
         for (int i = 0; i < hops; ++i) {
-            const QString next = prefix + (i + 1 < hops ? QString::number(i + 1) : QStringLiteral("end"));
+            const QString next =
+                prefix + (i + 1 < hops ? QString::number(i + 1) : QStringLiteral("end"));
             // Relative and absolute targets alike.
             server.on(prefix + QString::number(i),
                       LoopbackHttpServer::redirect(i % 2 ? next : server.url(next).toString()));
@@ -147,8 +152,9 @@ TEST_F(InstallerDownloadTest, FailedDownloadsLeaveNothing) {
     server.on("/no-target", LoopbackHttpServer::text("choose one", 300));
     // 0.0.0.0 reaches this machine, so a redirect that was not refused would show
     // up at the server.
-    server.on("/insecure-redirect", LoopbackHttpServer::redirect(
-                                        QStringLiteral("http://0.0.0.0:%1/final").arg(server.port())));
+    server.on(
+        "/insecure-redirect",
+        LoopbackHttpServer::redirect(QStringLiteral("http://0.0.0.0:%1/final").arg(server.port())));
     server.on("/final", LoopbackHttpServer::text("installer"));
 
     const struct {
@@ -187,8 +193,8 @@ TEST(DownloadProgressTextTest, FormatsSizesAndPercentage) {
     const struct {
         qint64 bytes;
         const char* text;
-    } sizes[] = {{0, "0 B"},           {1023, "1023 B"},           {1024, "1.0 KB"},
-                 {1536, "1.5 KB"},     {1048575, "1024.0 KB"},     {1048576, "1.0 MB"},
+    } sizes[] = {{0, "0 B"},         {1023, "1023 B"},       {1024, "1.0 KB"},
+                 {1536, "1.5 KB"},   {1048575, "1024.0 KB"}, {1048576, "1.0 MB"},
                  {5767168, "5.5 MB"}};
     for (const auto& s : sizes) EXPECT_EQ(formatSize(s.bytes), s.text) << s.bytes;
 

@@ -4,9 +4,9 @@
 #include "services/firebase_rest_service.h"
 #include "support/fake_installer_platform.h"
 #include "support/loopback_http_server.h"
+#include "support/qt_printers.h"
 #include "support/recording_launcher.h"
 #include "support/scripted_update_ui.h"
-#include "support/qt_printers.h"
 #include "support/test_env.h"
 
 #include <QDir>
@@ -21,8 +21,8 @@ using namespace std::chrono_literals;
 
 const QString kUpdatePath =
     QStringLiteral("/v1/projects/halcyn-902/databases/(default)/documents/appUpdates/halcyn");
-const QString kFetchFailed =
-    QStringLiteral("Failed to check for updates: Exception: Unable to fetch update information from Firebase");
+const QString kFetchFailed = QStringLiteral(
+    "Failed to check for updates: Exception: Unable to fetch update information from Firebase");
 
 QByteArray updateDocument(const QByteArray& fields) {
     return R"({"name": "projects/halcyn-902/databases/(default)/documents/appUpdates/halcyn", "fields": {)" +
@@ -87,9 +87,12 @@ struct CheckCase {
     QString shown;  // version|link|whatNew|required of the update dialog
 };
 
-void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CheckCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
-class ManualCheckTest : public UpdateCheckerTest, public ::testing::WithParamInterface<CheckCase> {};
+class ManualCheckTest : public UpdateCheckerTest,
+                        public ::testing::WithParamInterface<CheckCase> {};
 
 TEST_P(ManualCheckTest, ShowsTheOutcome) {
     const CheckCase& c = GetParam();
@@ -101,8 +104,10 @@ TEST_P(ManualCheckTest, ShowsTheOutcome) {
     if (!c.shown.isEmpty()) {
         ASSERT_TRUE(ui->shownUpdate);
         const UpdateInfo& i = *ui->shownUpdate;
-        EXPECT_EQ(QStringList({i.version, i.link, i.whatNew, i.isRequired ? "required" : "optional"}).join(u'|'),
-                  c.shown);
+        EXPECT_EQ(
+            QStringList({i.version, i.link, i.whatNew, i.isRequired ? "required" : "optional"})
+                .join(u'|'),
+            c.shown);
     }
     // The cause of a failed read goes to the log only.
     EXPECT_EQ(log.contains("Firebase API failed: "), c.events.last().startsWith("error: "));
@@ -114,19 +119,40 @@ const QStringList kFailed{"checking", "checking closed", "error: " + kFetchFaile
 INSTANTIATE_TEST_SUITE_P(
     Documents, ManualCheckTest,
     ::testing::Values(
-        CheckCase{"SameVersion", 200, updateDocument(R"("version": {"stringValue": "1.0.0"})"), kUpToDate, {}},
-        CheckCase{"Newer", 200, updateDocument(kNewerFields),
-                  {"checking", "checking closed", "update 1.2.0"}, "1.2.0|https://dl.example/setup.exe||optional"},
-        CheckCase{"Required", 200,
-                  updateDocument(R"("version": {"stringValue": "2"}, "whatNew": {"stringValue": "Fixes"},
+        CheckCase{"SameVersion",
+                  200,
+                  updateDocument(R"("version": {"stringValue": "1.0.0"})"),
+                  kUpToDate,
+                  {}},
+        CheckCase{"Newer",
+                  200,
+                  updateDocument(kNewerFields),
+                  {"checking", "checking closed", "update 1.2.0"},
+                  "1.2.0|https://dl.example/setup.exe||optional"},
+        CheckCase{
+            "Required",
+            200,
+            updateDocument(R"("version": {"stringValue": "2"}, "whatNew": {"stringValue": "Fixes"},
                                     "isRequired": {"booleanValue": true}, "build": {"integerValue": "x"})"),
-                  {"checking", "checking closed", "update 2"}, "2||Fixes|required"},
+            {"checking", "checking closed", "update 2"},
+            "2||Fixes|required"},
         CheckCase{"MissingVersion", 200, updateDocument(""), kUpToDate, {}},
-        CheckCase{"VersionAsDouble", 200, updateDocument(R"("version": {"doubleValue": 2.0})"), kUpToDate, {}},
-        CheckCase{"VersionAsInteger", 200, updateDocument(R"("version": {"integerValue": "2"})"), kFailed, {}},
-        CheckCase{"RequiredAsText", 200,
-                  updateDocument(R"("version": {"stringValue": "2"}, "isRequired": {"stringValue": "yes"})"),
-                  kFailed, {}},
+        CheckCase{"VersionAsDouble",
+                  200,
+                  updateDocument(R"("version": {"doubleValue": 2.0})"),
+                  kUpToDate,
+                  {}},
+        CheckCase{"VersionAsInteger",
+                  200,
+                  updateDocument(R"("version": {"integerValue": "2"})"),
+                  kFailed,
+                  {}},
+        CheckCase{"RequiredAsText",
+                  200,
+                  updateDocument(
+                      R"("version": {"stringValue": "2"}, "isRequired": {"stringValue": "yes"})"),
+                  kFailed,
+                  {}},
         CheckCase{"NoFields", 200, R"({"name": "x"})", kFailed, {}},
         CheckCase{"NotJson", 200, "<html>", kFailed, {}},
         CheckCase{"ServerError", 500, R"({"error": "down"})", kFailed, {}}),
@@ -159,7 +185,8 @@ TEST_F(UpdateCheckerTest, AutomaticCheckRunsOncePerCheckerAndFailsSilently) {
     LogCapture log;
     await(checker->checkForUpdate(ui));
     EXPECT_TRUE(ui->events.isEmpty());
-    EXPECT_TRUE(log.contains("Auto update check failed: Exception: Unable to fetch update information from Firebase"));
+    EXPECT_TRUE(log.contains(
+        "Auto update check failed: Exception: Unable to fetch update information from Firebase"));
 
     serveUpdate(kNewerFields);
     await(checker->checkForUpdate(ui));
@@ -190,9 +217,13 @@ TEST(VersionComparisonTest, ComparesNumericPartsWithMissingPartsAsZero) {
         const char* version;
         bool newer;
     } cases[] = {
-        {"1.0.1", true},  {"1.1", true},        {"2", true},      {"1.0.0.1", true}, {"10.0.0", true},
-        {"1.0.0", false}, {"1.0", false},       {"0.9.9", false}, {"", false},       {"1.0.0.0", false},
-        {"1.0.1-beta", false}, {"1..1", false}, {"1.0.x", false}, {"99999999999999999999", false},
+        {"1.0.1", true},       {"1.1", true},
+        {"2", true},           {"1.0.0.1", true},
+        {"10.0.0", true},      {"1.0.0", false},
+        {"1.0", false},        {"0.9.9", false},
+        {"", false},           {"1.0.0.0", false},
+        {"1.0.1-beta", false}, {"1..1", false},
+        {"1.0.x", false},      {"99999999999999999999", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(UpdateChecker::isVersionNewer(c.version), c.newer) << c.version;
@@ -223,12 +254,13 @@ TEST_F(UpdateCheckerTest, VisitOpensOnlySecureLinks) {
         launcher.openSucceeds = c.opens;
         ui = std::make_shared<ScriptedUpdateUi>();
         ui->pressVisit = true;
-        serveUpdate(R"("version": {"stringValue": "1.2.0"}, "link": {"stringValue": ")" + QByteArray(c.link) +
-                    R"("})");
+        serveUpdate(R"("version": {"stringValue": "1.2.0"}, "link": {"stringValue": ")" +
+                    QByteArray(c.link) + R"("})");
         await(checker->checkForUpdateFromButton(ui));
 
         QStringList expected{"checking", "checking closed", "update 1.2.0", "visit"};
-        if (!c.error.isEmpty()) expected.append("error: " + c.error);
+        if (!c.error.isEmpty())
+            expected.append("error: " + c.error);
         EXPECT_EQ(ui->events, expected);
         const bool attempted = c.canOpen && QByteArray(c.link) == "https://dl.example/setup.exe";
         EXPECT_EQ(launcher.openedUrls, attempted ? QList<QUrl>{QUrl(c.link)} : QList<QUrl>{});
@@ -243,7 +275,9 @@ struct DownloadCase {
     bool sized;  // progress reports reach the dialog
 };
 
-void PrintTo(const DownloadCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DownloadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 LoopbackHttpServer::Response installer(LoopbackHttpServer::Framing framing, int status = 200) {
     LoopbackHttpServer::Response r;
@@ -255,7 +289,8 @@ LoopbackHttpServer::Response installer(LoopbackHttpServer::Framing framing, int 
     return r;
 }
 
-class DownloadFlowTest : public UpdateCheckerTest, public ::testing::WithParamInterface<DownloadCase> {};
+class DownloadFlowTest : public UpdateCheckerTest,
+                         public ::testing::WithParamInterface<DownloadCase> {};
 
 TEST_P(DownloadFlowTest, DownloadsThenOffersTheInstaller) {
     const DownloadCase& c = GetParam();
@@ -266,7 +301,8 @@ TEST_P(DownloadFlowTest, DownloadsThenOffersTheInstaller) {
 
     EXPECT_EQ(ui->events, c.events);
     const bool succeeded = c.events.last().startsWith("install ");
-    EXPECT_EQ(filesWritten(), succeeded ? QStringList{"Downloads/Halcyn_v1.2.0_Setup.exe"} : QStringList{});
+    EXPECT_EQ(filesWritten(),
+              succeeded ? QStringList{"Downloads/Halcyn_v1.2.0_Setup.exe"} : QStringList{});
     EXPECT_EQ(!ui->progress.isEmpty(), c.sized);
     for (const DownloadProgress& p : ui->progress) EXPECT_EQ(p.total, 300 * 1024);
     if (c.sized) {
@@ -283,13 +319,21 @@ const QStringList kDownloaded{"download", "download closed", "install Halcyn_v1.
 INSTANTIATE_TEST_SUITE_P(
     Responses, DownloadFlowTest,
     ::testing::Values(
-        DownloadCase{"WithLength", installer(LoopbackHttpServer::Framing::ContentLength), false, kDownloaded, true},
-        DownloadCase{"WithoutLength", installer(LoopbackHttpServer::Framing::Chunked), false, kDownloaded, false},
+        DownloadCase{"WithLength", installer(LoopbackHttpServer::Framing::ContentLength), false,
+                     kDownloaded, true},
+        DownloadCase{"WithoutLength", installer(LoopbackHttpServer::Framing::Chunked), false,
+                     kDownloaded, false},
         // Escape closed the dialog: the download goes on and the install dialog follows.
-        DownloadCase{"DialogEscaped", installer(LoopbackHttpServer::Framing::ContentLength), true,
-                     {"download", "download escaped", "install Halcyn_v1.2.0_Setup.exe"}, false},
-        DownloadCase{"NotFound", installer(LoopbackHttpServer::Framing::ContentLength, 404), false,
-                     {"download", "download failed: Exception: HTTP status 404"}, false}),
+        DownloadCase{"DialogEscaped",
+                     installer(LoopbackHttpServer::Framing::ContentLength),
+                     true,
+                     {"download", "download escaped", "install Halcyn_v1.2.0_Setup.exe"},
+                     false},
+        DownloadCase{"NotFound",
+                     installer(LoopbackHttpServer::Framing::ContentLength, 404),
+                     false,
+                     {"download", "download failed: Exception: HTTP status 404"},
+                     false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UpdateCheckerTest, InstallerAlreadyThereIsNotFetchedAgain) {
@@ -316,7 +360,8 @@ TEST_F(UpdateCheckerTest, DocumentsServeWhenThereIsNoDownloadsFolder) {
     folders.documentsPath.reset();
     ui->events.clear();
     await(checker->downloadAndInstall(ui, newer(server.url("/setup.exe").toString())));
-    EXPECT_EQ(ui->events, QStringList{"error: Download failed: Exception: No Downloads or Documents folder"});
+    EXPECT_EQ(ui->events,
+              QStringList{"error: Download failed: Exception: No Downloads or Documents folder"});
 }
 
 // 0.0.0.0 reaches this machine, so a link that was not refused would show up
@@ -336,7 +381,8 @@ TEST_F(UpdateCheckerTest, UnsafeVersionsAndLinksAreRefusedBeforeAnythingIsWritte
         {"..", safeLink, "The version \"..\" cannot name an installer file"},
         {"1.2 .0", safeLink, "The version \"1.2 .0\" cannot name an installer file"},
         {"1.2.0", QStringLiteral("http://0.0.0.0:%1/setup.exe").arg(server.port()),
-         QStringLiteral("The download link is not a secure web address: http://0.0.0.0:%1/setup.exe")
+         QStringLiteral(
+             "The download link is not a secure web address: http://0.0.0.0:%1/setup.exe")
              .arg(server.port())},
     };
     for (const auto& c : cases) {
@@ -366,7 +412,8 @@ TEST_F(UpdateCheckerTest, OpenFileLaunchesOnlyAVerifiedInstallerOfThePublisher) 
          "Failed to open file: the installer is signed by \"Mallory Ltd\", not by \"Halcyn\""},
         {"Unsigned", SignatureVerdict{false, {}, "the file is not signed"}, true, true,
          "Failed to open file: the file is not signed"},
-        {"CannotOpen", SignatureVerdict{true, "Halcyn", {}}, false, true, "Unable to open the downloaded file"},
+        {"CannotOpen", SignatureVerdict{true, "Halcyn", {}}, false, true,
+         "Unable to open the downloaded file"},
         {"OpenFails", SignatureVerdict{true, "Halcyn", {}}, true, false,
          "Failed to open file: the system could not open Halcyn_v1.2.0_Setup.exe"},
 #ifndef Q_OS_WIN
@@ -384,8 +431,10 @@ TEST_F(UpdateCheckerTest, OpenFileLaunchesOnlyAVerifiedInstallerOfThePublisher) 
         launcher.canOpen = c.canOpen;
         launcher.openSucceeds = c.opens;
         signatures.checked.clear();
-        if (c.verdict) signatures.verdict = *c.verdict;
-        std::unique_ptr<UpdateChecker> subject = makeChecker(c.verdict ? signatures : *platformVerifier);
+        if (c.verdict)
+            signatures.verdict = *c.verdict;
+        std::unique_ptr<UpdateChecker> subject =
+            makeChecker(c.verdict ? signatures : *platformVerifier);
         ui = std::make_shared<ScriptedUpdateUi>();
         ui->installAnswer = UpdateUi::InstallAnswer::OpenFile;
 
@@ -396,7 +445,8 @@ TEST_F(UpdateCheckerTest, OpenFileLaunchesOnlyAVerifiedInstallerOfThePublisher) 
         QStringList expected;
         for (int round = 0; round < 2; ++round) {
             expected.append("install Halcyn_v1.2.0_Setup.exe");
-            if (!c.error.isEmpty()) expected.append("error: " + c.error);
+            if (!c.error.isEmpty())
+                expected.append("error: " + c.error);
         }
         EXPECT_EQ(ui->events, expected);
         if (c.verdict) {

@@ -34,7 +34,8 @@ void AppTest::TearDown() {
 }
 
 AppContext& AppTest::makeContext(const std::function<void(AppContext::Services&)>& configure) {
-    test = std::make_unique<TestAppContext>(path(), QStringLiteral("http://127.0.0.1:9"), configure);
+    test =
+        std::make_unique<TestAppContext>(path(), QStringLiteral("http://127.0.0.1:9"), configure);
     dialogs = test->fileDialogs;
     systemTheme = test->systemTheme;
     context = test->context.get();
@@ -42,7 +43,8 @@ AppContext& AppTest::makeContext(const std::function<void(AppContext::Services&)
 }
 
 HalcynApp& AppTest::startApp() {
-    if (!context) makeContext();
+    if (!context)
+        makeContext();
     app = std::make_unique<HalcynApp>(*context);
     app->start();
     return *app;
@@ -54,7 +56,8 @@ void AppTest::stopApp() {
 }
 
 void AppTest::waitForQuiet() {
-    if (!context) return;
+    if (!context)
+        return;
     AppContext& c = *context;
     // A store may go on reading (its whole-table figures) after its loading flag is down:
     // quiet means no notification while the database's queue runs empty.
@@ -83,11 +86,13 @@ void AppTest::waitForQuiet() {
 
 fluent::ContentDialog* AppTest::openDialog() {
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* d = qobject_cast<fluent::ContentDialog*>(w); d && d->isVisible()) return d;
+        if (auto* d = qobject_cast<fluent::ContentDialog*>(w); d && d->isVisible())
+            return d;
     }
     for (QWidget* w : QApplication::topLevelWidgets()) {
         for (auto* d : w->findChildren<fluent::ContentDialog*>()) {
-            if (d->isVisible()) return d;
+            if (d->isVisible())
+                return d;
         }
     }
     return nullptr;
@@ -97,14 +102,16 @@ bool AppTest::answerDialog(const QString& title, const QString& button) {
     fluent::ContentDialog* dialog = nullptr;
     const bool shown = waitUntil([&] {
         dialog = openDialog();
-        if (!dialog) return false;
+        if (!dialog)
+            return false;
         auto* t = dialog->findChild<QLabel*>(QStringLiteral("dialogTitle"));
         return t && t->text() == title;
     });
-    if (!shown) return false;
+    if (!shown)
+        return false;
     auto* b = dialog->findChild<fluent::Button*>(button);
-    if (!b) return false;
+    if (!b)
+        return false;
     b->click();
     return waitUntil([dialog] { return openDialog() != dialog; });
 }
-

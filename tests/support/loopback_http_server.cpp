@@ -8,7 +8,8 @@
 
 #include <memory>
 
-LoopbackHttpServer::Response& LoopbackHttpServer::Response::header(QByteArray name, QByteArray value) {
+LoopbackHttpServer::Response& LoopbackHttpServer::Response::header(QByteArray name,
+                                                                   QByteArray value) {
     headers.append({std::move(name), std::move(value)});
     return *this;
 }
@@ -46,15 +47,21 @@ LoopbackHttpServer::LoopbackHttpServer(QObject* parent)
 
 LoopbackHttpServer::~LoopbackHttpServer() = default;
 
-bool LoopbackHttpServer::isListening() const { return m_server->isListening(); }
+bool LoopbackHttpServer::isListening() const {
+    return m_server->isListening();
+}
 
-quint16 LoopbackHttpServer::port() const { return m_server->serverPort(); }
+quint16 LoopbackHttpServer::port() const {
+    return m_server->serverPort();
+}
 
 QString LoopbackHttpServer::baseUrl() const {
     return QStringLiteral("http://127.0.0.1:") + QString::number(port());
 }
 
-QUrl LoopbackHttpServer::url(const QString& path) const { return QUrl(baseUrl() + path); }
+QUrl LoopbackHttpServer::url(const QString& path) const {
+    return QUrl(baseUrl() + path);
+}
 
 void LoopbackHttpServer::on(const QString& path, Response response) {
     m_routes.insert(path, std::move(response));
@@ -63,7 +70,8 @@ void LoopbackHttpServer::on(const QString& path, Response response) {
 QList<LoopbackHttpServer::Request> LoopbackHttpServer::requestsFor(const QString& path) const {
     QList<Request> found;
     for (const Request& r : m_requests)
-        if (r.path == path) found.append(r);
+        if (r.path == path)
+            found.append(r);
     return found;
 }
 
@@ -91,9 +99,11 @@ void LoopbackHttpServer::onConnection() {
 void LoopbackHttpServer::serveNext(QTcpSocket* socket) {
     Connection& connection = m_connections[socket];
     connection.buffer += socket->readAll();
-    if (connection.busy) return;
+    if (connection.busy)
+        return;
     const qsizetype end = connection.buffer.indexOf("\r\n\r\n");
-    if (end < 0) return;
+    if (end < 0)
+        return;
     const QList<QByteArray> lines = connection.buffer.left(end).split('\n');
     connection.buffer.remove(0, end + 4);
 
@@ -103,10 +113,12 @@ void LoopbackHttpServer::serveNext(QTcpSocket* socket) {
     const QByteArray target = first.value(1);
     const qsizetype q = target.indexOf('?');
     request.path = QUrl::fromPercentEncoding(q < 0 ? target : target.left(q));
-    if (q >= 0) request.query = target.mid(q + 1);
+    if (q >= 0)
+        request.query = target.mid(q + 1);
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const qsizetype colon = lines[i].indexOf(':');
-        if (colon <= 0) continue;
+        if (colon <= 0)
+            continue;
         request.headers.insert(lines[i].left(colon).trimmed().toLower(),
                                lines[i].mid(colon + 1).trimmed());
     }
@@ -119,20 +131,28 @@ void LoopbackHttpServer::serveNext(QTcpSocket* socket) {
     connection.busy = true;
     QPointer<QTcpSocket> guarded(socket);
     QTimer::singleShot(response.delayMs, this, [this, guarded, response] {
-        if (guarded) respond(guarded, response);
+        if (guarded)
+            respond(guarded, response);
     });
 }
 
 namespace {
 QByteArray reasonPhrase(int status) {
     switch (status) {
-    case 200: return "OK";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 307: return "Temporary Redirect";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    default: return "Status";
+        case 200:
+            return "OK";
+        case 301:
+            return "Moved Permanently";
+        case 302:
+            return "Found";
+        case 307:
+            return "Temporary Redirect";
+        case 404:
+            return "Not Found";
+        case 500:
+            return "Internal Server Error";
+        default:
+            return "Status";
     }
 }
 
@@ -159,24 +179,30 @@ struct BodyWriter {
 
     // Sends the next piece; false once the response is complete.
     bool step() {
-        if (!socket) return false;
-        const qsizetype limit = dropAfter >= 0 ? qMin<qsizetype>(dropAfter, body.size()) : body.size();
+        if (!socket)
+            return false;
+        const qsizetype limit =
+            dropAfter >= 0 ? qMin<qsizetype>(dropAfter, body.size()) : body.size();
         if (sent < limit) {
-            const qsizetype n = pieceSize > 0 ? qMin<qsizetype>(pieceSize, limit - sent) : limit - sent;
+            const qsizetype n =
+                pieceSize > 0 ? qMin<qsizetype>(pieceSize, limit - sent) : limit - sent;
             writePiece(body.mid(sent, n));
             sent += n;
-            if (sent < limit) return true;
+            if (sent < limit)
+                return true;
         }
-        if (dropAfter < 0 && framing == LoopbackHttpServer::Framing::Chunked) socket->write("0\r\n\r\n");
-        if (closesConnection()) socket->disconnectFromHost();
+        if (dropAfter < 0 && framing == LoopbackHttpServer::Framing::Chunked)
+            socket->write("0\r\n\r\n");
+        if (closesConnection())
+            socket->disconnectFromHost();
         return false;
     }
 };
 }  // namespace
 
 void LoopbackHttpServer::respond(QTcpSocket* socket, const Response& response) {
-    auto writer = std::make_shared<BodyWriter>(
-        BodyWriter{socket, response.body, response.framing, response.pieceSize, response.dropAfterBytes});
+    auto writer = std::make_shared<BodyWriter>(BodyWriter{
+        socket, response.body, response.framing, response.pieceSize, response.dropAfterBytes});
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' +
                       reasonPhrase(response.status) + "\r\n";
     for (const auto& [name, value] : response.headers) head += name + ": " + value + "\r\n";
@@ -185,11 +211,14 @@ void LoopbackHttpServer::respond(QTcpSocket* socket, const Response& response) {
     } else if (response.framing == Framing::Chunked) {
         head += "Transfer-Encoding: chunked\r\n";
     }
-    if (writer->closesConnection()) head += "Connection: close\r\n";
+    if (writer->closesConnection())
+        head += "Connection: close\r\n";
     socket->write(head + "\r\n");
 
-    const auto finished = [this, guarded = QPointer<QTcpSocket>(socket), closes = writer->closesConnection()] {
-        if (!guarded || closes) return;
+    const auto finished = [this, guarded = QPointer<QTcpSocket>(socket),
+                           closes = writer->closesConnection()] {
+        if (!guarded || closes)
+            return;
         m_connections[guarded].busy = false;
         serveNext(guarded);
     };
@@ -199,7 +228,8 @@ void LoopbackHttpServer::respond(QTcpSocket* socket, const Response& response) {
     }
     auto* timer = new QTimer(socket);
     connect(timer, &QTimer::timeout, socket, [writer, timer, finished] {
-        if (writer->step()) return;
+        if (writer->step())
+            return;
         timer->deleteLater();
         timer->stop();
         finished();

@@ -20,9 +20,9 @@ class LoopbackHttpServer : public QObject {
     Q_OBJECT
 public:
     enum class Framing {
-        ContentLength,  // "Content-Length" announces the size
-        Chunked,        // "Transfer-Encoding: chunked", one chunk per piece
-        CloseDelimited, // no size; the body ends when the connection closes
+        ContentLength,   // "Content-Length" announces the size
+        Chunked,         // "Transfer-Encoding: chunked", one chunk per piece
+        CloseDelimited,  // no size; the body ends when the connection closes
     };
 
     struct Response {

@@ -2,12 +2,15 @@
 
 #include "platform/sql_value.h"
 
-void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 void PrintTo(const QStringList& l, std::ostream* os) {
     *os << '[';
     for (qsizetype i = 0; i < l.size(); ++i) {
-        if (i) *os << ", ";
+        if (i)
+            *os << ", ";
         PrintTo(l[i], os);
     }
     *os << ']';
@@ -22,4 +25,6 @@ void PrintTo(const SqlValue& v, std::ostream* os) {
     *os << kinds[int(v.type())] << '(' << v.toDisplayString().toStdString() << ')';
 }
 
-void PrintTo(const QUrl& u, std::ostream* os) { *os << u.toString().toStdString(); }
+void PrintTo(const QUrl& u, std::ostream* os) {
+    *os << u.toString().toStdString();
+}

@@ -50,7 +50,7 @@ struct StoreCall {
     const char* what;
     std::function<QCoro::Task<bool>()> run;
     int notifications = 1;
-    const char* note = nullptr;  // what else the case checks, such as a log line
+    const char* note = nullptr;   // what else the case checks, such as a log line
     const char* cause = nullptr;  // the failure's own text, when it is not the table's usual one
 };
 QCoro::Task<bool> asFalse(QCoro::Task<> task);

@@ -5,7 +5,8 @@ class RecordedChecking : public UpdateUi::ClosableView {
 public:
     explicit RecordedChecking(QStringList& events) : m_events(events) {}
     void close() override {
-        if (m_open) m_events.append(QStringLiteral("checking closed"));
+        if (m_open)
+            m_events.append(QStringLiteral("checking closed"));
         m_open = false;
     }
 
@@ -18,13 +19,16 @@ class RecordedDownload : public UpdateUi::DownloadView {
 public:
     RecordedDownload(ScriptedUpdateUi& ui, bool open) : m_ui(ui), m_open(open) {}
     void setProgress(const DownloadProgress& p) override {
-        if (m_open) m_ui.progress.append(p);
+        if (m_open)
+            m_ui.progress.append(p);
     }
     void setFailed(const QString& message) override {
-        if (m_open) m_ui.events.append(QStringLiteral("download failed: ") + message);
+        if (m_open)
+            m_ui.events.append(QStringLiteral("download failed: ") + message);
     }
     void close() override {
-        if (m_open) m_ui.events.append(QStringLiteral("download closed"));
+        if (m_open)
+            m_ui.events.append(QStringLiteral("download closed"));
         m_open = false;
     }
 
@@ -44,8 +48,8 @@ QCoro::Task<> ScriptedUpdateUi::showUpToDate() {
     co_return;
 }
 
-QCoro::Task<UpdateUi::UpdateAnswer> ScriptedUpdateUi::showUpdateAvailable(UpdateInfo info,
-                                                                         std::function<void()> visit) {
+QCoro::Task<UpdateUi::UpdateAnswer> ScriptedUpdateUi::showUpdateAvailable(
+    UpdateInfo info, std::function<void()> visit) {
     events.append(QStringLiteral("update ") + info.version);
     shownUpdate = info;
     if (pressVisit) {
@@ -62,7 +66,8 @@ QCoro::Task<> ScriptedUpdateUi::showError(QString message) {
 
 std::unique_ptr<UpdateUi::DownloadView> ScriptedUpdateUi::showDownload() {
     events.append(QStringLiteral("download"));
-    if (escapeDownload) events.append(QStringLiteral("download escaped"));
+    if (escapeDownload)
+        events.append(QStringLiteral("download escaped"));
     return std::make_unique<RecordedDownload>(*this, !escapeDownload);
 }
 

@@ -27,7 +27,8 @@ public:
 
     std::unique_ptr<ClosableView> showChecking() override;
     QCoro::Task<> showUpToDate() override;
-    QCoro::Task<UpdateAnswer> showUpdateAvailable(UpdateInfo info, std::function<void()> visit) override;
+    QCoro::Task<UpdateAnswer> showUpdateAvailable(UpdateInfo info,
+                                                  std::function<void()> visit) override;
     QCoro::Task<> showError(QString message) override;
     std::unique_ptr<DownloadView> showDownload() override;
     QCoro::Task<InstallAnswer> showInstall(QString fileName) override;

@@ -63,8 +63,8 @@ qint64 subject(const SqliteDatabase::Handle& db, const Subject& s) {
     return insert(db,
                   "INSERT INTO subjects (name, code, description, is_active, created_at, "
                   "updated_at) VALUES (?, ?, ?, ?, ?, ?)",
-                  {s.name, SqlValue::from(s.code), SqlValue::from(s.description),
-                   s.active ? 1 : 0, kCreated, kCreated});
+                  {s.name, SqlValue::from(s.code), SqlValue::from(s.description), s.active ? 1 : 0,
+                   kCreated, kCreated});
 }
 
 void exec(const SqliteDatabase::Handle& db, const QString& sql, const SqlArgs& args) {

@@ -43,7 +43,8 @@ TestAppContext::TestAppContext(const QString& folder, QString remoteHost,
     s.printShare = std::move(p);
     s.remoteHost = std::move(remoteHost);
     s.preferencesFile = QDir(folder).filePath(QStringLiteral("preferences.ini"));
-    if (configure) configure(s);
+    if (configure)
+        configure(s);
     context = std::make_unique<AppContext>(std::move(s), shortTimings());
 }
 

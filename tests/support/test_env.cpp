@@ -14,13 +14,17 @@ void TempDirTest::SetUp() {
     qunsetenv("USERPROFILE");
 }
 
-void TempDirTest::TearDown() { qunsetenv("LOCALAPPDATA"); }
+void TempDirTest::TearDown() {
+    qunsetenv("LOCALAPPDATA");
+}
 
 QString TempDirTest::path(const QString& name) const {
     return name.isEmpty() ? m_dir.path() : QDir(m_dir.path()).filePath(name);
 }
 
-QString TempDirTest::databasePath() const { return path(QStringLiteral("Halcyn/halcyn.db")); }
+QString TempDirTest::databasePath() const {
+    return path(QStringLiteral("Halcyn/halcyn.db"));
+}
 
 namespace {
 std::mutex g_logMutex;
@@ -30,7 +34,8 @@ int g_captures = 0;
 
 LogCapture::LogCapture() {
     std::lock_guard lock(g_logMutex);
-    if (g_captures++ == 0) g_lines.clear();
+    if (g_captures++ == 0)
+        g_lines.clear();
     m_previous = qInstallMessageHandler(&LogCapture::handler);
 }
 
@@ -52,14 +57,16 @@ QStringList LogCapture::lines() const {
 
 bool LogCapture::contains(const QString& needle) const {
     for (const QString& l : lines())
-        if (l.contains(needle)) return true;
+        if (l.contains(needle))
+            return true;
     return false;
 }
 
 bool waitUntil(const std::function<bool()>& predicate, int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);
     while (!predicate()) {
-        if (deadline.hasExpired()) return false;
+        if (deadline.hasExpired())
+            return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         // Outside an event loop deleteLater() waits for this explicit call.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

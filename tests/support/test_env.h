@@ -67,11 +67,13 @@ T await(QCoro::Task<T>&& task) {
     std::exception_ptr error;
     if constexpr (std::is_void_v<T>) {
         QCoro::waitFor(test_detail::captureVoid(std::move(task), &error));
-        if (error) std::rethrow_exception(error);
+        if (error)
+            std::rethrow_exception(error);
     } else {
         std::optional<T> out;
         QCoro::waitFor(test_detail::capture<T>(std::move(task), &out, &error));
-        if (error) std::rethrow_exception(error);
+        if (error)
+            std::rethrow_exception(error);
         return std::move(*out);
     }
 }
@@ -81,11 +83,13 @@ T await(QFuture<T> future) {
     std::exception_ptr error;
     if constexpr (std::is_void_v<T>) {
         QCoro::waitFor(test_detail::captureVoid(std::move(future), &error));
-        if (error) std::rethrow_exception(error);
+        if (error)
+            std::rethrow_exception(error);
     } else {
         std::optional<T> out;
         QCoro::waitFor(test_detail::capture<T>(std::move(future), &out, &error));
-        if (error) std::rethrow_exception(error);
+        if (error)
+            std::rethrow_exception(error);
         return std::move(*out);
     }
 }

@@ -11,8 +11,6 @@
 #include <QLayout>
 #include <QTest>
 
-
-
 QStringList visibleLabelTexts(const QWidget* root) {
     QStringList texts;
     for (const QLabel* label : root->findChildren<QLabel*>()) {

@@ -9,7 +9,9 @@ bool DesktopLauncher::canOpenUrl(const QUrl& url) const {
     return url.isValid() && !url.scheme().isEmpty();
 }
 
-bool DesktopLauncher::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
+bool DesktopLauncher::openUrl(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
+}
 
 bool DesktopLauncher::canOpenLocalFile(const QString& path) const {
     return QFileInfo(path).isFile();

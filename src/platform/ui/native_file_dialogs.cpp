@@ -9,7 +9,8 @@
 namespace {
 
 QWidget* dialogParent(QWidget* anchor) {
-    if (anchor) return anchor->window();
+    if (anchor)
+        return anchor->window();
     return QApplication::activeWindow();
 }
 
@@ -18,7 +19,8 @@ QCoro::Task<std::optional<QString>> runDialog(QPointer<QFileDialog> dialog) {
     std::optional<QString> path;
     if (dialog && result == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
         path = dialog->selectedFiles().first();
-    if (dialog) dialog->deleteLater();
+    if (dialog)
+        dialog->deleteLater();
     co_return path;
 }
 
