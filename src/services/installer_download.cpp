@@ -49,38 +49,72 @@ QString statusFailure(int status) {
 }  // namespace
 
 QCoro::Task<> downloadToFile(QNetworkAccessManager& network, QUrl url, QString path,
-                             std::function<void(DownloadProgress)> onProgress) {
+                             std::function<void(DownloadProgress)> onProgress, qint64 maxBytes) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         throw AppException(QStringLiteral("Cannot write ") + path + QStringLiteral(": ") +
                            file.errorString());
     }
 
+    QString failure;
+    qint64 written = 0;
+    const auto tooLarge = [maxBytes] {
+        return QStringLiteral("The installer is larger than %1 bytes").arg(maxBytes);
+    };
+    // Writes what has arrived; false once the download has failed.
+    const auto take = [&](QNetworkReply* r) {
+        if (!r->isOpen())
+            return false;  // aborted
+        if (!failure.isEmpty() || isRedirect(*r)) {
+            r->readAll();
+            return false;
+        }
+        if (const int status = httpStatus(*r); status >= 400) {
+            failure = statusFailure(status);
+            return false;
+        }
+        const QByteArray chunk = r->readAll();
+        written += chunk.size();
+        const qint64 announced = announcedTotal(*r);
+        if (written > maxBytes) {
+            failure = tooLarge();
+        } else if (announced >= 0 && written > announced) {
+            failure = QStringLiteral("The server sent more than the %1 bytes it announced")
+                          .arg(announced);
+        } else if (file.write(chunk) != chunk.size()) {
+            failure = QStringLiteral("Cannot write: ") + file.errorString();
+        }
+        return failure.isEmpty();
+    };
+
     // The handlers are tied to scope, which goes before the file and the other
     // locals they refer to.
-    QString failure;
     QObject scope;
     std::function<void(QNetworkReply*)> attach = [&](QNetworkReply* r) {
-        QObject::connect(r, &QNetworkReply::readyRead, &scope, [&file, &failure, r] {
-            if (!failure.isEmpty() || isRedirect(*r)) {
-                r->readAll();
-                return;
-            }
-            if (const int status = httpStatus(*r); status >= 400) {
-                failure = statusFailure(status);
+        if (!failure.isEmpty()) {
+            abortSoon(r);
+            return;
+        }
+        // The network thread waits while this much is unread, so the body comes
+        // no faster than the file takes it.
+        r->setReadBufferSize(kReadBufferBytes);
+        QObject::connect(r, &QNetworkReply::metaDataChanged, &scope,
+                         [&failure, &tooLarge, r, maxBytes] {
+                             const int status = httpStatus(*r);
+                             if (failure.isEmpty() && status >= 200 && status < 300 &&
+                                 announcedTotal(*r) > maxBytes) {
+                                 failure = tooLarge();
+                                 abortSoon(r);
+                             }
+                         });
+        QObject::connect(r, &QNetworkReply::readyRead, &scope, [&take, r] {
+            if (!take(r))
                 abortSoon(r);
-                return;
-            }
-            const QByteArray chunk = r->readAll();
-            if (file.write(chunk) != chunk.size()) {
-                failure = QStringLiteral("Cannot write: ") + file.errorString();
-                abortSoon(r);
-            }
         });
         QObject::connect(r, &QNetworkReply::downloadProgress, &scope,
-                         [&onProgress, r](qint64 received, qint64) {
+                         [&onProgress, &failure, r](qint64 received, qint64) {
                              const int status = httpStatus(*r);
-                             if (onProgress && status >= 200 && status < 300) {
+                             if (onProgress && failure.isEmpty() && status >= 200 && status < 300) {
                                  onProgress(DownloadProgress{received, announcedTotal(*r)});
                              }
                          });
@@ -98,12 +132,11 @@ QCoro::Task<> downloadToFile(QNetworkAccessManager& network, QUrl url, QString p
         // Only a success carries the installer: a 304 or a 3xx without a target is no file.
         if (failure.isEmpty() && (status < 200 || status >= 300))
             failure = statusFailure(status);
-        if (failure.isEmpty()) {
-            const QByteArray rest = reply->readAll();
-            if (file.write(rest) != rest.size() || !file.commit()) {
-                failure = QStringLiteral("Cannot write ") + path + QStringLiteral(": ") +
-                          file.errorString();
-            }
+        if (failure.isEmpty())
+            take(reply.get());
+        if (failure.isEmpty() && !file.commit()) {
+            failure =
+                QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + file.errorString();
         }
     } catch (const AppException& e) {
         if (failure.isEmpty())
