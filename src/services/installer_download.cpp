@@ -3,11 +3,17 @@
 #include "platform/errors.h"
 #include "platform/http.h"
 
+#include <QCoroFuture>
 #include <QCoroNetworkReply>
+#include <QFutureWatcher>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QSaveFile>
+#include <QtConcurrent>
+
+#include <memory>
 
 double DownloadProgress::fraction() const {
     return total > 0 ? double(received) / double(total) : 0.0;
@@ -50,67 +56,100 @@ QString statusFailure(int status) {
 
 QCoro::Task<> downloadToFile(QNetworkAccessManager& network, QUrl url, QString path,
                              std::function<void(DownloadProgress)> onProgress, qint64 maxBytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Shared with the writes on the worker thread.
+    const auto file = std::make_shared<QSaveFile>(path);
+    if (!file->open(QIODevice::WriteOnly)) {
         throw AppException(QStringLiteral("Cannot write ") + path + QStringLiteral(": ") +
-                           file.errorString());
+                           file->errorString());
     }
 
     QString failure;
-    qint64 written = 0;
+    qint64 taken = 0;
+    QPointer<QNetworkReply> body;  // the latest reply; the last one carries the installer
+    // One piece at a time is written, on a worker thread, and nothing more is read
+    // from the reply meanwhile: the reply's bounded buffer fills and the network
+    // waits for the disk, while the window goes on.
+    QFuture<bool> writing;
+    bool busy = false;
     const auto tooLarge = [maxBytes] {
         return QStringLiteral("The installer is larger than %1 bytes").arg(maxBytes);
     };
-    // Writes what has arrived; false once the download has failed.
-    const auto take = [&](QNetworkReply* r) {
-        if (!r->isOpen())
-            return false;  // aborted
-        if (!failure.isEmpty() || isRedirect(*r)) {
+    const auto writeFailed = [&path, &file]() -> QString {
+        return QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + file->errorString();
+    };
+    const auto fail = [&failure, &body](const QString& why) {
+        if (failure.isEmpty())
+            failure = why;
+        if (body)
+            abortSoon(body);
+    };
+    // The piece on the worker is done; idempotent.
+    const auto settle = [&] {
+        if (!busy || !writing.isFinished())
+            return;
+        busy = false;
+        if (!writing.result())
+            fail(writeFailed());
+    };
+    // Hands the next piece that has arrived to the worker, unless one is being
+    // written; true when it did.
+    const auto pump = [&](QNetworkReply* r) {
+        if (!failure.isEmpty() || busy || !r || !r->isOpen())
+            return false;
+        if (isRedirect(*r)) {
             r->readAll();
             return false;
         }
         if (const int status = httpStatus(*r); status >= 400) {
-            failure = statusFailure(status);
+            fail(statusFailure(status));
             return false;
         }
-        const QByteArray chunk = r->readAll();
-        written += chunk.size();
+        const QByteArray piece = r->read(kReadBufferBytes);
+        if (piece.isEmpty())
+            return false;
+        taken += piece.size();
         const qint64 announced = announcedTotal(*r);
-        if (written > maxBytes) {
-            failure = tooLarge();
-        } else if (announced >= 0 && written > announced) {
-            failure = QStringLiteral("The server sent more than the %1 bytes it announced")
-                          .arg(announced);
-        } else if (file.write(chunk) != chunk.size()) {
-            failure = QStringLiteral("Cannot write: ") + file.errorString();
+        if (taken > maxBytes) {
+            fail(tooLarge());
+        } else if (announced >= 0 && taken > announced) {
+            fail(QStringLiteral("The server sent more than the %1 bytes it announced")
+                     .arg(announced));
+        } else {
+            busy = true;
+            writing =
+                QtConcurrent::run([file, piece] { return file->write(piece) == piece.size(); });
         }
-        return failure.isEmpty();
+        return busy;
     };
 
-    // The handlers are tied to scope, which goes before the file and the other
-    // locals they refer to.
+    // The handlers are tied to scope, which goes before the locals they refer to.
     QObject scope;
+    // While the body arrives, the end of each piece's write brings the next one.
+    QFutureWatcher<bool> written;
+    const auto pumpAndWatch = [&pump, &written, &writing](QNetworkReply* r) {
+        if (pump(r))
+            written.setFuture(writing);
+    };
+    QObject::connect(&written, &QFutureWatcherBase::finished, &scope,
+                     [&settle, &pumpAndWatch, &body] {
+                         settle();
+                         pumpAndWatch(body);
+                     });
     std::function<void(QNetworkReply*)> attach = [&](QNetworkReply* r) {
+        body = r;
         if (!failure.isEmpty()) {
             abortSoon(r);
             return;
         }
-        // The network thread waits while this much is unread, so the body comes
-        // no faster than the file takes it.
         r->setReadBufferSize(kReadBufferBytes);
         QObject::connect(r, &QNetworkReply::metaDataChanged, &scope,
-                         [&failure, &tooLarge, r, maxBytes] {
+                         [&fail, &tooLarge, r, maxBytes] {
                              const int status = httpStatus(*r);
-                             if (failure.isEmpty() && status >= 200 && status < 300 &&
-                                 announcedTotal(*r) > maxBytes) {
-                                 failure = tooLarge();
-                                 abortSoon(r);
-                             }
+                             if (status >= 200 && status < 300 && announcedTotal(*r) > maxBytes)
+                                 fail(tooLarge());
                          });
-        QObject::connect(r, &QNetworkReply::readyRead, &scope, [&take, r] {
-            if (!take(r))
-                abortSoon(r);
-        });
+        QObject::connect(r, &QNetworkReply::readyRead, &scope,
+                         [&pumpAndWatch, r] { pumpAndWatch(r); });
         QObject::connect(r, &QNetworkReply::downloadProgress, &scope,
                          [&onProgress, &failure, r](qint64 received, qint64) {
                              const int status = httpStatus(*r);
@@ -132,18 +171,31 @@ QCoro::Task<> downloadToFile(QNetworkAccessManager& network, QUrl url, QString p
         // Only a success carries the installer: a 304 or a 3xx without a target is no file.
         if (failure.isEmpty() && (status < 200 || status >= 300))
             failure = statusFailure(status);
-        if (failure.isEmpty())
-            take(reply.get());
-        if (failure.isEmpty() && !file.commit()) {
-            failure =
-                QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + file.errorString();
+        // The rest of the body, behind the piece still being written.
+        while (failure.isEmpty()) {
+            if (busy) {
+                co_await writing;
+                settle();
+            } else if (reply->bytesAvailable() > 0) {
+                pump(reply.get());
+            } else {
+                break;
+            }
         }
     } catch (const AppException& e) {
         if (failure.isEmpty())
             failure = e.message();
     }
+    if (busy)
+        co_await writing;
+    if (failure.isEmpty()) {
+        // The last flush waits for the disk.
+        const bool committed = co_await QtConcurrent::run([file] { return file->commit(); });
+        if (!committed)
+            failure = writeFailed();
+    }
     if (!failure.isEmpty()) {
-        file.cancelWriting();
+        file->cancelWriting();
         throw AppException(failure);
     }
 }
