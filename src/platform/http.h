@@ -46,8 +46,9 @@ void abortSoon(QNetworkReply* reply);
 // A GET of an allowed web address that follows redirects under the rule above,
 // one request per hop. onReply sees every reply as it is sent, the redirects
 // too (isRedirect tells them apart once their headers are in). Returns the last
-// reply, finished; the body of a redirect is not read. Throws AppException when the address or a
-// redirect is refused (nothing is sent to it) or there are too many redirects.
+// reply, finished; the body of a redirect is not read. Throws AppException when
+// the address or a redirect is refused (nothing is sent to it) or there are too
+// many redirects.
 QCoro::Task<ReplyPtr> getFollowingRedirects(QNetworkAccessManager& network, QUrl url,
                                             HttpHeaders headers,
                                             std::function<void(QNetworkReply*)> onReply = {});
