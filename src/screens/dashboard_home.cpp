@@ -9,7 +9,7 @@
 #include "fluent/theme.h"
 #include "models/number_format.h"
 #include "platform/clock.h"
-#include "utilities/dashboard_figures.h"
+#include "services/dashboard_figures.h"
 
 #include <QChart>
 #include <QChartView>
