@@ -82,6 +82,10 @@ public:
 
 UpdateDialogs::UpdateDialogs(QWidget* anchor) : m_window(anchor ? anchor->window() : nullptr) {}
 
+std::shared_ptr<UpdateUi> UpdateDialogs::create(QWidget* anchor) {
+    return std::make_shared<UpdateDialogs>(anchor);
+}
+
 QWidget* UpdateDialogs::dialogParent() const {
     if (!m_window)
         return nullptr;
