@@ -119,6 +119,8 @@ void loadEmbeddedFonts();
 
 // The colour `c` with its alpha replaced by round(opacity × 255).
 QColor withOpacity(const QColor& c, double opacity);
+// `c` as a style sheet colour, its alpha kept.
+QString css(const QColor& c);
 
 }  // namespace fluent
 

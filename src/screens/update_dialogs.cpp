@@ -19,7 +19,7 @@ namespace {
 using fluent::AccentColors;
 
 // The neutral grey of the release notes box.
-const QColor kNeutral = QColor::fromRgba(0xFF323130);
+const QColor kNeutral = AccentColors::neutralGrey();
 
 fluent::Card* tintedBox(const QColor& color, double fillOpacity, double borderOpacity, int radius,
                         QWidget* parent) {
