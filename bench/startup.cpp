@@ -20,6 +20,7 @@
 #include "providers/student_provider.h"
 #include "providers/subject_provider.h"
 #include "providers/teacher_provider.h"
+#include "screens/update_dialogs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -79,7 +80,7 @@ double bareWindowMs() {
 }
 
 AppContext::Services services() {
-    AppContext::Services s = AppContext::desktopServices();
+    AppContext::Services s = AppContext::desktopServices(&UpdateDialogs::create);
     s.remoteHost = QStringLiteral("http://127.0.0.1:9");
     s.preferencesFile = g_root->filePath(QStringLiteral("preferences.ini"));
     return s;

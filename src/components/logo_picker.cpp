@@ -2,6 +2,7 @@
 
 #include "components/image_cache.h"
 #include "components/rounded_image.h"
+#include "fluent/accent_colors.h"
 #include "fluent/button.h"
 #include "fluent/content_dialog.h"
 #include "fluent/fluent_icon.h"
@@ -16,7 +17,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor kBorderGrey = QColor::fromRgba(0xFFC8C6C4);
+const QColor kBorderGrey = fluent::AccentColors::borderGrey();
 constexpr int kPickerSide = 60;
 constexpr int kPickerRadius = 8;
 }  // namespace
