@@ -23,16 +23,37 @@
 
 #include <QCoroFuture>
 #include <QFileInfo>
+#include <QThread>
+
+#include <algorithm>
+#include <iterator>
+#include <optional>
 
 #include <sqlite3.h>
 
 namespace incoming_database {
 namespace {
 
+// A share of one table's rows, read on one connection: the rowids from `first` to `last`,
+// or the whole table.
+struct Share {
+    int table = 0;  // index into kTableReads
+    std::optional<std::pair<qint64, qint64>> rowids;
+};
+
+// A table of more rows is read in shares of about this many, on several connections.
+constexpr qint64 kShareRows = 50000;
+
 template <typename T>
-void readRows(SqlSession& s, const QString& table) {
+void readRows(SqlSession& s, const QString& table, const Share& share) {
+    QueryOptions q;
+    if (share.rowids) {
+        q.where = QStringLiteral("rowid BETWEEN ? AND ?");
+        q.whereArgs = {SqlValue(share.rowids->first), SqlValue(share.rowids->second)};
+        q.orderBy = QStringLiteral("rowid");
+    }
     qint64 ordinal = 0;
-    s.queryEach(table, {}, [&](const Row& row) {
+    s.queryEach(table, q, [&](const Row& row) {
         ++ordinal;
         try {
             [[maybe_unused]] const T record = T::fromMap(row);
@@ -48,7 +69,7 @@ void readRows(SqlSession& s, const QString& table) {
 
 struct TableRead {
     const char* table;
-    void (*read)(SqlSession&, const QString&);
+    void (*read)(SqlSession&, const QString&, const Share&);
 };
 
 // In table order, each with the record the stores read it as.
@@ -68,6 +89,40 @@ const TableRead kTableReads[] = {
     {"expenses", &readRows<ExpenseModel>},
     {"subjects", &readRows<SubjectModel>},
 };
+
+// The shares of every table, in table and rowid order.
+QList<Share> planShares(SqlSession& s) {
+    QList<Share> shares;
+    for (int t = 0; t < int(std::size(kTableReads)); ++t) {
+        const QString table = QString::fromLatin1(kTableReads[t].table);
+        Rows span;
+        try {
+            span =
+                s.rawQuery(QStringLiteral("SELECT MIN(rowid), MAX(rowid), COUNT(*) FROM ") + table);
+        } catch (const SqlError&) {
+            // A table without rowids is read whole.
+        }
+        const qint64 count = span.isEmpty() ? 0 : span.first().valueAt(2).toInteger();
+        if (span.isEmpty() || count <= kShareRows) {
+            shares.append({t, std::nullopt});
+            continue;
+        }
+        const qint64 first = span.first().valueAt(0).toInteger();
+        const qint64 last = span.first().valueAt(1).toInteger();
+        const qint64 parts = (count + kShareRows - 1) / kShareRows;
+        // Unsigned, so no rowid range overflows.
+        const quint64 size = quint64(last) - quint64(first);
+        const quint64 width = size / quint64(parts) + 1;
+        for (quint64 offset = 0;; offset += width) {
+            const quint64 end = size - offset < width ? size : offset + width - 1;
+            shares.append(
+                {t, std::pair(qint64(quint64(first) + offset), qint64(quint64(first) + end))});
+            if (end == size)
+                break;
+        }
+    }
+    return shares;
+}
 
 // The picked file with its -wal and -journal, copied byte for byte beside the database,
 // for SQLite to read and roll back there.
@@ -141,8 +196,47 @@ void refuseForeignObjects(SqlSession& s) {
     }
 }
 
-void readEveryRow(SqlSession& s) {
-    for (const TableRead& t : kTableReads) t.read(s, QString::fromLatin1(t.table));
+QCoro::Task<> readEveryRow(QString path) {
+    OpenOptions options;
+    options.readOnly = true;
+    options.singleInstance = false;
+    const int readers = qBound(1, QThread::idealThreadCount(), 4);
+    QList<SqliteDatabase::Handle> connections;
+    std::exception_ptr failure;
+    try {
+        for (int i = 0; i < readers; ++i) {
+            QFuture<SqliteDatabase::Handle> opening = SqliteDatabase::open(path, options);
+            SqliteDatabase::Handle db = co_await opening;
+            connections.append(db);
+        }
+        QFuture<QList<Share>> planning = connections.first()->run(&planShares);
+        const QList<Share> shares = co_await planning;
+        QList<QFuture<void>> reads;
+        for (qsizetype i = 0; i < shares.size(); ++i) {
+            const Share share = shares.at(i);
+            reads.append(connections.at(i % readers)->run([share](SqlSession& s) {
+                const TableRead& t = kTableReads[share.table];
+                t.read(s, QString::fromLatin1(t.table), share);
+            }));
+        }
+        // The first failure in share order names the first row that fails.
+        for (QFuture<void>& read : reads) {
+            try {
+                co_await read;
+            } catch (...) {
+                if (!failure)
+                    failure = std::current_exception();
+            }
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    for (const SqliteDatabase::Handle& db : connections) {
+        QFuture<void> closing = db->close();
+        co_await closing;
+    }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 QCoro::Task<QString> prepare(QString picked, QString live) {
@@ -177,9 +271,12 @@ QCoro::Task<QString> prepare(QString picked, QString live) {
         readOnly.readOnly = true;
         const Job check = &checkFile;
         co_await withConnection(incoming, readOnly, check);
+        // The open upgrades and repairs the copy, as every open of the database does.
         const OpenOptions upgrade = DatabaseHelper::openOptions();
-        const Job readRows = &readEveryRow;
-        co_await withConnection(incoming, upgrade, readRows);
+        const Job none = [](SqlSession&) {
+        };
+        co_await withConnection(incoming, upgrade, none);
+        co_await readEveryRow(incoming);
     } catch (...) {
         failure = std::current_exception();
     }

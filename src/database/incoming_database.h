@@ -21,8 +21,9 @@ QCoro::Task<QString> prepare(QString picked, QString live);
 // On a worker: throws when the file holds a trigger, or a view or virtual table in place of
 // one of the tables.
 void refuseForeignObjects(SqlSession& s);
-// On a worker: reads every row of the fourteen tables with its record's strict read, and
-// throws naming the first row that fails (table, row id, column and problem).
-void readEveryRow(SqlSession& s);
+// Reads every row of the fourteen tables of the closed file at `path` with its record's
+// strict read, on several connections at once, and throws naming the first row in table
+// and row order that fails (table, row id, column and problem).
+QCoro::Task<> readEveryRow(QString path);
 
 }  // namespace incoming_database
