@@ -11,6 +11,7 @@
 #include "platform/file_dialogs.h"
 #include "platform/process_setup.h"
 #include "providers/settings_provider.h"
+#include "screens/update_dialogs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -94,7 +95,7 @@ double rawMs(AppContext& context) {
 }
 
 void BM_Import(benchmark::State& state) {
-    AppContext::Services services = AppContext::desktopServices();
+    AppContext::Services services = AppContext::desktopServices(&UpdateDialogs::create);
     services.fileDialogs = std::make_unique<PickedFile>();
     services.remoteHost = QStringLiteral("http://127.0.0.1:9");
     services.preferencesFile = g_root->filePath(QStringLiteral("preferences.ini"));
