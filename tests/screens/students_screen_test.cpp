@@ -619,6 +619,7 @@ TEST_F(StudentsExportTest, AFailedWriteShowsItsCauseAndLeavesNoFile) {
         EXPECT_TRUE(bar->message.startsWith(QString::fromLatin1(prefix)))
             << bar->message.toStdString();
         EXPECT_GT(bar->message.size(), qsizetype(qstrlen(prefix)));
+        EXPECT_FALSE(bar->message.contains("Exception: ")) << bar->message.toStdString();
         EXPECT_FALSE(QFileInfo::exists(folder));
         waitUntil([] { return ui::bars().isEmpty(); });
     }
