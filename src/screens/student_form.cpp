@@ -19,6 +19,7 @@
 #include "fluent/text_box.h"
 #include "fluent/theme.h"
 #include "models/number_format.h"
+#include "models/roll_number.h"
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
@@ -45,17 +46,6 @@ std::optional<QString> trimmedOrNone(const QString& text) {
 
 QString feeText(const std::optional<double>& fee) {
     return fee ? number_format::shortest(*fee) : QString();
-}
-
-// A roll number that is a plain whole number, such as "7" or " 012 ".
-std::optional<qint64> numericRoll(const QString& roll) {
-    const QString t = roll.trimmed();
-    if (t.isEmpty() || t.size() > 18)
-        return std::nullopt;
-    for (QChar c : t)
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-    return t.toLongLong();
 }
 
 // Whether a fee text asks for its remarks box: a number other than the reference.
@@ -522,7 +512,7 @@ QString StudentForm::rollNumberPreview() const {
     for (const StudentPtr& s : m_context.studentProvider().students()) {
         if (s->className != className || s->section != section)
             continue;
-        if (const std::optional<qint64> n = numericRoll(s->rollNumber))
+        if (const std::optional<qint64> n = roll_number::digitsOnly(s->rollNumber))
             largest = std::max(largest, *n);
     }
     return QString::number(largest + 1);

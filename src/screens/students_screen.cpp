@@ -9,14 +9,14 @@
 #include "components/refresh_coalescer.h"
 #include "components/search_box.h"
 #include "components/state_frame.h"
-#include "components/text_search_index.h"
+#include "services/text_search_index.h"
 #include "fluent/info_bar.h"
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "providers/school_provider.h"
 #include "screens/fee_challan_dialog.h"
 #include "screens/student_form.h"
-#include "screens/students_report.h"
+#include "services/students_report.h"
 
 #include <QCoroFuture>
 #include <QPointer>

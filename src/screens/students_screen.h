@@ -1,7 +1,7 @@
 #pragma once
 
-#include "components/list_state.h"
-#include "components/text_search_index.h"
+#include "services/list_state.h"
+#include "services/text_search_index.h"
 #include "fluent/info_bar.h"
 #include "fluent/page.h"
 #include "providers/parent_provider.h"
