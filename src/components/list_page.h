@@ -154,6 +154,8 @@ protected:
     virtual void onClearResults();
     // The add button: the empty form in the panel, or "Cancel" closing it.
     virtual void onAddClicked();
+    // The "S/N" of a row on the page shown, as serialAcrossPages says.
+    virtual qsizetype serialNumber(int row) const;
     // The panel's widget, made inside `parent` when the panel opens and deleted
     // when it closes; the page connects the form's close to closePanel().
     virtual QWidget* createPanel(QWidget* parent) { return nullptr; }
@@ -181,8 +183,6 @@ protected:
     virtual QCoro::Task<> exportTo(ExportFormat format, bool selectedOnly) = 0;
     virtual qsizetype exportAllCount() const = 0;
 
-    // The serial number of a row on the page shown.
-    qsizetype serialNumber(int row) const;
     // Clamps a page beyond the last to the last one.
     void clampPage();
     QString bulkResultText(int succeeded, int failed) const;
