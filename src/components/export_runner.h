@@ -49,3 +49,8 @@ struct ExportJob {
     std::function<QFuture<QByteArray>()> build;
 };
 QCoro::Task<> runExport(QWidget* page, FileDialogs& dialogs, ExportJob job, int barDurationMs);
+
+// The failure bar of an export: its failure text and the failure's own message
+// (without the "Exception: " prefix).
+void showExportFailure(QWidget* page, const ExportTexts& texts, std::exception_ptr failure,
+                       int barDurationMs);
