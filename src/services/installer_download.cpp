@@ -13,8 +13,6 @@
 #include <QSaveFile>
 #include <QtConcurrent>
 
-#include <memory>
-
 double DownloadProgress::fraction() const {
     return total > 0 ? double(received) / double(total) : 0.0;
 }
@@ -56,8 +54,10 @@ QString statusFailure(int status) {
 
 QCoro::Task<> downloadToFile(QNetworkAccessManager& network, QUrl url, QString path,
                              std::function<void(DownloadProgress)> onProgress, qint64 maxBytes) {
-    // Shared with the writes on the worker thread.
-    const auto file = std::make_shared<QSaveFile>(path);
+    // Written on a worker thread; every write and the commit are awaited before the
+    // download ends, so the file outlives them and is destroyed on this thread.
+    QSaveFile saveFile(path);
+    QSaveFile* const file = &saveFile;
     if (!file->open(QIODevice::WriteOnly)) {
         throw AppException(QStringLiteral("Cannot write ") + path + QStringLiteral(": ") +
                            file->errorString());
@@ -74,7 +74,7 @@ QCoro::Task<> downloadToFile(QNetworkAccessManager& network, QUrl url, QString p
     const auto tooLarge = [maxBytes] {
         return QStringLiteral("The installer is larger than %1 bytes").arg(maxBytes);
     };
-    const auto writeFailed = [&path, &file]() -> QString {
+    const auto writeFailed = [&path, file]() -> QString {
         return QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + file->errorString();
     };
     const auto fail = [&failure, &body](const QString& why) {
@@ -150,13 +150,20 @@ QCoro::Task<> downloadToFile(QNetworkAccessManager& network, QUrl url, QString p
                          });
         QObject::connect(r, &QNetworkReply::readyRead, &scope,
                          [&pumpAndWatch, r] { pumpAndWatch(r); });
-        QObject::connect(r, &QNetworkReply::downloadProgress, &scope,
-                         [&onProgress, &failure, r](qint64 received, qint64) {
-                             const int status = httpStatus(*r);
-                             if (onProgress && failure.isEmpty() && status >= 200 && status < 300) {
-                                 onProgress(DownloadProgress{received, announcedTotal(*r)});
-                             }
-                         });
+        // The limit holds for what has arrived, before it is taken from the reply's buffer.
+        QObject::connect(
+            r, &QNetworkReply::downloadProgress, &scope,
+            [&onProgress, &failure, &fail, &tooLarge, r, maxBytes](qint64 received, qint64) {
+                const int status = httpStatus(*r);
+                if (!failure.isEmpty() || status < 200 || status >= 300)
+                    return;
+                if (received > maxBytes) {
+                    fail(tooLarge());
+                    return;
+                }
+                if (onProgress)
+                    onProgress(DownloadProgress{received, announcedTotal(*r)});
+            });
     };
 
     try {
@@ -189,9 +196,10 @@ QCoro::Task<> downloadToFile(QNetworkAccessManager& network, QUrl url, QString p
     if (busy)
         co_await writing;
     if (failure.isEmpty()) {
-        // The last flush waits for the disk.
-        const bool committed = co_await QtConcurrent::run([file] { return file->commit(); });
-        if (!committed)
+        // The last flush waits for the disk. The future is named: GCC 12 destroyed a
+        // capturing temporary of an awaited expression twice.
+        QFuture<bool> committing = QtConcurrent::run([file] { return file->commit(); });
+        if (!co_await committing)
             failure = writeFailed();
     }
     if (!failure.isEmpty()) {
