@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "components/info_card.h"
 #include "database/database_helper.h"
 #include "fluent/button.h"
@@ -111,7 +113,9 @@ TEST_F(TeacherFormTest, AddChecksNameSubjectAndSalary) {
         const QList<TeacherModel> all = stored();
         ASSERT_EQ(all.size(), before + (refused ? 0 : 1));
         if (!refused) {
-            const TeacherModel& t = all.last();
+            const TeacherModel& t = *std::max_element(
+                all.begin(), all.end(),
+                [](const TeacherModel& a, const TeacherModel& b) { return a.id < b.id; });
             EXPECT_EQ(t.name, "Ali");
             EXPECT_EQ(t.salary, c.storedSalary);
             EXPECT_EQ(t.createdAt, kNow);
@@ -233,6 +237,8 @@ TEST_F(TeacherFormTest, SalaryDetailsCountTheTeachersRecordsAndFollowTheStore) {
     ASSERT_TRUE(waitUntil([&] { return button->text() == "Salary Details (3)"; }))
         << button->text().toStdString();
 
+    qRegisterMetaType<TeacherPtr>();
+    qRegisterMetaType<QList<TeacherForm::SalaryPtr>>();
     QSignalSpy asked(m_form, &TeacherForm::salaryHistoryRequested);
     button->click();
     ASSERT_EQ(asked.count(), 1);

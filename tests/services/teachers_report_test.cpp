@@ -101,10 +101,19 @@ TEST(TeachersReport, LongCellsWrapAndARowTallerThanAPageGoesOn) {
     ASSERT_GE(lineOf("edu.pk"), 0) << all.toStdString();
     EXPECT_GT(lineOf("edu.pk"), lineOf("a.very.long"));
     // Nothing of the tall row is lost, and the row after it follows.
-    EXPECT_TRUE(pages.first().contains("Word1 ")) << pages.first().toStdString();
-    EXPECT_TRUE(all.contains("Word160"));
-    EXPECT_GT(all.indexOf("Word160"), all.indexOf("Word1 "));
-    EXPECT_FALSE(pages.first().contains("Word160"));
+    const auto pageOf = [&](const QRegularExpression& re) {
+        for (qsizetype i = 0; i < pages.size(); ++i)
+            if (pages.at(i).contains(re))
+                return i;
+        return qsizetype(-1);
+    };
+    const qsizetype firstWord = pageOf(QRegularExpression(QStringLiteral("\\bWord1\\b")));
+    const qsizetype lastWord = pageOf(QRegularExpression(QStringLiteral("\\bWord160\\b")));
+    ASSERT_GE(firstWord, 0) << all.toStdString();
+    EXPECT_GT(lastWord, firstWord) << "the row's end lies on a later page";
+    for (int i = 1; i <= 160; ++i)
+        EXPECT_TRUE(all.contains(QRegularExpression(QStringLiteral("\\bWord%1\\b").arg(i))))
+            << "Word" << i;
     EXPECT_TRUE(pages.last().contains("After"));
     for (const QSizeF& size : pdf_readback::pageSizes(pdf)) {
         EXPECT_NEAR(size.width(), 595.28, 0.5);
