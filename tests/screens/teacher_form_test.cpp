@@ -233,7 +233,8 @@ TEST_F(TeacherFormTest, SalaryDetailsCountTheTeachersRecordsAndFollowTheStore) {
                                                      .year = 2025,
                                                      .basicSalary = 900,
                                                      .totalSalary = 900,
-                                                     .status = QStringLiteral("pending")})));
+                                                     .status = QStringLiteral("pending"),
+                                                     .payDate = Timestamp(QDate(2025, 3, 25))})));
     ASSERT_TRUE(waitUntil([&] { return button->text() == "Salary Details (3)"; }))
         << button->text().toStdString();
 

@@ -448,10 +448,7 @@ TEST_F(TeachersScreenTest, SalaryStatusAndActionByTheMonthsRecord) {
         EXPECT_EQ(shown.pillStyle, TableCell::PillStyle::Tinted);
         EXPECT_EQ(shown.color.rgba(), c.color);
         const QStringList actions = table()->actionNames(row);
-        if (c.action)
-            EXPECT_EQ(actions.value(0), c.action);
-        else
-            EXPECT_EQ(actions.value(0), "view");
+        EXPECT_EQ(actions.value(0), c.action ? c.action : "view");
         EXPECT_EQ(actions.mid(actions.size() - 3), (QStringList{"view", "edit", "delete"}));
     }
 }

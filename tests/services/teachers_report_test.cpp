@@ -79,7 +79,7 @@ TEST(TeachersReport, LongCellsWrapAndARowTallerThanAPageGoesOn) {
     const QString longEmail =
         QStringLiteral("a.very.long.mailbox.name.for.the.school.office@teachers.example.edu.pk");
     QString essay;
-    for (int i = 1; i <= 160; ++i) essay += QStringLiteral("Word%1 ").arg(i);
+    for (int i = 1; i <= 400; ++i) essay += QStringLiteral("Word%1 ").arg(i);
     const RecordList<TeacherModel> teachers{
         make("Wrapped", "Maths", "100001", longEmail),
         make(essay.trimmed(), "History", "100002"),
@@ -108,10 +108,11 @@ TEST(TeachersReport, LongCellsWrapAndARowTallerThanAPageGoesOn) {
         return qsizetype(-1);
     };
     const qsizetype firstWord = pageOf(QRegularExpression(QStringLiteral("\\bWord1\\b")));
-    const qsizetype lastWord = pageOf(QRegularExpression(QStringLiteral("\\bWord160\\b")));
+    const qsizetype lastWord = pageOf(QRegularExpression(QStringLiteral("\\bWord400\\b")));
     ASSERT_GE(firstWord, 0) << all.toStdString();
-    EXPECT_GT(lastWord, firstWord) << "the row's end lies on a later page";
-    for (int i = 1; i <= 160; ++i)
+    EXPECT_GT(lastWord, firstWord) << "the row's end lies on a later page:\n"
+                                   << pages.join("\n=== page ===\n").toStdString();
+    for (int i = 1; i <= 400; ++i)
         EXPECT_TRUE(all.contains(QRegularExpression(QStringLiteral("\\bWord%1\\b").arg(i))))
             << "Word" << i;
     EXPECT_TRUE(pages.last().contains("After"));
