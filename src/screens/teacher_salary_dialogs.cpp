@@ -39,12 +39,6 @@ QLabel* plainLabel(const QString& text, QWidget* parent, int size = 13, int weig
     return label;
 }
 
-void setColor(QLabel* label, const QColor& color) {
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, color);
-    label->setPalette(p);
-}
-
 void bar(const QPointer<QWidget>& page, const QString& title, const QString& text,
          fluent::InfoBarSeverity severity, int barMs) {
     if (page)
