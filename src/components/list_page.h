@@ -93,6 +93,7 @@ struct ListPageSetup {
     QString bulkQuestionEnd;
     QString bulkDoneTitle;  // empty: the outcomes are not counted and no bar shows
     QString bulkDoneText;
+    bool bulkBarOnlyOnFailure = false;  // true: no bar when every delete succeeded
     // Export dialog: "Export all <n><exportAllEnd>" or "Export <n><exportSelectedEnd>".
     QString exportAllTitle;
     QString exportSelectedTitle;
@@ -476,10 +477,11 @@ private:
         refresh();
         if (!counted)
             co_return;
-        if (failed == 0)
-            showBar(setup().bulkDoneTitle, bulkResultText(succeeded, 0),
-                    fluent::InfoBarSeverity::Success);
-        else
+        if (failed == 0) {
+            if (!setup().bulkBarOnlyOnFailure)
+                showBar(setup().bulkDoneTitle, bulkResultText(succeeded, 0),
+                        fluent::InfoBarSeverity::Success);
+        } else
             showBar(QStringLiteral("Partial Success"), bulkResultText(succeeded, failed),
                     fluent::InfoBarSeverity::Warning);
     }

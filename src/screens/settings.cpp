@@ -1,6 +1,7 @@
 #include "screens/settings.h"
 
 #include "app/app_context.h"
+#include "components/form_fields.h"
 #include "components/logo_picker.h"
 #include "components/school_fields.h"
 #include "components/text_views.h"
