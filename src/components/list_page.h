@@ -289,6 +289,8 @@ protected:
              QStringLiteral("Delete ") + setup().recordNoun},
         };
     }
+    // The delete question for a record, then its delete, as its row's delete button.
+    void confirmAndDelete(const Ptr& record) { detach(showDeleteDialog(record)); }
     // The search texts are made again at the next redraw (what searchFields reads changed).
     void invalidateSearch() { m_searchStale = true; }
     // The panel's close: the form's onClose.
