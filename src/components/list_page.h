@@ -259,6 +259,8 @@ protected:
     virtual QList<RowAction> rowActions(const Ptr& record) const {
         return standardActions(*record);
     }
+    // After the store deleted a record through the page's delete question.
+    virtual void onDeleted(const T& record) {}
     // A row button other than "view", "edit" and "delete".
     virtual void onRowAction(const QString& name, const Ptr& record) {}
     // The bytes of an export, made off the UI thread from the records; what it
@@ -437,6 +439,7 @@ private:
             co_return;
         if (deleted) {
             m_state.recordDeleted(*record->id);
+            onDeleted(*record);
             refresh();
             if (!s.deletedTitle.isEmpty())
                 showBar(s.deletedTitle, displayName(*record) + s.deletedText,

@@ -199,14 +199,17 @@ void SubjectsScreen::onAddClicked() {
 void SubjectsScreen::openDialog(const SubjectPtr& subject) {
     auto* dialog = new SubjectDialog(subject ? std::optional(*subject) : std::nullopt, this);
     connect(dialog, &SubjectDialog::saved, this, [this](const SubjectModel& s, bool adding) {
-        detach(adding ? m_subjects.addSubject(s) : m_subjects.updateSubject(s));
+        if (adding)
+            detach(writeThenRequery(m_subjects.addSubject(s)));
+        else
+            detach(writeThenRequery(m_subjects.updateSubject(s)));
     });
     dialog->open();
 }
 
 void SubjectsScreen::toggle(const SubjectModel& s) {
     if (s.id)
-        detach(m_subjects.toggleSubjectStatus(*s.id));
+        detach(writeThenRequery(m_subjects.toggleSubjectStatus(*s.id)));
 }
 
 void SubjectsScreen::chooseStatus(const QString& status) {
@@ -271,6 +274,18 @@ QCoro::Task<> SubjectsScreen::applyFilters() {
     refresh();
 }
 
+QCoro::Task<> SubjectsScreen::writeThenRequery(QCoro::Task<> write) {
+    QPointer self(this);
+    co_await std::move(write);
+    if (!self || !hasActiveFilters() || m_subjects.error())
+        co_return;
+    co_await applyFilters();
+}
+
+void SubjectsScreen::onDeleted(const SubjectModel& s) {
+    m_filtered.removeIf([&s](const SubjectPtr& r) { return r->id == s.id; });
+}
+
 SubjectPtr SubjectsScreen::storedById(qint64 id) const {
     for (const RecordList<SubjectModel>* list : {&m_subjects.subjects(), &m_filtered})
         for (const SubjectPtr& s : *list)
@@ -280,16 +295,6 @@ SubjectPtr SubjectsScreen::storedById(qint64 id) const {
 }
 
 void SubjectsScreen::prepare() {
-    // Every write reloads the store's page: the results are asked again once it
-    // has, so a switched or edited subject shows as stored.
-    if (m_subjects.isLoading()) {
-        m_storeReloading = true;
-    } else if (m_storeReloading) {
-        m_storeReloading = false;
-        if (hasActiveFilters() && !m_subjects.error())
-            QMetaObject::invokeMethod(
-                this, [this] { detach(applyFilters()); }, Qt::QueuedConnection);
-    }
     if (const SubjectPtr& shown = state().selectedRecord(); shown && shown->id)
         mutableState().follow(storedById(*shown->id));
 }

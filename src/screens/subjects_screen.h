@@ -39,10 +39,14 @@ private:
     void prepare() override;
     QList<RowAction> rowActions(const SubjectPtr& s) const override;
     void onRowAction(const QString& name, const SubjectPtr& s) override;
+    void onDeleted(const SubjectModel& s) override;
     QWidget* createPanel(QWidget* parent) override;
     void showInPanel(QWidget* panel) override;
 
     QCoro::Task<> applyFilters();
+    // A write of the store, then the results asked again, so that a switched
+    // or edited subject shows as stored.
+    QCoro::Task<> writeThenRequery(QCoro::Task<> write);
     void openDialog(const SubjectPtr& subject);
     void toggle(const SubjectModel& s);
     // The stored record of that id: on the loaded page, else among the results.
@@ -56,6 +60,4 @@ private:
     bool m_filtering = false;
     // Only the latest query's result is kept.
     quint64 m_generation = 0;
-    // The store was seen loading since the last redraw.
-    bool m_storeReloading = false;
 };
