@@ -260,6 +260,8 @@ protected:
     virtual QList<RowAction> rowActions(const Ptr& record) const {
         return standardActions(*record);
     }
+    // After the store deleted a record through the page's delete question.
+    virtual void onDeleted(const T& record) {}
     // A row button other than "view", "edit" and "delete".
     virtual void onRowAction(const QString& name, const Ptr& record) {}
     // The bytes of an export, made off the UI thread from the records; what it
@@ -290,6 +292,8 @@ protected:
              QStringLiteral("Delete ") + setup().recordNoun},
         };
     }
+    // The delete question for a record, then its delete, as its row's delete button.
+    void confirmAndDelete(const Ptr& record) { detach(showDeleteDialog(record)); }
     // The search texts are made again at the next redraw (what searchFields reads changed).
     void invalidateSearch() { m_searchStale = true; }
     // The panel's close: the form's onClose.
@@ -436,6 +440,7 @@ private:
             co_return;
         if (deleted) {
             m_state.recordDeleted(*record->id);
+            onDeleted(*record);
             refresh();
             if (!s.deletedTitle.isEmpty())
                 showBar(s.deletedTitle, displayName(*record) + s.deletedText,
