@@ -79,7 +79,7 @@ struct EmptyState {
     fluent::Glyph glyph;
     QString title;
     QString subtitle;
-    QString buttonText;  // empty: no button
+    QString buttonText = {};  // empty: no button
 };
 
 // A table of records over a QTableView: rows are painted by a delegate from the
