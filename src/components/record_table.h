@@ -92,6 +92,7 @@ public:
     static constexpr int kRowHeight = 44;
 
     explicit RecordTable(QList<TableColumn> columns, QWidget* parent = nullptr);
+    ~RecordTable() override;
 
     void setSource(RecordTableSource source);
     const RecordTableSource& source() const { return m_source; }
