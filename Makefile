@@ -7,7 +7,7 @@ SANITIZE_BUILD ?= build-sanitize
 # A ctest -R pattern to run only part of the suite under the sanitizers; empty: all of it.
 SANITIZE_TESTS ?=
 
-.PHONY: run test build configure setup bench clean build-sanitize sanitize
+.PHONY: run test build configure setup bench clean check-format build-sanitize sanitize ci
 
 setup:
 	@scripts/setup
@@ -28,6 +28,9 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
+check-format: setup
+	@scripts/check-format
+
 build-sanitize: setup
 	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DHALCYN_SANITIZE=ON -DHALCYN_PCH=OFF $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
@@ -35,6 +38,10 @@ build-sanitize: setup
 # The whole suite under the sanitizers, in a build without precompiled headers.
 sanitize: build-sanitize
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600 $(if $(SANITIZE_TESTS),-R '$(SANITIZE_TESTS)')
+
+# What CI runs.
+ci:
+	@.ci/run
 
 bench: setup
 	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DHALCYN_BUILD_TESTS=OFF -DHALCYN_BUILD_BENCH=ON >/dev/null
