@@ -2,8 +2,12 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
+# The address and undefined-behaviour sanitizer build, also the one without precompiled headers.
+SANITIZE_BUILD ?= build-sanitize
+# A ctest -R pattern to run only part of the suite under the sanitizers; empty: all of it.
+SANITIZE_TESTS ?=
 
-.PHONY: run test build configure setup bench clean
+.PHONY: run test build configure setup bench clean check-format build-sanitize sanitize ci
 
 setup:
 	@scripts/setup
@@ -24,10 +28,25 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
+check-format: setup
+	@scripts/check-format
+
+build-sanitize: setup
+	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DHALCYN_SANITIZE=ON -DHALCYN_PCH=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+
+# The whole suite under the sanitizers, in a build without precompiled headers.
+sanitize: build-sanitize
+	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600 $(if $(SANITIZE_TESTS),-R '$(SANITIZE_TESTS)')
+
+# What CI runs.
+ci:
+	@.ci/run
+
 bench: setup
 	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DHALCYN_BUILD_TESTS=OFF -DHALCYN_BUILD_BENCH=ON >/dev/null
 	@cmake --build build-bench -j $(JOBS)
 	@for b in build-bench/bench/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ]; then HALCYN_REMOTE_HOST=http://127.0.0.1:9 "$$b" || exit 1; fi; done
 
 clean:
-	rm -rf $(BUILD) build-bench
+	rm -rf $(BUILD) $(SANITIZE_BUILD) build-bench

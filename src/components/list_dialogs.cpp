@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QPainter>
 #include <QPointer>
+#include <QVBoxLayout>
 
 namespace {
 

@@ -539,6 +539,13 @@ RecordTable::RecordTable(QList<TableColumn> columns, QWidget* parent)
     m_faces->setCurrentWidget(m_empty);
 }
 
+RecordTable::~RecordTable() {
+    // The view asks the model, which reads the columns and the source, while it is torn
+    // down; it goes first, while they still exist, and without this filter watching it go.
+    m_view->viewport()->removeEventFilter(this);
+    delete m_view;
+}
+
 void RecordTable::setSource(RecordTableSource source) {
     m_source = std::move(source);
     m_view->viewport()->update();

@@ -79,7 +79,7 @@ struct EmptyState {
     fluent::Glyph glyph;
     QString title;
     QString subtitle;
-    QString buttonText;  // empty: no button
+    QString buttonText = {};  // empty: no button
 };
 
 // A table of records over a QTableView: rows are painted by a delegate from the
@@ -92,6 +92,7 @@ public:
     static constexpr int kRowHeight = 44;
 
     explicit RecordTable(QList<TableColumn> columns, QWidget* parent = nullptr);
+    ~RecordTable() override;
 
     void setSource(RecordTableSource source);
     const RecordTableSource& source() const { return m_source; }

@@ -40,9 +40,10 @@ public:
     static QString name() { return QStringLiteral("fluentInfoBarStack"); }
     void add(InfoBar* bar) {
         m_bars.append(bar);
-        // While destroyed() runs the bar's pointer is still set: drop it by address.
+        // While destroyed() runs the bar's pointer is still set: drop it by address. It is
+        // no InfoBar by then, only a QWidget, which is why the list holds widgets.
         connect(bar, &QObject::destroyed, this, [this](QObject* gone) {
-            m_bars.removeIf([gone](const QPointer<InfoBar>& b) {
+            m_bars.removeIf([gone](const QPointer<QWidget>& b) {
                 return b.isNull() || static_cast<QObject*>(b.data()) == gone;
             });
             layoutBars();
@@ -57,7 +58,7 @@ public:
         int bottom = m_host->height() - kMargin;
         // Newest at the bottom, older ones above it.
         for (auto it = m_bars.rbegin(); it != m_bars.rend(); ++it) {
-            InfoBar* bar = *it;
+            QWidget* bar = *it;
             if (!bar)
                 continue;
             const int h = heightOf(bar, width);
@@ -75,13 +76,13 @@ protected:
     }
 
 private:
-    static int heightOf(InfoBar* bar, int width) {
+    static int heightOf(QWidget* bar, int width) {
         const int h = bar->heightForWidth(width);
         return h > 0 ? h : bar->sizeHint().height();
     }
     void makeRoom(int width) {
         int needed = 0;
-        for (InfoBar* bar : std::as_const(m_bars))
+        for (QWidget* bar : std::as_const(m_bars))
             if (bar)
                 needed += heightOf(bar, width) + 8;
         if (needed > 0)
@@ -100,7 +101,7 @@ private:
 
     QWidget* m_host;
     QSpacerItem* m_room = nullptr;
-    QList<QPointer<InfoBar>> m_bars;
+    QList<QPointer<QWidget>> m_bars;
 };
 }  // namespace
 

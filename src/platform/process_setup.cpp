@@ -1,5 +1,6 @@
 #include "platform/process_setup.h"
 
+#include <QByteArray>
 #include <QtGlobal>
 
 #if defined(__GLIBC__)

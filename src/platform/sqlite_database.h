@@ -113,9 +113,9 @@ struct OpenOptions {
     int version = 0;  // 0: leave the version alone, no create or upgrade callback
     bool readOnly = false;
     bool singleInstance = true;
-    std::function<void(SqlSession&, int newVersion)> onCreate;
-    std::function<void(SqlSession&, int oldVersion, int newVersion)> onUpgrade;
-    std::function<void(SqlSession&)> onOpen;
+    std::function<void(SqlSession&, int newVersion)> onCreate = {};
+    std::function<void(SqlSession&, int oldVersion, int newVersion)> onUpgrade = {};
+    std::function<void(SqlSession&)> onOpen = {};
 };
 
 // One open SQLite file. Its statements run in order on a worker thread of its

@@ -71,8 +71,9 @@ TEST_F(RowOperationsTest, ParentPagesAndTotals) {
         EXPECT_EQ(r.page, c.page);
         EXPECT_EQ(r.limit, c.limit);
         EXPECT_EQ(r.totalPages, c.expectTotalPages);
-        if (c.firstName)
+        if (c.firstName) {
             EXPECT_EQ(r.items.first().name, c.firstName);
+        }
     }
 }
 

@@ -108,8 +108,9 @@ TEST_F(DashboardScreenTest, ThePaneHoldsTheFourteenPagesAndSelectsEach) {
         EXPECT_FALSE(page->title().isEmpty());
         EXPECT_STREQ(page->metaObject()->className(), item.page);
         // Pages are made anew on each choice, never kept.
-        if (before && before != page)
+        if (before && before != page) {
             EXPECT_TRUE(waitUntil([&] { return before.isNull(); }));
+        }
     }
 }
 
@@ -145,12 +146,14 @@ TEST_F(DashboardScreenTest, TheTitleBarFollowsTheSchoolAndItsLogo) {
         waitUntil([&] { return logo->isVisible() == c.image && fallback->isVisible() == c.icon; });
         EXPECT_EQ(logo->isVisible(), c.image);
         EXPECT_EQ(fallback->isVisible(), c.icon);
-        if (c.image)
+        if (c.image) {
             EXPECT_EQ(logo->pixmap().deviceIndependentSize(), QSizeF(32, 32));
+        }
         // With neither, the name starts where the logo would.
-        if (!c.image && !c.icon)
+        if (!c.image && !c.icon) {
             EXPECT_EQ(name->mapTo(screen, QPoint()).x(),
                       logo->parentWidget()->mapTo(screen, QPoint()).x());
+        }
     }
 }
 

@@ -1,8 +1,10 @@
 // The read-only student view: which cards and rows it draws from a record, and the photo.
 #include "screen_test.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QTest>
 
 #include "components/avatar.h"

@@ -3,6 +3,7 @@
 #include "screen_test.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>

@@ -3,6 +3,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
+#include <QLayout>
 #include <QSignalSpy>
 #include <QTest>
 

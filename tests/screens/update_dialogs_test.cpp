@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QRegularExpression>
 
@@ -378,8 +379,9 @@ TEST_F(UpdateDialogsTest, DownloadDialogShowsPercentWithOneDecimalAndSizesOnlyWi
         EXPECT_EQ(labelText(&dialog, "downloadPercent"), c.percent);
         auto* sizes = dialog.findChild<QLabel*>("downloadSizes");
         EXPECT_EQ(sizes->isVisibleTo(&dialog), qstrlen(c.sizes) > 0) << c.percent;
-        if (qstrlen(c.sizes) > 0)
+        if (qstrlen(c.sizes) > 0) {
             EXPECT_EQ(sizes->text(), c.sizes);
+        }
         EXPECT_DOUBLE_EQ(dialog.findChild<fluent::ProgressBar*>("downloadBar")->value(), c.bar);
     }
     // After a failure, late reports change nothing.

@@ -6,8 +6,13 @@
 #include "support/fake_system_theme.h"
 #include "support/recording_launcher.h"
 #include "support/recording_print_share_service.h"
+#include "support/test_env.h"
 
 #include <QDir>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+#include <algorithm>
 
 Timings TestAppContext::shortTimings() {
     Timings t;
@@ -51,4 +56,18 @@ TestAppContext::TestAppContext(const QString& folder, QString remoteHost,
     context = std::make_unique<AppContext>(std::move(s), shortTimings());
 }
 
-TestAppContext::~TestAppContext() = default;
+TestAppContext::~TestAppContext() {
+    if (!context)
+        return;
+    // The program's network lives until it exits; a test's goes with its context, deleting
+    // the replies still under way, and the tasks awaiting those would never end. They are let
+    // finish first (a test's loopback server outlives its context or is gone and refuses).
+    QNetworkAccessManager& network = context->network();
+    waitUntil(
+        [&] {
+            const QList<QNetworkReply*> replies = network.findChildren<QNetworkReply*>();
+            return std::all_of(replies.begin(), replies.end(),
+                               [](const QNetworkReply* r) { return r->isFinished(); });
+        },
+        10'000);
+}
