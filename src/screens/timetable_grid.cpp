@@ -29,14 +29,70 @@ QFont sized(const QFont& base, int pixels, int weight = QFont::Normal, bool ital
     return f;
 }
 
-void drawLine(QPainter& p, const QRect& r, const QString& text, const QFont& font,
+struct Face {
+    QFont font;
+    QFontMetrics metrics;
+    explicit Face(const QFont& f) : font(f), metrics(f) {}
+};
+
+void drawLine(QPainter& p, const QRect& r, const QString& text, const Face& face,
               const QColor& color, int flags = Qt::AlignLeft | Qt::AlignVCenter) {
-    p.setFont(font);
+    p.setFont(face.font);
     p.setPen(color);
-    p.drawText(r, flags, QFontMetrics(font).elidedText(text, Qt::ElideRight, r.width()));
+    p.drawText(r, flags, face.metrics.elidedText(text, Qt::ElideRight, r.width()));
 }
 
 }  // namespace
+
+struct TimetableGrid::Look {
+    Face label, small, subject, teacher, teacherLarge, duration, breakText;
+    QColor page, text, secondary, border, card, header, accent, accentText;
+    QColor orange, blue, red, breakBand, breakCell, editTiming;
+    QPixmap deleteMark, addCell, addButton;
+};
+
+const TimetableGrid::Look& TimetableGrid::look() const {
+    if (m_look)
+        return *m_look;
+    const QFont f = font();
+    const auto& theme = fluent::Theme::instance().colors();
+    const QColor secondary = AppColors::getSecondaryTextColor(this);
+    m_look = std::make_shared<const Look>(Look{
+        Face(sized(f, 13, QFont::DemiBold)),
+        Face(sized(f, 11)),
+        Face(sized(f, 12, QFont::Bold)),
+        Face(sized(f, 11)),
+        Face(sized(f, 12)),
+        Face(sized(f, 10)),
+        Face(sized(f, 12, QFont::DemiBold)),
+        theme.page,
+        theme.text,
+        secondary,
+        AppColors::getBorderColor(this),
+        AppColors::getCardColor(this),
+        AppColors::getHeaderColor(this),
+        theme.accent,
+        theme.accentText,
+        timetable_colors::text(timetable_colors::orange()),
+        timetable_colors::text(timetable_colors::blue()),
+        timetable_colors::text(timetable_colors::red()),
+        timetable_colors::tint(timetable_colors::orange(), 0.05),
+        timetable_colors::tint(timetable_colors::orange(), 0.1),
+        timetable_colors::tint(timetable_colors::blue(), 0.1),
+        fluent::FluentIcon::pixmap(QStringLiteral("delete"),
+                                   timetable_colors::text(timetable_colors::red()), 16),
+        fluent::FluentIcon::pixmap(QStringLiteral("add"), secondary, 16),
+        fluent::FluentIcon::pixmap(QStringLiteral("add"), theme.accentText, 14),
+    });
+    return *m_look;
+}
+
+void TimetableGrid::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::PaletteChange ||
+        e->type() == QEvent::StyleChange)
+        m_look.reset();
+    QAbstractScrollArea::changeEvent(e);
+}
 
 TimetableGrid::TimetableGrid(QWidget* parent) : QAbstractScrollArea(parent) {
     setObjectName(QStringLiteral("timetableGrid"));
@@ -47,8 +103,14 @@ TimetableGrid::TimetableGrid(QWidget* parent) : QAbstractScrollArea(parent) {
     viewport()->setMouseTracking(true);
     horizontalScrollBar()->setSingleStep(24);
     verticalScrollBar()->setSingleStep(24);
-    connect(&fluent::Theme::instance(), &fluent::Theme::changed, viewport(),
-            qOverload<>(&QWidget::update));
+    connect(&fluent::Theme::instance(), &fluent::Theme::changed, this, [this] {
+        m_look.reset();
+        viewport()->update();
+    });
+    connect(&fluent::Theme::instance(), &fluent::Theme::accentChanged, this, [this] {
+        m_look.reset();
+        viewport()->update();
+    });
 }
 
 void TimetableGrid::setContent(QList<Column> columns, QList<Row> rows, std::vector<Cell> cells,
@@ -321,10 +383,9 @@ bool TimetableGrid::viewportEvent(QEvent* e) {
 }
 
 void TimetableGrid::paintEvent(QPaintEvent*) {
+    const Look& l = look();
     QPainter p(viewport());
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor page = fluent::Theme::instance().colors().page;
-    p.fillRect(viewport()->rect(), page);
+    p.fillRect(viewport()->rect(), l.page);
 
     const int hOff = horizontalScrollBar()->value();
     const int vOff = verticalScrollBar()->value();
@@ -339,11 +400,10 @@ void TimetableGrid::paintEvent(QPaintEvent*) {
     p.setClipRect(QRect(0, kH, width, std::max(0, height - kH)));
     const int firstRow = std::max(0, vOff / kH);
     const int lastRow = std::min(bodyRowCount() - 1, (vOff + height - kH) / kH);
-    const QColor border = AppColors::getBorderColor(this);
     for (int r = firstRow; r <= lastRow && r < rowCount(); ++r) {
         if (m_rows.at(r).isBreak) {
-            const QRect band = cellRect(r, 0).united(cellRect(r, gridColumns - 1));
-            p.fillRect(band, timetable_colors::tint(timetable_colors::orange(), 0.05));
+            const QRect band = cellRect(r, firstCol).united(cellRect(r, lastCol));
+            p.fillRect(band, l.breakBand);
         }
         for (int g = firstCol; g <= lastCol; ++g) {
             const QRect rect = cellRect(r, g);
@@ -356,10 +416,11 @@ void TimetableGrid::paintEvent(QPaintEvent*) {
     if (m_editMode && rowCount() > 0 && lastRow >= rowCount())
         paintAddRow(p, firstCol, lastCol);
     // Grid lines of the body.
-    p.setPen(QPen(border, 1));
+    p.setPen(QPen(l.border, 1));
+    const int right = std::min(width, contentWidth() - hOff);
     for (int r = firstRow; r <= lastRow; ++r) {
-        const QRect rect = cellRect(r, 0).united(cellRect(r, gridColumns - 1));
-        p.drawLine(rect.bottomLeft(), rect.bottomRight());
+        const int y = kH + (r + 1) * kH - vOff - 1;
+        p.drawLine(QPoint(0, y), QPoint(right, y));
     }
     const int bodyBottom = std::min(height, kH + bodyRowCount() * kH - vOff);
     for (int g = firstCol; g <= lastCol + 1 && g <= gridColumns; ++g) {
@@ -367,8 +428,7 @@ void TimetableGrid::paintEvent(QPaintEvent*) {
         p.drawLine(QPoint(x, kH), QPoint(x, bodyBottom));
     }
     if (hasFocus() && bodyRowCount() > 0) {
-        QPen focus(fluent::Theme::instance().colors().accent, 2);
-        p.setPen(focus);
+        p.setPen(QPen(l.accent, 2));
         p.setBrush(Qt::NoBrush);
         p.drawRect(cellRect(m_currentRow, m_currentColumn).adjusted(1, 1, -2, -2));
     }
@@ -378,113 +438,106 @@ void TimetableGrid::paintEvent(QPaintEvent*) {
 }
 
 void TimetableGrid::paintHeader(QPainter& p, int firstCol, int lastCol) const {
+    const Look& l = look();
     const int hOff = horizontalScrollBar()->value();
-    const QColor text = fluent::Theme::instance().colors().text;
-    const QColor secondary = AppColors::getSecondaryTextColor(this);
-    const QColor border = AppColors::getBorderColor(this);
-    const QFont bold = sized(font(), 13, QFont::DemiBold);
-    const QFont small = sized(font(), 11);
+    const QRect strip(firstCol * kW - hOff, 0, (lastCol - firstCol + 1) * kW, kH);
+    p.fillRect(strip, l.card);
+    p.fillRect(strip, l.header);
     for (int g = firstCol; g <= lastCol; ++g) {
         const QRect r(g * kW - hOff, 0, kW, kH);
-        p.fillRect(r, AppColors::getCardColor(this));
-        p.fillRect(r, AppColors::getHeaderColor(this));
         const QRect inner = r.adjusted(kPad, kPad, -kPad, -kPad);
         if (g == 0) {
-            drawLine(p, inner, QStringLiteral("TIMING"), bold, text, Qt::AlignCenter);
+            drawLine(p, inner, QStringLiteral("TIMING"), l.label, l.text, Qt::AlignCenter);
         } else {
             const Column& c = m_columns.at(g - 1);
-            drawLine(p, QRect(inner.left(), inner.top() + 4, inner.width(), 20), c.className, bold,
-                     text, Qt::AlignCenter);
-            drawLine(p, QRect(inner.left(), inner.top() + 24, inner.width(), 16), c.section, small,
-                     secondary, Qt::AlignCenter);
+            drawLine(p, QRect(inner.left(), inner.top() + 4, inner.width(), 20), c.className,
+                     l.label, l.text, Qt::AlignCenter);
+            drawLine(p, QRect(inner.left(), inner.top() + 24, inner.width(), 16), c.section,
+                     l.small, l.secondary, Qt::AlignCenter);
         }
-        p.setPen(QPen(border, 1));
-        p.drawLine(r.topLeft(), r.bottomLeft());
-        p.drawLine(r.bottomLeft(), r.bottomRight());
-        p.drawLine(r.topLeft(), r.topRight());
     }
-    const int right = (columnCount() + 1) * kW - hOff;
-    p.drawLine(QPoint(right, 0), QPoint(right, kH));
+    p.setPen(QPen(l.border, 1));
+    p.drawLine(strip.topLeft(), strip.topRight());
+    p.drawLine(strip.bottomLeft(), strip.bottomRight());
+    for (int g = firstCol; g <= lastCol + 1; ++g) {
+        const int x = g * kW - hOff;
+        p.drawLine(QPoint(x, 0), QPoint(x, kH));
+    }
 }
 
 void TimetableGrid::paintTiming(QPainter& p, int row, const QRect& r) const {
+    const Look& l = look();
     const Row& data = m_rows.at(row);
-    const QColor text = fluent::Theme::instance().colors().text;
-    const QColor secondary = AppColors::getSecondaryTextColor(this);
-    QColor labelColor = text;
+    QColor labelColor = l.text;
     if (data.isBreak) {
-        labelColor = timetable_colors::text(timetable_colors::orange());
+        labelColor = l.orange;
     } else if (m_editMode) {
-        p.fillRect(r, timetable_colors::tint(timetable_colors::blue(), 0.1));
-        labelColor = timetable_colors::text(timetable_colors::blue());
+        p.fillRect(r, l.editTiming);
+        labelColor = l.blue;
     }
     const int markRoom = m_editMode ? 22 : 0;
     const QRect label(r.left() + kPad, r.top() + 8, r.width() - 2 * kPad - markRoom, 20);
-    drawLine(p, label, data.label, sized(font(), 13, QFont::DemiBold), labelColor);
+    drawLine(p, label, data.label, l.label, labelColor);
     drawLine(p, QRect(r.left() + kPad, r.top() + 30, r.width() - 2 * kPad, 18), data.timing,
-             sized(font(), 11), secondary);
-    if (m_editMode) {
-        const QRect mark = deleteMarkRect(row);
-        p.drawPixmap(
-            mark.adjusted(2, 2, -2, -2),
-            fluent::FluentIcon::pixmap(QStringLiteral("delete"),
-                                       timetable_colors::text(timetable_colors::red()), 16));
-    }
+             l.small, l.secondary);
+    if (m_editMode)
+        p.drawPixmap(deleteMarkRect(row).adjusted(2, 2, -2, -2), l.deleteMark);
 }
 
 void TimetableGrid::paintCell(QPainter& p, int row, int column, const QRect& r) const {
+    const Look& l = look();
     const Row& data = m_rows.at(row);
     if (data.isBreak) {
         const QRect box = r.adjusted(4, 4, -4, -4);
+        p.setRenderHint(QPainter::Antialiasing, true);
         p.setPen(Qt::NoPen);
-        p.setBrush(timetable_colors::tint(timetable_colors::orange(), 0.1));
+        p.setBrush(l.breakCell);
         p.drawRoundedRect(box, 4, 4);
-        drawLine(p, box, data.label, sized(font(), 12, QFont::DemiBold),
-                 timetable_colors::text(timetable_colors::orange()), Qt::AlignCenter);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        drawLine(p, box, data.label, l.breakText, l.orange, Qt::AlignCenter);
         return;
     }
     const Cell& c = cell(row, column);
     const bool assigned = c.slot && c.slot->subjectName && c.slot->teacherName;
     if (!assigned) {
-        if (m_editMode) {
-            const QRect icon(r.center().x() - 8, r.center().y() - 8, 16, 16);
-            p.drawPixmap(icon,
-                         fluent::FluentIcon::pixmap(QStringLiteral("add"),
-                                                    AppColors::getSecondaryTextColor(this), 16));
-        }
+        if (m_editMode)
+            p.drawPixmap(QRect(r.center().x() - 8, r.center().y() - 8, 16, 16), l.addCell);
         return;
     }
-    const QColor subject = timetable_colors::text(c.subjectColor);
+    const QColor subject = c.textColor.isValid() ? c.textColor : c.subjectColor;
     const QRect box = r.adjusted(4, 4, -4, -4);
+    p.setRenderHint(QPainter::Antialiasing, true);
     p.setPen(QPen(fluent::withOpacity(c.subjectColor, 0.6), 1));
     p.setBrush(fluent::withOpacity(c.subjectColor, 0.08));
     p.drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    p.setRenderHint(QPainter::Antialiasing, false);
     const QRect inner = box.adjusted(kPad, 3, -kPad, -3);
     const bool hasDuration = c.slot->duration.has_value();
     const int lines = hasDuration ? 3 : 2;
     const int lineHeight = inner.height() / lines;
     drawLine(p, QRect(inner.left(), inner.top(), inner.width(), lineHeight), *c.slot->subjectName,
-             sized(font(), 12, QFont::Bold), subject);
-    const QColor teacherColor = m_editMode ? subject : AppColors::getSecondaryTextColor(this);
+             l.subject, subject);
     drawLine(p, QRect(inner.left(), inner.top() + lineHeight, inner.width(), lineHeight),
-             *c.slot->teacherName, sized(font(), m_editMode ? 12 : 11), teacherColor);
+             *c.slot->teacherName, m_editMode ? l.teacherLarge : l.teacher,
+             m_editMode ? subject : l.secondary);
     if (hasDuration)
         drawLine(p, QRect(inner.left(), inner.top() + 2 * lineHeight, inner.width(), lineHeight),
-                 QString::number(*c.slot->duration) + QStringLiteral("min"), sized(font(), 10),
-                 AppColors::getSecondaryTextColor(this));
+                 QString::number(*c.slot->duration) + QStringLiteral("min"), l.duration,
+                 l.secondary);
 }
 
 void TimetableGrid::paintAddRow(QPainter& p, int firstCol, int lastCol) const {
     if (firstCol > 0)
         return;  // only the timing column holds something
+    const Look& l = look();
     const QRect button = addButtonRect();
-    const QColor accent = fluent::Theme::instance().colors().accentText;
-    p.setPen(QPen(accent, 1));
-    p.setBrush(fluent::withOpacity(accent, 0.08));
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(l.accentText, 1));
+    p.setBrush(fluent::withOpacity(l.accentText, 0.08));
     p.drawRoundedRect(QRectF(button).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-    const QRect icon(button.left() + 8, button.center().y() - 7, 14, 14);
-    p.drawPixmap(icon, fluent::FluentIcon::pixmap(QStringLiteral("add"), accent, 14));
-    drawLine(p, button.adjusted(26, 0, -4, 0), QStringLiteral("Add Period"),
-             sized(font(), 12, QFont::DemiBold), accent);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.drawPixmap(QRect(button.left() + 8, button.center().y() - 7, 14, 14), l.addButton);
+    drawLine(p, button.adjusted(26, 0, -4, 0), QStringLiteral("Add Period"), l.breakText,
+             l.accentText);
     Q_UNUSED(lastCol);
 }

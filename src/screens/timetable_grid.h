@@ -34,6 +34,7 @@ public:
     struct Cell {
         std::shared_ptr<const TimetableSlot> slot;  // null: the class has none in the row
         QColor subjectColor;
+        QColor textColor;  // the subject's colour as readable text; invalid: subjectColor
     };
 
     explicit TimetableGrid(QWidget* parent = nullptr);
@@ -75,6 +76,7 @@ protected:
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     bool viewportEvent(QEvent* e) override;
+    void changeEvent(QEvent* e) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
@@ -95,6 +97,10 @@ private:
     QRect addButtonRect() const;
     void ensureVisible(int bodyRow, int gridColumn);
 
+    // Fonts, their metrics, colours and icons of one theme, made once.
+    struct Look;
+    const Look& look() const;
+
     void paintHeader(QPainter& p, int firstCol, int lastCol) const;
     void paintTiming(QPainter& p, int row, const QRect& r) const;
     void paintCell(QPainter& p, int row, int column, const QRect& r) const;
@@ -107,4 +113,5 @@ private:
     // The keyboard's cell: body row and grid column (0 is the timing column).
     int m_currentRow = 0;
     int m_currentColumn = 0;
+    mutable std::shared_ptr<const Look> m_look;
 };

@@ -472,7 +472,8 @@ void TimetableScreen::showGrid(const RecordList<ClassModel>& columns) {
     gridRows.reserve(rows);
     std::vector<TimetableGrid::Cell> cells;
     cells.reserve(size_t(rows) * size_t(columns.size()));
-    QHash<QString, QColor> colors;
+    // Colours by subject name, worked out once per refresh.
+    QHash<QString, std::pair<QColor, QColor>> colors;
     const RecordList<SubjectModel>& subjects = m_subjects->subjects();
     for (int r = 0; r < rows; ++r) {
         const bool isBreak = m_layout.isBreakRow(r);
@@ -481,13 +482,16 @@ void TimetableScreen::showGrid(const RecordList<ClassModel>& columns) {
                                            QString::number(m_layout.periodNumber(r))),
                          rules::displayTiming(m_layout.keys().at(r)), isBreak});
         for (const QString& id : ids) {
-            TimetableGrid::Cell cell{isBreak ? nullptr : m_layout.cellSlot(r, id), QColor()};
+            TimetableGrid::Cell cell{isBreak ? nullptr : m_layout.cellSlot(r, id), {}, {}};
             if (cell.slot && cell.slot->subjectName) {
                 const QString& name = *cell.slot->subjectName;
                 auto it = colors.find(name);
-                if (it == colors.end())
-                    it = colors.insert(name, QColor::fromRgba(rules::subjectColor(name, subjects)));
-                cell.subjectColor = it.value();
+                if (it == colors.end()) {
+                    const QColor c = QColor::fromRgba(rules::subjectColor(name, subjects));
+                    it = colors.insert(name, {c, timetable_colors::text(c)});
+                }
+                cell.subjectColor = it->first;
+                cell.textColor = it->second;
             }
             cells.push_back(std::move(cell));
         }
