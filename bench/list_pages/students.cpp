@@ -26,8 +26,8 @@
 #include "platform/system_theme.h"
 #include "providers/parent_provider.h"
 #include "providers/student_provider.h"
-#include "screens/students_report.h"
 #include "screens/students_screen.h"
+#include "services/students_report.h"
 #include "utilities/custom_theme.h"
 
 #include <benchmark/benchmark.h>
