@@ -22,7 +22,7 @@ inline QColor red() {
 }
 // The grey of free periods.
 inline QColor grey() {
-    return QColor::fromRgba(0xFF323130);
+    return fluent::AccentColors::neutralGrey();
 }
 
 // A light ground of a status colour (a break row, the summary box).
