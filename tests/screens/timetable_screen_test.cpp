@@ -30,6 +30,7 @@
 #include "support/seed.h"
 #include "support/ui_helpers.h"
 #include "support/ui_test_helpers.h"
+#include "support/worker_hold.h"
 
 #include <QDir>
 #include <QFile>
@@ -190,6 +191,29 @@ TEST_F(TimetableScreenTest, ATimetableIsCreatedOnlyWhenNoneIsStoredAndShowsEmpty
     delete screen;
     open();
     EXPECT_EQ(count("SELECT COUNT(*) FROM timetables"), 1);
+}
+
+TEST_F(TimetableScreenTest, TheLoadingFaceNamesWhatLoadsUntilTheFirstLoadEnds) {
+    addClass("Grade 1");
+    auto* screen = new TimetableScreen(*m_app->context, m_window.get());
+    QSignalSpy loaded(screen, &TimetableScreen::firstLoadFinished);
+    m_window->layout()->addWidget(screen);
+    m_window->show();
+    {
+        WorkerHold hold(db());
+        ASSERT_TRUE(
+            waitUntil([&] { return screen->frame()->face() == StateFrame::Face::Loading; }));
+        auto* text = screen->frame()->findChild<QLabel*>("loadingText");
+        ASSERT_TRUE(text);
+        EXPECT_TRUE(text->isVisible());
+        EXPECT_EQ(text->text(), "Loading timetables...");
+        EXPECT_FALSE(screen->grid()->isVisible());
+        EXPECT_EQ(loaded.count(), 0);
+    }
+    ASSERT_TRUE(waitUntil([&] { return loaded.count() == 1; }, 10000));
+    settle(screen);
+    EXPECT_EQ(screen->frame()->face(), StateFrame::Face::Content);
+    EXPECT_FALSE(screen->frame()->findChild<QLabel*>("loadingText")->isVisible());
 }
 
 TEST_F(TimetableScreenTest, InactiveTimetablesAloneGetNoNewOne) {
