@@ -6,7 +6,7 @@
 //    grouping written as a plain loop (the same time parsing, the same hash
 //    inserts);
 //  - the page's whole refresh (rule pass, toolbar, grid content) with the
-//    repaint, against one frame.
+//    repaint, against one frame, then the refresh alone and the repaint alone.
 // Each prints "<what>: <ours> vs <baseline> ratio <r>".
 
 #include "app/app_context.h"
@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
@@ -166,6 +167,11 @@ void saveOneSlot() {
     g_screen->grid()->viewport()->repaint();
 }
 
+void refreshOnly() {
+    Q_EMIT g_context->timetableProvider().changed();
+    g_screen->flushRefresh();
+}
+
 void wholeRefresh() {
     Q_EMIT g_context->timetableProvider().changed();
     g_screen->flushRefresh();
@@ -223,12 +229,13 @@ int main(int argc, char** argv) {
     screen.show();
     g_screen = &screen;
     // The page loads its stores after its first frame.
-    for (int i = 0; i < 2000 && (context.timetableProvider().slots().size() < 720 ||
-                                 context.classProvider().allClasses().size() < 60 ||
-                                 context.teacherProvider().teachers().isEmpty());
-         ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
+    QElapsedTimer waited;
+    waited.start();
+    while ((context.timetableProvider().slots().size() < 720 ||
+            context.classProvider().allClasses().size() < 60 ||
+            context.teacherProvider().teachers().isEmpty()) &&
+           waited.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     QCoreApplication::processEvents();
     screen.flushRefresh();
     int assigned = 0;
@@ -237,11 +244,17 @@ int main(int argc, char** argv) {
     std::printf("load average: %s\n", qPrintable(loadAverage()));
     std::printf("grid: %d class columns x %d rows, %d assigned slots\n",
                 screen.grid()->columnCount(), screen.grid()->rowCount(), assigned);
+    if (screen.grid()->rowCount() == 0) {
+        std::fprintf(stderr, "the page did not load the timetable\n");
+        return 1;
+    }
 
     const rules::SlotList slots = context.timetableProvider().slots();
     if (!sameGrouping(rules::TimetableLayout::build(slots), plainGrouping(slots),
-                      context.classProvider().allClasses()))
+                      context.classProvider().allClasses())) {
         std::fprintf(stderr, "the rule pass and the plain loop disagree\n");
+        return 1;
+    }
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
@@ -255,6 +268,9 @@ int main(int argc, char** argv) {
     const double plain = medianMs([&] { benchmark::DoNotOptimize(plainGrouping(slots)); }, 201);
     line("rule pass over 720 slots", ours, plain, "ms");
     line("whole refresh with repaint", medianMs(wholeRefresh, 41), frame, "ms (one frame)");
+    line("refresh alone", medianMs(refreshOnly, 41), frame, "ms (one frame)");
+    line("grid repaint alone", medianMs([] { g_screen->grid()->viewport()->repaint(); }, 41), frame,
+         "ms (one frame)");
     std::printf("load average: %s\n", qPrintable(loadAverage()));
     return 0;
 }
