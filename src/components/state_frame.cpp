@@ -21,8 +21,16 @@ StateFrame::StateFrame(QWidget* content, QWidget* parent) : QWidget(parent), m_c
     m_loading = new QWidget(this);
     m_loading->setObjectName(QStringLiteral("loadingView"));
     auto* ringLayout = new QVBoxLayout(m_loading);
+    ringLayout->setSpacing(12);
+    ringLayout->addStretch(1);
     auto* ring = new fluent::ProgressRing(40, m_loading);
-    ringLayout->addWidget(ring, 0, Qt::AlignCenter);
+    ringLayout->addWidget(ring, 0, Qt::AlignHCenter);
+    m_loadingText = new QLabel(m_loading);
+    m_loadingText->setObjectName(QStringLiteral("loadingText"));
+    m_loadingText->setTextFormat(Qt::PlainText);
+    m_loadingText->hide();
+    ringLayout->addWidget(m_loadingText, 0, Qt::AlignHCenter);
+    ringLayout->addStretch(1);
 
     m_error = new QWidget(this);
     m_error->setObjectName(QStringLiteral("errorView"));
@@ -49,6 +57,11 @@ StateFrame::StateFrame(QWidget* content, QWidget* parent) : QWidget(parent), m_c
     m_stack->addWidget(m_error);
     m_stack->addWidget(m_content);
     m_stack->setCurrentWidget(m_content);
+}
+
+void StateFrame::setLoadingText(const QString& text) {
+    m_loadingText->setText(text);
+    m_loadingText->setVisible(!text.isEmpty());
 }
 
 void StateFrame::setState(bool isLoading, const std::optional<QString>& error) {

@@ -25,6 +25,8 @@ public:
 
     // Loading wins over an error, as the stores set both during a reload.
     void setState(bool isLoading, const std::optional<QString>& error);
+    // A line under the ring while loading; none when empty.
+    void setLoadingText(const QString& text);
     Face face() const { return m_face; }
     QWidget* content() const { return m_content; }
 
@@ -34,6 +36,7 @@ Q_SIGNALS:
 private:
     QStackedLayout* m_stack;
     QWidget* m_loading;
+    QLabel* m_loadingText;
     QWidget* m_error;
     QLabel* m_errorText;
     QWidget* m_content;

@@ -349,4 +349,32 @@ TEST_F(DbgenFileTest, SameSeedGivesTheSameDatabase) {
     EXPECT_THROW(await(dbgen::generateFile(path("a.db"), o)), AppException);
 }
 
+TEST_F(DbgenFileTest, ADayOfTeachingPeriodsHasNoBreaksAndEveryPeriodTaught) {
+    dbgen::GenerateOptions o = smallSchool();
+    o.periods = 12;
+    DatabaseHelper helper;
+    await(dbgen::generate(helper, o));
+    const SqliteDatabase::Handle db = await(helper.database());
+    const auto count = [&db](const QString& sql) {
+        return await(db->rawQuery(sql)).first().valueAt(0).toInteger();
+    };
+    EXPECT_EQ(count("SELECT COUNT(*) FROM timetable_slots"), 10 * 12);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM timetable_slots WHERE is_break = 1"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM timetable_slots WHERE teacher_id IS NULL"), 0);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT time_slot) FROM timetable_slots"), 12);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM timetable_slots WHERE time_slot = '4:15 PM - 5:00 PM'"),
+              10);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM (SELECT time_slot, teacher_id FROM timetable_slots "
+                    "GROUP BY time_slot, teacher_id HAVING COUNT(*) > 1)"),
+              0);
+    await(helper.closeDatabase());
+    o.periods = 21;
+    try {
+        await(dbgen::generateFile(path("refused.db"), o));
+        ADD_FAILURE() << "21 periods were accepted";
+    } catch (const AppException& e) {
+        EXPECT_EQ(e.message(), "periods must be 1 to 20");
+    }
+}
+
 }  // namespace

@@ -191,6 +191,13 @@ struct DayRow {
     QString breakType;  // empty for a teaching period
 };
 
+// `periods` back-to-back teaching periods from 8:00.
+QList<DayRow> teachingDay(int periods) {
+    QList<DayRow> out;
+    for (int p = 0; p < periods; ++p) out.append({480 + 45 * p, 525 + 45 * p, {}});
+    return out;
+}
+
 const QList<DayRow>& schoolDay() {
     static const QList<DayRow> v = {
         {480, 525, {}}, {525, 570, {}}, {570, 615, {}}, {615, 630, QStringLiteral("Break")},
@@ -212,6 +219,7 @@ void validate(const GenerateOptions& o) {
     require(o.teachers >= 0 && o.teachers <= kSixDigitIds, "teachers must be 0 to 900000");
     require(o.subjects >= 0, "subjects must not be negative");
     require(o.months >= 0 && o.months <= 1200, "months must be 0 to 1200");
+    require(!o.periods || (*o.periods >= 1 && *o.periods <= 20), "periods must be 1 to 20");
     require(o.expenses >= 0 && o.events >= 0 && o.examSchedules >= 0,
             "expenses, events and exam schedules must not be negative");
 }
@@ -610,7 +618,7 @@ private:
 
     void timetable() {
         RandomSource rng(m_options.seed, "timetable");
-        const QList<DayRow>& day = schoolDay();
+        const QList<DayRow> day = m_options.periods ? teachingDay(*m_options.periods) : schoolDay();
         {
             SchoolTimings timings{
                 .startTime = timeOfDay(day.first().start),

@@ -39,6 +39,9 @@ struct GenerateOptions {
     int expenses = 150;
     int events = 20;        // past, ongoing, upcoming and one cancelled
     bool timetable = true;  // the school day and an active timetable for every class-section
+    // With a number, the day is that many 45-minute teaching periods from 8:00
+    // without breaks (1 to 20); without one, 8 periods with a break and lunch.
+    std::optional<int> periods;
     int examSchedules = 2;  // the first lies in the past, the second ahead
     quint64 seed = 1;
     std::optional<Timestamp> now;  // default: Clock::now() when generation starts

@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
     int parents = -1;
     int seed = 1;
     int timetable = 1;
+    int periods = 0;
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Writes a realistic Halcyn database."));
     parser.addHelpOption();
@@ -110,6 +111,10 @@ int main(int argc, char** argv) {
         {number("timetable",
                 "1 for the school day and an active timetable, 0 for none (default 1)."),
          &timetable},
+        {number("periods",
+                "Teaching periods of a day without breaks, 1 to 20 (default: 8 periods with a "
+                "break and lunch)."),
+         &periods},
         {number("seed", "Random seed (default 1)."), &seed},
     };
     parser.addOption(out);
@@ -134,6 +139,8 @@ int main(int argc, char** argv) {
         options.parents = parents;
     options.seed = quint64(seed);
     options.timetable = timetable != 0;
+    if (periods != 0)
+        options.periods = periods;
     if (parser.isSet(now)) {
         options.now = Timestamp::parse(parser.value(now));
         if (!options.now) {

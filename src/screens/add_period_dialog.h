@@ -1,0 +1,41 @@
+#pragma once
+
+#include "models/class_model.h"
+#include "providers/store_records.h"
+#include "screens/timetable_dialog.h"
+
+#include <QCoroTask>
+
+class TimetableProvider;
+namespace fluent {
+class ComboBox;
+class RadioButton;
+}  // namespace fluent
+
+// "Add New Period": one new row, a teaching period or a break, for every
+// class given, starting where the latest stored period ends. A row that
+// exists at these times, or that would overlap another period of one of the
+// classes, is refused.
+class AddPeriodDialog : public TimetableDialog {
+    Q_OBJECT
+public:
+    AddPeriodDialog(TimetableProvider& timetable, RecordList<ClassModel> classes,
+                    TimetableNotifier notify, QWidget* parent);
+
+    fluent::RadioButton* teachingButton() const { return m_teaching; }
+    fluent::RadioButton* breakButton() const { return m_break; }
+    fluent::ComboBox* breakTypeBox() const { return m_breakType; }
+
+private:
+    QCoro::Task<> addPeriod();
+    void showKind();
+
+    TimetableProvider& m_timetable;
+    RecordList<ClassModel> m_classes;
+    fluent::RadioButton* m_teaching;
+    fluent::RadioButton* m_break;
+    QWidget* m_breakTypeRow;
+    fluent::ComboBox* m_breakType;
+    bool m_isBreak = false;
+    QString m_breakTypeValue = QStringLiteral("Break");
+};
