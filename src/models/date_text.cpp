@@ -46,6 +46,13 @@ QString shortMonthDate(const QDate& date) {
         .arg(date.year());
 }
 
+int shortMonthNumber(const QString& abbreviation) {
+    for (int m = 0; m < 12; ++m)
+        if (abbreviation == QLatin1String(kShortMonths[m]))
+            return m + 1;
+    return 0;
+}
+
 QString timeOfDay(int hour, int minute) {
     const int dial = hour == 0 ? 12 : hour > 12 ? hour - 12 : hour;
     return QStringLiteral("%1:%2 %3")

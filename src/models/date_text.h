@@ -25,6 +25,9 @@ QString paddedDayMonthYear(const QDate& date);
 // The month's three-letter abbreviation, the day without a leading zero, ", "
 // and the year: Mar 5, 2025.
 QString shortMonthDate(const QDate& date);
+// 1 .. 12 for a three-letter abbreviation written exactly as shortMonthDate()
+// writes it ("Mar"); 0 for any other text ("mar", "March", "").
+int shortMonthNumber(const QString& abbreviation);
 
 // A time of day on the 12-hour dial: 8:05 AM, 12:30 AM for 0:30, 12:00 PM for
 // noon, 11:59 PM for 23:59. The form in which slot times are stored.

@@ -1,15 +1,123 @@
 #pragma once
 
+#include "fluent/info_bar.h"
 #include "fluent/page.h"
+#include "services/exam_rules.h"
 
+#include <QCoroTask>
+
+#include <optional>
+
+class ActiveSubjectList;
 class AppContext;
+class ClassProvider;
+class ExamProvider;
+class ExamScheduleDetails;
+class ExamScheduleEditor;
+class QLabel;
+class QScrollArea;
+class QStackedWidget;
+class QVBoxLayout;
+class RefreshCoalescer;
+class StateFrame;
+class SubjectProvider;
+class TeacherProvider;
+namespace fluent {
+class FilledButton;
+}
 
-// The exam schedules page. Shows its title until the page is built.
+// What the schedule editor holds while it is open. The dates and default
+// times outlive a closing of the editor; the rest is cleared by it.
+struct ExamEditorState {
+    QString scheduleName;
+    QDate startDate;
+    QDate endDate;
+    QTime startTime{9, 0};
+    QTime endTime{12, 0};
+    exam_rules::ExamGrid grid;
+    // The edited schedule's exams as they were when editing began; none while
+    // a new schedule is made.
+    std::optional<exam_rules::ExamList> editing;
+};
+
+// The exam schedules of the school: the list of schedules with four figures,
+// the editor of a schedule as a grid of classes by days, and the details of
+// one schedule with its date sheet. A schedule is the exams whose names share
+// a schedule name. The page state lives here, outside the loading and error
+// faces, so the open view comes back after a reload.
 class ExamScreen : public fluent::Page {
     Q_OBJECT
 public:
+    enum class View { List, Editor, Details };
+
     explicit ExamScreen(AppContext& context, QWidget* parent = nullptr);
+    ~ExamScreen() override;
+
+    View view() const;
+    const exam_rules::ExamOverview& overview() const { return m_overview; }
+    const ExamEditorState& editorState() const { return m_editor; }
+    StateFrame* frame() const { return m_frame; }
+    ExamScheduleEditor* editor() const { return m_editorView; }
+    ExamScheduleDetails* details() const { return m_detailsView; }
+
+    // Every notification of the page: a bar titled `title`.
+    void showInfoBar(const QString& title, const QString& message,
+                     fluent::InfoBarSeverity severity);
+    // Runs a pending redraw now.
+    void flushRefresh();
+
+    // The actions of a schedule card, also reachable by the tests.
+    void openEditor();
+    void editSchedule(const QString& name, const exam_rules::ExamList& exams);
+    void showDetails(const QString& name, const exam_rules::ExamList& exams);
+    QCoro::Task<> printSchedule(QString title, exam_rules::ExamList exams);
+
+Q_SIGNALS:
+    // The loads of the first showing are done.
+    void firstLoadFinished();
+    // A save or delete run has ended (its bar, if any, is shown).
+    void runFinished();
 
 private:
+    QCoro::Task<> firstLoad();
+    void refresh();
+    void refreshList();
+    QWidget* buildCard(const exam_rules::Schedule& schedule);
+    void closeEditor();
+    void closeDetails();
+    void saveEditor();
+    QCoro::Task<> runSave(exam_rules::EditorSnapshot snapshot);
+    QCoro::Task<> confirmDelete(QString name, exam_rules::ExamList exams);
+    QCoro::Task<> runDelete(exam_rules::ExamList exams);
+    void report(const std::optional<exam_rules::RunReport>& report);
+
     AppContext& m_context;
+    ExamProvider& m_exams;
+    ClassProvider& m_classes;
+    SubjectProvider& m_subjectStore;
+    TeacherProvider& m_teachers;
+    ActiveSubjectList* m_subjects;
+
+    // The page state.
+    bool m_isCreatingSchedule = false;
+    std::optional<QString> m_selectedScheduleName;
+    std::optional<exam_rules::ExamList> m_selectedScheduleExams;
+    std::optional<QString> m_classFilter;  // a class id
+    std::optional<QString> m_dateFilter;   // a date text
+    ExamEditorState m_editor;
+    exam_rules::ExamOverview m_overview;
+
+    StateFrame* m_frame;
+    QStackedWidget* m_views;
+    fluent::FilledButton* m_create;
+    QWidget* m_listView;
+    QLabel* m_figures[4];
+    QWidget* m_stats;
+    QScrollArea* m_cardScroll;
+    QWidget* m_cardHost;
+    QVBoxLayout* m_cardLayout;
+    QWidget* m_empty;
+    ExamScheduleEditor* m_editorView;
+    ExamScheduleDetails* m_detailsView;
+    RefreshCoalescer* m_coalescer;
 };

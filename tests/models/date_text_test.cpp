@@ -42,7 +42,10 @@ TEST(DateTextTest, DateForms) {
         EXPECT_EQ(dayMonthYear(c.date), QString::fromUtf8(c.dayMonthYear));
         EXPECT_EQ(paddedDayMonthYear(c.date), QString::fromUtf8(c.padded));
         EXPECT_EQ(shortMonthDate(c.date), QString::fromUtf8(c.shortMonth));
+        EXPECT_EQ(shortMonthNumber(shortMonthDate(c.date).left(3)), c.date.month());
     }
+    for (const char* other : {"mar", "March", "Mar.", ""})
+        EXPECT_EQ(shortMonthNumber(QString::fromUtf8(other)), 0) << other;
 }
 
 TEST(DateTextTest, TwelveHourTimes) {
