@@ -12,6 +12,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QPointer>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QtConcurrent>
@@ -33,6 +34,8 @@ HalcynApp::HalcynApp(AppContext& context, QObject* parent) : QObject(parent), m_
     m_window = std::make_unique<QWidget>();
     m_window->setObjectName(QStringLiteral("halcynWindow"));
     m_window->setWindowTitle(QStringLiteral("Halcyn - School Management"));
+    // Set here, it holds over what the pages' layouts ask for: no page widens the window.
+    m_window->setMinimumSize(kMinimumWindowSize);
     m_window->resize(1280, 800);
     auto* layout = new QVBoxLayout(m_window.get());
     layout->setContentsMargins(0, 0, 0, 0);
@@ -56,8 +59,29 @@ QCoro::Task<> loadWindowIcon(QPointer<QWidget> window) {
 }
 }  // namespace
 
+WindowPlacement initialWindowPlacement(const QRect& available) {
+    const QSize room = available.size();
+    if (room.width() < kMinimumWindowSize.width() || room.height() < kMinimumWindowSize.height())
+        return {QRect(available.topLeft(), kMinimumWindowSize), false};
+    if (room.width() < 1280 || room.height() < 800)
+        return {available, true};
+    const QSize size(qRound(room.width() * 0.9), qRound(room.height() * 0.9));
+    QRect geometry(QPoint(), size);
+    geometry.moveCenter(available.center());
+    return {geometry, false};
+}
+
 void HalcynApp::start() {
-    m_window->show();
+    bool maximised = false;
+    if (const QScreen* screen = m_window->screen()) {
+        const WindowPlacement place = initialWindowPlacement(screen->availableGeometry());
+        m_window->setGeometry(place.geometry);
+        maximised = place.maximised;
+    }
+    if (maximised)
+        m_window->showMaximized();
+    else
+        m_window->show();
     detach(loadWindowIcon(m_window.get()));
 }
 

@@ -6,6 +6,7 @@
 #include "fluent/card.h"
 #include "fluent/combo_box.h"
 #include "fluent/fluent_icon.h"
+#include "fluent/status_tone.h"
 #include "fluent/theme.h"
 #include "models/number_format.h"
 #include "platform/clock.h"
@@ -99,20 +100,40 @@ fluent::Card* tintedTile(int side, int iconSize, fluent::IconView** icon) {
     return tile;
 }
 
-void tint(fluent::Card* tile, fluent::IconView* icon, const QColor& color, uint glyph) {
-    tile->setBackgroundColor(fluent::withOpacity(color, 0.1));
-    icon->setIcon(glyph);
-    icon->setColor(color);
+// Status colours as drawn on a background (the card when none): in dark mode a lighter tone
+// of the same hue, so text and icons stay readable.
+QColor textTone(const QColor& color, const QColor& background = {}) {
+    return fluent::statusTone(color, fluent::ToneUse::Text, background);
+}
+QColor iconTone(const QColor& color, const QColor& background = {}) {
+    return fluent::statusTone(color, fluent::ToneUse::Icon, background);
 }
 
-// Columns that share the width by their stretch alone, whatever their content asks.
-void shareWidth(QWidget* column, int minimumWidth) {
-    column->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    column->setMinimumWidth(minimumWidth);
+void toneTile(fluent::Card* tile, fluent::IconView* icon, const QColor& color) {
+    const QColor fill = fluent::withOpacity(color, 0.1);
+    tile->setBackgroundColor(fill);
+    icon->setColor(iconTone(color, fill));
 }
+
+void tint(fluent::Card* tile, fluent::IconView* icon, const QColor& color, uint glyph) {
+    icon->setIcon(glyph);
+    toneTile(tile, icon, color);
+}
+
+// A column or card that shares its row's width by its stretch, but never gets less than its
+// content needs: it asks for no more than that least width, so the stretch alone deals out
+// the rest and the labels' own wishes do not tilt the shares.
+template <typename Base>
+class Sharing : public Base {
+public:
+    using Base::Base;
+    QSize sizeHint() const override {
+        return {Base::minimumSizeHint().width(), Base::sizeHint().height()};
+    }
+};
 
 QWidget* column(QVBoxLayout** layout) {
-    auto* w = new QWidget();
+    auto* w = new Sharing<QWidget>();
     *layout = new QVBoxLayout(w);
     (*layout)->setContentsMargins(0, 0, 0, 0);
     (*layout)->setSpacing(16);
@@ -156,8 +177,6 @@ DashboardHome::DashboardHome(AppContext& context, QWidget* parent)
     QVBoxLayout* right = nullptr;
     QWidget* leftColumn = column(&left);
     QWidget* rightColumn = column(&right);
-    shareWidth(leftColumn, 420);
-    shareWidth(rightColumn, 260);
     left->addWidget(buildFinancialOverviewChart());
     left->addWidget(buildListCard(
         QStringLiteral("Recent Activities"), QStringLiteral("recentActivitiesCard"), kActivitySlots,
@@ -185,8 +204,13 @@ DashboardHome::DashboardHome(AppContext& context, QWidget* parent)
     listen(m_context.salaryProvider(), KeyMetrics | Financial);
     listen(m_context.expenseProvider(), KeyMetrics | Financial | Alerts);
     listen(m_context.eventProvider(), Events | Alerts);
-    connect(&fluent::Theme::instance(), &fluent::Theme::changed, this,
-            &DashboardHome::paintChartBorders);
+    connect(&fluent::Theme::instance(), &fluent::Theme::changed, this, [this] {
+        paintChartBorders();
+        // The status colours take their tone for the new brightness.
+        for (const auto& [tile, icon, color] : m_fixedTiles) toneTile(tile, icon, color);
+        for (const auto& [icon, color] : m_fixedIcons) icon->setColor(iconTone(color));
+        scheduleRefresh(AllSections);
+    });
 
     // The first frame already shows what the stores hold (empty values at start).
     m_dirty = AllSections;
@@ -260,16 +284,16 @@ QWidget* DashboardHome::buildKeyMetricsSection() {
     const QList<dashboard::MetricCard> cards = dashboard::keyMetrics({}, Clock::now());
     for (int i = 0; i < cards.size(); ++i) {
         const dashboard::MetricCard& m = cards[i];
-        auto* card = new fluent::Card();
+        auto* card = new Sharing<fluent::Card>();
         card->setObjectName(QStringLiteral("metric:") + m.title);
         card->setPadding(16);
         card->layout()->setSpacing(4);
-        shareWidth(card, 150);
 
         auto* top = new QHBoxLayout();
         fluent::IconView* icon = nullptr;
         fluent::Card* tile = tintedTile(40, 20, &icon);
         tint(tile, icon, colorOf(m.tone), m.glyph);
+        m_fixedTiles.append({tile, icon, colorOf(m.tone)});
         top->addWidget(tile);
         top->addStretch(1);
         MetricView view;
@@ -279,7 +303,9 @@ QWidget* DashboardHome::buildKeyMetricsSection() {
         card->layout()->addLayout(top);
         card->layout()->addSpacing(8);
 
-        view.value = plainLabel({}, 24, 700);
+        // A large amount is drawn smaller rather than cut.
+        view.value = new FittingLabel(16);
+        fluent::setTextStyle(view.value, 24, 700);
         view.value->setObjectName(QStringLiteral("metricValue"));
         QLabel* title = plainLabel(m.title, 14, 500);
         title->setObjectName(QStringLiteral("metricTitle"));
@@ -309,9 +335,9 @@ void DashboardHome::showMetrics(const QList<dashboard::MetricCard>& cards) {
             color = fluent::AccentColors::red();
             view.trend->setIcon(QStringLiteral("arrow_trending_down_24_regular"));
         }
-        view.trend->setColor(color);
+        view.trend->setColor(iconTone(color));
         view.trend->setVisible(m.trend != Trend::None);
-        setTextColor(view.subtitle, color);
+        setTextColor(view.subtitle, textTone(color));
     }
 }
 
@@ -342,6 +368,7 @@ QWidget* DashboardHome::buildFinancialOverviewChart() {
     m_chartView->setStyleSheet(QStringLiteral("background: transparent"));
     m_chartView->setFixedHeight(kChartHeight);
     m_chartView->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    m_chartView->setMinimumWidth(kChartHeight * 4 / 5);
     row->addWidget(m_chartView, 1);
 
     auto* legend = new QVBoxLayout();
@@ -378,7 +405,8 @@ QWidget* DashboardHome::buildFinancialOverviewChart() {
     auto* profitLine = new QHBoxLayout();
     profitLine->setSpacing(8);
     m_profitIcon = new fluent::IconView(0xEAFD, 20);
-    m_profitText = plainLabel({}, 14, 700);
+    m_profitText = new FittingLabel(11);
+    fluent::setTextStyle(m_profitText, 14, 700);
     m_profitText->setObjectName(QStringLiteral("netProfit"));
     profitLine->addWidget(m_profitIcon);
     profitLine->addWidget(m_profitText, 1);
@@ -390,7 +418,7 @@ QWidget* DashboardHome::buildFinancialOverviewChart() {
     auto* legendColumn = new QWidget();
     legendColumn->setLayout(legend);
     legend->setContentsMargins(0, 0, 0, 0);
-    legendColumn->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // Half the card, but never narrower than its labels and amounts.
     row->addWidget(legendColumn, 1);
     return card;
 }
@@ -437,11 +465,12 @@ void DashboardHome::showFinancialOverview(const dashboard::FinancialOverview& mo
     for (int i = 0; i < m_legendAmounts.size(); ++i)
         m_legendAmounts[i]->setText(number_format::wholeIndianGrouped(amounts[i]));
     const QColor profit = colorOf(money.profitTone);
-    m_profitBox->setBackgroundColor(fluent::withOpacity(profit, 0.1));
-    m_profitIcon->setColor(profit);
+    const QColor box = fluent::withOpacity(profit, 0.1);
+    m_profitBox->setBackgroundColor(box);
+    m_profitIcon->setColor(iconTone(profit, box));
     m_profitText->setText(QStringLiteral("Net Profit: ") +
                           number_format::wholeIndianGrouped(money.netProfit));
-    setTextColor(m_profitText, profit);
+    setTextColor(m_profitText, textTone(profit, box));
 }
 
 void DashboardHome::placeSliceTitles() {
@@ -481,7 +510,9 @@ QWidget* DashboardHome::buildQuickStatsCard() {
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(10);
-        line->addWidget(new fluent::IconView(s.glyph, 18, colorOf(s.tone)));
+        auto* icon = new fluent::IconView(s.glyph, 18, iconTone(colorOf(s.tone)));
+        m_fixedIcons.append({icon, colorOf(s.tone)});
+        line->addWidget(icon);
         line->addWidget(plainLabel(s.label, 14), 1);
         QLabel* value = plainLabel({}, 14, 600);
         value->setObjectName(QStringLiteral("quickStatValue"));
@@ -562,7 +593,7 @@ void DashboardHome::showList(ListCard& card, const QList<dashboard::ListEntry>& 
         switch (kind) {
             case ListKind::Activity:
                 row.icon->setIcon(e.glyph);
-                row.icon->setColor(color);
+                row.icon->setColor(iconTone(color));
                 break;
             case ListKind::Event:
                 tint(row.box, row.icon, color, e.glyph);
@@ -570,7 +601,7 @@ void DashboardHome::showList(ListCard& card, const QList<dashboard::ListEntry>& 
             case ListKind::Alert:
                 tint(row.box, row.icon, color, e.glyph);
                 row.box->setBorderColor(fluent::withOpacity(color, 0.3));
-                setTextColor(row.detail, color);
+                setTextColor(row.detail, textTone(color, fluent::withOpacity(color, 0.1)));
                 break;
         }
         row.row->show();

@@ -2,6 +2,7 @@
 
 #include "fluent/page.h"
 
+#include <QColor>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -110,6 +111,19 @@ private:
     QList<QLabel*> m_quickStatValues;
     ListCard m_events;
     ListCard m_alerts;
+
+    // Icons in a fixed status colour, toned again when the theme changes.
+    struct FixedTile {
+        fluent::Card* tile;
+        fluent::IconView* icon;
+        QColor color;
+    };
+    struct FixedIcon {
+        fluent::IconView* icon;
+        QColor color;
+    };
+    QList<FixedTile> m_fixedTiles;
+    QList<FixedIcon> m_fixedIcons;
 
     unsigned m_dirty = 0;
     bool m_scheduled = false;
