@@ -2,6 +2,7 @@
 
 #include "app/app_context.h"
 #include "app/app_initializer.h"
+#include "components/first_frame.h"
 #include "fluent/info_bar.h"
 #include "platform/async.h"
 #include "platform/ui/native_file_dialogs.h"
@@ -48,8 +49,8 @@ HalcynApp::HalcynApp(AppContext& context, QObject* parent) : QObject(parent), m_
 HalcynApp::~HalcynApp() = default;
 
 namespace {
-// The emblem is large: decoded off the UI thread, it holds up neither the first frame nor
-// the school's load.
+// The emblem is large: decoded off the UI thread once the first page has been drawn, it
+// holds up neither the first frames nor the school's load.
 QCoro::Task<> loadWindowIcon(QPointer<QWidget> window) {
     QFuture<QImage> decoding =
         QtConcurrent::run([] { return QImage(QStringLiteral(":/images/halcyn.png")); });
@@ -82,7 +83,19 @@ void HalcynApp::start() {
         m_window->showMaximized();
     else
         m_window->show();
-    detach(loadWindowIcon(m_window.get()));
+    // After the loading view: the first page shown, whichever it is.
+    auto* initializer = m_initializer;
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = connect(initializer, &AppInitializer::viewChanged, this,
+                    [this, initializer, once](AppInitializer::View view) {
+                        if (view == AppInitializer::View::Loading)
+                            return;
+                        disconnect(*once);
+                        runAfterFirstFrame(initializer->currentWidget(),
+                                           [window = QPointer(m_window.get())] {
+                                               detach(loadWindowIcon(window));
+                                           });
+                    });
 }
 
 void HalcynApp::applyTheme() {

@@ -1,6 +1,7 @@
 #include "screens/dashboard_home.h"
 
 #include "app/app_context.h"
+#include "components/donut_chart.h"
 #include "components/text_views.h"
 #include "fluent/accent_colors.h"
 #include "fluent/card.h"
@@ -12,19 +13,11 @@
 #include "platform/clock.h"
 #include "utilities/dashboard_figures.h"
 
-#include <QChart>
-#include <QChartView>
-#include <QFontMetricsF>
-#include <QGraphicsLayout>
-#include <QGraphicsSimpleTextItem>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPieSeries>
-#include <QPieSlice>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QtMath>
 
 #include <cmath>
 
@@ -43,16 +36,6 @@ constexpr int kChartHeight = 200;
 constexpr double kPieSize = 0.6;
 constexpr double kHoleSize = 0.4;
 constexpr int kSectionSpacing = 2;
-// Titles run along the ring, halfway between the hole and the outer edge.
-constexpr double kTitleRadius = 50.0;
-constexpr double kOuterRadius = 60.0;
-
-// A title is drawn only where its section's arc is long enough to hold it.
-bool titleFits(const QString& title, double share, const QFont& font) {
-    const double arc = share / 100.0 * 2.0 * M_PI * kTitleRadius;
-    return QFontMetricsF(font).horizontalAdvance(title) + 4.0 <= arc;
-}
-
 const QColor kSecondaryGrey = QColor::fromRgba(0xFF979593);
 
 QColor colorOf(Tone tone) {
@@ -205,7 +188,6 @@ DashboardHome::DashboardHome(AppContext& context, QWidget* parent)
     listen(m_context.expenseProvider(), KeyMetrics | Financial | Alerts);
     listen(m_context.eventProvider(), Events | Alerts);
     connect(&fluent::Theme::instance(), &fluent::Theme::changed, this, [this] {
-        paintChartBorders();
         // The status colours take their tone for the new brightness.
         for (const auto& [tile, icon, color] : m_fixedTiles) toneTile(tile, icon, color);
         for (const auto& [icon, color] : m_fixedIcons) icon->setColor(iconTone(color));
@@ -348,28 +330,14 @@ QWidget* DashboardHome::buildFinancialOverviewChart() {
     row->setSpacing(16);
     card->layout()->addLayout(row);
 
-    auto* chart = new QChart();
-    chart->setBackgroundVisible(false);
-    chart->setBackgroundRoundness(0);
-    chart->setMargins(QMargins(0, 0, 0, 0));
-    chart->layout()->setContentsMargins(0, 0, 0, 0);
-    chart->legend()->setVisible(false);
-    chart->setAnimationOptions(QChart::NoAnimation);
-    m_series = new QPieSeries();
-    m_series->setPieSize(kPieSize);
-    m_series->setHoleSize(kHoleSize);
-    chart->addSeries(m_series);
-    m_chartView = new QChartView(chart);
-    connect(chart, &QChart::plotAreaChanged, this, &DashboardHome::placeSliceTitles);
-    m_chartView->setObjectName(QStringLiteral("financialChart"));
-    m_chartView->setRenderHint(QPainter::Antialiasing);
-    m_chartView->setFrameShape(QFrame::NoFrame);
-    m_chartView->setBackgroundBrush(Qt::NoBrush);
-    m_chartView->setStyleSheet(QStringLiteral("background: transparent"));
-    m_chartView->setFixedHeight(kChartHeight);
-    m_chartView->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    m_chartView->setMinimumWidth(kChartHeight * 4 / 5);
-    row->addWidget(m_chartView, 1);
+    m_chart = new DonutChart();
+    m_chart->setObjectName(QStringLiteral("financialChart"));
+    m_chart->setRingSize(kPieSize, kHoleSize);
+    m_chart->setGap(kSectionSpacing);
+    m_chart->setFixedHeight(kChartHeight);
+    m_chart->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    m_chart->setMinimumWidth(kChartHeight * 4 / 5);
+    row->addWidget(m_chart, 1);
 
     auto* legend = new QVBoxLayout();
     legend->setSpacing(10);
@@ -424,42 +392,10 @@ QWidget* DashboardHome::buildFinancialOverviewChart() {
 }
 
 void DashboardHome::showFinancialOverview(const dashboard::FinancialOverview& money) {
-    if (m_series->count() != money.sections.size()) {
-        m_series->clear();
-        for (qsizetype i = 0; i < money.sections.size(); ++i) {
-            auto* slice = new QPieSlice();
-            slice->setLabelVisible(false);
-            slice->setBorderWidth(kSectionSpacing);
-            m_series->append(slice);
-        }
-        qDeleteAll(m_sliceTitles);
-        m_sliceTitles.clear();
-        for (qsizetype i = 0; i < money.sections.size(); ++i) {
-            auto* title = new QGraphicsSimpleTextItem(m_chartView->chart());
-            title->setBrush(Qt::white);
-            title->setPen(Qt::NoPen);
-            title->setZValue(10);
-            m_sliceTitles.append(title);
-        }
-    }
-    const QList<QPieSlice*> slices = m_series->slices();
-    for (qsizetype i = 0; i < slices.size(); ++i) {
-        const dashboard::ChartSection& s = money.sections[i];
-        QPieSlice* slice = slices[i];
-        // A negative stored amount cannot be drawn as a section; its title still says it.
-        slice->setValue(std::max(0.0, s.value));
-        slice->setLabel(s.title);
-        slice->setColor(colorOf(s.tone));
-        QGraphicsSimpleTextItem* title = m_sliceTitles[i];
-        QFont font = m_chartView->font();
-        font.setPixelSize(12);
-        font.setWeight(QFont::DemiBold);
-        title->setFont(font);
-        title->setText(s.title);
-        title->setVisible(titleFits(s.title, s.value, font));
-    }
-    paintChartBorders();
-    placeSliceTitles();
+    QList<DonutSection> sections;
+    for (const dashboard::ChartSection& c : money.sections)
+        sections.append({c.value, c.title, colorOf(c.tone)});
+    m_chart->setSections(std::move(sections));
 
     const double amounts[] = {money.feeCollection, money.salaryExpenses, money.otherExpenses};
     for (int i = 0; i < m_legendAmounts.size(); ++i)
@@ -471,34 +407,6 @@ void DashboardHome::showFinancialOverview(const dashboard::FinancialOverview& mo
     m_profitText->setText(QStringLiteral("Net Profit: ") +
                           number_format::wholeIndianGrouped(money.netProfit));
     setTextColor(m_profitText, textTone(profit, box));
-}
-
-void DashboardHome::placeSliceTitles() {
-    const QRectF area = m_chartView->chart()->plotArea();
-    const QPointF centre = area.center();
-    // The pie's own radius follows the plot area; titles keep to the middle of the ring.
-    const double outer = std::min(area.width(), area.height()) * kPieSize / 2.0;
-    const double radius = outer * kTitleRadius / kOuterRadius;
-    const QList<QPieSlice*> slices = m_series->slices();
-    for (qsizetype i = 0; i < slices.size() && i < m_sliceTitles.size(); ++i) {
-        QGraphicsSimpleTextItem* title = m_sliceTitles[i];
-        const double degrees = slices[i]->startAngle() + slices[i]->angleSpan() / 2.0;
-        const double a = qDegreesToRadians(degrees);
-        const QPointF at(centre.x() + radius * std::sin(a), centre.y() - radius * std::cos(a));
-        // Along the ring, turned over on the lower half so that it reads upright.
-        const double turn = std::fmod(degrees, 360.0);
-        const double rotation = turn > 90.0 && turn < 270.0 ? turn - 180.0 : turn;
-        const QRectF box = title->boundingRect();
-        title->setTransformOriginPoint(box.center());
-        title->setRotation(rotation);
-        title->setPos(at - box.center());
-    }
-}
-
-void DashboardHome::paintChartBorders() {
-    // The gap between sections is a border in the card's own colour.
-    const QColor card = fluent::Theme::instance().colors().card;
-    for (QPieSlice* slice : m_series->slices()) slice->setBorderColor(card);
 }
 
 QWidget* DashboardHome::buildQuickStatsCard() {

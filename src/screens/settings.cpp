@@ -396,6 +396,8 @@ QWidget* Settings::buildThemeSettings() {
             [this](const QVariant& v) { detach(m_settings.setThemeMode(v.toString())); });
     m_fontFamily = new fluent::ComboBox();
     m_fontFamily->setObjectName(QStringLiteral("fontFamilyBox"));
+    // Each name is written in its own font, so every family must be at hand.
+    fluent::loadEmbeddedFonts();
     const QStringList& fonts = SettingsProvider::availableFonts();
     for (int i = 0; i < fonts.size(); ++i) {
         m_fontFamily->addOption(fonts[i], fonts[i]);
