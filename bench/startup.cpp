@@ -17,7 +17,6 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -97,11 +96,6 @@ void BM_StartupProcess(benchmark::State& state) {
 }
 BENCHMARK(BM_StartupProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kRuns);
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -133,7 +127,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const double ours = median(g_ours), bare = median(g_bare);
+    const double ours = bench::median(g_ours), bare = bench::median(g_bare);
     std::printf("startup (process): %.1f ms vs %.1f ms ratio %.2f\n", ours, bare,
                 bare > 0 ? ours / bare : 0.0);
     return 0;

@@ -11,7 +11,7 @@
 #include "fluent/theme.h"
 #include "models/number_format.h"
 #include "platform/clock.h"
-#include "utilities/dashboard_figures.h"
+#include "services/dashboard_figures.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -36,7 +36,7 @@ constexpr int kChartHeight = 200;
 constexpr double kPieSize = 0.6;
 constexpr double kHoleSize = 0.4;
 constexpr int kSectionSpacing = 2;
-const QColor kSecondaryGrey = QColor::fromRgba(0xFF979593);
+const QColor kSecondaryGrey = fluent::AccentColors::grey();
 
 QColor colorOf(Tone tone) {
     using fluent::AccentColors;
@@ -56,7 +56,7 @@ QColor colorOf(Tone tone) {
         case Tone::Grey:
             break;
     }
-    return QColor::fromRgba(0xFF323130);
+    return AccentColors::neutralGrey();
 }
 
 // A card with its title on the first line.
