@@ -1,7 +1,6 @@
 #include "screens/student_form.h"
 
 #include <QAction>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -12,9 +11,11 @@
 #include "components/avatar.h"
 #include "components/image_cache.h"
 #include "components/photo_picker.h"
+#include "components/two_column_layout.h"
 #include "fluent/auto_suggest_box.h"
 #include "fluent/button.h"
 #include "fluent/combo_box.h"
+#include "fluent/default_button.h"
 #include "fluent/info_bar.h"
 #include "fluent/text_box.h"
 #include "fluent/theme.h"
@@ -83,13 +84,14 @@ QWidget* labelled(const QString& label, QLayout* control, QWidget* parent) {
     return holder;
 }
 
-QGridLayout* twoColumns() {
-    auto* grid = new QGridLayout();
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(16);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 1);
-    return grid;
+// Two boxes side by side while each has a column of at least this width; one above the
+// other in a narrower panel.
+constexpr int kMinColumnWidth = 160;
+
+TwoColumnLayout* twoColumns() {
+    auto* row = new TwoColumnLayout(kMinColumnWidth);
+    row->setSpacing(16);
+    return row;
 }
 
 // The check of a box, emptied without checking the text.
@@ -175,13 +177,13 @@ void StudentForm::buildForm(QWidget* body) {
     m_studentIdBox->setTextMargins(0, 0, note->sizeHint().width() + 12, 0);
     auto* idColumn = new QVBoxLayout();
     idColumn->addWidget(m_studentIdBox);
-    ids->addWidget(labelled(QStringLiteral("Student ID"), idColumn, body), 0, 0);
+    ids->addWidget(labelled(QStringLiteral("Student ID"), idColumn, body));
     m_rollBox = new fluent::TextBox(body);
     m_rollBox->setObjectName(QStringLiteral("rollNumberBox"));
     m_rollBox->setReadOnly(true);
     auto* rollColumn = new QVBoxLayout();
     rollColumn->addWidget(m_rollBox);
-    ids->addWidget(labelled(QStringLiteral("Roll Number"), rollColumn, body), 0, 1);
+    ids->addWidget(labelled(QStringLiteral("Roll Number"), rollColumn, body));
     form->addLayout(ids);
 
     m_name = new fluent::TextFormBox(QStringLiteral("Student Name *"),
@@ -211,7 +213,7 @@ void StudentForm::buildForm(QWidget* body) {
     m_quickClass->setToolTip(QStringLiteral("Quick Add Class"));
     connect(m_quickClass, &QAbstractButton::clicked, this, &StudentForm::showQuickAddClassDialog);
     classControl->addWidget(m_quickClass);
-    classRow->addWidget(labelled(QStringLiteral("Class *"), classControl, body), 0, 0);
+    classRow->addWidget(labelled(QStringLiteral("Class *"), classControl, body));
     auto* genderControl = new QVBoxLayout();
     m_genderBox = new fluent::ComboBox(body);
     m_genderBox->setObjectName(QStringLiteral("genderBox"));
@@ -222,7 +224,7 @@ void StudentForm::buildForm(QWidget* body) {
     connect(m_genderBox, &fluent::ComboBox::valueChosen, this,
             [this](const QVariant& v) { m_selectedGender = v.toString(); });
     genderControl->addWidget(m_genderBox);
-    classRow->addWidget(labelled(QStringLiteral("Gender"), genderControl, body), 0, 1);
+    classRow->addWidget(labelled(QStringLiteral("Gender"), genderControl, body));
     form->addLayout(classRow);
 
     // Fees and their remarks.
@@ -235,8 +237,8 @@ void StudentForm::buildForm(QWidget* body) {
                                            QStringLiteral("Enter monthly fee"), 1, body);
     m_monthlyFee->setObjectName(QStringLiteral("monthlyFeeBox"));
     m_monthlyFee->setValidator(&number_format::feeAmountError);
-    fees->addWidget(m_registrationFee, 0, 0, Qt::AlignTop);
-    fees->addWidget(m_monthlyFee, 0, 1, Qt::AlignTop);
+    fees->addWidget(m_registrationFee);
+    fees->addWidget(m_monthlyFee);
     form->addLayout(fees);
     // Any change of the text counts, a prefill from a class included.
     connect(m_registrationFee->lineEdit(), &QLineEdit::textChanged, this, [this] {
@@ -327,6 +329,8 @@ void StudentForm::buildForm(QWidget* body) {
     // The multi-line boxes keep their height; the space below the buttons takes the rest.
     for (fluent::TextFormBox* b : {m_registrationRemarks, m_feeRemarks, m_address})
         b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    // Enter in a one-line box saves; the parent box keeps it for its suggestions.
+    fluent::setDefaultButton(body, m_save);
 }
 
 StudentForm::Mode StudentForm::mode() const {
