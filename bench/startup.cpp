@@ -1,148 +1,123 @@
-// Start-up to the first frame: the whole program (application context and root over a
-// generated database of 2,000 students, through the loading view and the school's load, to
-// the first paint of the main window) against a bare Qt Widgets window showing one label,
-// alternately in one process with one QApplication.
+// Cold start as whole processes: from exec to the first connection that reaches
+// HALCYN_REMOTE_HOST (a loopback listener here). The program runs over a generated school of
+// 2,000 students, and its update check starts right after the main window's first frame; the
+// baseline is a bare Qt Widgets window, 1200 × 800, that sends one GET at its first paint.
+// Both run on the same offscreen display, one after the other, nine times each.
 #include "bench_support.h"
 
-#include "app/app_context.h"
-#include "app/app_initializer.h"
-#include "app/halcyn_app.h"
 #include "dbgen/dbgen.h"
 #include "platform/process_setup.h"
-#include "providers/class_provider.h"
-#include "providers/event_provider.h"
-#include "providers/exam_provider.h"
-#include "providers/expense_provider.h"
-#include "providers/fee_challan_provider.h"
-#include "providers/parent_provider.h"
-#include "providers/salary_provider.h"
-#include "providers/school_provider.h"
-#include "providers/student_provider.h"
-#include "providers/subject_provider.h"
-#include "providers/teacher_provider.h"
-#include "screens/update_dialogs.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QLabel>
+#include <QFile>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QVBoxLayout>
 
-#include <algorithm>
-#include <chrono>
+#include <cstdio>
 #include <vector>
 
 namespace {
 
+constexpr int kRuns = 9;
+constexpr int kTimeoutMs = 60000;
+
 QTemporaryDir* g_root = nullptr;
+QTcpServer* g_listener = nullptr;
 std::vector<double> g_ours, g_bare;
 
-void spinUntil(const std::function<bool()>& done) {
-    while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+QProcessEnvironment environment() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString root = g_root->path();
+    // A screen whose 90 % is the baseline's 1200 × 800, so both windows are the same size.
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"),
+               QStringLiteral("offscreen:configfile=") + root + QStringLiteral("/screen.json"));
+    env.insert(QStringLiteral("HALCYN_REMOTE_HOST"),
+               QStringLiteral("http://127.0.0.1:%1").arg(g_listener->serverPort()));
+    env.insert(QStringLiteral("LOCALAPPDATA"), root);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("/cache"));
+    for (const char* proxy :
+         {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+        env.remove(QLatin1String(proxy));
+    env.insert(QStringLiteral("no_proxy"), QStringLiteral("127.0.0.1,localhost"));
+    return env;
 }
 
-void spinFor(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+void dropConnections() {
+    while (g_listener->hasPendingConnections()) delete g_listener->nextPendingConnection();
 }
 
-double bareWindowMs() {
+// Milliseconds from starting the program to the first connection it makes.
+double timeToFirstConnection(const QString& program) {
+    dropConnections();
+    QProcess process;
+    process.setProcessEnvironment(environment());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer clock;
     clock.start();
-    auto window = std::make_unique<QWidget>();
-    window->resize(1280, 800);
-    auto* label = new QLabel(QStringLiteral("Hello"), window.get());
-    (new QVBoxLayout(window.get()))->addWidget(label);
-    bench::PaintWatch watch(label);
-    window->show();
-    spinUntil([&] { return watch.painted; });
+    process.start(program, {});
+    const bool connected = g_listener->waitForNewConnection(kTimeoutMs);
     const double ms = double(clock.nsecsElapsed()) / 1e6;
-    window.reset();
-    QCoreApplication::processEvents();
+    process.kill();
+    process.waitForFinished(kTimeoutMs);
+    dropConnections();
+    if (!connected) {
+        std::fprintf(stderr, "%s made no connection within %d ms\n", qPrintable(program),
+                     kTimeoutMs);
+        std::exit(1);
+    }
     return ms;
 }
 
-AppContext::Services services() {
-    AppContext::Services s = AppContext::desktopServices(&UpdateDialogs::create);
-    s.remoteHost = QStringLiteral("http://127.0.0.1:9");
-    s.preferencesFile = g_root->filePath(QStringLiteral("preferences.ini"));
-    return s;
-}
-
-QCoro::Task<> finished(QFuture<void> job) {
-    co_await job;
-}
-
-// Waits until the stores have gone quiet: a store may go on reading (its whole-table
-// figures) after its loading flag is down, so quiet means no notification and an empty
-// database queue for a while.
-void settle(AppContext& c) {
-    int changes = 0;
-    std::vector<QMetaObject::Connection> watches;
-    for (const Provider* p : std::initializer_list<const Provider*>{
-             &c.schoolProvider(), &c.studentProvider(), &c.teacherProvider(), &c.parentProvider(),
-             &c.classProvider(), &c.subjectProvider(), &c.examProvider(), &c.feeChallanProvider(),
-             &c.salaryProvider(), &c.eventProvider(), &c.expenseProvider()}) {
-        watches.push_back(QObject::connect(p, &Provider::changed, [&changes] { ++changes; }));
-    }
-    for (int seen = -1; seen != changes;) {
-        seen = changes;
-        if (auto db = c.database().currentHandle())
-            bench::wait(finished(db->execute(QStringLiteral("SELECT 1"))));
-        spinFor(30);
-    }
-    for (const auto& w : watches) QObject::disconnect(w);
-}
-
-double fullStartMs() {
-    QElapsedTimer clock;
-    clock.start();
-    auto context = std::make_unique<AppContext>(services());
-    auto root = std::make_unique<HalcynApp>(*context);
-    std::unique_ptr<bench::PaintWatch> watch;
-    QObject::connect(
-        root->initializer(), &AppInitializer::viewChanged, [&](AppInitializer::View v) {
-            if (v == AppInitializer::View::Main)
-                watch = std::make_unique<bench::PaintWatch>(root->initializer()->currentWidget());
-        });
-    root->start();
-    spinUntil([&] { return watch && watch->painted; });
-    const double ms = double(clock.nsecsElapsed()) / 1e6;
-
-    // Untimed: the first loads and the update check finish before the context goes.
-    settle(*context);
-    root.reset();
-    QCoreApplication::processEvents();
-    context.reset();
-    return ms;
-}
-
-void BM_Startup(benchmark::State& state) {
-    // Fonts, icons and the style sheet parser warm up once, for both sides.
-    bareWindowMs();
-    fullStartMs();
+void BM_StartupProcess(benchmark::State& state) {
+    // One untimed pair first: the files are in the page cache for both sides.
+    timeToFirstConnection(QStringLiteral(HALCYN_BARE_WINDOW));
+    timeToFirstConnection(QStringLiteral(HALCYN_PROGRAM));
+    bool bareFirst = true;
     for (auto _ : state) {
-        const double bare = bareWindowMs();
-        const double ours = fullStartMs();
+        double bare = 0, ours = 0;
+        if (bareFirst) {
+            bare = timeToFirstConnection(QStringLiteral(HALCYN_BARE_WINDOW));
+            ours = timeToFirstConnection(QStringLiteral(HALCYN_PROGRAM));
+        } else {
+            ours = timeToFirstConnection(QStringLiteral(HALCYN_PROGRAM));
+            bare = timeToFirstConnection(QStringLiteral(HALCYN_BARE_WINDOW));
+        }
+        bareFirst = !bareFirst;
         g_bare.push_back(bare);
         g_ours.push_back(ours);
         state.SetIterationTime(ours / 1e3);
     }
 }
-BENCHMARK(BM_Startup)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_StartupProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kRuns);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     prepareProcess();
+    QCoreApplication app(argc, argv);
     QTemporaryDir root;
     g_root = &root;
-    bench::prepareEnvironment(root);
-    QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("HalcynBench"));
-    QApplication::setApplicationName(QStringLiteral("startup"));
+    QTcpServer listener;
+    if (!listener.listen(QHostAddress::LocalHost, 0)) {
+        std::fprintf(stderr, "cannot listen on the loopback address\n");
+        return 1;
+    }
+    g_listener = &listener;
+
+    QFile screen(root.filePath(QStringLiteral("screen.json")));
+    if (!screen.open(QIODevice::WriteOnly) ||
+        screen.write(R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": 1334,
+                         "height": 889, "logicalDpi": 96, "logicalBpp": 32, "dpr": 1}]})") < 0) {
+        std::fprintf(stderr, "cannot write the screen file\n");
+        return 1;
+    }
+    screen.close();
 
     QDir().mkpath(root.filePath(QStringLiteral("Halcyn")));
     dbgen::GenerateOptions options;
@@ -153,7 +128,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     const double ours = bench::median(g_ours), bare = bench::median(g_bare);
-    std::printf("startup: %.2f ms vs %.2f ms ratio %.2f\n", ours, bare,
+    std::printf("startup (process): %.1f ms vs %.1f ms ratio %.2f\n", ours, bare,
                 bare > 0 ? ours / bare : 0.0);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "app/app_context.h"
 #include "components/first_frame.h"
+#include "database/database_helper.h"
 #include "fluent/accent_colors.h"
 #include "fluent/button.h"
 #include "fluent/fluent_icon.h"
@@ -42,8 +43,22 @@ QLabel* centredText(const QString& text, QWidget* parent) {
 }
 }  // namespace
 
+namespace {
+// Opening the database (and its repair pass) takes a while on its worker; started before
+// the loading view is drawn, it runs while the view is built and painted. The school's load
+// after the first frame takes the open handle, or meets the failure again.
+QCoro::Task<> openDatabaseEarly(DatabaseHelper& database) {
+    try {
+        co_await database.database();
+    } catch (...) {
+        // The school's load reports it.
+    }
+}
+}  // namespace
+
 AppInitializer::AppInitializer(AppContext& context, QWidget* parent)
     : QWidget(parent), m_context(context), m_school(context.schoolProvider()) {
+    detach(openDatabaseEarly(context.database()));
     setObjectName(QStringLiteral("appInitializer"));
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
@@ -132,7 +147,8 @@ QWidget* AppInitializer::buildLoadingView() {
     auto* ring = new fluent::ProgressRing(120, ringBox);
     auto* logo = new QLabel(ringBox);
     logo->setObjectName(QStringLiteral("loadingLogo"));
-    const QPixmap image(QStringLiteral(":/images/halcyn.png"));
+    // The emblem's small copy: the large one would take longer to decode than the view lives.
+    const QPixmap image(QStringLiteral(":/images/halcyn_small.png"));
     const double ratio = devicePixelRatioF();
     QPixmap scaled =
         image.scaled(QSize(72, 72) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);

@@ -2,6 +2,7 @@
 
 #include "app/app_context.h"
 #include "app/app_initializer.h"
+#include "components/first_frame.h"
 #include "desktop/native_file_dialogs.h"
 #include "fluent/info_bar.h"
 #include "platform/async.h"
@@ -12,6 +13,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QPointer>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QtConcurrent>
@@ -33,6 +35,8 @@ HalcynApp::HalcynApp(AppContext& context, QObject* parent) : QObject(parent), m_
     m_window = std::make_unique<QWidget>();
     m_window->setObjectName(QStringLiteral("halcynWindow"));
     m_window->setWindowTitle(QStringLiteral("Halcyn - School Management"));
+    // Set here, it holds over what the pages' layouts ask for: no page widens the window.
+    m_window->setMinimumSize(kMinimumWindowSize);
     m_window->resize(1280, 800);
     auto* layout = new QVBoxLayout(m_window.get());
     layout->setContentsMargins(0, 0, 0, 0);
@@ -45,8 +49,8 @@ HalcynApp::HalcynApp(AppContext& context, QObject* parent) : QObject(parent), m_
 HalcynApp::~HalcynApp() = default;
 
 namespace {
-// The emblem is large: decoded off the UI thread, it holds up neither the first frame nor
-// the school's load.
+// The emblem is large: decoded off the UI thread once the first page has been drawn, it
+// holds up neither the first frames nor the school's load.
 QCoro::Task<> loadWindowIcon(QPointer<QWidget> window) {
     QFuture<QImage> decoding =
         QtConcurrent::run([] { return QImage(QStringLiteral(":/images/halcyn.png")); });
@@ -56,9 +60,42 @@ QCoro::Task<> loadWindowIcon(QPointer<QWidget> window) {
 }
 }  // namespace
 
+WindowPlacement initialWindowPlacement(const QRect& available) {
+    const QSize room = available.size();
+    if (room.width() < kMinimumWindowSize.width() || room.height() < kMinimumWindowSize.height())
+        return {QRect(available.topLeft(), kMinimumWindowSize), false};
+    if (room.width() < 1280 || room.height() < 800)
+        return {available, true};
+    const QSize size(qRound(room.width() * 0.9), qRound(room.height() * 0.9));
+    QRect geometry(QPoint(), size);
+    geometry.moveCenter(available.center());
+    return {geometry, false};
+}
+
 void HalcynApp::start() {
-    m_window->show();
-    detach(loadWindowIcon(m_window.get()));
+    bool maximised = false;
+    if (const QScreen* screen = m_window->screen()) {
+        const WindowPlacement place = initialWindowPlacement(screen->availableGeometry());
+        m_window->setGeometry(place.geometry);
+        maximised = place.maximised;
+    }
+    if (maximised)
+        m_window->showMaximized();
+    else
+        m_window->show();
+    // After the loading view: the first page shown, whichever it is.
+    auto* initializer = m_initializer;
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = connect(initializer, &AppInitializer::viewChanged, this,
+                    [this, initializer, once](AppInitializer::View view) {
+                        if (view == AppInitializer::View::Loading)
+                            return;
+                        disconnect(*once);
+                        runAfterFirstFrame(initializer->currentWidget(),
+                                           [window = QPointer(m_window.get())] {
+                                               detach(loadWindowIcon(window));
+                                           });
+                    });
 }
 
 void HalcynApp::applyTheme() {

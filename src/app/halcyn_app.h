@@ -3,6 +3,8 @@
 #include "fluent/theme.h"
 
 #include <QObject>
+#include <QRect>
+#include <QSize>
 
 #include <memory>
 
@@ -14,6 +16,18 @@ class QWidget;
 // The window theme the settings ask for; also makes the global accent the settings' one.
 fluent::ThemeData getThemeData(const SettingsProvider& settings);
 
+// The window's one minimum size, whatever page it shows.
+inline constexpr QSize kMinimumWindowSize{1024, 640};
+
+// Where the window opens on a screen's available area: 90 % of it, centred; maximised on a
+// screen smaller than 1280 × 800 that still holds the minimum size; at the minimum size in
+// its top-left corner on a screen smaller than that.
+struct WindowPlacement {
+    QRect geometry;
+    bool maximised = false;
+};
+WindowPlacement initialWindowPlacement(const QRect& available);
+
 // The application root: the window titled "Halcyn - School Management" with the home view,
 // themed by the settings store. Every notification of the settings applies the theme to the
 // widgets in place; no page is built again for it. The context must outlive the root.
@@ -23,7 +37,7 @@ public:
     explicit HalcynApp(AppContext& context, QObject* parent = nullptr);
     ~HalcynApp() override;
 
-    // Shows the window.
+    // Shows the window, placed on its screen.
     void start();
     QWidget* window() const { return m_window.get(); }
     AppInitializer* initializer() const { return m_initializer; }

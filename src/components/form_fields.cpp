@@ -1,5 +1,6 @@
 #include "components/form_fields.h"
 
+#include "components/two_column_layout.h"
 #include "fluent/button.h"
 #include "fluent/theme.h"
 
@@ -29,6 +30,12 @@ void clearMessage(fluent::TextFormBox* box, const fluent::TextFormBox::Validator
     box->setValidator({});
     box->validate();
     box->setValidator(validator);
+}
+
+TwoColumnLayout* twoColumns(int minColumnWidth) {
+    auto* row = new TwoColumnLayout(minColumnWidth);
+    row->setSpacing(16);
+    return row;
 }
 
 QGridLayout* twoColumnGrid() {

@@ -12,6 +12,7 @@ class QLayout;
 class QScrollArea;
 class QStackedWidget;
 class QWidget;
+class TwoColumnLayout;
 namespace fluent {
 class IconButton;
 }
@@ -29,6 +30,9 @@ void clearMessage(fluent::TextFormBox* box, const fluent::TextFormBox::Validator
 
 // Two columns of equal width, 16 apart: two boxes sharing a line.
 QGridLayout* twoColumnGrid();
+// Two boxes side by side, 16 apart, while each has a column of at least
+// `minColumnWidth`; one above the other in a narrower panel.
+TwoColumnLayout* twoColumns(int minColumnWidth = 160);
 
 // A plain label above a control, laid out as the text form boxes are.
 QWidget* labelled(const QString& label, QLayout* control, QWidget* parent);

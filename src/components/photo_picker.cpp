@@ -1,6 +1,7 @@
 #include "components/photo_picker.h"
 
 #include "components/avatar.h"
+#include "components/two_column_layout.h"
 #include "fluent/button.h"
 #include "fluent/content_dialog.h"
 #include "platform/async.h"
@@ -52,9 +53,14 @@ PhotoPicker::PhotoPicker(FileDialogs& dialogs, ImageCache& images, QWidget* pare
         setPath(std::nullopt);
         Q_EMIT pathChanged();
     });
-    row->addWidget(choose, 0, Qt::AlignVCenter);
-    row->addWidget(m_remove, 0, Qt::AlignVCenter);
-    row->addStretch();
+    // Beside each other, or one above the other where the row is narrow.
+    auto* buttons = new TwoColumnLayout(0);
+    buttons->setSpacing(8);
+    buttons->addWidget(choose);
+    buttons->addWidget(m_remove);
+    buttons->setAlignment(choose, Qt::AlignLeft);
+    buttons->setAlignment(m_remove, Qt::AlignLeft);
+    row->addLayout(buttons, 1);
     setPath(std::nullopt);
 }
 

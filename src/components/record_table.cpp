@@ -2,6 +2,7 @@
 
 #include "fluent/button.h"
 #include "fluent/card.h"
+#include "fluent/status_tone.h"
 #include "fluent/theme.h"
 #include "utilities/custom_theme.h"
 
@@ -23,11 +24,11 @@
 
 namespace {
 
-constexpr int kPadding = 4;  // each side of a cell: 8 between columns
+constexpr int kPadding = 4;    // each side of a cell: 8 between columns
+constexpr int kWidestBar = 3;  // the row mark inside the first cell
 constexpr int kHeaderHeight = 40;
 constexpr int kIconSize = 16;
 constexpr int kMaxActionSlot = 28;
-constexpr int kMinFlexWidth = 60;
 
 const QColor kBlue = QColor::fromRgba(0xFF0078D4);
 const QColor kRed = QColor::fromRgba(0xFFE81123);
@@ -51,12 +52,7 @@ QColor rowBackground(RowMark mark, int row) {
             return dark ? QColor::fromRgba(0xFF4A2327) : QColor::fromRgba(0xFFFDE7E9);
         case RowMark::Shown: {
             // The accent tint over the card, made opaque so the hover layer composes.
-            const QColor card = AppColors::getCardColor();
-            const QColor tint = AppColors::getHeaderColor();
-            const double a = tint.alphaF();
-            return QColor::fromRgbF(card.redF() * (1 - a) + tint.redF() * a,
-                                    card.greenF() * (1 - a) + tint.greenF() * a,
-                                    card.blueF() * (1 - a) + tint.blueF() * a);
+            return fluent::composite(AppColors::getHeaderColor(), AppColors::getCardColor());
         }
         case RowMark::Plain:
             break;
@@ -288,7 +284,7 @@ public:
         : QStyledItemDelegate(table), m_table(table), m_view(view) {}
 
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
-        return {kMinFlexWidth, RecordTable::kRowHeight};
+        return {RecordTable::kMinFlexibleWidth, RecordTable::kRowHeight};
     }
 
     void paint(QPainter* p, const QStyleOptionViewItem& option,
@@ -302,7 +298,8 @@ public:
         const QRect r = option.rect;
 
         p->save();
-        p->fillRect(r, rowBackground(mark, row));
+        const QColor background = rowBackground(mark, row);
+        p->fillRect(r, background);
         if (m_view->hoveredRow() == row)
             p->fillRect(r, colors.subtleHover);
         p->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), colors.divider);
@@ -312,16 +309,16 @@ public:
         const QRect content = m_view->contentRect(r, column, mark);
         if (spec.actions) {
             if (source.actions)
-                paintActions(p, content, spec.align, source.actions(row), row);
+                paintActions(p, content, spec.align, source.actions(row), row, background);
         } else if (source.cell) {
-            paintCell(p, content, spec.align, source.cell(row, column), option.font);
+            paintCell(p, content, spec.align, source.cell(row, column), option.font, background);
         }
         p->restore();
     }
 
 private:
     void paintActions(QPainter* p, const QRect& content, Qt::Alignment align,
-                      const QList<RowAction>& actions, int row) const {
+                      const QList<RowAction>& actions, int row, const QColor& background) const {
         const ActionSlots slots(content, int(actions.size()), align);
         p->setRenderHint(QPainter::Antialiasing);
         for (int i = 0; i < actions.size(); ++i) {
@@ -331,9 +328,10 @@ private:
                 p->setBrush(fluent::Theme::instance().colors().subtlePressed);
                 p->drawRoundedRect(QRectF(slot).adjusted(2, 2, -2, -2), 4, 4);
             }
-            const QColor color = actions.at(i).color.isValid()
-                                     ? actions.at(i).color
-                                     : fluent::Theme::instance().colors().text;
+            const QColor color =
+                actions.at(i).color.isValid()
+                    ? fluent::statusTone(actions.at(i).color, fluent::ToneUse::Icon, background)
+                    : fluent::Theme::instance().colors().text;
             const QPixmap icon = fluent::FluentIcon::pixmap(actions.at(i).glyph, color, kIconSize);
             p->drawPixmap(QRect(slot.center().x() - kIconSize / 2 + 1,
                                 slot.center().y() - kIconSize / 2 + 1, kIconSize, kIconSize),
@@ -342,9 +340,18 @@ private:
     }
 
     void paintCell(QPainter* p, const QRect& content, Qt::Alignment align, const TableCell& cell,
-                   const QFont& base) const {
+                   const QFont& base, const QColor& background) const {
         const auto& colors = fluent::Theme::instance().colors();
-        const QColor color = cell.color.isValid() ? cell.color : colors.text;
+        // A status colour drawn as text, on the row or on the cell's own tint.
+        auto textTone = [&](double tint) {
+            if (!cell.color.isValid())
+                return colors.text;
+            const QColor ground =
+                tint > 0 ? fluent::composite(fluent::withOpacity(cell.color, tint), background)
+                         : background;
+            return fluent::statusTone(cell.color, fluent::ToneUse::Text, ground);
+        };
+        const QColor color = textTone(0);
         switch (cell.kind) {
             case TableCell::Kind::Text: {
                 p->setFont(cellFont(base, 14, cell.weight));
@@ -369,7 +376,7 @@ private:
                                                 : colors.control;
                     border = cell.color.isValid() ? fluent::withOpacity(cell.color, 0.4)
                                                   : colors.cardBorder;
-                    text = color;
+                    text = textTone(0.12);
                 } else if (cell.pillStyle == TableCell::PillStyle::Filled) {
                     fill = cell.color;
                     border = fluent::withOpacity(cell.color, 0.3);
@@ -377,7 +384,7 @@ private:
                 } else {
                     fill = fluent::withOpacity(cell.color, 0.1);
                     border = cell.color;
-                    text = cell.color;
+                    text = textTone(0.1);
                 }
                 p->setRenderHint(QPainter::Antialiasing);
                 p->setPen(QPen(border, 1));
@@ -443,7 +450,8 @@ protected:
         p->setFont(cellFont(font(), 14, QFont::DemiBold));
         p->setPen(fluent::Theme::instance().colors().text);
         // The same inset as the cells below, bar included, so titles line up.
-        const QRect content = rect.adjusted(kPadding + (section == 0 ? 3 : 0), 0, -kPadding, 0);
+        const QRect content =
+            rect.adjusted(kPadding + (section == 0 ? kWidestBar : 0), 0, -kPadding, 0);
         p->drawText(content, int(spec.align | Qt::AlignVCenter) | Qt::TextSingleLine,
                     p->fontMetrics().elidedText(spec.title, Qt::ElideRight, content.width()));
         p->restore();
@@ -495,7 +503,9 @@ RecordTable::RecordTable(QList<TableColumn> columns, QWidget* parent)
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setFocusPolicy(Qt::NoFocus);
     m_view->setWordWrap(false);
-    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Below the fixed columns and the flexible ones' minimum, the rows scroll sideways.
+    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_view->verticalScrollBar()->setSingleStep(kRowHeight / 2);
     m_view->viewport()->setAutoFillBackground(false);
@@ -633,13 +643,24 @@ bool RecordTable::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+int RecordTable::sectionWidth(int column, int contentWidth) {
+    return contentWidth + 2 * kPadding + (column == 0 ? kWidestBar : 0);
+}
+
+int RecordTable::contentWidth(int column) const {
+    if (column < 0 || column >= m_columns.size())
+        return 0;
+    return m_view->horizontalHeader()->sectionSize(column) - sectionWidth(column, 0);
+}
+
 void RecordTable::layoutColumns() {
     const int available = m_view->viewport()->width();
     int fixed = 0;
     double flex = 0;
-    for (const TableColumn& c : m_columns) {
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const TableColumn& c = m_columns.at(i);
         if (c.width > 0)
-            fixed += c.width;
+            fixed += sectionWidth(i, c.width);
         else
             flex += c.flex;
     }
@@ -648,9 +669,11 @@ void RecordTable::layoutColumns() {
     int lastFlex = -1;
     for (int i = 0; i < m_columns.size(); ++i) {
         const TableColumn& c = m_columns.at(i);
-        int width = c.width;
-        if (width <= 0) {
-            width = std::max(kMinFlexWidth, int(left * c.flex / flex));
+        int width = 0;
+        if (c.width > 0) {
+            width = sectionWidth(i, c.width);
+        } else {
+            width = std::max(sectionWidth(i, kMinFlexibleWidth), int(left * c.flex / flex));
             given += width;
             lastFlex = i;
         }

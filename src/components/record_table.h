@@ -61,7 +61,7 @@ enum class RowMark { Plain, Shown, Selected };
 
 struct TableColumn {
     QString title;
-    int width = 0;    // fixed width; 0: flexible
+    int width = 0;    // fixed width of the content, the cell padding not included; 0: flexible
     double flex = 1;  // share of the width the fixed columns leave
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
     bool actions = false;  // the column of row action icons
@@ -90,6 +90,8 @@ class RecordTable : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kRowHeight = 44;
+    // The least content width of a flexible column; below it the table scrolls sideways.
+    static constexpr int kMinFlexibleWidth = 160;
 
     explicit RecordTable(QList<TableColumn> columns, QWidget* parent = nullptr);
     ~RecordTable() override;
@@ -98,6 +100,8 @@ public:
     const RecordTableSource& source() const { return m_source; }
     const QList<TableColumn>& columns() const { return m_columns; }
     void setColumnWidth(int column, int width);
+    // The width a column's cells now give their content, inside the padding.
+    int contentWidth(int column) const;
 
     // Takes the new row count and redraws in place, keeping the scroll position.
     void refresh(int rowCount);
@@ -129,6 +133,9 @@ protected:
 
 private:
     void layoutColumns();
+    // A column's whole width for a content width: the padding on both sides, and in the
+    // first column room for the widest row mark.
+    static int sectionWidth(int column, int contentWidth);
 
     QList<TableColumn> m_columns;
     RecordTableSource m_source;

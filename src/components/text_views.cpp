@@ -3,11 +3,14 @@
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QStyle>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextLayout>
+#include <QToolTip>
 
 #include <cmath>
 
@@ -138,6 +141,78 @@ void ElidedLabel::changeEvent(QEvent* e) {
     if (e->type() == QEvent::FontChange)
         updateGeometry();
     QWidget::changeEvent(e);
+}
+
+ElidingLabel::ElidingLabel(const QString& text, QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    setText(text);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+QString ElidingLabel::displayedText() const {
+    return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+}
+
+QSize ElidingLabel::minimumSizeHint() const {
+    const QFontMetrics fm(font());
+    const QMargins m = contentsMargins();
+    return {fm.horizontalAdvance(QStringLiteral("W…")) + m.left() + m.right(),
+            QLabel::minimumSizeHint().height()};
+}
+
+void ElidingLabel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    style()->drawItemText(&p, contentsRect(),
+                          int(QStyle::visualAlignment(layoutDirection(), alignment())), palette(),
+                          isEnabled(), displayedText(), foregroundRole());
+}
+
+bool ElidingLabel::event(QEvent* e) {
+    if (e->type() == QEvent::ToolTip) {
+        // The whole text, only while it is cut; a tooltip of its own still shows.
+        if (!toolTip().isEmpty())
+            return QLabel::event(e);
+        if (isElided())
+            QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), text(), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QLabel::event(e);
+}
+
+FittingLabel::FittingLabel(int smallest, QWidget* parent) : QLabel(parent), m_smallest(smallest) {
+    setTextFormat(Qt::PlainText);
+}
+
+QFont FittingLabel::sized(int pixelSize) const {
+    QFont f = font();
+    f.setPixelSize(pixelSize);
+    return f;
+}
+
+int FittingLabel::displayedPixelSize() const {
+    const int room = contentsRect().width();
+    int size = std::max(font().pixelSize(), m_smallest);
+    while (size > m_smallest && QFontMetrics(sized(size)).horizontalAdvance(text()) > room) --size;
+    return size;
+}
+
+QSize FittingLabel::minimumSizeHint() const {
+    const QMargins m = contentsMargins();
+    return {QFontMetrics(sized(m_smallest)).horizontalAdvance(text()) + m.left() + m.right(),
+            QLabel::minimumSizeHint().height()};
+}
+
+void FittingLabel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QFont f = sized(displayedPixelSize());
+    p.setFont(f);
+    const QString shown =
+        QFontMetrics(f).elidedText(text(), Qt::ElideRight, contentsRect().width());
+    style()->drawItemText(&p, contentsRect(),
+                          int(QStyle::visualAlignment(layoutDirection(), alignment())), palette(),
+                          isEnabled(), shown, foregroundRole());
 }
 
 void setLineHeight(QTextDocument* document, int percent) {

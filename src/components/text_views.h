@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QColor>
+#include <QLabel>
 #include <QStringList>
 #include <QTextDocument>
 #include <QWidget>
 
 class QFont;
-class QLabel;
 
 // A plain-text label (never rich text, so markup from a store shows as typed) in a
 // pixel size and weight, with a fixed colour when one is given.
@@ -44,6 +44,44 @@ private:
     QString m_text;
     int m_maxLines;
     QColor m_color;
+};
+
+// A one-line plain-text label that cuts its text with "…" at the width it is given, the
+// whole text in its tooltip while cut. Its text never asks for width (the minimum is a few
+// characters), so a long text cannot widen its window. text() is the whole text.
+class ElidingLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit ElidingLabel(const QString& text = {}, QWidget* parent = nullptr);
+    // The text as drawn at the current width.
+    QString displayedText() const;
+    bool isElided() const { return displayedText() != text(); }
+
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    bool event(QEvent* e) override;
+};
+
+// A one-line label for a figure that must be read whole: drawn at its font's pixel size, or
+// smaller down to `smallest`, whatever fits the width it is given. It asks only for the
+// width the text needs at the smallest size.
+class FittingLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit FittingLabel(int smallest, QWidget* parent = nullptr);
+    // The pixel size the text is drawn at, at the current width.
+    int displayedPixelSize() const;
+
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QFont sized(int pixelSize) const;
+    int m_smallest;
 };
 
 // Sets the line height of every block to `percent` of the single line height.

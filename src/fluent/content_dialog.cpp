@@ -11,6 +11,7 @@
 #include <coroutine>
 
 #include "fluent/button.h"
+#include "fluent/default_button.h"
 #include "fluent/fluent_icon.h"
 #include "fluent/theme.h"
 
@@ -157,8 +158,10 @@ Button* ContentDialog::addButton(const QString& text, int result, bool filled) {
     m_buttons->addWidget(b, 1);
     m_footer->show();
     connect(b, &QAbstractButton::clicked, this, [this, result] { done(result); });
-    if (filled)
+    if (filled) {
         b->setFocus();
+        setDefaultButton(this, b);
+    }
     return b;
 }
 

@@ -20,8 +20,9 @@ QCoro::Task<int> awaitFinished(QDialog* dialog);
 
 // A modal dialog in the kit's look: a title (with an optional icon), content, and a row of
 // buttons sharing the width; without a title or without buttons that row takes no space. It
-// is modal to its parent's window and shows a smoke layer over it; Escape closes it with
-// QDialog::Rejected ("no"); a click outside does nothing. Open it with ask() or run(), never
+// is modal to its parent's window and shows a smoke layer over it; Enter presses its filled
+// button (see setDefaultButton), Escape closes it with QDialog::Rejected ("no"); a click
+// outside does nothing. Open it with ask() or run(), never
 // exec().
 class ContentDialog : public QDialog {
     Q_OBJECT

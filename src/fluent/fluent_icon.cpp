@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QSvgRenderer>
 
+#include <memory>
+
 #include "fluent/theme.h"
 
 namespace fluent {
@@ -119,7 +121,12 @@ QPixmap render(const QString& name, const QColor& color, int size) {
     QPixmap cached;
     if (QPixmapCache::find(key, &cached))
         return cached;
-    QSvgRenderer svg(QStringLiteral(":/icons/%1.svg").arg(name));
+    // Each file is parsed once: an icon is drawn in several colours and sizes.
+    static QHash<QString, std::shared_ptr<QSvgRenderer>> parsed;
+    std::shared_ptr<QSvgRenderer>& slot = parsed[name];
+    if (!slot)
+        slot = std::make_shared<QSvgRenderer>(QStringLiteral(":/icons/%1.svg").arg(name));
+    QSvgRenderer& svg = *slot;
     if (!svg.isValid())
         return {};
     const int px = qRound(size * dpr);

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "fluent/fluent_icon.h"
@@ -127,6 +128,15 @@ NavigationView::NavigationView(QWidget* parent) : QWidget(parent) {
     m_content->setObjectName(QStringLiteral("navigationContent"));
     auto* contentLayout = new QVBoxLayout(m_content);
     contentLayout->setContentsMargins(1, 1, 0, 0);
+    // A page that needs more room than the window gives scrolls here: no page can make its
+    // window wider or taller.
+    m_scroll = new QScrollArea(m_content);
+    m_scroll->setObjectName(QStringLiteral("navigationScroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    contentLayout->addWidget(m_scroll);
     row->addWidget(m_content, 1);
 }
 
@@ -194,14 +204,16 @@ void NavigationView::setSelectedIndex(int index) {
     e->button->setSelected(true);
     if (m_page) {
         // Later, not now: the old page may be the sender of the click that got us here.
+        m_scroll->takeWidget();
         m_page->hide();
-        m_content->layout()->removeWidget(m_page);
+        m_page->setParent(m_content);
         m_page->deleteLater();
     }
     m_page = e->factory ? e->factory() : nullptr;
     if (m_page) {
-        m_page->setParent(m_content);
-        m_content->layout()->addWidget(m_page);
+        m_scroll->setWidget(m_page);
+        // The host draws the page background with its rounded corner.
+        m_page->setAutoFillBackground(false);
         m_page->show();
     }
     Q_EMIT selectedIndexChanged(index);

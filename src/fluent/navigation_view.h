@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+class QScrollArea;
 class QVBoxLayout;
 
 namespace fluent {
@@ -32,8 +33,9 @@ private:
 };
 
 // A window body with a title bar slot, an always-open pane of items (main items, then footer
-// items at the bottom) and a content area. Selecting an item creates its page with the item's
-// factory and deletes the page shown before: pages are never kept.
+// items at the bottom) and a content area, which scrolls a page that needs more room than it
+// has. Selecting an item creates its page with the item's factory and deletes the page shown
+// before: pages are never kept.
 // Indices count the main items first, then the footer items.
 class NavigationView : public QWidget {
     Q_OBJECT
@@ -75,6 +77,7 @@ private:
     QVBoxLayout* m_mainLayout;
     QVBoxLayout* m_footerLayout;
     QWidget* m_content;
+    QScrollArea* m_scroll;
     QPointer<QWidget> m_page;
     QPointer<QWidget> m_titleBar;
     int m_selected = -1;

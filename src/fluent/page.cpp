@@ -40,7 +40,10 @@ Page::Page(const QString& title, bool scrolling, QWidget* parent) : QWidget(pare
         scroll->setObjectName(QStringLiteral("pageScroll"));
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // Content narrower than it needs would be cut: it scrolls sideways instead.
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        // The controls inside take the focus; the area itself is no Tab stop.
+        scroll->setFocusPolicy(Qt::NoFocus);
         scroll->setWidget(body);
         outer->addWidget(scroll, 1);
     } else {

@@ -1,9 +1,19 @@
-// The one application style sheet: the look of the Qt widgets the kit builds on
-// (line edits, combo boxes, scroll bars, menus, tool tips, the calendar).
+// The kit's style sheet: the look of the Qt widgets the kit builds on (line edits, combo
+// boxes, scroll bars, menus, tool tips, the calendar). Each such widget is given its own part
+// of it: one sheet for the whole application would put every widget of every page under the
+// style sheet machinery, which makes building and painting a page several times slower.
+#include "fluent/auto_suggest_box.h"
+#include "fluent/combo_box.h"
+#include "fluent/text_box.h"
 #include "fluent/theme.h"
 
+#include <QApplication>
+#include <QCalendarWidget>
 #include <QHash>
+#include <QMenu>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace fluent {
 
@@ -59,8 +69,6 @@ fluent--SuggestionList::item { min-height: 32px; padding: 0px 8px; border-radius
 fluent--SuggestionList::item:hover, fluent--SuggestionList::item:selected {
   background: @subtleHoverOpaque; color: @text; }
 
-QScrollArea { background: transparent; border: none; }
-QScrollArea > QWidget#qt_scrollarea_viewport { background: transparent; }
 QScrollBar:vertical { background: transparent; width: 12px; margin: 2px 0px; }
 QScrollBar:horizontal { background: transparent; height: 12px; margin: 0px 2px; }
 QScrollBar::handle:vertical { background: @scrollHandle; border-radius: 3px; min-height: 32px;
@@ -134,6 +142,88 @@ QString buildStyleSheet(const ThemeColors& c) {
     }
     out += QStringView(sheet).mid(last);
     return out;
+}
+
+namespace {
+
+// The rules of the sheet now in force, by the type their selectors start with.
+struct KitSheet {
+    QHash<QString, QString> parts;
+};
+
+KitSheet& kitSheet() {
+    static KitSheet sheet;
+    return sheet;
+}
+
+const char* const kKitSheetProperty = "fluentKitSheet";
+
+// The part of the sheet a widget takes, by its type; empty for one the sheet leaves alone.
+QString partOf(const QWidget* w) {
+    if (qobject_cast<const TextBox*>(w))
+        return QStringLiteral("fluent--TextBox");
+    if (qobject_cast<const TextArea*>(w))
+        return QStringLiteral("fluent--TextArea");
+    if (qobject_cast<const ComboBox*>(w))
+        return QStringLiteral("fluent--ComboBox");
+    if (qobject_cast<const SuggestionList*>(w))
+        return QStringLiteral("fluent--SuggestionList");
+    if (qobject_cast<const QScrollBar*>(w))
+        return QStringLiteral("QScrollBar");
+    if (qobject_cast<const QMenu*>(w))
+        return QStringLiteral("QMenu");
+    if (qobject_cast<const QCalendarWidget*>(w))
+        return QStringLiteral("QCalendarWidget");
+    if (w->inherits("QTipLabel"))
+        return QStringLiteral("QToolTip");
+    return {};
+}
+
+}  // namespace
+
+void styleKitWidget(QWidget* w);
+
+void setKitColors(const ThemeColors& c) {
+    KitSheet& kit = kitSheet();
+    kit.parts.clear();
+    const QString whole = buildStyleSheet(c);
+    // Each rule goes to the types its selectors start with; a descendant selector
+    // ("fluent--ComboBox QAbstractItemView") belongs to the ancestor's part.
+    for (const QString& block : whole.split(u'}', Qt::SkipEmptyParts)) {
+        const qsizetype brace = block.indexOf(u'{');
+        if (brace < 0)
+            continue;
+        const QString rule = block.trimmed() + QStringLiteral(" }\n");
+        QStringList owners;
+        for (const QString& selector : block.left(brace).split(u',')) {
+            QString type = selector.trimmed().section(u' ', 0, 0);
+            type = type.section(u':', 0, 0).section(u'[', 0, 0);
+            if (!type.isEmpty() && !owners.contains(type))
+                owners << type;
+        }
+        for (const QString& type : owners) kit.parts[type] += rule;
+    }
+    for (QWidget* w : QApplication::allWidgets()) styleKitWidget(w);
+}
+
+void styleKitWidget(QWidget* w) {
+    // Scroll areas show what lies behind them; their frame is the kit's to draw.
+    if (auto* area = qobject_cast<QScrollArea*>(w)) {
+        area->viewport()->setAutoFillBackground(false);
+        if (area->frameShape() != QFrame::NoFrame)
+            area->setFrameShape(QFrame::NoFrame);
+    }
+    const QString part = partOf(w);
+    if (part.isEmpty())
+        return;
+    // A sheet the program gave the widget itself is left as it is.
+    if (!w->styleSheet().isEmpty() && !w->property(kKitSheetProperty).toBool())
+        return;
+    const QString sheet = kitSheet().parts.value(part);
+    if (w->styleSheet() == sheet)
+        return;
+    w->setProperty(kKitSheetProperty, true);
+    w->setStyleSheet(sheet);
 }
 
 }  // namespace fluent

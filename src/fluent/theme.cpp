@@ -23,7 +23,9 @@ void initAssets() {
     Q_UNUSED(done);
 }
 
-QString buildStyleSheet(const ThemeColors& c);  // style_sheet.cpp
+// style_sheet.cpp: the kit's style sheet, given widget by widget.
+void setKitColors(const ThemeColors& c);
+void styleKitWidget(QWidget* w);
 
 QColor withOpacity(const QColor& c, double opacity) {
     QColor out = c;
@@ -168,23 +170,35 @@ QColor Theme::filledForeground(ButtonStates states) const {
     return greyed ? m_colors.disabledText : QColor(Qt::white);
 }
 
-void loadEmbeddedFonts() {
-    static bool loaded = false;
-    if (loaded)
-        return;
-    loaded = true;
+void loadEmbeddedFonts(const QString& family) {
+    // Each family's four files are read once, when it is first asked for: reading both at
+    // start would hold up the first frame for a family that may never be shown.
+    static QStringList loaded;
     initAssets();
-    for (const char* file :
-         {"Geist-Regular", "Geist-Medium", "Geist-SemiBold", "Geist-Bold", "Poppins_400Regular",
-          "Poppins_500Medium", "Poppins_600SemiBold", "Poppins_700Bold"}) {
-        const QString path = QStringLiteral(":/fonts/%1.ttf").arg(QLatin1String(file));
-        if (QFontDatabase::addApplicationFont(path) < 0)
-            qWarning() << "Cannot load font" << path;
+    struct Family {
+        const char* name;
+        const char* files[4];
+    };
+    static const Family kFamilies[] = {
+        {"Geist", {"Geist-Regular", "Geist-Medium", "Geist-SemiBold", "Geist-Bold"}},
+        {"Poppins",
+         {"Poppins_400Regular", "Poppins_500Medium", "Poppins_600SemiBold", "Poppins_700Bold"}},
+    };
+    for (const Family& f : kFamilies) {
+        const QString name = QLatin1String(f.name);
+        if ((!family.isEmpty() && family != name) || loaded.contains(name))
+            continue;
+        loaded << name;
+        for (const char* file : f.files) {
+            const QString path = QStringLiteral(":/fonts/%1.ttf").arg(QLatin1String(file));
+            if (QFontDatabase::addApplicationFont(path) < 0)
+                qWarning() << "Cannot load font" << path;
+        }
     }
 }
 
 void Theme::apply(const ThemeData& data) {
-    loadEmbeddedFonts();
+    loadEmbeddedFonts(data.fontFamily);
     m_data = data;
     if (!m_data.accent.normal.isValid())
         m_data.accent = defaultAccent();
@@ -236,7 +250,7 @@ void Theme::apply(const ThemeData& data) {
     font.setPixelSize(14);
     font.setHintingPreference(QFont::PreferNoHinting);
     QApplication::setFont(font);
-    qApp->setStyleSheet(buildStyleSheet(c));
+    setKitColors(c);
     Q_EMIT changed();
     // Set ahead of this theme, the accent was announced already.
     if (accentMoved)
@@ -251,6 +265,8 @@ void Theme::polishWindow(QWidget* window) const {
 bool Theme::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Polish && watched->isWidgetType()) {
         auto* w = static_cast<QWidget*>(watched);
+        if (m_installed)
+            styleKitWidget(w);
         if (w->isWindow() && w->palette().resolveMask() != m_palette.resolveMask()) {
             polishWindow(w);
         } else if (m_installed && !w->isWindow() && !w->testAttribute(Qt::WA_SetPalette)) {

@@ -122,8 +122,9 @@ void setTextStyle(QWidget* widget, int pixelSize, int weight = 400);
 // Registers the embedded resources (fonts, icons, images) of the static UI library; safe to
 // call more than once.
 void initAssets();
-// Loads the embedded Geist and Poppins font files once.
-void loadEmbeddedFonts();
+// Loads the embedded font files of `family` (Geist or Poppins), or of both when none is
+// named; each family once.
+void loadEmbeddedFonts(const QString& family = {});
 
 // The colour `c` with its alpha replaced by round(opacity × 255).
 QColor withOpacity(const QColor& c, double opacity);

@@ -1,29 +1,23 @@
 #include "screens/dashboard_home.h"
 
 #include "app/app_context.h"
+#include "components/donut_chart.h"
 #include "components/text_views.h"
 #include "fluent/accent_colors.h"
 #include "fluent/card.h"
 #include "fluent/combo_box.h"
 #include "fluent/fluent_icon.h"
+#include "fluent/status_tone.h"
 #include "fluent/theme.h"
 #include "models/number_format.h"
 #include "platform/clock.h"
 #include "services/dashboard_figures.h"
 
-#include <QChart>
-#include <QChartView>
-#include <QFontMetricsF>
-#include <QGraphicsLayout>
-#include <QGraphicsSimpleTextItem>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPieSeries>
-#include <QPieSlice>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QtMath>
 
 #include <cmath>
 
@@ -42,16 +36,6 @@ constexpr int kChartHeight = 200;
 constexpr double kPieSize = 0.6;
 constexpr double kHoleSize = 0.4;
 constexpr int kSectionSpacing = 2;
-// Titles run along the ring, halfway between the hole and the outer edge.
-constexpr double kTitleRadius = 50.0;
-constexpr double kOuterRadius = 60.0;
-
-// A title is drawn only where its section's arc is long enough to hold it.
-bool titleFits(const QString& title, double share, const QFont& font) {
-    const double arc = share / 100.0 * 2.0 * M_PI * kTitleRadius;
-    return QFontMetricsF(font).horizontalAdvance(title) + 4.0 <= arc;
-}
-
 const QColor kSecondaryGrey = fluent::AccentColors::grey();
 
 QColor colorOf(Tone tone) {
@@ -99,20 +83,40 @@ fluent::Card* tintedTile(int side, int iconSize, fluent::IconView** icon) {
     return tile;
 }
 
-void tint(fluent::Card* tile, fluent::IconView* icon, const QColor& color, uint glyph) {
-    tile->setBackgroundColor(fluent::withOpacity(color, 0.1));
-    icon->setIcon(glyph);
-    icon->setColor(color);
+// Status colours as drawn on a background (the card when none): in dark mode a lighter tone
+// of the same hue, so text and icons stay readable.
+QColor textTone(const QColor& color, const QColor& background = {}) {
+    return fluent::statusTone(color, fluent::ToneUse::Text, background);
+}
+QColor iconTone(const QColor& color, const QColor& background = {}) {
+    return fluent::statusTone(color, fluent::ToneUse::Icon, background);
 }
 
-// Columns that share the width by their stretch alone, whatever their content asks.
-void shareWidth(QWidget* column, int minimumWidth) {
-    column->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    column->setMinimumWidth(minimumWidth);
+void toneTile(fluent::Card* tile, fluent::IconView* icon, const QColor& color) {
+    const QColor fill = fluent::withOpacity(color, 0.1);
+    tile->setBackgroundColor(fill);
+    icon->setColor(iconTone(color, fill));
 }
+
+void tint(fluent::Card* tile, fluent::IconView* icon, const QColor& color, uint glyph) {
+    icon->setIcon(glyph);
+    toneTile(tile, icon, color);
+}
+
+// A column or card that shares its row's width by its stretch, but never gets less than its
+// content needs: it asks for no more than that least width, so the stretch alone deals out
+// the rest and the labels' own wishes do not tilt the shares.
+template <typename Base>
+class Sharing : public Base {
+public:
+    using Base::Base;
+    QSize sizeHint() const override {
+        return {Base::minimumSizeHint().width(), Base::sizeHint().height()};
+    }
+};
 
 QWidget* column(QVBoxLayout** layout) {
-    auto* w = new QWidget();
+    auto* w = new Sharing<QWidget>();
     *layout = new QVBoxLayout(w);
     (*layout)->setContentsMargins(0, 0, 0, 0);
     (*layout)->setSpacing(16);
@@ -156,8 +160,6 @@ DashboardHome::DashboardHome(AppContext& context, QWidget* parent)
     QVBoxLayout* right = nullptr;
     QWidget* leftColumn = column(&left);
     QWidget* rightColumn = column(&right);
-    shareWidth(leftColumn, 420);
-    shareWidth(rightColumn, 260);
     left->addWidget(buildFinancialOverviewChart());
     left->addWidget(buildListCard(
         QStringLiteral("Recent Activities"), QStringLiteral("recentActivitiesCard"), kActivitySlots,
@@ -185,8 +187,12 @@ DashboardHome::DashboardHome(AppContext& context, QWidget* parent)
     listen(m_context.salaryProvider(), KeyMetrics | Financial);
     listen(m_context.expenseProvider(), KeyMetrics | Financial | Alerts);
     listen(m_context.eventProvider(), Events | Alerts);
-    connect(&fluent::Theme::instance(), &fluent::Theme::changed, this,
-            &DashboardHome::paintChartBorders);
+    connect(&fluent::Theme::instance(), &fluent::Theme::changed, this, [this] {
+        // The status colours take their tone for the new brightness.
+        for (const auto& [tile, icon, color] : m_fixedTiles) toneTile(tile, icon, color);
+        for (const auto& [icon, color] : m_fixedIcons) icon->setColor(iconTone(color));
+        scheduleRefresh(AllSections);
+    });
 
     // The first frame already shows what the stores hold (empty values at start).
     m_dirty = AllSections;
@@ -260,16 +266,16 @@ QWidget* DashboardHome::buildKeyMetricsSection() {
     const QList<dashboard::MetricCard> cards = dashboard::keyMetrics({}, Clock::now());
     for (int i = 0; i < cards.size(); ++i) {
         const dashboard::MetricCard& m = cards[i];
-        auto* card = new fluent::Card();
+        auto* card = new Sharing<fluent::Card>();
         card->setObjectName(QStringLiteral("metric:") + m.title);
         card->setPadding(16);
         card->layout()->setSpacing(4);
-        shareWidth(card, 150);
 
         auto* top = new QHBoxLayout();
         fluent::IconView* icon = nullptr;
         fluent::Card* tile = tintedTile(40, 20, &icon);
         tint(tile, icon, colorOf(m.tone), m.glyph);
+        m_fixedTiles.append({tile, icon, colorOf(m.tone)});
         top->addWidget(tile);
         top->addStretch(1);
         MetricView view;
@@ -279,7 +285,9 @@ QWidget* DashboardHome::buildKeyMetricsSection() {
         card->layout()->addLayout(top);
         card->layout()->addSpacing(8);
 
-        view.value = plainLabel({}, 24, 700);
+        // A large amount is drawn smaller rather than cut.
+        view.value = new FittingLabel(16);
+        fluent::setTextStyle(view.value, 24, 700);
         view.value->setObjectName(QStringLiteral("metricValue"));
         QLabel* title = plainLabel(m.title, 14, 500);
         title->setObjectName(QStringLiteral("metricTitle"));
@@ -309,9 +317,9 @@ void DashboardHome::showMetrics(const QList<dashboard::MetricCard>& cards) {
             color = fluent::AccentColors::red();
             view.trend->setIcon(QStringLiteral("arrow_trending_down_24_regular"));
         }
-        view.trend->setColor(color);
+        view.trend->setColor(iconTone(color));
         view.trend->setVisible(m.trend != Trend::None);
-        setTextColor(view.subtitle, color);
+        setTextColor(view.subtitle, textTone(color));
     }
 }
 
@@ -322,27 +330,14 @@ QWidget* DashboardHome::buildFinancialOverviewChart() {
     row->setSpacing(16);
     card->layout()->addLayout(row);
 
-    auto* chart = new QChart();
-    chart->setBackgroundVisible(false);
-    chart->setBackgroundRoundness(0);
-    chart->setMargins(QMargins(0, 0, 0, 0));
-    chart->layout()->setContentsMargins(0, 0, 0, 0);
-    chart->legend()->setVisible(false);
-    chart->setAnimationOptions(QChart::NoAnimation);
-    m_series = new QPieSeries();
-    m_series->setPieSize(kPieSize);
-    m_series->setHoleSize(kHoleSize);
-    chart->addSeries(m_series);
-    m_chartView = new QChartView(chart);
-    connect(chart, &QChart::plotAreaChanged, this, &DashboardHome::placeSliceTitles);
-    m_chartView->setObjectName(QStringLiteral("financialChart"));
-    m_chartView->setRenderHint(QPainter::Antialiasing);
-    m_chartView->setFrameShape(QFrame::NoFrame);
-    m_chartView->setBackgroundBrush(Qt::NoBrush);
-    m_chartView->setStyleSheet(QStringLiteral("background: transparent"));
-    m_chartView->setFixedHeight(kChartHeight);
-    m_chartView->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    row->addWidget(m_chartView, 1);
+    m_chart = new DonutChart();
+    m_chart->setObjectName(QStringLiteral("financialChart"));
+    m_chart->setRingSize(kPieSize, kHoleSize);
+    m_chart->setGap(kSectionSpacing);
+    m_chart->setFixedHeight(kChartHeight);
+    m_chart->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    m_chart->setMinimumWidth(kChartHeight * 4 / 5);
+    row->addWidget(m_chart, 1);
 
     auto* legend = new QVBoxLayout();
     legend->setSpacing(10);
@@ -378,7 +373,8 @@ QWidget* DashboardHome::buildFinancialOverviewChart() {
     auto* profitLine = new QHBoxLayout();
     profitLine->setSpacing(8);
     m_profitIcon = new fluent::IconView(0xEAFD, 20);
-    m_profitText = plainLabel({}, 14, 700);
+    m_profitText = new FittingLabel(11);
+    fluent::setTextStyle(m_profitText, 14, 700);
     m_profitText->setObjectName(QStringLiteral("netProfit"));
     profitLine->addWidget(m_profitIcon);
     profitLine->addWidget(m_profitText, 1);
@@ -390,86 +386,27 @@ QWidget* DashboardHome::buildFinancialOverviewChart() {
     auto* legendColumn = new QWidget();
     legendColumn->setLayout(legend);
     legend->setContentsMargins(0, 0, 0, 0);
-    legendColumn->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // Half the card, but never narrower than its labels and amounts.
     row->addWidget(legendColumn, 1);
     return card;
 }
 
 void DashboardHome::showFinancialOverview(const dashboard::FinancialOverview& money) {
-    if (m_series->count() != money.sections.size()) {
-        m_series->clear();
-        for (qsizetype i = 0; i < money.sections.size(); ++i) {
-            auto* slice = new QPieSlice();
-            slice->setLabelVisible(false);
-            slice->setBorderWidth(kSectionSpacing);
-            m_series->append(slice);
-        }
-        qDeleteAll(m_sliceTitles);
-        m_sliceTitles.clear();
-        for (qsizetype i = 0; i < money.sections.size(); ++i) {
-            auto* title = new QGraphicsSimpleTextItem(m_chartView->chart());
-            title->setBrush(Qt::white);
-            title->setPen(Qt::NoPen);
-            title->setZValue(10);
-            m_sliceTitles.append(title);
-        }
-    }
-    const QList<QPieSlice*> slices = m_series->slices();
-    for (qsizetype i = 0; i < slices.size(); ++i) {
-        const dashboard::ChartSection& s = money.sections[i];
-        QPieSlice* slice = slices[i];
-        // A negative stored amount cannot be drawn as a section; its title still says it.
-        slice->setValue(std::max(0.0, s.value));
-        slice->setLabel(s.title);
-        slice->setColor(colorOf(s.tone));
-        QGraphicsSimpleTextItem* title = m_sliceTitles[i];
-        QFont font = m_chartView->font();
-        font.setPixelSize(12);
-        font.setWeight(QFont::DemiBold);
-        title->setFont(font);
-        title->setText(s.title);
-        title->setVisible(titleFits(s.title, s.value, font));
-    }
-    paintChartBorders();
-    placeSliceTitles();
+    QList<DonutSection> sections;
+    for (const dashboard::ChartSection& c : money.sections)
+        sections.append({c.value, c.title, colorOf(c.tone)});
+    m_chart->setSections(std::move(sections));
 
     const double amounts[] = {money.feeCollection, money.salaryExpenses, money.otherExpenses};
     for (int i = 0; i < m_legendAmounts.size(); ++i)
         m_legendAmounts[i]->setText(number_format::wholeIndianGrouped(amounts[i]));
     const QColor profit = colorOf(money.profitTone);
-    m_profitBox->setBackgroundColor(fluent::withOpacity(profit, 0.1));
-    m_profitIcon->setColor(profit);
+    const QColor box = fluent::withOpacity(profit, 0.1);
+    m_profitBox->setBackgroundColor(box);
+    m_profitIcon->setColor(iconTone(profit, box));
     m_profitText->setText(QStringLiteral("Net Profit: ") +
                           number_format::wholeIndianGrouped(money.netProfit));
-    setTextColor(m_profitText, profit);
-}
-
-void DashboardHome::placeSliceTitles() {
-    const QRectF area = m_chartView->chart()->plotArea();
-    const QPointF centre = area.center();
-    // The pie's own radius follows the plot area; titles keep to the middle of the ring.
-    const double outer = std::min(area.width(), area.height()) * kPieSize / 2.0;
-    const double radius = outer * kTitleRadius / kOuterRadius;
-    const QList<QPieSlice*> slices = m_series->slices();
-    for (qsizetype i = 0; i < slices.size() && i < m_sliceTitles.size(); ++i) {
-        QGraphicsSimpleTextItem* title = m_sliceTitles[i];
-        const double degrees = slices[i]->startAngle() + slices[i]->angleSpan() / 2.0;
-        const double a = qDegreesToRadians(degrees);
-        const QPointF at(centre.x() + radius * std::sin(a), centre.y() - radius * std::cos(a));
-        // Along the ring, turned over on the lower half so that it reads upright.
-        const double turn = std::fmod(degrees, 360.0);
-        const double rotation = turn > 90.0 && turn < 270.0 ? turn - 180.0 : turn;
-        const QRectF box = title->boundingRect();
-        title->setTransformOriginPoint(box.center());
-        title->setRotation(rotation);
-        title->setPos(at - box.center());
-    }
-}
-
-void DashboardHome::paintChartBorders() {
-    // The gap between sections is a border in the card's own colour.
-    const QColor card = fluent::Theme::instance().colors().card;
-    for (QPieSlice* slice : m_series->slices()) slice->setBorderColor(card);
+    setTextColor(m_profitText, textTone(profit, box));
 }
 
 QWidget* DashboardHome::buildQuickStatsCard() {
@@ -481,7 +418,9 @@ QWidget* DashboardHome::buildQuickStatsCard() {
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(10);
-        line->addWidget(new fluent::IconView(s.glyph, 18, colorOf(s.tone)));
+        auto* icon = new fluent::IconView(s.glyph, 18, iconTone(colorOf(s.tone)));
+        m_fixedIcons.append({icon, colorOf(s.tone)});
+        line->addWidget(icon);
         line->addWidget(plainLabel(s.label, 14), 1);
         QLabel* value = plainLabel({}, 14, 600);
         value->setObjectName(QStringLiteral("quickStatValue"));
@@ -562,7 +501,7 @@ void DashboardHome::showList(ListCard& card, const QList<dashboard::ListEntry>& 
         switch (kind) {
             case ListKind::Activity:
                 row.icon->setIcon(e.glyph);
-                row.icon->setColor(color);
+                row.icon->setColor(iconTone(color));
                 break;
             case ListKind::Event:
                 tint(row.box, row.icon, color, e.glyph);
@@ -570,7 +509,7 @@ void DashboardHome::showList(ListCard& card, const QList<dashboard::ListEntry>& 
             case ListKind::Alert:
                 tint(row.box, row.icon, color, e.glyph);
                 row.box->setBorderColor(fluent::withOpacity(color, 0.3));
-                setTextColor(row.detail, color);
+                setTextColor(row.detail, textTone(color, fluent::withOpacity(color, 0.1)));
                 break;
         }
         row.row->show();

@@ -2,6 +2,7 @@
 
 #include "fluent/page.h"
 
+#include <QColor>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -9,9 +10,7 @@
 class AppContext;
 class Provider;
 class QLabel;
-class QPieSeries;
-class QChartView;
-class QGraphicsSimpleTextItem;
+class DonutChart;
 
 namespace dashboard {
 struct FinancialOverview;
@@ -90,18 +89,13 @@ private:
     void showFinancialOverview(const dashboard::FinancialOverview& money);
     void showQuickStats(const QList<dashboard::QuickStat>& stats);
     static void showList(ListCard& card, const QList<dashboard::ListEntry>& entries, ListKind kind);
-    void paintChartBorders();
-    void placeSliceTitles();
 
     AppContext& m_context;
     QString m_selectedPeriod;
     fluent::ComboBox* m_period = nullptr;
 
     QList<MetricView> m_metrics;
-    QChartView* m_chartView = nullptr;
-    QPieSeries* m_series = nullptr;
-    // Section titles drawn by the page, so none reads upside down on the lower half.
-    QList<QGraphicsSimpleTextItem*> m_sliceTitles;
+    DonutChart* m_chart = nullptr;
     QList<QLabel*> m_legendAmounts;
     fluent::Card* m_profitBox = nullptr;
     fluent::IconView* m_profitIcon = nullptr;
@@ -110,6 +104,19 @@ private:
     QList<QLabel*> m_quickStatValues;
     ListCard m_events;
     ListCard m_alerts;
+
+    // Icons in a fixed status colour, toned again when the theme changes.
+    struct FixedTile {
+        fluent::Card* tile;
+        fluent::IconView* icon;
+        QColor color;
+    };
+    struct FixedIcon {
+        fluent::IconView* icon;
+        QColor color;
+    };
+    QList<FixedTile> m_fixedTiles;
+    QList<FixedIcon> m_fixedIcons;
 
     unsigned m_dirty = 0;
     bool m_scheduled = false;

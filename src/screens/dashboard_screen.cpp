@@ -4,6 +4,7 @@
 #include "components/first_frame.h"
 #include "components/image_cache.h"
 #include "components/rounded_image.h"
+#include "components/text_views.h"
 #include "fluent/fluent_icon.h"
 #include "fluent/navigation_view.h"
 #include "fluent/theme.h"
@@ -100,13 +101,12 @@ DashboardScreen::DashboardScreen(AppContext& context, QWidget* parent)
     // Neither shows until the logo file was read.
     m_logo->hide();
     m_fallbackLogo->hide();
-    m_name = new QLabel(titleBar);
+    // However long the name, the window keeps its width: the name is cut to the bar.
+    m_name = new ElidingLabel({}, titleBar);
     m_name->setObjectName(QStringLiteral("schoolName"));
-    m_name->setTextFormat(Qt::PlainText);
     fluent::setTextStyle(m_name, 18, 500);
     row->addWidget(m_logoBox);
-    row->addWidget(m_name);
-    row->addStretch(1);
+    row->addWidget(m_name, 1);
     m_navigation->setTitleBar(titleBar);
     m_navigation->setPaneWidth(220);
 

@@ -5,6 +5,7 @@
 
 #include "app/app_context.h"
 #include "fluent/button.h"
+#include "fluent/default_button.h"
 #include "fluent/info_bar.h"
 #include "fluent/text_box.h"
 #include "platform/async.h"
@@ -37,6 +38,7 @@ QuickClassDialog::QuickClassDialog(AppContext& context, QWidget* parent)
     m_add->setObjectName(QStringLiteral("Add Class"));
     m_add->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     buttonLayout()->addWidget(m_add, 1);
+    fluent::setDefaultButton(this, m_add);
     connect(m_add, &QAbstractButton::clicked, this, [this] { detach(addClass()); });
 }
 

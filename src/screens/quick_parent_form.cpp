@@ -1,14 +1,15 @@
 #include "screens/quick_parent_form.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
 
 #include "app/app_context.h"
+#include "components/two_column_layout.h"
 #include "fluent/button.h"
 #include "fluent/combo_box.h"
+#include "fluent/default_button.h"
 #include "fluent/info_bar.h"
 #include "fluent/text_box.h"
 #include "platform/async.h"
@@ -42,16 +43,17 @@ QuickParentForm::QuickParentForm(AppContext& context, QWidget* parent)
     m_name->setValidator(required(QStringLiteral("Name is required")));
     layout()->addWidget(m_name);
 
-    auto* row = new QGridLayout();
-    row->setHorizontalSpacing(12);
-    row->setColumnStretch(0, 1);
-    row->setColumnStretch(1, 1);
+    // Side by side, or one above the other in a narrow panel.
+    auto* row = new TwoColumnLayout(120);
+    row->setSpacing(12);
     m_phone =
         new fluent::TextFormBox(QStringLiteral("Phone *"), QStringLiteral("Enter phone number"));
     m_phone->setObjectName(QStringLiteral("quickParentPhone"));
     m_phone->setValidator(required(QStringLiteral("Phone is required")));
-    row->addWidget(m_phone, 0, 0, Qt::AlignTop);
-    auto* relationship = new QVBoxLayout();
+    row->addWidget(m_phone);
+    auto* relationshipBox = new QWidget(this);
+    auto* relationship = new QVBoxLayout(relationshipBox);
+    relationship->setContentsMargins(0, 0, 0, 0);
     relationship->setSpacing(4);
     auto* label = new QLabel(QStringLiteral("Relationship"), this);
     label->setTextFormat(Qt::PlainText);
@@ -66,7 +68,7 @@ QuickParentForm::QuickParentForm(AppContext& context, QWidget* parent)
             [this](const QVariant& v) { m_chosenRelationship = v.toString(); });
     relationship->addWidget(m_relationship);
     relationship->addStretch();
-    row->addLayout(relationship, 0, 1);
+    row->addWidget(relationshipBox);
     layout()->addLayout(row);
 
     auto* buttons = new QHBoxLayout();
@@ -79,6 +81,8 @@ QuickParentForm::QuickParentForm(AppContext& context, QWidget* parent)
     buttons->addWidget(m_add);
     layout()->addLayout(buttons);
     connect(m_cancel, &QAbstractButton::clicked, this, &QuickParentForm::cancelled);
+    // Enter in its boxes adds the parent, not the student around it.
+    fluent::setDefaultButton(this, m_add);
     connect(m_add, &QAbstractButton::clicked, this, [this] { detach(saveParent()); });
 }
 

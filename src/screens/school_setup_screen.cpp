@@ -6,6 +6,7 @@
 #include "fluent/button.h"
 #include "fluent/card.h"
 #include "fluent/content_dialog.h"
+#include "fluent/default_button.h"
 #include "fluent/info_bar.h"
 #include "fluent/theme.h"
 #include "models/school_model.h"
@@ -45,7 +46,7 @@ SchoolSetupScreen::SchoolSetupScreen(AppContext& context, QWidget* parent)
     scroll->setObjectName(QStringLiteral("setupFormScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidget(buildForm());
     row->addWidget(scroll, 3);
     row->addSpacing(32);
@@ -96,6 +97,7 @@ QWidget* SchoolSetupScreen::buildForm() {
     m_complete->setObjectName(QStringLiteral("completeSetupButton"));
     connect(m_complete, &QAbstractButton::clicked, this, [this] { detach(saveSchoolDetails()); });
     column->addWidget(m_complete, 0, Qt::AlignRight);
+    fluent::setDefaultButton(form, m_complete);
     column->addStretch(1);
 
     return holder;

@@ -11,6 +11,7 @@
 #include "fluent/card.h"
 #include "fluent/combo_box.h"
 #include "fluent/content_dialog.h"
+#include "fluent/default_button.h"
 #include "fluent/info_bar.h"
 #include "fluent/text_box.h"
 #include "fluent/theme.h"
@@ -188,6 +189,16 @@ private:
     SwatchFlow* m_flow;
 };
 
+ElidingLabel* summaryLine(const QString& name, int pixelSize, int weight,
+                          const QColor& color = {}) {
+    auto* label = new ElidingLabel();
+    label->setObjectName(name);
+    fluent::setTextStyle(label, pixelSize, weight);
+    if (color.isValid())
+        setTextColor(label, color);
+    return label;
+}
+
 // Two widgets side by side sharing the width equally.
 QWidget* pairRow(QWidget* first, QWidget* second, int spacing) {
     auto* row = new QWidget();
@@ -298,18 +309,17 @@ QWidget* Settings::buildSchoolCard() {
     top->addWidget(m_summaryLogo);
     auto* names = new QVBoxLayout();
     names->setSpacing(2);
-    m_summaryName = plainLabel({}, 18, 600);
-    m_summaryName->setObjectName(QStringLiteral("summaryName"));
-    m_summaryEmail = plainLabel({}, 14, 400, kGrey);
-    m_summaryEmail->setObjectName(QStringLiteral("summaryEmail"));
+    // The school's texts are cut to the card, so no length of them can widen the window.
+    m_summaryName = summaryLine(QStringLiteral("summaryName"), 18, 600);
+    m_summaryEmail = summaryLine(QStringLiteral("summaryEmail"), 14, 400, kGrey);
     names->addWidget(m_summaryName);
     names->addWidget(m_summaryEmail);
     top->addLayout(names, 1);
     summary->addLayout(top);
-    m_summaryAddress = greyText({});
+    m_summaryAddress = new ElidedLabel({}, 3);
     m_summaryAddress->setObjectName(QStringLiteral("summaryAddress"));
-    m_summaryPhone = plainLabel({}, 14, 400, kGrey);
-    m_summaryPhone->setObjectName(QStringLiteral("summaryPhone"));
+    m_summaryAddress->setColor(kGrey);
+    m_summaryPhone = summaryLine(QStringLiteral("summaryPhone"), 14, 400, kGrey);
     summary->addWidget(m_summaryAddress);
     summary->addWidget(m_summaryPhone);
     card->layout()->addWidget(m_summary);
@@ -350,6 +360,7 @@ QWidget* Settings::buildSchoolForm() {
     buttons->addWidget(cancel);
     buttons->addWidget(m_updateSchool);
     column->addLayout(buttons);
+    fluent::setDefaultButton(form, m_updateSchool);
     return form;
 }
 
@@ -387,6 +398,8 @@ QWidget* Settings::buildThemeSettings() {
             [this](const QVariant& v) { detach(m_settings.setThemeMode(v.toString())); });
     m_fontFamily = new fluent::ComboBox();
     m_fontFamily->setObjectName(QStringLiteral("fontFamilyBox"));
+    // Each name is written in its own font, so every family must be at hand.
+    fluent::loadEmbeddedFonts();
     const QStringList& fonts = SettingsProvider::availableFonts();
     for (int i = 0; i < fonts.size(); ++i) {
         m_fontFamily->addOption(fonts[i], fonts[i]);
@@ -454,11 +467,19 @@ QWidget* Settings::buildUpdatesSection() {
     connect(check, &QAbstractButton::clicked, this, [this] {
         detach(m_context.updateChecker().checkForUpdateFromButton(m_context.updateUi(window())));
     });
+    // Halves while both fit; the button never narrower than its label.
+    auto* halves = new QWidget();
+    auto* row = new QHBoxLayout(halves);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    row->addWidget(version, 1);
     auto* right = new QWidget();
     auto* rightRow = new QHBoxLayout(right);
     rightRow->setContentsMargins(0, 0, 0, 0);
-    rightRow->addWidget(check, 0, Qt::AlignRight);
-    return buildSectionCard(QStringLiteral("App Updates"), 0xE777, pairRow(version, right, 12));
+    rightRow->addStretch(1);
+    rightRow->addWidget(check);
+    row->addWidget(right, 1);
+    return buildSectionCard(QStringLiteral("App Updates"), 0xE777, halves);
 }
 
 QWidget* Settings::buildDatabaseSection() {

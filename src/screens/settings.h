@@ -13,6 +13,7 @@ class QTimer;
 class SchoolFields;
 class SchoolProvider;
 class SettingsProvider;
+class ElidedLabel;
 class LogoBox;
 
 namespace fluent {
@@ -77,7 +78,7 @@ private:
     LogoBox* m_summaryLogo = nullptr;
     QLabel* m_summaryName = nullptr;
     QLabel* m_summaryEmail = nullptr;
-    QLabel* m_summaryAddress = nullptr;
+    ElidedLabel* m_summaryAddress = nullptr;
     QLabel* m_summaryPhone = nullptr;
     QWidget* m_form = nullptr;
     SchoolFields* m_fields = nullptr;

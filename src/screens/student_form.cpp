@@ -1,7 +1,6 @@
 #include "screens/student_form.h"
 
 #include <QAction>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -16,6 +15,7 @@
 #include "fluent/auto_suggest_box.h"
 #include "fluent/button.h"
 #include "fluent/combo_box.h"
+#include "fluent/default_button.h"
 #include "fluent/info_bar.h"
 #include "fluent/text_box.h"
 #include "fluent/theme.h"
@@ -103,7 +103,7 @@ void StudentForm::buildForm(QWidget* body) {
     form->addWidget(labelled(QStringLiteral("Student Photo"), photoRow, body));
 
     // Student id and roll number.
-    auto* ids = twoColumnGrid();
+    auto* ids = twoColumns();
     m_studentIdBox = new fluent::TextBox(body);
     m_studentIdBox->setObjectName(QStringLiteral("studentIdBox"));
     m_studentIdBox->setReadOnly(true);
@@ -122,13 +122,13 @@ void StudentForm::buildForm(QWidget* body) {
     m_studentIdBox->setTextMargins(0, 0, note->sizeHint().width() + 12, 0);
     auto* idColumn = new QVBoxLayout();
     idColumn->addWidget(m_studentIdBox);
-    ids->addWidget(labelled(QStringLiteral("Student ID"), idColumn, body), 0, 0);
+    ids->addWidget(labelled(QStringLiteral("Student ID"), idColumn, body));
     m_rollBox = new fluent::TextBox(body);
     m_rollBox->setObjectName(QStringLiteral("rollNumberBox"));
     m_rollBox->setReadOnly(true);
     auto* rollColumn = new QVBoxLayout();
     rollColumn->addWidget(m_rollBox);
-    ids->addWidget(labelled(QStringLiteral("Roll Number"), rollColumn, body), 0, 1);
+    ids->addWidget(labelled(QStringLiteral("Roll Number"), rollColumn, body));
     form->addLayout(ids);
 
     m_name = new fluent::TextFormBox(QStringLiteral("Student Name *"),
@@ -138,7 +138,7 @@ void StudentForm::buildForm(QWidget* body) {
     form->addWidget(m_name);
 
     // Class and gender.
-    auto* classRow = twoColumnGrid();
+    auto* classRow = twoColumns();
     auto* classControl = new QHBoxLayout();
     classControl->setSpacing(4);
     m_classBox = new fluent::ComboBox(body);
@@ -158,7 +158,7 @@ void StudentForm::buildForm(QWidget* body) {
     m_quickClass->setToolTip(QStringLiteral("Quick Add Class"));
     connect(m_quickClass, &QAbstractButton::clicked, this, &StudentForm::showQuickAddClassDialog);
     classControl->addWidget(m_quickClass);
-    classRow->addWidget(labelled(QStringLiteral("Class *"), classControl, body), 0, 0);
+    classRow->addWidget(labelled(QStringLiteral("Class *"), classControl, body));
     auto* genderControl = new QVBoxLayout();
     m_genderBox = new fluent::ComboBox(body);
     m_genderBox->setObjectName(QStringLiteral("genderBox"));
@@ -169,11 +169,11 @@ void StudentForm::buildForm(QWidget* body) {
     connect(m_genderBox, &fluent::ComboBox::valueChosen, this,
             [this](const QVariant& v) { m_selectedGender = v.toString(); });
     genderControl->addWidget(m_genderBox);
-    classRow->addWidget(labelled(QStringLiteral("Gender"), genderControl, body), 0, 1);
+    classRow->addWidget(labelled(QStringLiteral("Gender"), genderControl, body));
     form->addLayout(classRow);
 
     // Fees and their remarks.
-    auto* fees = twoColumnGrid();
+    auto* fees = twoColumns();
     m_registrationFee = new fluent::TextFormBox(QStringLiteral("Registration Fee"),
                                                 QStringLiteral("Enter registration fee"), 1, body);
     m_registrationFee->setObjectName(QStringLiteral("registrationFeeBox"));
@@ -182,8 +182,8 @@ void StudentForm::buildForm(QWidget* body) {
                                            QStringLiteral("Enter monthly fee"), 1, body);
     m_monthlyFee->setObjectName(QStringLiteral("monthlyFeeBox"));
     m_monthlyFee->setValidator(&number_format::feeAmountError);
-    fees->addWidget(m_registrationFee, 0, 0, Qt::AlignTop);
-    fees->addWidget(m_monthlyFee, 0, 1, Qt::AlignTop);
+    fees->addWidget(m_registrationFee);
+    fees->addWidget(m_monthlyFee);
     form->addLayout(fees);
     // Any change of the text counts, a prefill from a class included.
     connect(m_registrationFee->lineEdit(), &QLineEdit::textChanged, this, [this] {
@@ -274,6 +274,8 @@ void StudentForm::buildForm(QWidget* body) {
     // The multi-line boxes keep their height; the space below the buttons takes the rest.
     for (fluent::TextFormBox* b : {m_registrationRemarks, m_feeRemarks, m_address})
         b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    // Enter in a one-line box saves; the parent box keeps it for its suggestions.
+    fluent::setDefaultButton(body, m_save);
 }
 
 StudentForm::Mode StudentForm::mode() const {

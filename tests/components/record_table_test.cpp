@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "components/record_table.h"
+#include "fluent/theme.h"
 #include "support/test_env.h"
+#include "utilities/custom_theme.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -158,17 +161,73 @@ TEST_F(RecordTableTest, RedrawKeepsScrollPositionAndEmptyRowsShowTheMessage) {
     EXPECT_TRUE(footer->isVisible());
 }
 
-TEST_F(RecordTableTest, FixedColumnsKeepWidthsAndFlexibleOnesShareTheRest) {
+TEST_F(RecordTableTest, FixedWidthsAreContentWidthsAndFlexibleColumnsShareTheRest) {
     QHeaderView* header = table->view()->horizontalHeader();
-    const int available = table->view()->viewport()->width();
-    EXPECT_EQ(header->sectionSize(0), 40);
-    EXPECT_EQ(header->sectionSize(3), 100);
-    const int flexible = available - 140;
+    const int available = viewport()->width();
+    // The 4-unit padding on each side comes on top of a fixed width, and the first column
+    // also holds the row mark (3 at most).
+    EXPECT_EQ(table->contentWidth(0), 40);
+    EXPECT_EQ(header->sectionSize(0), 40 + 8 + 3);
+    EXPECT_EQ(table->contentWidth(3), 100);
+    EXPECT_EQ(header->sectionSize(3), 100 + 8);
+    const int flexible = available - 51 - 108;
     EXPECT_NEAR(header->sectionSize(1), flexible * 3 / 5, 1);
     EXPECT_EQ(header->sectionSize(1) + header->sectionSize(2), flexible);
+    EXPECT_FALSE(table->view()->horizontalScrollBar()->isVisible());
     table->setColumnWidth(0, 30);
-    EXPECT_EQ(header->sectionSize(0), 30);
+    EXPECT_EQ(table->contentWidth(0), 30);
     EXPECT_EQ(header->sectionSize(1) + header->sectionSize(2), flexible + 10);
+}
+
+TEST_F(RecordTableTest, FlexibleColumnsKeepTheirMinimumAndTheRowsScrollSideways) {
+    QHeaderView* header = table->view()->horizontalHeader();
+    QScrollBar* across = table->view()->horizontalScrollBar();
+    // Room for the fixed columns but not for two flexible ones of 160.
+    table->resize(420, 480);
+    waitUntil([] { return false; }, 20);
+    EXPECT_EQ(table->contentWidth(1), RecordTable::kMinFlexibleWidth);
+    EXPECT_EQ(table->contentWidth(2), RecordTable::kMinFlexibleWidth);
+    ASSERT_TRUE(across->isVisible());
+    EXPECT_EQ(across->maximum(), header->length() - viewport()->width());
+    // Scrolled to the end, the actions of the last column answer clicks.
+    across->setValue(across->maximum());
+    QSignalSpy actions(table.get(), &RecordTable::actionActivated);
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, cellCentre(1, 3));
+    ASSERT_EQ(actions.size(), 1);
+    EXPECT_EQ(actions.at(0).at(1).toString(), "view");
+
+    table->resize(840, 480);
+    waitUntil([] { return false; }, 20);
+    EXPECT_FALSE(across->isVisible());
+    EXPECT_EQ(header->length(), viewport()->width());
+}
+
+TEST_F(RecordTableTest, HeadingsAndNumbersThatFitTheirWidthAreNotCut) {
+    // The students page's narrowest columns; the texts fit the widths the page gives them.
+    struct Case {
+        const char* text;
+        int width;
+        int weight;
+    };
+    const Case cases[] = {{"S/N", 30, QFont::DemiBold},
+                          {"S/N", 40, QFont::DemiBold},
+                          {"101", 30, QFont::Normal},
+                          {"Roll", 60, QFont::DemiBold},
+                          {"Gender", 80, QFont::DemiBold}};
+    for (const char* family : {"Geist", "Poppins"}) {
+        fluent::Theme::instance().apply(getCurrentTheme(QLatin1String(family), false));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(family) + " " + c.text);
+            table->setColumnWidth(0, c.width);
+            QFont font = table->view()->font();
+            font.setPixelSize(14);
+            font.setWeight(QFont::Weight(c.weight));
+            const int needed = QFontMetrics(font).horizontalAdvance(QLatin1String(c.text));
+            ASSERT_LE(needed, c.width) << "the text itself fits the width";
+            EXPECT_GE(table->contentWidth(0), needed);
+        }
+    }
+    fluent::Theme::instance().apply(getCurrentTheme(QStringLiteral("Geist"), false));
 }
 
 }  // namespace

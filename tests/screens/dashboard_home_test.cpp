@@ -3,6 +3,7 @@
 // store notifications are gathered into one refresh that keeps its widgets, and pictures
 // of the page over a generated school.
 #include "screens/dashboard_home.h"
+#include "components/donut_chart.h"
 
 #include "database/database_helper.h"
 #include "dbgen/dbgen.h"
@@ -26,12 +27,9 @@
 #include "support/ui_test_helpers.h"
 #include "utilities/custom_theme.h"
 
-#include <QChartView>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
-#include <QPieSeries>
-#include <QPieSlice>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
@@ -114,9 +112,8 @@ protected:
     }
     QStringList sliceTitles() const {
         QStringList out;
-        auto* view = page->findChild<QChartView*>("financialChart");
-        auto* series = static_cast<QPieSeries*>(view->chart()->series().value(0));
-        for (QPieSlice* s : series->slices()) out << s->label();
+        for (const DonutSection& s : page->findChild<DonutChart*>("financialChart")->sections())
+            out << s.title;
         return out;
     }
 

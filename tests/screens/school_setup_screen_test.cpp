@@ -10,9 +10,12 @@
 #include "providers/school_provider.h"
 #include "screens/educational_quotes_widget.h"
 #include "support/app_test.h"
+#include "support/ui_helpers.h"
 
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -215,6 +218,92 @@ TEST_F(SchoolSetupScreenTest, AFailedSaveOffersRetryAndReset) {
     completeButton()->click();
     ASSERT_TRUE(answerDialog("Success", "Continue"));
     EXPECT_EQ(stored()->name, "Green Valley");
+}
+
+// The keys of the open dialog's window, given to its focus widget.
+void pressInDialog(Qt::Key key) {
+    fluent::ContentDialog* dialog = ui::waitForDialog();
+    ASSERT_TRUE(dialog);
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, key);
+}
+
+TEST_F(SchoolSetupScreenTest, EnterInAOneLineBoxCompletesTheSetUp) {
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto enterIn = [&](const char* name) {
+        QWidget* editor = box(name)->editor();
+        editor->setFocus();
+        QTest::keyClick(editor, Qt::Key_Return);
+        waitUntil([] { return false; }, 30);
+    };
+    // Empty: the checks run as for the button, and nothing is saved.
+    enterIn("schoolNameBox");
+    EXPECT_EQ(box("schoolNameBox")->message(), "School name is required");
+    EXPECT_EQ(box("phoneBox")->message(), "Phone number is required");
+    EXPECT_FALSE(openDialog());
+
+    // The three-line address takes Enter as a new line.
+    fill("Green Valley", "office@gv.edu.pk", "Road 1", "042");
+    enterIn("addressBox");
+    EXPECT_EQ(box("addressBox")->text(), "\nRoad 1");
+    EXPECT_FALSE(openDialog());
+    EXPECT_FALSE(context->schoolProvider().school());
+
+    // Enter in the year box saves; Enter in the dialog presses its "Continue".
+    box("addressBox")->setText("Road 1");
+    enterIn("establishedYearBox");
+    ASSERT_TRUE(waitUntil([] { return openDialog() != nullptr; }));
+    EXPECT_EQ(openDialog()->findChild<QLabel*>("dialogTitle")->text(), "Success");
+    pressInDialog(Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([] { return openDialog() == nullptr; }));
+    EXPECT_EQ(stored()->name, "Green Valley");
+}
+
+TEST_F(SchoolSetupScreenTest, EscapeAnswersTheResetQuestionNo) {
+    auto db = await(context->database().database());
+    await(db->execute("DROP TABLE schools"));
+    fill("Green Valley", "office@gv.edu.pk", "Road 1", "042");
+    completeButton()->click();
+    ASSERT_TRUE(answerDialog("Database Error", "Reset Database"));
+    ASSERT_TRUE(waitUntil([] {
+        auto* d = openDialog();
+        return d && d->findChild<QLabel*>("dialogTitle")->text() == "Reset Database";
+    }));
+    pressInDialog(Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([] { return openDialog() == nullptr; }));
+    waitUntil([] { return false; }, 50);
+    // No reset: the broken table is still missing and no bar came.
+    EXPECT_FALSE(window.findChild<fluent::InfoBar*>());
+    EXPECT_EQ(await(db->rawQuery("SELECT name FROM sqlite_master WHERE name = 'schools'")).size(),
+              0);
+}
+
+TEST_F(SchoolSetupScreenTest, TabStopsOnlyOnControlsThatCanBeSeen) {
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    box("schoolNameBox")->editor()->setFocus();
+    QList<QWidget*> seen;
+    for (int i = 0; i < 12; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus);
+        SCOPED_TRACE(QStringLiteral("stop %1: %2 '%3'")
+                         .arg(i)
+                         .arg(QLatin1String(focus->metaObject()->className()), focus->objectName())
+                         .toStdString());
+        EXPECT_TRUE(focus->isVisible());
+        EXPECT_GT(focus->width(), 0);
+        EXPECT_GT(focus->height(), 0);
+        // Something the clerk can see take the focus: a box, a button.
+        EXPECT_TRUE(qobject_cast<QLineEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus) ||
+                    qobject_cast<QAbstractButton*>(focus));
+        seen.append(focus);
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    // Round the whole form: logo button, five boxes and the save button, then over again.
+    EXPECT_EQ(seen.at(7), seen.at(0));
+    EXPECT_TRUE(seen.contains(completeButton()));
 }
 
 TEST_F(SchoolSetupScreenTest, QuotesComeInTurnAndStartOverAfterTheTenth) {

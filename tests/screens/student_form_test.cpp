@@ -710,3 +710,39 @@ TEST_F(StudentFormTest, PhotoIsPickedRemovedAndAGoneFileKeepsItsPath) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StudentFormTest, EnterInAOneLineBoxPressesSaveAndTheQuickParentCardTakesItsOwn) {
+    loadStores();
+    open();
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    auto* save = find<fluent::FilledButton>(QStringLiteral("saveButton"));
+    QSignalSpy saves(save, &QAbstractButton::clicked);
+    auto pressEnter = [](QWidget* box) {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Return);
+    };
+
+    pressEnter(box("nameBox")->editor());
+    EXPECT_EQ(saves.count(), 1);
+    EXPECT_EQ(message("nameBox"), QStringLiteral("Name is required"));
+    pressEnter(box("monthlyFeeBox")->editor());
+    EXPECT_EQ(saves.count(), 2);
+    // Multi-line boxes take Enter as a new line, the parent box for its suggestions.
+    pressEnter(box("addressBox")->editor());
+    pressEnter(parentBox()->textBox());
+    EXPECT_EQ(saves.count(), 2);
+
+    find<fluent::IconButton>(QStringLiteral("parentToggle"))->click();
+    QuickParentForm* card = m_form->quickParentForm();
+    ASSERT_NE(card, nullptr);
+    QSignalSpy adds(card->addButton(), &QAbstractButton::clicked);
+    pressEnter(card->nameBox()->editor());
+    EXPECT_EQ(adds.count(), 1);
+    EXPECT_EQ(card->phoneBox()->message(), QStringLiteral("Phone is required"));
+    EXPECT_EQ(saves.count(), 2) << "the card's Enter is not the student's";
+}
+
+}  // namespace

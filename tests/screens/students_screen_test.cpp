@@ -437,7 +437,7 @@ TEST_F(StudentsScreenTest, PanelFollowsTapsEditsAndLongPresses) {
     table()->longPressRow(3);
     EXPECT_EQ(screen->state().panel(), PanelMode::Closed);
     EXPECT_FALSE(searchBox()->isVisible());
-    EXPECT_EQ(table()->view()->horizontalHeader()->sectionSize(SerialNumber), 30);
+    EXPECT_EQ(table()->contentWidth(SerialNumber), 30);
     EXPECT_EQ(table()->source().mark(3), RowMark::Selected);
     EXPECT_EQ(child<QLabel>("selectionCount")->text(), "1 selected");
     click("selectAllButton");
@@ -446,7 +446,7 @@ TEST_F(StudentsScreenTest, PanelFollowsTapsEditsAndLongPresses) {
     click("selectAllButton");
     EXPECT_FALSE(screen->state().isSelectionMode());
     EXPECT_TRUE(searchBox()->isVisible());
-    EXPECT_EQ(table()->view()->horizontalHeader()->sectionSize(SerialNumber), 40);
+    EXPECT_EQ(table()->contentWidth(SerialNumber), 40);
 
     // The fee challan dialog opens over the selection and changes nothing.
     table()->longPressRow(1);

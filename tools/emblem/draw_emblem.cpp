@@ -1,6 +1,8 @@
 // Draws the application emblem, assets/images/halcyn.png: a shield in the accent colour
-// with an "H" over an open book. Run once after a change of the drawing:
-//   halcyn_emblem assets/images/halcyn.png
+// with an "H" over an open book, and the small copy the loading view shows (144 px, twice
+// its 72): decoding the large one there would hold up the first frame. Run once after a
+// change of the drawing:
+//   halcyn_emblem assets/images/halcyn.png assets/images/halcyn_small.png
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -99,5 +101,10 @@ int main(int argc, char** argv) {
     p.setPen(QPen(accent.darker(110), 4, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(256, 300), QPointF(256, 398));
     p.end();
-    return img.save(argv[1]) ? 0 : 1;
+    if (!img.save(argv[1]))
+        return 1;
+    if (argc > 2 &&
+        !img.scaled(144, 144, Qt::KeepAspectRatio, Qt::SmoothTransformation).save(argv[2]))
+        return 1;
+    return 0;
 }

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QLayout>
+#include <QList>
+
+// Two controls of a form side by side, sharing the width equally, or one above the other
+// when the width does not give each column `minColumnWidth` (and what each control needs):
+// a form in a narrow panel stays within it instead of being cut at the right. Each control
+// takes the height it needs at its width, from the top. A hidden control leaves the other
+// the whole width.
+class TwoColumnLayout : public QLayout {
+public:
+    explicit TwoColumnLayout(int minColumnWidth, QWidget* parent = nullptr);
+    ~TwoColumnLayout() override;
+
+    // Whether the controls stand side by side when the layout is `width` wide.
+    bool isSideBySide(int width) const;
+
+    void addItem(QLayoutItem* item) override;
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem* itemAt(int index) const override;
+    QLayoutItem* takeAt(int index) override;
+    QSize sizeHint() const override;
+    QSize minimumSize() const override;
+    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    void setGeometry(const QRect& rect) override;
+
+private:
+    QList<QLayoutItem*> shownItems() const;
+    int gap() const;
+
+    QList<QLayoutItem*> m_items;
+    int m_minColumnWidth;
+};
