@@ -158,7 +158,8 @@ protected:
         store.fill(count);
         if (rules.storePaging)
             store.load();
-        timings.infoBarDuration = std::chrono::milliseconds(300);
+        // Long enough that a loaded machine still sees a bar before it leaves.
+        timings.infoBarDuration = std::chrono::milliseconds(1500);
         page = std::make_unique<ItemPage>(store, dialogs, timings, rules);
         page->resize(1024, 640);
         page->show();
