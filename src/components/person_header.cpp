@@ -42,6 +42,11 @@ ChipColors ChipColors::orange() {
             QColor::fromRgba(0xFFFFB074)};
 }
 
+ChipColors ChipColors::green() {
+    return {fluent::AccentColors::green(), QColor::fromRgba(0xFF0B5A0B),
+            QColor::fromRgba(0xFF6CCB5F)};
+}
+
 PersonHeader::PersonHeader(ImageCache& images, ChipColors chip, QWidget* parent)
     : QWidget(parent), m_images(images) {
     auto* outer = new QVBoxLayout(this);

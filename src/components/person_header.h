@@ -19,6 +19,7 @@ struct ChipColors {
 
     static ChipColors blue();
     static ChipColors orange();
+    static ChipColors green();
 };
 
 // The card at the top of a person's details: the 80-unit round avatar with

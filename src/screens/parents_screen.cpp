@@ -1,4 +1,193 @@
 #include "screens/parents_screen.h"
 
+#include "app/app_context.h"
+#include "components/first_frame.h"
+#include "components/search_box.h"
+#include "fluent/accent_colors.h"
+#include "models/parent_id.h"
+#include "platform/clock.h"
+#include "platform/errors.h"
+#include "providers/school_provider.h"
+#include "screens/parent_form.h"
+#include "services/parents_report.h"
+#include "services/report_frame.h"
+
+namespace {
+
+enum Column { SerialNumber, ParentId, FullName, Relationship, Phone, Email, Children, Actions };
+
+const QString kNotAvailable = QStringLiteral("N/A");
+
+// The children count: green when there are any, grey when none.
+QColor childrenColor(int count) {
+    return count > 0 ? fluent::AccentColors::green() : fluent::AccentColors::grey();
+}
+
+ListPageSetup parentsSetup(ParentProvider& store) {
+    ListPageSetup s = ListPageSetup::named(QStringLiteral("Parent"), QStringLiteral("Parents"));
+    const Qt::Alignment centre = Qt::AlignHCenter | Qt::AlignVCenter;
+    s.columns = {
+        {QStringLiteral("S/N"), 40},
+        {QStringLiteral("Parent ID"), 80},
+        {QStringLiteral("Full Name"), 0, 2},
+        {QStringLiteral("Relationship"), 120},
+        {QStringLiteral("Phone"), 100},
+        {QStringLiteral("Email"), 0, 2},
+        {QStringLiteral("Children"), 60, 1, centre},
+        {QStringLiteral("Actions"), 120, 1, centre, true},
+    };
+    s.header.searchPlaceholder = QStringLiteral("Search parents by name, email, phone, or ID...");
+    s.store = &store;
+    s.load = [&store] {
+        detach(store.loadParents());
+    };
+    s.remove = [&store](qint64 id) {
+        return store.deleteParent(id);
+    };
+    s.pageSizes = {5, 10, 12, 25, 50};
+    s.storePaging = &store;
+    s.serialAcrossPages = false;
+    // The search box keeps its text and focus while a search it started runs.
+    s.ringHidesHeader = false;
+    // A single delete shows no bar; a failure shows as the store's error view.
+    s.deletedTitle.clear();
+    s.deleteFailedTitle.clear();
+    return s;
+}
+
+}  // namespace
+
 ParentsScreen::ParentsScreen(AppContext& context, QWidget* parent)
-    : fluent::Page(QStringLiteral("Parents"), false, parent), m_context(context) {}
+    : RecordListPage(parentsSetup(context.parentProvider()), context.fileDialogs(),
+                     context.timings(), parent),
+      m_context(context),
+      m_parents(context.parentProvider()),
+      m_students(context.studentProvider()) {
+    setObjectName(QStringLiteral("parentsScreen"));
+    // The children counts follow the students.
+    watch(m_students);
+    // What was typed before the first frame is not overtaken by the plain page.
+    runAfterFirstFrame(this, [this] { detach(m_parents.loadParents(storeQuery())); });
+}
+
+const RecordList<ParentModel>& ParentsScreen::records() const {
+    return m_parents.parents();
+}
+
+QString ParentsScreen::storeQuery() const {
+    const SearchBox* box = header()->searchBox();
+    return box ? box->text().trimmed() : QString();
+}
+
+QString ParentsScreen::listTitle() const {
+    if (isSearching())
+        return QStringLiteral("Parents (") + QString::number(m_parents.parents().size()) +
+               QStringLiteral(" found)");
+    return QStringLiteral("Parents (") + QString::number(m_parents.totalItems()) + u')';
+}
+
+ListFooter ParentsScreen::footer() const {
+    if (!isSearching())
+        return {};
+    return {ListFooter::Face::Results,
+            QStringLiteral("Search Results: ") + QString::number(visibleParents().size()) +
+                QStringLiteral(" found"),
+            QStringLiteral("Clear Search")};
+}
+
+QStringList ParentsScreen::searchFields(const ParentModel& p) const {
+    return {p.name.toLower(), p.email.value_or(QString()).toLower(), p.phone.value_or(QString()),
+            p.relationship.value_or(QString()).toLower()};
+}
+
+void ParentsScreen::prepare() {
+    if (m_seenStudents == m_students.students())
+        return;
+    m_seenStudents = m_students.students();
+    m_children.clear();
+    for (const StudentPtr& s : m_seenStudents)
+        if (s->parentId)
+            ++m_children[*s->parentId];
+}
+
+int ParentsScreen::childCount(const ParentModel& p) const {
+    return p.id ? m_children.value(*p.id) : 0;
+}
+
+void ParentsScreen::onQueryChanged(const QString&) {
+    // Blanks alone read the plain page again; the page filter still applies them.
+    detach(m_parents.loadParents(storeQuery()));
+}
+
+TableCell ParentsScreen::cell(const ParentModel& p, int column) const {
+    switch (column) {
+        case ParentId:
+            return TableCell::plain(parentIdText(p.id.value_or(0)));
+        case FullName:
+            return TableCell::plain(p.name, 500);
+        case Relationship:
+            return TableCell::plain(p.relationship.value_or(kNotAvailable));
+        case Phone:
+            return TableCell::plain(p.phone.value_or(kNotAvailable));
+        case Email:
+            return TableCell::plain(p.email.value_or(kNotAvailable));
+        case Children: {
+            const int n = childCount(p);
+            return TableCell::plain(QString::number(n), 600, childrenColor(n));
+        }
+        default:
+            return {};
+    }
+}
+
+QWidget* ParentsScreen::createPanel(QWidget* parent) {
+    auto* form = new ParentForm(m_context, parent);
+    connect(form, &ParentForm::closeRequested, this, [this] { closePanel(); });
+    return form;
+}
+
+void ParentsScreen::showInPanel(QWidget* panel) {
+    static_cast<ParentForm*>(panel)->setInputs(state().selectedRecord(), state().isEditing(), true);
+}
+
+qsizetype ParentsScreen::exportAllCount() const {
+    // Every parent, or every match of the store's search, as the export reads them.
+    if (!isSearching())
+        return m_parents.totalItems();
+    return m_parents.parentsMatching(storeQuery()).size();
+}
+
+QCoro::Task<RecordList<ParentModel>> ParentsScreen::exportRecords(bool selectedOnly) {
+    QPointer self(this);
+    ParentProvider& store = m_parents;
+    // Arguments made before the awaits: GCC 12 mishandles temporaries of a
+    // conditional expression inside a co_await.
+    const QList<qint64> ids = state().selectedIds().ids();
+    QString query;
+    if (isSearching())
+        query = storeQuery();
+    std::optional<RecordList<ParentModel>> read;
+    if (selectedOnly)
+        read = co_await store.readParentsByIds(ids);
+    else
+        read = co_await store.readAllParents(query);
+    if (!self)
+        co_return RecordList<ParentModel>();
+    if (!read)
+        throw AppException(store.error().value_or(QStringLiteral("Error loading parents")));
+    co_return std::move(*read);
+}
+
+std::function<QByteArray(RecordList<ParentModel>)> ParentsScreen::exportBuilder(
+    ExportFormat format) const {
+    QHash<qint64, int> children = m_children;
+    if (format == ExportFormat::Csv)
+        return [children](RecordList<ParentModel> parents) {
+            return parents_report::csv(parents, children);
+        };
+    const SchoolPtr school = m_context.schoolProvider().school();
+    return [children, name = report_frame::schoolName(school.get()),
+            today = Clock::now().date()](RecordList<ParentModel> parents) {
+        return parents_report::pdfBytes(std::move(parents), children, name, today);
+    };
+}

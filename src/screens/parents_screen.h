@@ -1,15 +1,47 @@
 #pragma once
 
-#include "fluent/page.h"
+#include "components/list_page.h"
+#include "providers/parent_provider.h"
+#include "providers/student_provider.h"
+
+#include <QHash>
 
 class AppContext;
 
-// The parents page. Shows its title until the page is built.
-class ParentsScreen : public fluent::Page {
+// The parents page: one database page of parents at a time, paged by the
+// store; a search that asks the database and then narrows the result here; a
+// side panel with the parent form; selection mode for deleting and exporting
+// several parents; the CSV and PDF exports of every parent or match.
+class ParentsScreen : public RecordListPage<ParentModel> {
     Q_OBJECT
 public:
     explicit ParentsScreen(AppContext& context, QWidget* parent = nullptr);
 
+    const RecordList<ParentModel>& visibleParents() const { return visibleRecords(); }
+
 private:
+    const RecordList<ParentModel>& records() const override;
+    TableCell cell(const ParentModel& p, int column) const override;
+    QString listTitle() const override;
+    ListFooter footer() const override;
+    QStringList searchFields(const ParentModel& p) const override;
+    void prepare() override;
+    void onQueryChanged(const QString& query) override;
+    QWidget* createPanel(QWidget* parent) override;
+    void showInPanel(QWidget* panel) override;
+    QCoro::Task<RecordList<ParentModel>> exportRecords(bool selectedOnly) override;
+    qsizetype exportAllCount() const override;
+    std::function<QByteArray(RecordList<ParentModel>)> exportBuilder(
+        ExportFormat format) const override;
+
+    // The box's text trimmed: what the store searches for.
+    QString storeQuery() const;
+    int childCount(const ParentModel& p) const;
+
     AppContext& m_context;
+    ParentProvider& m_parents;
+    StudentProvider& m_students;
+    // Children per parent id, counted again when the student list changes.
+    RecordList<StudentModel> m_seenStudents;
+    QHash<qint64, int> m_children;
 };

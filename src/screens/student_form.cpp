@@ -20,6 +20,7 @@
 #include "fluent/text_box.h"
 #include "fluent/theme.h"
 #include "models/number_format.h"
+#include "models/parent_id.h"
 #include "models/roll_number.h"
 #include "platform/async.h"
 #include "platform/clock.h"
@@ -47,11 +48,6 @@ QString feeText(const std::optional<double>& fee) {
 bool differsFromReference(const QString& text, const std::optional<double>& reference) {
     const std::optional<double> v = number_format::readNumber(text);
     return v && (!reference || *v != *reference);
-}
-
-// Shown in the parent box for a stored link whose parent the store does not hold.
-QString parentIdText(qint64 id) {
-    return QStringLiteral("P-%1").arg(id, 4, 10, QChar(u'0'));
 }
 
 const fluent::TextFormBox::Validator& requiredName() {

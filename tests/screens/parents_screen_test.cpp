@@ -1,0 +1,542 @@
+// The parents page over a real database, driven through its widgets: the
+// two-stage search, store paging, deletes, the children counts and the exports.
+#include <gtest/gtest.h>
+
+#include "components/list_layout.h"
+#include "components/pager.h"
+#include "components/record_table.h"
+#include "components/search_box.h"
+#include "components/state_frame.h"
+#include "database/database_helper.h"
+#include "fluent/accent_colors.h"
+#include "fluent/combo_box.h"
+#include "fluent/content_dialog.h"
+#include "fluent/theme.h"
+#include "platform/async.h"
+#include "providers/parent_provider.h"
+#include "providers/student_provider.h"
+#include "screens/parent_form.h"
+#include "screens/parents_screen.h"
+#include "support/csv_reader.h"
+#include "support/fake_file_dialogs.h"
+#include "support/pdf_readback.h"
+#include "support/seed.h"
+#include "support/test_app_context.h"
+#include "support/test_env.h"
+#include "support/ui_helpers.h"
+#include "support/worker_hold.h"
+#include "utilities/custom_theme.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+enum Col { SerialNumber, ParentIdCol, FullName, RelationshipCol, PhoneCol, EmailCol, ChildrenCol };
+
+class ParentsScreenTest : public TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        app = std::make_unique<TestAppContext>(path());
+    }
+    void TearDown() override {
+        ui::closeDialogs();
+        screen.reset();
+        QCoreApplication::processEvents();
+        await(app->context->database().closeDatabase());
+        app.reset();
+        TempDirTest::TearDown();
+    }
+
+    DatabaseHelper& database() { return app->context->database(); }
+    SqliteDatabase::Handle db() { return await(database().database()); }
+    ParentProvider& parents() { return app->context->parentProvider(); }
+    StudentProvider& students() { return app->context->studentProvider(); }
+
+    qint64 addParent(const seed::Parent& p) {
+        inserted.append({p.name, p.phone.value_or(QString())});
+        return seed::parent(db(), p);
+    }
+    // `count` parents "Parent 00".. with phones "0300-000"..
+    void addMany(int count) {
+        seed::parents(db(), count);
+        for (int i = 0; i < count; ++i)
+            inserted.append({QStringLiteral("Parent %1").arg(i, 2, 10, QChar(u'0')),
+                             QStringLiteral("0300-%1").arg(i, 3, 10, QChar(u'0'))});
+    }
+
+    void open() {
+        await(students().loadStudents());
+        screen = std::make_unique<ParentsScreen>(**app);
+        screen->resize(1280, 800);
+        screen->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
+        settle();
+    }
+    // Waits until every read queued so far has ended and the page has drawn
+    // the result. The store's loading flag alone ends with the first of
+    // overlapping loads; a job queued behind them on the worker ends last.
+    void settle() {
+        for (int round = 0; round < 2; ++round) {
+            QCoreApplication::processEvents();
+            await(db()->run([](SqlSession&) {}));
+            QCoreApplication::processEvents();
+            waitUntil([&] { return !parents().isLoading(); });
+        }
+        QCoreApplication::processEvents();
+    }
+
+    RecordTable* table() const { return screen->table(); }
+    QString cell(int row, int column) const {
+        return table()->view()->model()->index(row, column).data().toString();
+    }
+    QStringList column(int c) const {
+        QStringList out;
+        for (int r = 0; r < table()->rowCount(); ++r) out << cell(r, c);
+        return out;
+    }
+    template <typename T = QWidget>
+    T* child(const char* name) const {
+        return screen->findChild<T*>(QString::fromLatin1(name));
+    }
+    void click(const char* name) {
+        auto* b = child<QAbstractButton>(name);
+        ASSERT_NE(b, nullptr) << name;
+        ASSERT_TRUE(b->isVisible() && b->isEnabled()) << name;
+        b->click();
+        settle();
+    }
+    SearchBox* searchBox() const { return child<SearchBox>("searchBox"); }
+    void search(const QString& text) {
+        SearchBox* box = searchBox();
+        box->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(box, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(box, text);
+        settle();
+    }
+    QString title() const { return child<QLabel>("listTitle")->text(); }
+    QString range() const { return child<QLabel>("pageRange")->text(); }
+    QString results() const { return child<QLabel>("resultsText")->text(); }
+    Pager* pager() const { return screen->findChild<Pager*>(); }
+    void confirmDelete() {
+        ASSERT_TRUE(ui::answerDialog(QStringLiteral("Delete")));
+        QTest::qWait(20);
+        settle();
+    }
+    // The name and phone of every parent put in, for counting matches apart from the page.
+    QList<std::pair<QString, QString>> inserted;
+
+    std::unique_ptr<TestAppContext> app;
+    std::unique_ptr<ParentsScreen> screen;
+};
+
+struct SearchCase {
+    const char* name;
+    const char* typed;
+    QStringList expected;  // visible rows, by name; empty with `storeMatches` 0 or filtered out
+    int storeMatches;      // the title's count; -1: every inserted name or phone holding the digit
+};
+
+class ParentsSearchTest : public ParentsScreenTest,
+                          public ::testing::WithParamInterface<SearchCase> {};
+
+TEST_P(ParentsSearchTest, StoreSearchThenPageFilter) {
+    addMany(300);
+    addParent({.name = QStringLiteral("Alina Khan"),
+               .phone = QStringLiteral("0321-5550001"),
+               .email = QStringLiteral("alina@mail.pk"),
+               .relationship = QStringLiteral("Mother")});
+    addParent({.name = QStringLiteral("Ali Raza"),
+               .phone = QStringLiteral("0333-1112222"),
+               .email = QStringLiteral("ali.raza@mail.pk"),
+               .relationship = QStringLiteral("Father")});
+    addParent({.name = QStringLiteral("Salim Ali"), .phone = QStringLiteral("0345-9990000")});
+    addParent({.name = QStringLiteral("Double  Space"), .phone = QStringLiteral("0345-8880000")});
+    addParent({.name = QStringLiteral("Kiran Bibi"),
+               .email = QStringLiteral("kiran@mail.pk"),
+               .relationship = QStringLiteral("Guardian")});
+    open();
+    ASSERT_EQ(title(), "Parents (305)");
+
+    const SearchCase& c = GetParam();
+    search(QString::fromUtf8(c.typed));
+    int storeMatches = c.storeMatches;
+    qsizetype visible = c.expected.size();
+    if (storeMatches < 0) {
+        const QString digit = QString::fromUtf8(c.typed);
+        storeMatches = int(std::count_if(inserted.begin(), inserted.end(), [&](const auto& p) {
+            return p.first.contains(digit) || p.second.contains(digit);
+        }));
+        visible = storeMatches;
+        EXPECT_GT(storeMatches, 100);
+    } else {
+        EXPECT_EQ(column(FullName), c.expected);
+    }
+    EXPECT_EQ(title(), QStringLiteral("Parents (%1 found)").arg(storeMatches));
+    if (visible > 0) {
+        EXPECT_EQ(table()->rowCount(), visible);
+        EXPECT_TRUE(pager()->isShowingResults());
+        EXPECT_EQ(results(), QStringLiteral("Search Results: %1 found").arg(visible));
+        EXPECT_EQ(child<QAbstractButton>("clearResults")->text(), "Clear Search");
+    } else {
+        EXPECT_TRUE(table()->isShowingEmptyState());
+        EXPECT_EQ(child<QLabel>("emptyTitle")->text(), "No parents match your search");
+    }
+
+    // Clearing shows the plain first page again.
+    searchBox()->findChild<QAction*>(QStringLiteral("clearButton"))->trigger();
+    settle();
+    EXPECT_EQ(title(), "Parents (305)");
+    EXPECT_EQ(range(), "1-12 of 305");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParentsSearchTest,
+    ::testing::Values(
+        // The store searches "ali"; the filter keeps "ali" followed by a blank.
+        SearchCase{"TrailingBlank", "ali ", {"Ali Raza"}, 3},
+        // The plain page (12 rows), filtered by the two blanks.
+        SearchCase{"BlanksOnly", "  ", {"Double  Space"}, 12},
+        SearchCase{"EmailAlone", "alina@mail", {}, 0},
+        SearchCase{"EmailOfAMatchingName", "KIRAN", {"Kiran Bibi"}, 1},
+        SearchCase{"RelationshipAlone", "mother", {}, 0}, SearchCase{"NeverById", "P-0001", {}, 0},
+        SearchCase{"ADigit", "1", {}, -1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ParentsScreenTest, CellsAndChildrenCountsFollowTheStudentStore) {
+    const qint64 babar = addParent({.name = QStringLiteral("Babar Khan"),
+                                    .phone = QStringLiteral("0300-1"),
+                                    .email = QStringLiteral("babar@mail.pk"),
+                                    .relationship = QStringLiteral("Father")});
+    addParent({.name = QStringLiteral("Nadia")});
+    seed::student(db(), {.name = QStringLiteral("Ahmed"), .parentId = babar});
+    open();
+    EXPECT_EQ(column(FullName), (QStringList{"Babar Khan", "Nadia"}));
+    EXPECT_EQ(column(ParentIdCol),
+              (QStringList{QStringLiteral("P-%1").arg(babar, 4, 10, QChar(u'0')),
+                           QStringLiteral("P-%1").arg(babar + 1, 4, 10, QChar(u'0'))}));
+    EXPECT_EQ(column(RelationshipCol), (QStringList{"Father", "N/A"}));
+    EXPECT_EQ(column(PhoneCol), (QStringList{"0300-1", "N/A"}));
+    EXPECT_EQ(column(EmailCol), (QStringList{"babar@mail.pk", "N/A"}));
+    EXPECT_EQ(column(ChildrenCol), (QStringList{"1", "0"}));
+    EXPECT_EQ(table()->source().cell(0, ChildrenCol).color, fluent::AccentColors::green());
+    EXPECT_EQ(table()->source().cell(1, ChildrenCol).color, fluent::AccentColors::grey());
+
+    StudentModel second;
+    second.name = QStringLiteral("Sara");
+    second.className = QStringLiteral("1");
+    second.section = QStringLiteral("A");
+    second.rollNumber = QStringLiteral("2");
+    second.parentId = babar;
+    ASSERT_TRUE(await(students().addStudent(second)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(column(ChildrenCol), (QStringList{"2", "0"}));
+}
+
+TEST_F(ParentsScreenTest, StorePagingAndPageSizes) {
+    addMany(60);
+    open();
+    EXPECT_EQ(range(), "1-12 of 60");
+    EXPECT_FALSE(child<QAbstractButton>("previousPage")->isEnabled());
+    for (int i = 0; i < 3; ++i) click("nextPage");
+    EXPECT_EQ(child<QLabel>("pageNumber")->text(), "4");
+    EXPECT_EQ(range(), "37-48 of 60");
+    // Row numbers start at 1 on every page.
+    EXPECT_EQ(cell(0, SerialNumber), "1");
+    EXPECT_EQ(cell(0, FullName), "Parent 36");
+
+    child<fluent::ComboBox>("rowsPerPage")->choose(3);  // 25
+    settle();
+    EXPECT_EQ(child<QLabel>("pageNumber")->text(), "1");
+    EXPECT_EQ(range(), "1-25 of 60");
+    EXPECT_EQ(table()->rowCount(), 25);
+    click("nextPage");
+    click("nextPage");
+    EXPECT_EQ(range(), "51-60 of 60");
+    EXPECT_FALSE(child<QAbstractButton>("nextPage")->isEnabled());
+    click("previousPage");
+    EXPECT_EQ(range(), "26-50 of 60");
+}
+
+TEST_F(ParentsScreenTest, APageBeyondTheLastShowsTheLast) {
+    addMany(40);
+    open();
+    for (int i = 0; i < 3; ++i) click("nextPage");
+    ASSERT_EQ(range(), "37-40 of 40");
+    // Rows go behind the page's back, as an import with fewer parents does.
+    seed::exec(db(), QStringLiteral("DELETE FROM parents WHERE id > 20"));
+    await(parents().loadParents());
+    settle();
+    EXPECT_EQ(child<QLabel>("pageNumber")->text(), "2");
+    EXPECT_EQ(range(), "13-20 of 20");
+    EXPECT_EQ(title(), "Parents (20)");
+    EXPECT_TRUE(pager()->isVisible());
+}
+
+TEST_F(ParentsScreenTest, DeletesCountFailuresAndShowNoBarForOne) {
+    addMany(30);
+    open();
+    // Two on page 1, one on page 2: the selection survives the page change.
+    table()->longPressRow(0);
+    table()->tapRow(1);
+    click("nextPage");
+    table()->tapRow(0);
+    EXPECT_EQ(child<QLabel>("selectionCount")->text(), "3 selected");
+    const QList<qint64> ids = screen->state().selectedIds().ids();
+    ASSERT_EQ(ids.size(), 3);
+    ASSERT_TRUE(await(database().deleteParent(ids.at(1))));  // gone before the loop reaches it
+    click("deleteSelectedButton");
+    auto* dialog = ui::waitForDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), "Delete Parents");
+    confirmDelete();
+    const auto bar = ui::waitForBar(QStringLiteral("Partial Success"));
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->message, "2 parent(s) deleted successfully, 1 failed.");
+    EXPECT_FALSE(screen->state().isSelectionMode());
+    EXPECT_EQ(seed::count(db(), QStringLiteral("parents")), 27);
+    waitUntil([] { return ui::bars().isEmpty(); });
+
+    // One delete: the row goes with the panel showing it, and no bar.
+    table()->tapRow(0);
+    ASSERT_NE(child<ParentForm>("parentForm"), nullptr);
+    const QString name = cell(0, FullName);
+    table()->activateAction(0, QStringLiteral("delete"));
+    ASSERT_NE(ui::waitForDialog(), nullptr);
+    EXPECT_EQ(ui::waitForDialog()->windowTitle(), "Delete Parent");
+    confirmDelete();
+    EXPECT_FALSE(column(FullName).contains(name));
+    EXPECT_EQ(screen->state().panel(), PanelMode::Closed);
+    QTest::qWait(50);
+    EXPECT_TRUE(ui::bars().isEmpty());
+    EXPECT_EQ(title(), "Parents (26)");
+}
+
+TEST_F(ParentsScreenTest, TypingDuringAHeldLoadKeepsTextAndFocusAndTheLastSearchWins) {
+    addMany(30);
+    addParent({.name = QStringLiteral("Zahid Ali")});
+    open();
+    screen->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+    SearchBox* box = searchBox();
+    box->setFocus();
+    auto* frame = screen->findChild<StateFrame*>();
+    {
+        WorkerHold hold(db());
+        QTest::keyClicks(box, QStringLiteral("Parent 1"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(frame->face(), StateFrame::Face::Loading);
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_TRUE(box->hasFocus());
+        // The earlier searches are still queued when the text changes again.
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("zah"));
+        EXPECT_EQ(box->text(), "zah");
+        EXPECT_TRUE(box->hasFocus());
+    }
+    // Each load ends on its own: wait for the last one's result.
+    EXPECT_TRUE(waitUntil([&] { return title() == "Parents (1 found)"; }));
+    settle();
+    EXPECT_EQ(frame->face(), StateFrame::Face::Content);
+    EXPECT_EQ(column(FullName), (QStringList{"Zahid Ali"}));
+    EXPECT_EQ(box->cursorPosition(), 3);
+}
+
+TEST_F(ParentsScreenTest, NoParentsShowsTheEmptyViewAndRefusesExports) {
+    open();
+    EXPECT_EQ(title(), "Parents (0)");
+    EXPECT_TRUE(table()->isShowingEmptyState());
+    EXPECT_EQ(child<QLabel>("emptyTitle")->text(), "No parents found");
+    EXPECT_EQ(child<QLabel>("emptySubtitle")->text(), "Click \"Add Parent\" to get started");
+    click("exportButton");
+    ASSERT_NE(ui::waitForDialog(), nullptr);
+    ASSERT_TRUE(ui::answerDialog(QStringLiteral("csvChoice")));
+    const auto bar = ui::waitForBar(QStringLiteral("Export Failed"));
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->message, "No parents to export");
+    EXPECT_TRUE(app->fileDialogs->calls().isEmpty());
+}
+
+class ParentsExportTest : public ParentsScreenTest {
+protected:
+    // Runs "Export" or "Export Selected" with a format and the save answer,
+    // checking the dialog's title and first line.
+    void exportAs(const char* button, const char* choice, const QString& savePath,
+                  const QString& dialogTitle, const QString& dialogLine) {
+        app->fileDialogs->queueSave(savePath);
+        click(button);
+        auto* dialog = ui::waitForDialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), dialogTitle);
+        QStringList texts;
+        for (auto* l : dialog->findChildren<QLabel*>()) texts << l->text();
+        EXPECT_TRUE(texts.contains(dialogLine)) << texts.join(u'|').toStdString();
+        ASSERT_TRUE(ui::answerDialog(QString::fromLatin1(choice)));
+    }
+    std::optional<csv_reader::Table> exportedCsv(const char* button, const QString& dialogTitle,
+                                                 const QString& dialogLine) {
+        const QString file = path(QStringLiteral("export_%1.csv").arg(++m_files));
+        exportAs(button, "csvChoice", file, dialogTitle, dialogLine);
+        const auto bar = ui::waitForBar(QStringLiteral("Export Successful"));
+        EXPECT_TRUE(bar);
+        if (bar) {
+            EXPECT_EQ(bar->message, "CSV exported successfully to " + file);
+        }
+        waitUntil([] { return ui::bars().isEmpty(); });
+        QString error;
+        std::optional<csv_reader::Table> t = csv_reader::readTable(file, &error);
+        EXPECT_TRUE(t) << error.toStdString();
+        return t;
+    }
+    int m_files = 0;
+};
+
+TEST_F(ParentsExportTest, AllParentsFromPageTwoAreEveryParent) {
+    addMany(30);
+    addParent({.name = QStringLiteral("Khan, \"Babar\""),
+               .phone = QStringLiteral("0300-77"),
+               .relationship = QStringLiteral("Father")});
+    open();
+    click("nextPage");
+    ASSERT_EQ(range(), "13-24 of 31");
+    const auto t = exportedCsv("exportButton", QStringLiteral("Export All Parents"),
+                               QStringLiteral("Export all 31 parents"));
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->rows.size(), 31);
+    EXPECT_EQ(t->column(QStringLiteral("Name")).first(), "Khan, \"Babar\"");
+    EXPECT_EQ(t->rows.first().at(2), "Father");
+    EXPECT_EQ(t->column(QStringLiteral("Name")).last(), "Parent 29");
+    const auto call = app->fileDialogs->calls().at(0);
+    EXPECT_EQ(call.title, "Save Parents CSV");
+    EXPECT_TRUE(call.suggestedName.startsWith("parents_")) << call.suggestedName.toStdString();
+}
+
+TEST_F(ParentsExportTest, AllWhileSearchingIsEveryMatchEvenThoseThePageHides) {
+    addMany(20);
+    addParent({.name = QStringLiteral("Alina Khan")});
+    addParent({.name = QStringLiteral("Ali Raza")});
+    addParent({.name = QStringLiteral("Salim Ali")});
+    open();
+    search(QStringLiteral("ali "));
+    ASSERT_EQ(column(FullName), (QStringList{"Ali Raza"}));
+    const auto t = exportedCsv("exportButton", QStringLiteral("Export All Parents"),
+                               QStringLiteral("Export all 3 parents"));
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->column(QStringLiteral("Name")),
+              (QStringList{"Ali Raza", "Alina Khan", "Salim Ali"}));
+}
+
+TEST_F(ParentsExportTest, SelectedExportCoversEveryPageOfTheSelection) {
+    addMany(30);
+    seed::student(db(), {.name = QStringLiteral("Child"), .parentId = 14});
+    open();
+    table()->longPressRow(0);  // Parent 00
+    table()->tapRow(2);        // Parent 02
+    click("nextPage");
+    table()->tapRow(1);  // Parent 13, id 14
+    const auto t = exportedCsv("exportSelectedButton", QStringLiteral("Export Selected Parents"),
+                               QStringLiteral("Export 3 selected parent(s)"));
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->column(QStringLiteral("Name")),
+              (QStringList{"Parent 00", "Parent 02", "Parent 13"}));
+    EXPECT_EQ(t->column(QStringLiteral("Children Count")), (QStringList{"0", "0", "1"}));
+    EXPECT_EQ(t->column(QStringLiteral("Parent ID")), (QStringList{"P-0001", "P-0003", "P-0014"}));
+    EXPECT_TRUE(screen->state().isSelectionMode()) << "an export keeps the selection";
+}
+
+TEST_F(ParentsExportTest, PdfReportAndARefusedName) {
+    addParent({.name = QStringLiteral("adam"), .relationship = QStringLiteral("Father")});
+    addParent({.name = QStringLiteral("Zoe"), .relationship = QStringLiteral("mother")});
+    open();
+    const QString file = path(QStringLiteral("report.pdf"));
+    exportAs("exportButton", "pdfChoice", file, QStringLiteral("Export All Parents"),
+             QStringLiteral("Export all 2 parents"));
+    const auto bar = ui::waitForBar(QStringLiteral("Export Successful"));
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->message, "PDF report exported successfully to " + file);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList pages = pdf_readback::pageTexts(f.readAll());
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_LT(pages.at(0).indexOf("Zoe"), pages.at(0).indexOf("adam"));
+    EXPECT_TRUE(pages.at(0).contains("Fathers: 1 | Mothers: 1 | Guardians: 0"));
+    EXPECT_EQ(app->fileDialogs->calls().at(0).title, "Save Parents Report");
+    waitUntil([] { return ui::bars().isEmpty(); });
+
+    ParentModel wide;
+    wide.name = QStringLiteral(u"Łucja Nowak");
+    ASSERT_TRUE(await(parents().addParent(wide)));
+    settle();
+    const QString refused = path(QStringLiteral("refused.pdf"));
+    exportAs("exportButton", "pdfChoice", refused, QStringLiteral("Export All Parents"),
+             QStringLiteral("Export all 3 parents"));
+    const auto failed = ui::waitForBar(QStringLiteral("Export Failed"));
+    ASSERT_TRUE(failed);
+    EXPECT_TRUE(failed->message.startsWith("Failed to export PDF: Invalid characters"))
+        << failed->message.toStdString();
+    EXPECT_TRUE(failed->message.contains("U+0141")) << failed->message.toStdString();
+    EXPECT_FALSE(QFile::exists(refused));
+    EXPECT_EQ(app->fileDialogs->calls().size(), 1) << "no second save dialog";
+}
+
+TEST_F(ParentsScreenTest, Screenshots) {
+    const char* const names[] = {"Ayesha Khan", "Bilal Ahmed",  "Chand Bibi",    "Danish Raza",
+                                 "Esha Noor",   "Faisal Iqbal", "Ghazala Javed", "Hamza Ali",
+                                 "Iqra Shah",   "Junaid Akhtar"};
+    const char* const relations[] = {"Father", "Mother", "Guardian", "Other"};
+    for (int i = 0; i < 30; ++i) {
+        const QString name =
+            QStringLiteral("%1 %2").arg(QString::fromLatin1(names[i % 10])).arg(i + 1);
+        const qint64 id = addParent(
+            {.name = name,
+             .phone = QStringLiteral("0300-%1").arg(1234500 + i),
+             .email = i % 4 == 3 ? std::optional<QString>()
+                                 : std::optional(name.section(u' ', 0, 0).toLower() +
+                                                 QStringLiteral("@example.pk")),
+             .relationship = i % 5 == 4 ? std::optional<QString>()
+                                        : std::optional(QString::fromLatin1(relations[i % 4]))});
+        for (int k = 0; k < i % 3; ++k)
+            seed::student(db(), {.name = QStringLiteral("Child %1-%2").arg(i).arg(k),
+                                 .parentId = id,
+                                 .rollNumber = QString::number(k + 1)});
+    }
+    open();
+    for (const QSize size : {QSize(1280, 800), QSize(1024, 640)}) {
+        screen->resize(size);
+        const QString at = QStringLiteral("_%1x%2_").arg(size.width()).arg(size.height());
+        for (bool dark : {false, true}) {
+            fluent::Theme::instance().apply(getCurrentTheme(QStringLiteral("Geist"), dark));
+            const QString mode = dark ? QStringLiteral("dark") : QStringLiteral("light");
+            QTest::qWait(30);
+            ui::saveScreenshot(screen.get(), QStringLiteral("parents_list") + at + mode);
+            table()->tapRow(1);
+            QTest::qWait(30);
+            ui::saveScreenshot(screen.get(), QStringLiteral("parents_details") + at + mode);
+            table()->activateAction(1, QStringLiteral("edit"));
+            QTest::qWait(30);
+            ui::saveScreenshot(screen.get(), QStringLiteral("parents_edit") + at + mode);
+            table()->activateAction(1, QStringLiteral("view"));
+            table()->activateAction(1, QStringLiteral("view"));
+            table()->longPressRow(3);
+            table()->tapRow(4);
+            QTest::qWait(30);
+            ui::saveScreenshot(screen.get(), QStringLiteral("parents_selection") + at + mode);
+            click("cancelSelectionButton");
+            search(QStringLiteral("ali"));
+            QTest::qWait(30);
+            ui::saveScreenshot(screen.get(), QStringLiteral("parents_search") + at + mode);
+            search(QString());
+        }
+    }
+    fluent::Theme::instance().apply(getCurrentTheme(QStringLiteral("Geist"), false));
+    EXPECT_EQ(table()->rowCount(), 12);
+}
+
+}  // namespace
