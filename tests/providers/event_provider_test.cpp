@@ -32,7 +32,7 @@ protected:
                        QStringLiteral("upcoming")));
         }
     }
-    QStringList titles(const QList<EventProvider::EventPtr>& list) {
+    QStringList titles(const RecordList<EventModel>& list) {
         QStringList out;
         for (const auto& e : list) out.append(e->title);
         return out;
