@@ -46,6 +46,7 @@ RecordList<EventModel> EventProvider::upcomingEvents() const {
 
 QCoro::Task<> EventProvider::loadEvents(FilterMap filters) {
     QPointer self(this);
+    const quint64 load = beginLoad();
     setLoading(true);
     try {
         auto db = co_await m_database.database();
@@ -62,17 +63,19 @@ QCoro::Task<> EventProvider::loadEvents(FilterMap filters) {
         const Figures figures = co_await store::readFigures(m_database, &readFigures);
         if (!self)
             co_return;
-        take(m_events, std::move(read));
-        m_figures = figures;
-        if (restated)
-            notify();
-        setError(std::nullopt);
+        if (take(load, m_events, std::move(read))) {
+            m_figures = figures;
+            if (restated)
+                notify();
+            setError(std::nullopt);
+        }
     } catch (...) {
         if (!self)
             co_return;
-        keepFailure({.prefix = QStringLiteral("Failed to load events: "),
-                     .logPrefix = QStringLiteral("Error loading events: ")},
-                    errorText(std::current_exception()));
+        failLoad(load,
+                 {.prefix = QStringLiteral("Failed to load events: "),
+                  .logPrefix = QStringLiteral("Error loading events: ")},
+                 errorText(std::current_exception()));
     }
     setLoading(false);
 }

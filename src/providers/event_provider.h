@@ -41,6 +41,7 @@ public:
     // every match, unpaged, with currentPage() 1. Keys: "status" ("upcoming",
     // "ongoing", "completed" by the dates; "cancelled" by the stored status),
     // "priority", "searchQuery".
+    // A load overtaken by a later one drops its result.
     QCoro::Task<> loadEvents(FilterMap filters = {});
     // Each write returns whether its own statement succeeded, apart from the
     // reload of the plain page that follows it; error() follows the reload.

@@ -69,6 +69,7 @@ RecordList<ExpenseModel> ExpenseProvider::pendingExpenses() const {
 
 QCoro::Task<> ExpenseProvider::loadExpenses(FilterMap filters) {
     QPointer self(this);
+    const quint64 load = beginLoad();
     setLoading(true);
     try {
         auto db = co_await m_database.database();
@@ -84,15 +85,17 @@ QCoro::Task<> ExpenseProvider::loadExpenses(FilterMap filters) {
         const Figures figures = co_await store::readFigures(m_database, &readFigures);
         if (!self)
             co_return;
-        take(m_expenses, std::move(read));
-        m_figures = figures;
-        setError(std::nullopt);
+        if (take(load, m_expenses, std::move(read))) {
+            m_figures = figures;
+            setError(std::nullopt);
+        }
     } catch (...) {
         if (!self)
             co_return;
-        keepFailure({.prefix = QStringLiteral("Failed to load expenses: "),
-                     .logPrefix = QStringLiteral("Error loading expenses: ")},
-                    errorText(std::current_exception()));
+        failLoad(load,
+                 {.prefix = QStringLiteral("Failed to load expenses: "),
+                  .logPrefix = QStringLiteral("Error loading expenses: ")},
+                 errorText(std::current_exception()));
     }
     setLoading(false);
 }

@@ -46,6 +46,7 @@ public:
     // No filters or an empty map: the page at currentPage(). Any other map:
     // every match, unpaged, with currentPage() 1. Keys: "category" (as given),
     // "status" (lower-cased), "searchQuery".
+    // A load overtaken by a later one drops its result.
     QCoro::Task<> loadExpenses(FilterMap filters = {});
     // Each write returns whether its own statement succeeded, apart from the
     // reload of the plain page that follows it; error() follows the reload.

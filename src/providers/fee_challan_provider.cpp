@@ -99,6 +99,7 @@ FeeChallanProvider::FeeChallanProvider(DatabaseHelper& database, QObject* parent
 
 QCoro::Task<> FeeChallanProvider::loadChallans(FilterMap filters) {
     QPointer self(this);
+    const quint64 load = beginLoad();
     setLoadingQuiet(true);
     setError(std::nullopt);
     notify();
@@ -114,13 +115,14 @@ QCoro::Task<> FeeChallanProvider::loadChallans(FilterMap filters) {
         FigureRead figures = co_await readFigures(m_database, m_sums);
         if (!self)
             co_return;
-        take(m_challans, std::move(read));
-        m_sums = figures.sums;
-        m_figures = figures.figures;
+        if (take(load, m_challans, std::move(read))) {
+            m_sums = figures.sums;
+            m_figures = figures.figures;
+        }
     } catch (...) {
         if (!self)
             co_return;
-        keepFailure({}, errorText(std::current_exception()));
+        failLoad(load, {}, errorText(std::current_exception()));
     }
     setLoading(false);
 }

@@ -41,6 +41,7 @@ public:
     // No filters or an empty map: the page at currentPage(). Any other map:
     // every match, unpaged, with currentPage() 1. Keys: "status", "month",
     // "year", "searchQuery".
+    // A load overtaken by a later one drops its result.
     QCoro::Task<> loadChallans(FilterMap filters = {});
     // False with error() none and no notification when the database reports
     // that no row was added, changed or deleted.

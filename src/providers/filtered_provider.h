@@ -29,10 +29,13 @@ protected:
     static ListRead<T> matchesRead(QList<T> matches) {
         return {share(std::move(matches)), std::nullopt};
     }
-    // The list becomes the read; a page sets totalItems to the table's count,
-    // the matches set it to their number and go back to page 1.
+    // When the load is the latest: the list becomes the read, a page sets
+    // totalItems to the table's count, the matches set it to their number and
+    // go back to page 1. A stale load's read is dropped. True when taken.
     template <typename T>
-    void take(RecordList<T>& list, ListRead<T> read) {
+    bool take(quint64 load, RecordList<T>& list, ListRead<T> read) {
+        if (!isLatestLoad(load))
+            return false;
         list = std::move(read.items);
         if (read.total) {
             setTotalItems(*read.total);
@@ -40,5 +43,6 @@ protected:
             setTotalItems(list.size());
             setCurrentPage(1);
         }
+        return true;
     }
 };

@@ -104,6 +104,7 @@ SalaryPtr SalaryProvider::monthSalaryOf(qint64 teacherId) const {
 
 QCoro::Task<> SalaryProvider::loadSalaries(FilterMap filters) {
     QPointer self(this);
+    const quint64 load = beginLoad();
     setLoadingQuiet(true);
     setError(std::nullopt);
     notify();
@@ -119,12 +120,12 @@ QCoro::Task<> SalaryProvider::loadSalaries(FilterMap filters) {
         const Figures figures = co_await store::readFigures(m_database, &readFigures);
         if (!self)
             co_return;
-        take(m_salaries, std::move(read));
-        m_figures = figures;
+        if (take(load, m_salaries, std::move(read)))
+            m_figures = figures;
     } catch (...) {
         if (!self)
             co_return;
-        keepFailure({}, errorText(std::current_exception()));
+        failLoad(load, {}, errorText(std::current_exception()));
     }
     setLoading(false);
 }

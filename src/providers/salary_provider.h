@@ -39,6 +39,7 @@ public:
     // No filters or an empty map: the page at currentPage(). Any other map:
     // every match, unpaged, with currentPage() 1. Keys: "status", "month",
     // "year", "searchQuery".
+    // A load overtaken by a later one drops its result.
     QCoro::Task<> loadSalaries(FilterMap filters = {});
     // Refuses a second record of one teacher, month and year.
     QCoro::Task<bool> addSalary(SalaryModel salary);
