@@ -8,14 +8,32 @@
 
 #include <QCoroFuture>
 #include <QCoroTask>
+#include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace bench {
+
+// A benchmark process runs offscreen, with the remote host on a closed loopback port unless
+// one is named, and its per-user folders inside `root`. Called before the application.
+inline void prepareEnvironment(const QTemporaryDir& root) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("HALCYN_REMOTE_HOST"))
+        qputenv("HALCYN_REMOTE_HOST", "http://127.0.0.1:9");
+    qputenv("LOCALAPPDATA", root.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", root.filePath(QStringLiteral("config")).toUtf8());
+}
+
+inline double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
 
 template <typename T>
 QCoro::Task<> captureInto(QCoro::Task<T> task, std::optional<T>* out, std::exception_ptr* error) {

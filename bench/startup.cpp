@@ -20,6 +20,7 @@
 #include "providers/student_provider.h"
 #include "providers/subject_provider.h"
 #include "providers/teacher_provider.h"
+#include "screens/update_dialogs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -79,7 +80,7 @@ double bareWindowMs() {
 }
 
 AppContext::Services services() {
-    AppContext::Services s = AppContext::desktopServices();
+    AppContext::Services s = AppContext::desktopServices(&UpdateDialogs::create);
     s.remoteHost = QStringLiteral("http://127.0.0.1:9");
     s.preferencesFile = g_root->filePath(QStringLiteral("preferences.ini"));
     return s;
@@ -147,22 +148,13 @@ void BM_Startup(benchmark::State& state) {
 }
 BENCHMARK(BM_Startup)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     prepareProcess();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("HALCYN_REMOTE_HOST"))
-        qputenv("HALCYN_REMOTE_HOST", "http://127.0.0.1:9");
     QTemporaryDir root;
     g_root = &root;
-    qputenv("LOCALAPPDATA", root.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", root.filePath(QStringLiteral("config")).toUtf8());
+    bench::prepareEnvironment(root);
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("HalcynBench"));
     QApplication::setApplicationName(QStringLiteral("startup"));
@@ -175,7 +167,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const double ours = median(g_ours), bare = median(g_bare);
+    const double ours = bench::median(g_ours), bare = bench::median(g_bare);
     std::printf("startup: %.2f ms vs %.2f ms ratio %.2f\n", ours, bare,
                 bare > 0 ? ours / bare : 0.0);
     return 0;

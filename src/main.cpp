@@ -1,15 +1,25 @@
 #include <QApplication>
+#include <QDir>
 
 #include "app/app_context.h"
 #include "app/halcyn_app.h"
+#include "app/single_instance.h"
+#include "database/database_helper.h"
 #include "platform/process_setup.h"
+#include "screens/update_dialogs.h"
 
 int main(int argc, char** argv) {
     prepareProcess();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Halcyn"));
     QApplication::setApplicationName(QStringLiteral("Halcyn"));
-    AppContext context(AppContext::desktopServices());
+    // The database place is chosen once and held for the whole run, before any window shows.
+    const QString databasePath = QDir::fromNativeSeparators(DatabaseHelper::chooseDatabasePath());
+    InstanceLock lock(databasePath);
+    if (!lock.acquire())
+        return refuseSecondStart();
+    AppContext context(AppContext::desktopServices(&UpdateDialogs::create));
+    context.database().usePlace(databasePath);
     HalcynApp root(context);
     root.start();
     return QApplication::exec();

@@ -2,6 +2,9 @@
 
 #include "components/image_cache.h"
 #include "database/database_helper.h"
+#include "desktop/desktop_launcher.h"
+#include "desktop/desktop_system_theme.h"
+#include "desktop/native_file_dialogs.h"
 #include "platform/code_signature.h"
 #include "platform/file_dialogs.h"
 #include "platform/known_folders.h"
@@ -9,9 +12,6 @@
 #include "platform/preferences.h"
 #include "platform/print_share_service.h"
 #include "platform/system_theme.h"
-#include "platform/ui/desktop_launcher.h"
-#include "platform/ui/desktop_system_theme.h"
-#include "platform/ui/native_file_dialogs.h"
 #include "providers/class_provider.h"
 #include "providers/event_provider.h"
 #include "providers/exam_provider.h"
@@ -27,7 +27,6 @@
 #include "providers/teacher_provider.h"
 #include "providers/timetable_provider.h"
 #include "providers/tutorial_provider.h"
-#include "screens/update_dialogs.h"
 #include "services/firebase_rest_service.h"
 #include "services/update_checker.h"
 
@@ -48,8 +47,9 @@ AppContext::Services::~Services() = default;
 AppContext::Services::Services(Services&&) noexcept = default;
 AppContext::Services& AppContext::Services::operator=(Services&&) noexcept = default;
 
-AppContext::Services AppContext::desktopServices() {
+AppContext::Services AppContext::desktopServices(UpdateUiFactory updateUi) {
     Services s;
+    s.updateUi = std::move(updateUi);
     s.fileDialogs = std::make_unique<NativeFileDialogs>();
     s.launcher = std::make_unique<DesktopLauncher>();
     s.signatures = createSystemCodeSignatureVerifier();
@@ -75,9 +75,7 @@ AppContext::AppContext(Services services, Timings timings)
 AppContext::~AppContext() = default;
 
 std::shared_ptr<UpdateUi> AppContext::updateUi(QWidget* window) {
-    if (m_services.updateUi)
-        return m_services.updateUi(window);
-    return std::make_shared<UpdateDialogs>(window);
+    return m_services.updateUi(window);
 }
 
 QNetworkAccessManager& AppContext::network() {

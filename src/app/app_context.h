@@ -42,6 +42,8 @@ class UpdateUi;
 // use; all live as long as the context (the window). Screens take a reference.
 class AppContext {
 public:
+    using UpdateUiFactory = std::function<std::shared_ptr<UpdateUi>(QWidget* window)>;
+
     struct Services {
         // Out of line, so code that fills one needs no service's full declaration.
         Services();
@@ -58,8 +60,9 @@ public:
         std::unique_ptr<PrintShareService> printShare;
         // None: the preferences through QSettings at preferencesFile.
         std::unique_ptr<Preferences> preferences;
-        // The dialogs of the update check over `window`; none: the program's own dialogs.
-        std::function<std::shared_ptr<UpdateUi>(QWidget* window)> updateUi;
+        // The dialogs of the update check over `window`. Required: the pages' own dialogs
+        // sit above the context, so the program's start hands them in.
+        UpdateUiFactory updateUi;
         // Scheme, host and port of the remote document store.
         QString remoteHost;
         // Where the preferences are kept; empty: the per-user default.
@@ -68,8 +71,8 @@ public:
         QString installerPublisher;
     };
 
-    // The real services of this desktop.
-    static Services desktopServices();
+    // The real services of this desktop, with the update dialogs the program hands in.
+    static Services desktopServices(UpdateUiFactory updateUi);
 
     explicit AppContext(Services services, Timings timings = {});
     ~AppContext();

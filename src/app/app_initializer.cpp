@@ -2,6 +2,7 @@
 
 #include "app/app_context.h"
 #include "components/first_frame.h"
+#include "fluent/accent_colors.h"
 #include "fluent/button.h"
 #include "fluent/fluent_icon.h"
 #include "fluent/page.h"
@@ -18,7 +19,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor kErrorRed = QColor::fromRgba(0xFFE81123);
+const QColor kErrorRed = fluent::AccentColors::red();
 
 // A page whose content is one centred column.
 fluent::Page* centredPage(const char* name, QVBoxLayout*& column) {

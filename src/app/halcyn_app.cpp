@@ -2,9 +2,9 @@
 
 #include "app/app_context.h"
 #include "app/app_initializer.h"
+#include "desktop/native_file_dialogs.h"
 #include "fluent/info_bar.h"
 #include "platform/async.h"
-#include "platform/ui/native_file_dialogs.h"
 #include "providers/settings_provider.h"
 #include "utilities/custom_theme.h"
 

@@ -8,13 +8,14 @@
 #include <QRadialGradient>
 
 #include "components/image_cache.h"
+#include "fluent/accent_colors.h"
 #include "fluent/fluent_icon.h"
 #include "fluent/theme.h"
 #include "utilities/custom_theme.h"
 
 namespace {
 
-const QColor kBadgeBlue = QColor::fromRgba(0xFF0078D4);
+const QColor kBadgeBlue = fluent::AccentColors::blue();
 
 QPainterPath shapePath(const QRectF& box, const AvatarLook& look) {
     QPainterPath path;

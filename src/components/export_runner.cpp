@@ -60,10 +60,13 @@ QCoro::Task<> runExport(QWidget* page, FileDialogs& dialogs, ExportJob job, int 
         fluent::showInfoBar(self, t.successTitle, t.successText + *path,
                             fluent::InfoBarSeverity::Success, barDurationMs);
     } catch (...) {
-        if (!self)
-            co_return;
-        fluent::showInfoBar(self, t.failureTitle,
-                            t.failureText + errorText(std::current_exception()),
-                            fluent::InfoBarSeverity::Error, barDurationMs);
+        if (self)
+            showExportFailure(self, t, std::current_exception(), barDurationMs);
     }
+}
+
+void showExportFailure(QWidget* page, const ExportTexts& texts, std::exception_ptr failure,
+                       int barDurationMs) {
+    fluent::showInfoBar(page, texts.failureTitle, texts.failureText + errorMessage(failure),
+                        fluent::InfoBarSeverity::Error, barDurationMs);
 }

@@ -1,13 +1,12 @@
 #pragma once
 
 #include "fluent/info_bar.h"
+#include "platform/background.h"
 
 #include <QByteArray>
 #include <QCoroTask>
 #include <QFuture>
-#include <QPromise>
 #include <QString>
-#include <QtConcurrent>
 
 #include <exception>
 #include <functional>
@@ -30,25 +29,6 @@ struct ExportTexts {
     QString failureText;  // followed by the failure's message
 };
 
-// Runs f(args...) on the thread pool. Whatever it throws is rethrown unchanged where
-// the future is awaited (a plain QtConcurrent::run wraps anything but a QException).
-template <typename F, typename... Args>
-auto runInBackground(F f, Args... args) -> QFuture<std::invoke_result_t<F, Args...>> {
-    using R = std::invoke_result_t<F, Args...>;
-    return QtConcurrent::run(
-        [f = std::move(f)](QPromise<R>& promise, Args... a) {
-            try {
-                if constexpr (std::is_void_v<R>)
-                    f(std::move(a)...);
-                else
-                    promise.addResult(f(std::move(a)...));
-            } catch (...) {
-                promise.setException(std::current_exception());
-            }
-        },
-        std::move(args)...);
-}
-
 // The suggested file name: prefix, the milliseconds since the epoch now, ".", extension.
 QString suggestedExportName(const QString& prefix, const QString& extension);
 
@@ -69,3 +49,8 @@ struct ExportJob {
     std::function<QFuture<QByteArray>()> build;
 };
 QCoro::Task<> runExport(QWidget* page, FileDialogs& dialogs, ExportJob job, int barDurationMs);
+
+// The failure bar of an export: its failure text and the failure's own message
+// (without the "Exception: " prefix).
+void showExportFailure(QWidget* page, const ExportTexts& texts, std::exception_ptr failure,
+                       int barDurationMs);

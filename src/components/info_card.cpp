@@ -8,8 +8,8 @@
 
 namespace {
 
-const QColor kRemarksOrange = QColor::fromRgba(0xFFF7630C);
-const QColor kRemarksText = QColor::fromRgba(0xFFCA5010);
+const QColor kRemarksOrange = fluent::AccentColors::orange();
+const QColor kRemarksText = fluent::AccentColors::orangeText();
 
 void setTextColor(QLabel* label, const QColor& color) {
     QPalette p = label->palette();
@@ -86,9 +86,12 @@ CompactRow::CompactRow(const QString& label, const QString& value, int labelWidt
         f.setItalic(true);
         m_value->setFont(f);
         m_value->setContentsMargins(8, 8, 8, 8);
-        m_value->setStyleSheet(QStringLiteral(
-            "QLabel#rowValue { background: rgba(247, 99, 12, 26); border: 1px solid rgba(247, 99, "
-            "12, 90); border-radius: 4px; color: #CA5010; }"));
+        QColor border = kRemarksOrange;
+        border.setAlpha(90);
+        m_value->setStyleSheet(QStringLiteral("QLabel#rowValue { background: %1; border: 1px solid "
+                                              "%2; border-radius: 4px; color: %3; }")
+                                   .arg(fluent::css(fluent::withOpacity(kRemarksOrange, 0.1)),
+                                        fluent::css(border), fluent::css(kRemarksText)));
     } else {
         fluent::setTextStyle(m_value, 12, 400);
     }

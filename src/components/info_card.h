@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fluent/accent_colors.h"
 #include "fluent/card.h"
 #include "fluent/fluent_icon.h"
 
@@ -12,10 +13,10 @@ class QVBoxLayout;
 // The colours of details cards, the same in either theme and whatever the accent.
 namespace details_colors {
 inline QColor titleBlue() {
-    return QColor::fromRgba(0xFF0078D4);
+    return fluent::AccentColors::blue();
 }
 inline QColor labelGrey() {
-    return QColor::fromRgba(0xFF979593);
+    return fluent::AccentColors::grey();
 }
 }  // namespace details_colors
 

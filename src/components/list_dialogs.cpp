@@ -1,5 +1,6 @@
 #include "components/list_dialogs.h"
 
+#include "fluent/accent_colors.h"
 #include "fluent/content_dialog.h"
 #include "fluent/fluent_icon.h"
 #include "fluent/theme.h"
@@ -63,11 +64,11 @@ QCoro::Task<std::optional<ExportFormat>> askExportFormat(QWidget* parent, QStrin
     QPointer<fluent::ContentDialog> dialog = new fluent::ContentDialog(parent, title);
     dialog->setObjectName(QStringLiteral("exportDialog"));
     dialog->addText(line);
-    auto* csv = new ExportChoice(QStringLiteral("csv"), QColor::fromRgba(0xFF107C10),
+    auto* csv = new ExportChoice(QStringLiteral("csv"), fluent::AccentColors::green(),
                                  QStringLiteral("CSV File"),
                                  QStringLiteral("Spreadsheet format for data analysis"), dialog);
     csv->setObjectName(QStringLiteral("csvChoice"));
-    auto* pdf = new ExportChoice(QStringLiteral("pdf"), QColor::fromRgba(0xFFE81123),
+    auto* pdf = new ExportChoice(QStringLiteral("pdf"), fluent::AccentColors::red(),
                                  QStringLiteral("PDF Report"),
                                  QStringLiteral("Professional formatted report"), dialog);
     pdf->setObjectName(QStringLiteral("pdfChoice"));

@@ -1,6 +1,7 @@
 #include "components/list_layout.h"
 
 #include "components/search_box.h"
+#include "fluent/accent_colors.h"
 #include "fluent/button.h"
 #include "fluent/theme.h"
 #include "utilities/custom_theme.h"
@@ -10,7 +11,7 @@
 #include <QStackedLayout>
 
 namespace {
-const QColor kRed = QColor::fromRgba(0xFFE81123);
+const QColor kRed = fluent::AccentColors::red();
 
 QHBoxLayout* faceLayout(QWidget* face) {
     auto* row = new QHBoxLayout(face);

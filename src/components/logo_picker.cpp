@@ -1,12 +1,12 @@
 #include "components/logo_picker.h"
 
 #include "components/image_cache.h"
+#include "components/photo_picker.h"
 #include "components/rounded_image.h"
+#include "fluent/accent_colors.h"
 #include "fluent/button.h"
-#include "fluent/content_dialog.h"
 #include "fluent/fluent_icon.h"
 #include "platform/async.h"
-#include "platform/errors.h"
 #include "platform/file_dialogs.h"
 
 #include <QHBoxLayout>
@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor kBorderGrey = QColor::fromRgba(0xFFC8C6C4);
+const QColor kBorderGrey = fluent::AccentColors::borderGrey();
 constexpr int kPickerSide = 60;
 constexpr int kPickerRadius = 8;
 }  // namespace
@@ -96,20 +96,8 @@ void LogoPicker::setPath(std::optional<QString> path) {
 
 QCoro::Task<> LogoPicker::pick() {
     QPointer self(this);
-    QPointer<QWidget> win = window();
-    QString failure;
-    try {
-        const auto picked = co_await m_dialogs.openImage(QStringLiteral("Choose Logo"));
-        if (!self)
-            co_return;
-        if (picked)
-            setPath(*picked);
-        co_return;
-    } catch (...) {
-        failure = errorText(std::current_exception());
-    }
-    if (!self || !win)
-        co_return;
-    co_await fluent::ContentDialog::inform(win, QStringLiteral("Error"),
-                                           QStringLiteral("Failed to pick image: ") + failure);
+    const std::optional<QString> picked =
+        co_await pickImageFile(this, m_dialogs, QStringLiteral("Choose Logo"));
+    if (self && picked)
+        setPath(*picked);
 }

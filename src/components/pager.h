@@ -1,6 +1,6 @@
 #pragma once
 
-#include "components/list_state.h"
+#include "services/list_state.h"
 
 #include <QList>
 #include <QWidget>

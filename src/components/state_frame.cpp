@@ -1,5 +1,6 @@
 #include "components/state_frame.h"
 
+#include "fluent/accent_colors.h"
 #include "fluent/button.h"
 #include "fluent/fluent_icon.h"
 #include "fluent/progress.h"
@@ -10,7 +11,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor kRed = QColor::fromRgba(0xFFE81123);
+const QColor kRed = fluent::AccentColors::red();
 }
 
 StateFrame::StateFrame(QWidget* content, QWidget* parent) : QWidget(parent), m_content(content) {

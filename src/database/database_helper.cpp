@@ -1,13 +1,18 @@
 #include "database/database_helper.h"
 
 #include "database/schema.h"
+#include "platform/async.h"
+#include "platform/background.h"
+#include "platform/clock.h"
 #include "platform/errors.h"
+#include "platform/sqlite_files.h"
 
 #include <QCoroFuture>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPromise>
 
 namespace {
 
@@ -40,6 +45,58 @@ bool writeTestPasses(const QString& folder) {
 QString defaultFolderPath() {
     return QDir(SqliteDatabase::defaultDatabasesPath()).filePath(QStringLiteral("halcyn.db"));
 }
+
+QString native(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+// Companions left beside `file` by a crash: the next open would take them for its own.
+void removeStaleCompanions(const QString& file) {
+    for (const QString& suffix : sqlite_files::companionSuffixes()) {
+        QFile f(file + suffix);
+        if (f.exists() && !f.remove()) {
+            throw SqlError(QStringLiteral("Cannot delete ") + native(f.fileName()) +
+                           QStringLiteral(": ") + f.errorString());
+        }
+    }
+}
+
+// A start that finds no database but a copy kept aside by an import that did not finish
+// takes that copy back, rather than creating an empty file.
+void restoreAsideCopy(const QString& file) {
+    if (QFileInfo::exists(file))
+        return;
+    const QStringList asides = sqlite_files::asideCopies(file);
+    if (asides.isEmpty())
+        return;
+    const QString& aside = asides.first();
+    removeStaleCompanions(file);
+    // The journal first: a crash between the two moves leaves the copy still aside.
+    const QString journal = QStringLiteral("-journal");
+    if (QFileInfo::exists(aside + journal))
+        sqlite_files::replaceFile(aside + journal, file + journal);
+    sqlite_files::replaceFile(aside, file);
+    qDebug().noquote() << QStringLiteral(
+                              "🟡 DATABASE: No database file found; restored the copy kept aside "
+                              "by an unfinished import: ") +
+                              native(aside);
+}
+
+void removeImportLeftovers(const QString& file) {
+    for (const QString& leftover : sqlite_files::importLeftovers(file)) {
+        if (QFile::remove(leftover)) {
+            qDebug().noquote()
+                << QStringLiteral(
+                       "🗑️ DATABASE: Removed a file left by an unfinished import: ") +
+                       native(leftover);
+        }
+    }
+}
+
+// What a test's swap seam throws to stop a replacement as a crash would.
+struct SwapStopped : std::exception {
+    const char* what() const noexcept override { return "the replacement was stopped"; }
+};
 
 }  // namespace
 
@@ -85,9 +142,7 @@ QString DatabaseHelper::chooseDatabasePath(bool log) {
     return QDir::toNativeSeparators(path);
 }
 
-QFuture<DatabaseHelper::Handle> DatabaseHelper::initDatabase() {
-    const QString path = chooseDatabasePath();
-    qDebug().noquote() << QStringLiteral("🟢 DATABASE: Using database path: ") + path;
+OpenOptions DatabaseHelper::openOptions() {
     OpenOptions options;
     options.version = schema::kVersion;
     options.readOnly = false;
@@ -95,7 +150,23 @@ QFuture<DatabaseHelper::Handle> DatabaseHelper::initDatabase() {
     options.onCreate = &schema::onCreate;
     options.onUpgrade = &schema::onUpgrade;
     options.onOpen = &schema::ensureTablesExist;
-    return SqliteDatabase::open(QDir::fromNativeSeparators(path), std::move(options));
+    return options;
+}
+
+QFuture<DatabaseHelper::Handle> DatabaseHelper::initDatabase() {
+    const QString path = m_place ? native(*m_place) : chooseDatabasePath();
+    qDebug().noquote() << QStringLiteral("🟢 DATABASE: Using database path: ") + path;
+    const QString file = QDir::fromNativeSeparators(path);
+    if (!m_restoreChecked) {
+        try {
+            restoreAsideCopy(file);
+        } catch (...) {
+            // Tried again by the next open; never an empty file in the copy's place.
+            return failedFuture<Handle>(std::current_exception());
+        }
+        m_restoreChecked = true;
+    }
+    return SqliteDatabase::open(file, openOptions());
 }
 
 QCoro::Task<DatabaseHelper::Handle> DatabaseHelper::database() {
@@ -112,6 +183,10 @@ QCoro::Task<DatabaseHelper::Handle> DatabaseHelper::database() {
     if (generation == m_generation) {
         m_database = h;
         m_pending = {};
+    }
+    if (!m_leftoversRemoved) {
+        m_leftoversRemoved = true;
+        removeImportLeftovers(h->path());
     }
     co_return h;
 }
@@ -135,10 +210,12 @@ QCoro::Task<bool> DatabaseHelper::resetDatabase() {
             co_await h->close();
             m_database.reset();
         } else {
-            file = QDir::fromNativeSeparators(chooseDatabasePath(false));
+            file = m_place ? *m_place : QDir::fromNativeSeparators(chooseDatabasePath(false));
         }
         m_pending = {};
         ++m_generation;
+        // A reset asks for an empty file, not for a copy an import kept aside.
+        m_restoreChecked = true;
         for (const QString& f : QStringList{file, file + QStringLiteral("-journal")}) {
             if (QFileInfo::exists(f)) {
                 QFile q(f);
@@ -161,4 +238,100 @@ QCoro::Task<bool> DatabaseHelper::resetDatabase() {
                                   errorText(std::current_exception());
         co_return false;
     }
+}
+
+void DatabaseHelper::stopAt(SwapStep step) const {
+    if (m_swapSeam && !m_swapSeam(step))
+        throw SwapStopped();
+}
+
+QCoro::Task<> DatabaseHelper::replaceDatabase(QString incoming) {
+    Handle current = co_await database();
+    const QString live = current->path();
+    // Opens asked for from here on wait for the outcome, not for the old file.
+    auto promise = std::make_shared<QPromise<Handle>>();
+    promise->start();
+    m_pending = promise->future();
+    const quint64 generation = ++m_generation;
+    m_database.reset();
+
+    Handle opened;
+    QString aside;
+    bool replaced = false;
+    std::exception_ptr failure, stopped;
+    try {
+        // The worker releases the file first: Windows renames no open file.
+        co_await current->close();
+        current.reset();
+        stopAt(SwapStep::Closed);
+        aside = sqlite_files::freeAsideName(live, Clock::now().toMSecsSinceEpoch());
+        co_await runInBackground(
+            [](const QString& from, const QString& to) {
+                removeStaleCompanions(from);
+                sqlite_files::linkOrCopy(from, to);
+            },
+            live, aside);
+        stopAt(SwapStep::AsideKept);
+        co_await runInBackground(&sqlite_files::replaceFile, incoming, live);
+        replaced = true;
+        stopAt(SwapStep::Replaced);
+        opened = co_await SqliteDatabase::open(live, openOptions());
+        stopAt(SwapStep::Opened);
+    } catch (const SwapStopped&) {
+        stopped = std::current_exception();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+
+    if (stopped) {
+        if (opened)
+            co_await opened->close();
+        promise->setException(stopped);
+        promise->finish();
+        if (generation == m_generation)
+            m_pending = {};
+        std::rethrow_exception(stopped);
+    }
+    if (!failure) {
+        if (!sqlite_files::removeWithCompanions(aside)) {
+            qDebug().noquote() << QStringLiteral("🔴 DATABASE: Cannot delete ") + native(aside) +
+                                      QStringLiteral("; it goes at the next start");
+        }
+    } else {
+        if (!replaced) {
+            sqlite_files::removeWithCompanions(incoming);
+            if (!aside.isEmpty())
+                QFile::remove(aside);
+        } else {
+            // The old file comes back over the new one in one step.
+            try {
+                co_await runInBackground(
+                    [](const QString& from, const QString& to) {
+                        removeStaleCompanions(to);
+                        sqlite_files::replaceFile(from, to);
+                    },
+                    aside, live);
+            } catch (...) {
+                qDebug().noquote() << QStringLiteral("🔴 DATABASE: Cannot put back ") +
+                                          native(aside) + QStringLiteral(": ") +
+                                          errorText(std::current_exception());
+            }
+        }
+        try {
+            opened = co_await SqliteDatabase::open(live, openOptions());
+        } catch (...) {
+            opened.reset();  // stays closed; the next use tries again
+        }
+    }
+    if (opened)
+        promise->addResult(opened);
+    else
+        promise->setException(failure);
+    promise->finish();
+    if (generation == m_generation) {
+        m_database = opened;
+        m_pending = {};
+    }
+    if (failure)
+        std::rethrow_exception(failure);
 }

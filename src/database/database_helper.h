@@ -7,6 +7,8 @@
 #include <QFuture>
 #include <QString>
 
+#include <functional>
+
 struct SchoolModel;
 struct StudentModel;
 struct TeacherModel;
@@ -38,6 +40,23 @@ public:
 
     // Where the file goes, with the fallbacks and their log lines.
     static QString chooseDatabasePath(bool log = true);
+    // The place chosen once at start (and locked for the run); opens and the reset use it
+    // instead of choosing again.
+    void usePlace(QString path) { m_place = std::move(path); }
+    // The options of every open of a database file of the program: version 15 with the
+    // create, upgrade and repair steps (single instance on).
+    static OpenOptions openOptions();
+
+    // Puts the checked, closed database file `incoming` (beside the database) in place of
+    // the database file and opens it. The old file is kept aside under a second name until
+    // the new one has opened, and comes back on any failure; the database's name always
+    // names a whole file. Opens asked for meanwhile wait for the outcome.
+    QCoro::Task<> replaceDatabase(QString incoming);
+
+    enum class SwapStep { Closed, AsideKept, Replaced, Opened };
+    // Tests only: runs after each step of replaceDatabase; false stops the replacement
+    // there, leaving the files as a crash at that moment would.
+    void setSwapSeam(std::function<bool(SwapStep)> seam) { m_swapSeam = std::move(seam); }
 
     // School: the first row, or none while the table is empty.
     QCoro::Task<std::optional<SchoolModel>> getSchool();
@@ -87,8 +106,15 @@ public:
 
 private:
     QFuture<Handle> initDatabase();
+    void stopAt(SwapStep step) const;
 
     Handle m_database;
     QFuture<Handle> m_pending;
     quint64 m_generation = 0;
+    std::optional<QString> m_place;
+    // What a start does once: take back a copy kept aside when the file is missing, and
+    // after the first successful open remove what an interrupted import left.
+    bool m_restoreChecked = false;
+    bool m_leftoversRemoved = false;
+    std::function<bool(SwapStep)> m_swapSeam;
 };

@@ -307,6 +307,37 @@ QString createStatement(const QString& table) {
     return QString::fromUtf8(sql);
 }
 
+const QStringList& tableNames() {
+    static const QStringList names = {
+        QStringLiteral("schools"),         QStringLiteral("parents"),
+        QStringLiteral("students"),        QStringLiteral("teachers"),
+        QStringLiteral("classes"),         QStringLiteral("fee_challans"),
+        QStringLiteral("salaries"),        QStringLiteral("timetables"),
+        QStringLiteral("timetable_slots"), QStringLiteral("school_timings"),
+        QStringLiteral("exams"),           QStringLiteral("events"),
+        QStringLiteral("expenses"),        QStringLiteral("subjects"),
+    };
+    return names;
+}
+
+QList<StandIn> standIns(SqlSession& s) {
+    QList<StandIn> found;
+    for (const QString& table : tableNames()) {
+        // Names are case-blind to SQLite: a view "Teachers" answers for teachers.
+        const Rows rows = s.rawQuery(
+            QStringLiteral(
+                "SELECT type, name, sql FROM sqlite_master WHERE name = ? COLLATE NOCASE "
+                "AND (type = 'view' OR (type = 'table' AND sql LIKE 'CREATE VIRTUAL%'))"),
+            {table});
+        for (const Row& r : rows) {
+            const bool view = r.value(QStringLiteral("type")).toDisplayString() == u"view";
+            found.append({view ? QStringLiteral("view") : QStringLiteral("virtual table"),
+                          r.value(QStringLiteral("name")).toDisplayString()});
+        }
+    }
+    return found;
+}
+
 bool tableExists(SqlSession& s, const QString& table) {
     return !s.rawQuery(
                  QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name=?"),
@@ -396,6 +427,13 @@ void onUpgrade(SqlSession& s, int oldVersion, int /*newVersion*/) {
 }
 
 void ensureTablesExist(SqlSession& s) {
+    // CREATE TABLE IF NOT EXISTS passes over a view of the same name, and every
+    // write would then go to the view.
+    const QList<StandIn> found = standIns(s);
+    if (!found.isEmpty()) {
+        throw SqlError(QStringLiteral("The database holds a %1 \"%2\" where the table belongs")
+                           .arg(found.first().kind, found.first().name));
+    }
     const auto ensure = [&s](const char* name) {
         const QString table = QString::fromUtf8(name);
         if (!tableExists(s, table)) {

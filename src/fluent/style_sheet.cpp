@@ -7,7 +7,6 @@
 
 namespace fluent {
 
-namespace {
 QString css(const QColor& c) {
     return QStringLiteral("rgba(%1,%2,%3,%4)")
         .arg(c.red())
@@ -15,6 +14,8 @@ QString css(const QColor& c) {
         .arg(c.blue())
         .arg(c.alpha());
 }
+
+namespace {
 
 // Tokens "@name" stand for theme colours.
 const char* const kSheet = R"(

@@ -1,5 +1,7 @@
 #include "fluent/theme.h"
 
+#include "fluent/accent_colors.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QFont>
@@ -135,33 +137,35 @@ Theme& Theme::instance() {
     return *theme;
 }
 
-Theme::Theme() {
+Theme::Theme() : m_accent(AccentColors::initialAccent()) {
     initAssets();
     m_data.accent = defaultAccent();
     m_colors = resolve(m_data);
 }
 
+void Theme::setAccent(const QColor& color) {
+    if (color.rgba() == m_accent.rgba())
+        return;
+    m_accent = color;
+    Q_EMIT accentChanged();
+}
+
 QColor Theme::filledBackground(ButtonStates states) const {
-    if (m_data.filledButtonBackground)
-        return m_data.filledButtonBackground(states);
-    const QColor a = m_colors.accent;
-    if (states & ButtonState::Disabled)
+    const bool greyed =
+        (states & ButtonState::Disabled) && !m_data.filledButtonKeepsAccentWhenDisabled;
+    if (greyed)
         return m_colors.controlDisabled;
     if (states & ButtonState::Pressed)
-        return withOpacity(a, 0.8);
+        return withOpacity(m_accent, 0.8);
     if (states & ButtonState::Hovered)
-        return withOpacity(a, 0.9);
-    return a;
+        return withOpacity(m_accent, 0.9);
+    return m_accent;
 }
 
 QColor Theme::filledForeground(ButtonStates states) const {
-    if (m_data.filledButtonForeground)
-        return m_data.filledButtonForeground(states);
-    return (states & ButtonState::Disabled) ? m_colors.disabledText : QColor(Qt::white);
-}
-
-void Theme::notifyAccentChanged() {
-    Q_EMIT accentChanged();
+    const bool greyed =
+        (states & ButtonState::Disabled) && !m_data.filledButtonKeepsAccentWhenDisabled;
+    return greyed ? m_colors.disabledText : QColor(Qt::white);
 }
 
 void loadEmbeddedFonts() {
@@ -184,6 +188,8 @@ void Theme::apply(const ThemeData& data) {
     m_data = data;
     if (!m_data.accent.normal.isValid())
         m_data.accent = defaultAccent();
+    const bool accentMoved = m_data.accent.normal.rgba() != m_accent.rgba();
+    m_accent = m_data.accent.normal;
     m_colors = resolve(m_data);
     const ThemeColors& c = m_colors;
 
@@ -232,7 +238,9 @@ void Theme::apply(const ThemeData& data) {
     QApplication::setFont(font);
     qApp->setStyleSheet(buildStyleSheet(c));
     Q_EMIT changed();
-    Q_EMIT accentChanged();
+    // Set ahead of this theme, the accent was announced already.
+    if (accentMoved)
+        Q_EMIT accentChanged();
 }
 
 void Theme::polishWindow(QWidget* window) const {

@@ -6,7 +6,6 @@
 #include <QPalette>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 class QWidget;
@@ -32,9 +31,8 @@ struct ThemeData {
     AccentColor accent;                             // default: the kit's blue
     std::optional<QColor> scaffoldBackgroundColor;  // page background
     std::optional<QColor> cardColor;
-    // Filled (accent) buttons, resolved each time one is drawn.
-    std::function<QColor(ButtonStates)> filledButtonBackground;
-    std::function<QColor(ButtonStates)> filledButtonForeground;
+    // A disabled filled button keeps the accent and its white label instead of greying out.
+    bool filledButtonKeepsAccentWhenDisabled = false;
 
     bool isDark() const { return brightness == Brightness::Dark; }
 };
@@ -64,23 +62,32 @@ struct ThemeColors {
 // The theme of the running application. Applying a theme restyles every widget in place
 // (palette of each window, one application style sheet, the font) and emits changed();
 // nothing is recreated. Kit widgets read colours() when they paint.
+//
+// The theme also holds the window accent, which accent-painted widgets read when they draw.
+// The accent may change ahead of the theme built from it: setAccent() announces a new accent
+// with accentChanged() at once, and the apply() that follows restyles without announcing it
+// again, so one change of accent is one notification and one restyle.
 class Theme : public QObject {
     Q_OBJECT
 public:
     static Theme& instance();
 
+    // Takes the accent of `data` as the window accent.
     void apply(const ThemeData& data);
     const ThemeData& data() const { return m_data; }
+    // As resolved by the last apply().
     const ThemeColors& colors() const { return m_colors; }
     bool isDark() const { return m_data.isDark(); }
 
-    // Filled-button colours for a state, by the theme's rule.
+    // The window accent as it was set, its alpha kept; the kit's initial accent until the
+    // application sets one.
+    const QColor& accent() const { return m_accent; }
+    // Emits accentChanged() when the colour differs from the accent in all 32 bits.
+    void setAccent(const QColor& color);
+
+    // Filled-button colours for a state, from the accent as it is now.
     QColor filledBackground(ButtonStates states) const;
     QColor filledForeground(ButtonStates states) const;
-
-    // Tells accent-painted widgets to repaint: the accent they read may have changed
-    // without a new theme.
-    void notifyAccentChanged();
 
     // The kit's default accent swatch (blue 0xFF0078D4).
     static AccentColor defaultAccent();
@@ -101,6 +108,7 @@ private:
     ThemeColors m_colors;
     QPalette m_palette;
     bool m_installed = false;
+    QColor m_accent;
 };
 
 // The kit's type ramp (pixel sizes 12, 14, 14 semibold, 20, 28, 40).
@@ -119,6 +127,8 @@ void loadEmbeddedFonts();
 
 // The colour `c` with its alpha replaced by round(opacity × 255).
 QColor withOpacity(const QColor& c, double opacity);
+// `c` as a style sheet colour, its alpha kept.
+QString css(const QColor& c);
 
 }  // namespace fluent
 

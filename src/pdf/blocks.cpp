@@ -174,13 +174,17 @@ public:
 
 class TextNode : public Node {
 public:
-    TextNode(EncodedText text, TextStyle style, Align align, int maxLines)
-        : m_text(std::move(text)), m_style(style), m_align(align), m_maxLines(maxLines) {}
+    TextNode(EncodedText text, TextStyle style, Align align, int maxLines, bool ellipsis)
+        : m_text(std::move(text)),
+          m_style(style),
+          m_align(align),
+          m_maxLines(maxLines),
+          m_ellipsis(ellipsis) {}
 
     FramePtr layout(const Constraints& c, const LayoutContext& ctx) const override {
         m_text.check(ctx.characters);
         auto lines = std::make_shared<const std::vector<TextLine>>(
-            wrapText(m_text, m_style, c.maxWidth, m_maxLines));
+            wrapText(m_text, m_style, c.maxWidth, m_maxLines, m_ellipsis));
         double widest = 0;
         for (const TextLine& l : *lines) widest = std::max(widest, l.width);
         const auto count = qsizetype(lines->size());
@@ -224,6 +228,7 @@ private:
     TextStyle m_style;
     Align m_align;
     int m_maxLines;
+    bool m_ellipsis;
 };
 
 // --- rule ----------------------------------------------------------------------------------
@@ -491,7 +496,8 @@ Text::Text(QString text, TextStyle style)
     : m_text(EncodedText::encode(std::move(text))), m_style(style) {}
 
 Text::operator Block() const {
-    return Block(std::make_shared<detail::TextNode>(m_text, m_style, m_align, m_maxLines));
+    return Block(
+        std::make_shared<detail::TextNode>(m_text, m_style, m_align, m_maxLines, m_ellipsis));
 }
 
 Spacer::operator Block() const {

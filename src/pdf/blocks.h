@@ -30,7 +30,8 @@ private:
 
 // Text in one style. Wraps at blanks to its width, breaks a word longer than a
 // line between characters, and starts a new line at "\n", "\r" or "\r\n".
-// With a line limit, the last line is cut at the edge and the rest dropped.
+// With a line limit, the last line is cut at the edge and the rest dropped;
+// with an ellipsis as well, it ends in "..." where text was dropped.
 class Text {
 public:
     explicit Text(QString text, TextStyle style = {});
@@ -46,6 +47,10 @@ public:
         m_maxLines = n;
         return *this;
     }
+    Text& ellipsis(bool on = true) {
+        m_ellipsis = on;
+        return *this;
+    }
     operator Block() const;
 
 private:
@@ -53,6 +58,7 @@ private:
     TextStyle m_style;
     Align m_align = Align::Left;
     int m_maxLines = 0;  // 0: no limit
+    bool m_ellipsis = false;
 };
 
 // Empty space: its size is a height in a column or on the page, a width in a row.

@@ -45,17 +45,19 @@ QString describe(char32_t c) {
            QStringLiteral(")");
 }
 
-QString messageFor(const QList<char32_t>& characters) {
+QString messageFor(const QList<char32_t>& characters, const QString& place) {
     QStringList names;
     for (char32_t c : characters) names << describe(c);
-    return QStringLiteral("Invalid characters for the PDF fonts: ") +
-           names.join(QStringLiteral(", "));
+    QString out = QStringLiteral("Invalid characters for the PDF fonts");
+    if (!place.isEmpty())
+        out += u' ' + place;
+    return out + QStringLiteral(": ") + names.join(QStringLiteral(", "));
 }
 
 }  // namespace
 
-InvalidCharactersError::InvalidCharactersError(QList<char32_t> characters)
-    : AppException(messageFor(characters)), m_characters(std::move(characters)) {}
+InvalidCharactersError::InvalidCharactersError(QList<char32_t> characters, const QString& place)
+    : AppException(messageFor(characters, place)), m_characters(std::move(characters)) {}
 
 char winAnsiByte(char16_t c) {
     if (isLatin1Glyph(c))
@@ -100,6 +102,12 @@ QList<char32_t> invalidCharacters(QStringView text, CharacterSet set) {
         if (!inSet(c, set) && !out.contains(c))
             out.append(c);
     return out;
+}
+
+void requireCharacters(QStringView text, CharacterSet set, const QString& place) {
+    QList<char32_t> bad = invalidCharacters(text, set);
+    if (!bad.isEmpty())
+        throw InvalidCharactersError(std::move(bad), place);
 }
 
 }  // namespace pdf

@@ -17,10 +17,11 @@ enum class CharacterSet : quint8 {
 };
 
 // Raised while a document is laid out, before any byte is written, when a text
-// holds a character outside the document's set.
+// holds a character outside the document's set. `place` says where, when the
+// builder knows ("in the school name").
 class InvalidCharactersError : public AppException {
 public:
-    explicit InvalidCharactersError(QList<char32_t> characters);
+    explicit InvalidCharactersError(QList<char32_t> characters, const QString& place = {});
     // The distinct offending code points, in order of first appearance.
     const QList<char32_t>& characters() const { return m_characters; }
 
@@ -49,5 +50,9 @@ char winAnsiByte(char16_t c);
 
 // The code points of `text` outside `set`, distinct, in order of appearance.
 QList<char32_t> invalidCharacters(QStringView text, CharacterSet set);
+
+// Throws InvalidCharactersError naming `place` when `text` holds a character
+// outside `set`; a builder checks a text this way where its place is known.
+void requireCharacters(QStringView text, CharacterSet set, const QString& place);
 
 }  // namespace pdf

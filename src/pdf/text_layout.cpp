@@ -16,12 +16,14 @@ qsizetype trimmedEnd(const char* b, qsizetype start, qsizetype end) {
 
 class Wrapper {
 public:
-    Wrapper(const EncodedText& text, const TextStyle& style, double maxWidth, int maxLines)
+    Wrapper(const EncodedText& text, const TextStyle& style, double maxWidth, int maxLines,
+            bool ellipsis)
         : m_b(text.bytes.constData()),
           m_widths(FontMetrics::instance()),
           m_style(style),
           m_limit(maxWidth * 1000.0 / style.size + kEpsilon),
-          m_maxLines(maxLines) {}
+          m_maxLines(maxLines),
+          m_ellipsis(ellipsis) {}
 
     // Returns false once the line limit is reached.
     bool paragraph(qsizetype s, qsizetype e) {
@@ -57,8 +59,12 @@ public:
                 w += cw;
             }
             if (!push(lineStart, end)) {
-                if (hasContent(next, e))
-                    cutToEdge(lineStart, e);
+                if (hasContent(next, e)) {
+                    if (m_ellipsis)
+                        cutBeforeEllipsis(lineStart, e);
+                    else
+                        cutToEdge(lineStart, e);
+                }
                 return false;
             }
             i = next;
@@ -66,16 +72,26 @@ public:
         return true;
     }
 
+    // Later paragraphs were left out: the last line ends with the ellipsis.
+    void cutBeforeLaterParagraphs(qsizetype textEnd) {
+        if (!m_ellipsis || lines.empty() || lines.back().ellipsis)
+            return;
+        const TextLine last = lines.back();
+        if (!hasContent(last.start + last.length, textEnd))
+            return;
+        cutBeforeEllipsis(last.start, last.start + last.length);
+    }
+
     std::vector<TextLine> lines;
 
-private:
     bool hasContent(qsizetype from, qsizetype to) const {
         for (qsizetype i = from; i < to; ++i)
-            if (m_b[i] != ' ')
+            if (m_b[i] != ' ' && !isBreak(m_b[i]))
                 return true;
         return false;
     }
 
+private:
     // Appends a line; false when it was the last one allowed.
     bool push(qsizetype start, qsizetype end) {
         end = trimmedEnd(m_b, start, end);
@@ -98,25 +114,48 @@ private:
         push(start, i);
     }
 
+    // Refills the last line with as many characters as fit before "...".
+    void cutBeforeEllipsis(qsizetype start, qsizetype end) {
+        const QByteArrayView dots(kEllipsis);
+        const qint64 dotsWidth = m_widths.units(m_style.font, dots);
+        qint64 w = 0;
+        qsizetype i = start;
+        for (; i < end; ++i) {
+            const int cw = m_widths.charWidth(m_style.font, uchar(m_b[i]));
+            if (w + cw + dotsWidth > m_limit)
+                break;
+            w += cw;
+        }
+        lines.pop_back();
+        push(start, i);
+        lines.back().ellipsis = true;
+        lines.back().width += m_widths.width(m_style.font, m_style.size, dots);
+    }
+
     const char* m_b;
     const FontMetrics& m_widths;
     const TextStyle& m_style;
     double m_limit;
     int m_maxLines;
+    bool m_ellipsis;
 };
 
 }  // namespace
 
 std::vector<TextLine> wrapText(const EncodedText& text, const TextStyle& style, double maxWidth,
-                               int maxLines) {
-    Wrapper w(text, style, maxWidth, maxLines);
+                               int maxLines, bool ellipsis) {
+    Wrapper w(text, style, maxWidth, maxLines, ellipsis);
     const char* b = text.bytes.constData();
     const qsizetype n = text.bytes.size();
     qsizetype start = 0;
     for (;;) {
         qsizetype end = start;
         while (end < n && !isBreak(b[end])) ++end;
-        if (!w.paragraph(start, end) || end == n)
+        if (!w.paragraph(start, end)) {
+            w.cutBeforeLaterParagraphs(n);
+            break;
+        }
+        if (end == n)
             break;
         start = end + ((b[end] == '\r' && end + 1 < n && b[end + 1] == '\n') ? 2 : 1);
     }
@@ -147,7 +186,7 @@ void paintLines(Painter& painter, const EncodedText& text, const TextLine* lines
     const double baselineOffset = (advance - ink) / 2 + double(fm.ascent()) * style.size / 1000.0;
     for (qsizetype k = 0; k < count; ++k) {
         const TextLine& line = lines[k];
-        if (line.length == 0)
+        if (line.length == 0 && !line.ellipsis)
             continue;
         double lx = x;
         if (align == Align::Center)
@@ -161,6 +200,8 @@ void paintLines(Painter& painter, const EncodedText& text, const TextLine* lines
         // A line holding the whole text shares it.
         op.text =
             line.length == text.text.size() ? text.text : text.text.mid(line.start, line.length);
+        if (line.ellipsis)
+            op.text += QLatin1String(kEllipsis);
         op.font = style.font;
         op.fontSize = style.size;
         op.baseline = lineTop + baselineOffset;

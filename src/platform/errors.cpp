@@ -23,3 +23,14 @@ QString errorText(std::exception_ptr e) {
     }
     return QStringLiteral("Unknown error");
 }
+
+QString errorMessage(std::exception_ptr e) {
+    try {
+        if (e)
+            std::rethrow_exception(e);
+    } catch (const AppException& app) {
+        return app.message();
+    } catch (...) {
+    }
+    return errorText(e);
+}

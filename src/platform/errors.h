@@ -24,3 +24,7 @@ private:
 // what() or a generic text.
 QString errorText(std::exception_ptr e);
 QString errorText(const std::exception& e);
+
+// The failure's own message, without the "Exception: " prefix of errorText:
+// what a bar shows after a text of its own ("Failed to export CSV: ").
+QString errorMessage(std::exception_ptr e);

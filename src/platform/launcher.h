@@ -4,7 +4,7 @@
 #include <QUrl>
 
 // Hands links and local files to the system's default handlers. The real one
-// lives in platform/ui (it needs Qt Gui); tests record what would be opened.
+// lives in desktop/ (it needs Qt Gui); tests record what would be opened.
 class Launcher {
 public:
     virtual ~Launcher() = default;

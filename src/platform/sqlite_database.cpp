@@ -17,6 +17,10 @@
 SqlError::SqlError(QString message, int code)
     : m_message(std::move(message)), m_code(code), m_what(m_message.toUtf8()) {}
 
+bool SqlError::diskFull() const noexcept {
+    return (m_code & 0xff) == SQLITE_FULL;
+}
+
 // ---------------------------------------------------------------- session
 
 namespace {
@@ -480,6 +484,14 @@ QFuture<void> SqliteDatabase::close() {
 // Runs on the worker: the whole open sequence as one job.
 void SqliteDatabase::openOnWorker(const OpenOptions& options) {
     SqliteWorker* w = m_worker;
+    // SQLite answers only "unable to open database file" for these.
+    for (const QString& name : QStringList{m_path, m_path + QStringLiteral("-journal")}) {
+        if (QFileInfo(name).isDir()) {
+            throw SqlError(QStringLiteral("A folder is in the way of the database file: ") +
+                               QDir::toNativeSeparators(name),
+                           SQLITE_CANTOPEN);
+        }
+    }
     sqlite3* db = nullptr;
     const int flags =
         (options.readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) |

@@ -23,6 +23,8 @@ public:
     explicit SqlError(QString message, int code = 1);
     const QString& message() const noexcept { return m_message; }
     int code() const noexcept { return m_code; }
+    // The disk (or the file's size limit) is full.
+    bool diskFull() const noexcept;
     const char* what() const noexcept override { return m_what.constData(); }
 
 private:

@@ -2,38 +2,201 @@
 
 #include "platform/sqlite_database.h"
 
-#include <QCoroFuture>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
-namespace sqlite_files {
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstdio>
+#endif
 
-bool hasSqliteHeader(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        throw SqlError(QStringLiteral("cannot read %1: %2")
-                           .arg(QDir::toNativeSeparators(path), f.errorString()));
+namespace sqlite_files {
+namespace {
+
+std::filesystem::path fsPath(const QString& path) {
+#ifdef Q_OS_WIN
+    return std::filesystem::path(QDir::toNativeSeparators(path).toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+QString native(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+bool isDiskFull(const std::error_code& ec) {
+    return ec == std::errc::no_space_on_device || ec == std::errc::file_too_large;
+}
+
+[[noreturn]] void fileFailure(const QString& what, const std::error_code& ec) {
+    throw SqlError(what + QStringLiteral(": ") + QString::fromStdString(ec.message()),
+                   isDiskFull(ec) ? SQLITE_FULL : SQLITE_IOERR);
+}
+
+// The sync makes a rename survive a power cut, not only a crash; where it is not
+// available the rename stands all the same.
+void syncFolderOf(const QString& path) {
+#ifndef Q_OS_WIN
+    const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
     }
-    static const QByteArray header("SQLite format 3\0", 16);
-    return f.read(16) == header;
+#else
+    Q_UNUSED(path);
+#endif
+}
+
+QString suffixPattern() {
+    return QStringLiteral("(-journal|-wal|-shm)?");
+}
+
+QRegularExpression temporaryPattern(const QString& live) {
+    return QRegularExpression(
+        QStringLiteral("^") + QRegularExpression::escape(QFileInfo(live).fileName()) +
+        QStringLiteral("\\.import-[A-Za-z0-9]{6}") + suffixPattern() + QStringLiteral("$"));
+}
+
+// Captures the milliseconds and the optional number of an aside copy's name.
+QRegularExpression asidePattern(const QString& live, bool withCompanions) {
+    return QRegularExpression(QStringLiteral("^") +
+                              QRegularExpression::escape(QFileInfo(live).fileName()) +
+                              QStringLiteral("\\.previous-(\\d+)(?:-(\\d+))?") +
+                              (withCompanions ? suffixPattern() : QString()) + QStringLiteral("$"));
+}
+
+QStringList filesIn(const QString& live) {
+    return QFileInfo(live).absoluteDir().entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+// The text of the first row of a statement that is run to its end.
+QString firstText(sqlite3* db, const char* sql, int& rc) {
+    sqlite3_stmt* stmt = nullptr;
+    rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    QString text;
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            if (text.isNull()) {
+                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+                text = QString::fromUtf8(p ? p : "");
+            }
+        }
+        if (rc == SQLITE_DONE)
+            rc = SQLITE_OK;
+    }
+    sqlite3_finalize(stmt);
+    return text;
+}
+
+}  // namespace
+
+Header readHeader(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw SqlError(QStringLiteral("cannot read %1: %2").arg(native(path), f.errorString()));
+    static const QByteArray magic("SQLite format 3\0", 16);
+    const QByteArray bytes = f.read(20);
+    Header h;
+    h.sqlite = bytes.size() == 20 && bytes.startsWith(magic);
+    // Bytes 18 and 19 are the write and read format versions: 2 means WAL.
+    h.wal = h.sqlite && (bytes.at(18) == 2 || bytes.at(19) == 2);
+    return h;
+}
+
+const QStringList& companionSuffixes() {
+    static const QStringList suffixes = {QStringLiteral("-journal"), QStringLiteral("-wal"),
+                                         QStringLiteral("-shm")};
+    return suffixes;
 }
 
 void replaceFile(const QString& from, const QString& to) {
-    std::error_code ec;
-    std::filesystem::rename(QFile::encodeName(from).toStdString(),
-                            QFile::encodeName(to).toStdString(), ec);
-    if (ec) {
-        throw SqlError(QStringLiteral("cannot move %1 to %2: %3")
-                           .arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to),
-                                QString::fromStdString(ec.message())));
+#ifdef Q_OS_WIN
+    if (!MoveFileExW(reinterpret_cast<LPCWSTR>(native(from).utf16()),
+                     reinterpret_cast<LPCWSTR>(native(to).utf16()),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        fileFailure(QStringLiteral("cannot move %1 to %2").arg(native(from), native(to)),
+                    std::error_code(int(GetLastError()), std::system_category()));
     }
+#else
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+        fileFailure(QStringLiteral("cannot move %1 to %2").arg(native(from), native(to)),
+                    std::error_code(errno, std::generic_category()));
+    }
+#endif
+    syncFolderOf(to);
+}
+
+void copyFile(const QString& from, const QString& to) {
+    std::error_code ec;
+    std::filesystem::copy_file(fsPath(from), fsPath(to),
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec) {
+        QFile::remove(to);
+        fileFailure(QStringLiteral("cannot copy %1 to %2").arg(native(from), native(to)), ec);
+    }
+}
+
+void linkOrCopy(const QString& from, const QString& to) {
+    std::error_code ec;
+    std::filesystem::create_hard_link(fsPath(from), fsPath(to), ec);
+    if (!ec) {
+        syncFolderOf(to);
+        return;
+    }
+    if (QFileInfo::exists(to))
+        fileFailure(QStringLiteral("cannot keep %1 aside").arg(native(from)), ec);
+    copyFile(from, to);
+}
+
+void backupToFile(SqlSession& source, const QString& target) {
+    sqlite3* dest = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(target).constData(), &dest,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_db_config(dest, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+        sqlite3_db_config(dest, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+        if (sqlite3_backup* backup = sqlite3_backup_init(dest, "main", source.handle(), "main")) {
+            // A step that stops early (busy, locked) is a failure even when finish is content.
+            const int step = sqlite3_backup_step(backup, -1);
+            rc = sqlite3_backup_finish(backup);
+            if (rc == SQLITE_OK && step != SQLITE_DONE)
+                rc = step;
+        } else {
+            rc = sqlite3_errcode(dest);
+        }
+    }
+    QString message;
+    if (rc == SQLITE_OK) {
+        // The copied pages carry the source's journal mode; every file of the program
+        // keeps its changes in a rollback journal.
+        const QString mode = firstText(dest, "PRAGMA journal_mode=DELETE", rc);
+        if (rc == SQLITE_OK && mode.compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0) {
+            rc = SQLITE_ERROR;
+            message = QStringLiteral("the copy stays in journal mode ") + mode;
+        }
+    }
+    if (rc != SQLITE_OK && message.isEmpty())
+        message = QString::fromUtf8(dest ? sqlite3_errmsg(dest) : sqlite3_errstr(rc));
+    if (sqlite3_close(dest) != SQLITE_OK && rc == SQLITE_OK) {
+        rc = SQLITE_ERROR;
+        message = QStringLiteral("cannot close ") + native(target);
+    }
+    if (rc != SQLITE_OK)
+        throw SqlError(message, rc);
 }
 
 void backupInto(SqlSession& source, const QString& target) {
@@ -41,29 +204,11 @@ void backupInto(SqlSession& source, const QString& target) {
     QTemporaryFile temp(info.absoluteDir().filePath(info.fileName() + QStringLiteral(".XXXXXX")));
     if (!temp.open()) {
         throw SqlError(QStringLiteral("cannot write to %1: %2")
-                           .arg(QDir::toNativeSeparators(info.absolutePath()), temp.errorString()));
+                           .arg(native(info.absolutePath()), temp.errorString()));
     }
     temp.close();
     const QString tempPath = temp.fileName();
-
-    sqlite3* dest = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(tempPath).constData(), &dest,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc == SQLITE_OK) {
-        sqlite3_backup* backup = sqlite3_backup_init(dest, "main", source.handle(), "main");
-        if (backup) {
-            sqlite3_backup_step(backup, -1);
-            rc = sqlite3_backup_finish(backup);
-        } else {
-            rc = sqlite3_errcode(dest);
-        }
-    }
-    const QString message = QString::fromUtf8(dest ? sqlite3_errmsg(dest) : sqlite3_errstr(rc));
-    if (sqlite3_close(dest) != SQLITE_OK && rc == SQLITE_OK)
-        rc = SQLITE_ERROR;
-    if (rc != SQLITE_OK)
-        throw SqlError(message, rc);
-
+    backupToFile(source, tempPath);
     temp.setAutoRemove(false);
     try {
         replaceFile(tempPath, target);
@@ -73,30 +218,73 @@ void backupInto(SqlSession& source, const QString& target) {
     }
 }
 
-QCoro::Task<> verifyDatabaseFile(QString path, int maxVersion) {
-    OpenOptions options;
-    options.readOnly = true;
-    options.singleInstance = false;
-    SqliteDatabase::Handle db = co_await SqliteDatabase::open(path, std::move(options));
-    std::exception_ptr failure;
-    try {
-        const Rows check = co_await db->rawQuery(QStringLiteral("PRAGMA quick_check"));
-        const QString verdict =
-            check.isEmpty() ? QString() : check.first().valueAt(0).toDisplayString();
-        if (verdict != QLatin1String("ok")) {
-            throw SqlError(QStringLiteral("the file is damaged: ") + verdict, SQLITE_CORRUPT);
-        }
-        const Rows version = co_await db->rawQuery(QStringLiteral("PRAGMA user_version"));
-        if (!version.isEmpty() && version.first().valueAt(0).toInteger() > maxVersion) {
-            throw SqlError(QStringLiteral("This database was created by a newer version of Halcyn"),
-                           SQLITE_CANTOPEN);
-        }
-    } catch (...) {
-        failure = std::current_exception();
+QString createImportTemporary(const QString& live) {
+    QTemporaryFile temp(live + QStringLiteral(".import-XXXXXX"));
+    temp.setAutoRemove(false);
+    if (!temp.open()) {
+        const bool full = temp.error() == QFileDevice::ResourceError;
+        throw SqlError(QStringLiteral("cannot write to %1: %2")
+                           .arg(native(QFileInfo(live).absolutePath()), temp.errorString()),
+                       full ? SQLITE_FULL : SQLITE_CANTOPEN);
     }
-    co_await db->close();
-    if (failure)
-        std::rethrow_exception(failure);
+    const QString name = temp.fileName();
+    temp.close();
+    // A companion left under this name by a crash would be taken for this file's own.
+    for (const QString& suffix : companionSuffixes()) QFile::remove(name + suffix);
+    return name;
+}
+
+QString freeAsideName(const QString& live, qint64 ms) {
+    const QString base = live + QStringLiteral(".previous-") + QString::number(ms);
+    QString name = base;
+    for (int n = 1; QFileInfo::exists(name) || QFileInfo::exists(name + QStringLiteral("-journal"));
+         ++n)
+        name = base + u'-' + QString::number(n);
+    return name;
+}
+
+QStringList asideCopies(const QString& live) {
+    const QRegularExpression pattern = asidePattern(live, false);
+    struct Found {
+        qint64 ms, n;
+        QString path;
+    };
+    QList<Found> found;
+    const QDir dir = QFileInfo(live).absoluteDir();
+    for (const QString& name : filesIn(live)) {
+        const QRegularExpressionMatch m = pattern.match(name);
+        if (m.hasMatch())
+            found.append(
+                {m.captured(1).toLongLong(), m.captured(2).toLongLong(), dir.filePath(name)});
+    }
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        return a.ms != b.ms ? a.ms > b.ms : a.n > b.n;
+    });
+    QStringList paths;
+    for (const Found& f : found) paths.append(f.path);
+    return paths;
+}
+
+QStringList importLeftovers(const QString& live) {
+    const QRegularExpression temporary = temporaryPattern(live);
+    const QRegularExpression aside = asidePattern(live, true);
+    const QDir dir = QFileInfo(live).absoluteDir();
+    QStringList paths;
+    for (const QString& name : filesIn(live)) {
+        if (temporary.match(name).hasMatch() || aside.match(name).hasMatch())
+            paths.append(dir.filePath(name));
+    }
+    return paths;
+}
+
+bool removeWithCompanions(const QString& path) {
+    bool removed = true;
+    for (const QString& suffix : QStringList{QString()} + companionSuffixes()) {
+        const QString name = path + suffix;
+        if (QFileInfo::exists(name) && !QFile::remove(name))
+            removed = false;
+    }
+    return removed;
 }
 
 bool sameFile(const QString& a, const QString& b) {

@@ -1,7 +1,7 @@
 #include "providers/settings_provider.h"
 
 #include "database/database_helper.h"
-#include "database/schema.h"
+#include "database/incoming_database.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/file_dialogs.h"
@@ -10,11 +10,8 @@
 #include "platform/system_theme.h"
 
 #include <QCoroFuture>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <QPointer>
 #include <QTimer>
-#include <QtConcurrent>
 
 namespace {
 
@@ -54,59 +51,16 @@ QString readText(const QString& key, const QVariant& v) {
     return v.toString();
 }
 
-// The companions SQLite may keep beside a database file.
-const QStringList kCompanions = {QStringLiteral("-journal"), QStringLiteral("-wal"),
-                                 QStringLiteral("-shm")};
-
-// Moves the database file and its companions that exist to the same names under
-// `asideBase`; returns the moves done, so they can be undone.
-QList<std::pair<QString, QString>> moveAside(const QString& file, const QString& asideBase) {
-    QList<std::pair<QString, QString>> moved;
+// The import's failure, in words a user can act on.
+QString importFailure() {
     try {
-        for (const QString& suffix : QStringList{QString()} + kCompanions) {
-            if (!QFileInfo::exists(file + suffix))
-                continue;
-            sqlite_files::replaceFile(file + suffix, asideBase + suffix);
-            moved.append({file + suffix, asideBase + suffix});
-        }
-    } catch (...) {
-        for (const auto& [from, to] : moved) sqlite_files::replaceFile(to, from);
         throw;
+    } catch (const SqlError& e) {
+        if (e.diskFull())
+            return QStringLiteral("Not enough disk space to import the database");
+    } catch (...) {
     }
-    return moved;
-}
-
-void removeFile(const QString& path) {
-    if (QFileInfo::exists(path) && !QFile::remove(path))
-        throw SqlError(QStringLiteral("cannot remove ") + QDir::toNativeSeparators(path));
-}
-
-// Copies the picked file to `incoming` beside the database.
-void copyIncoming(const QString& picked, const QString& incoming) {
-    if (!sqlite_files::hasSqliteHeader(picked))
-        throw SqlError(QStringLiteral("the chosen file is not a SQLite database"));
-    removeFile(incoming);
-    QFile source(picked);
-    if (!source.copy(incoming)) {
-        throw SqlError(QStringLiteral("cannot copy %1: %2")
-                           .arg(QDir::toNativeSeparators(picked), source.errorString()));
-    }
-}
-
-// Runs the copy off the UI thread. QtConcurrent hands on only QException failures, so the
-// message comes back as the result (empty on success).
-QCoro::Task<> copyIncomingOffThread(QString picked, QString incoming) {
-    QFuture<QString> job = QtConcurrent::run([picked, incoming] {
-        try {
-            copyIncoming(picked, incoming);
-            return QString();
-        } catch (...) {
-            return errorText(std::current_exception());
-        }
-    });
-    const QString message = co_await job;
-    if (!message.isEmpty())
-        throw SqlError(message);
+    return errorText(std::current_exception());
 }
 
 }  // namespace
@@ -252,18 +206,25 @@ QCoro::Task<> SettingsProvider::copyDatabaseTo(QString target) {
 }
 
 QCoro::Task<bool> SettingsProvider::importDatabase() {
+    QPointer self(this);
     setLoading(true);
     bool replaced = false;
     try {
         const auto picked =
             co_await m_dialogs.openFile(QStringLiteral("Import Database"), QStringLiteral("db"));
+        if (!self)
+            co_return false;
         if (picked) {
             co_await replaceDatabaseWith(*picked);
+            if (!self)
+                co_return false;
             setError(std::nullopt);
             replaced = true;
         }
     } catch (...) {
-        setError(failure(QStringLiteral("Failed to import database: ")));
+        if (!self)
+            co_return false;
+        setError(QStringLiteral("Failed to import database: ") + importFailure());
     }
     setLoading(false);
     co_return replaced;
@@ -277,49 +238,6 @@ QCoro::Task<> SettingsProvider::replaceDatabaseWith(QString picked) {
     }
     if (sqlite_files::sameFile(picked, live))
         throw SqlError(QStringLiteral("the chosen file is the open database"));
-
-    // The copy is checked, not the picked file, so what is checked is what gets used.
-    const QString incoming = live + QStringLiteral(".import");
-    co_await copyIncomingOffThread(picked, incoming);
-    try {
-        co_await sqlite_files::verifyDatabaseFile(incoming, schema::kVersion);
-    } catch (...) {
-        QFile::remove(incoming);
-        throw;
-    }
-
-    co_await m_database.closeDatabase();
-    const QString aside =
-        live + QStringLiteral(".previous-") + QString::number(Clock::now().toMSecsSinceEpoch());
-    QList<std::pair<QString, QString>> moved;
-    std::exception_ptr failed;
-    try {
-        moved = moveAside(live, aside);
-        sqlite_files::replaceFile(incoming, live);
-        // Opens, upgrades and repairs the new file as every open does.
-        const DatabaseHelper::Handle db = co_await m_database.database();
-        if (!sqlite_files::sameFile(db->path(), live))
-            throw SqlError(QStringLiteral("the database opened at another place"));
-    } catch (...) {
-        failed = std::current_exception();
-    }
-    if (!failed) {
-        for (const auto& entry : moved) QFile::remove(entry.second);
-        co_return;
-    }
-
-    // Put the old file back and open it again.
-    co_await m_database.closeDatabase();
-    QFile::remove(incoming);
-    if (!moved.isEmpty()) {
-        for (const QString& suffix : QStringList{QString()} + kCompanions)
-            QFile::remove(live + suffix);
-        for (const auto& [original, kept] : moved) sqlite_files::replaceFile(kept, original);
-    }
-    try {
-        co_await m_database.database();
-    } catch (...) {
-        // Stays closed; the next use of the database tries again.
-    }
-    std::rethrow_exception(failed);
+    const QString incoming = co_await incoming_database::prepare(picked, live);
+    co_await m_database.replaceDatabase(incoming);
 }

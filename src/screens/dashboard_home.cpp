@@ -9,7 +9,7 @@
 #include "fluent/theme.h"
 #include "models/number_format.h"
 #include "platform/clock.h"
-#include "utilities/dashboard_figures.h"
+#include "services/dashboard_figures.h"
 
 #include <QChart>
 #include <QChartView>
@@ -52,7 +52,7 @@ bool titleFits(const QString& title, double share, const QFont& font) {
     return QFontMetricsF(font).horizontalAdvance(title) + 4.0 <= arc;
 }
 
-const QColor kSecondaryGrey = QColor::fromRgba(0xFF979593);
+const QColor kSecondaryGrey = fluent::AccentColors::grey();
 
 QColor colorOf(Tone tone) {
     using fluent::AccentColors;
@@ -72,7 +72,7 @@ QColor colorOf(Tone tone) {
         case Tone::Grey:
             break;
     }
-    return QColor::fromRgba(0xFF323130);
+    return AccentColors::neutralGrey();
 }
 
 // A card with its title on the first line.

@@ -1,5 +1,6 @@
 #include "screens/educational_quotes_widget.h"
 
+#include "fluent/accent_colors.h"
 #include "fluent/card.h"
 #include "fluent/fade_panel.h"
 #include "fluent/fluent_icon.h"
@@ -12,8 +13,9 @@
 namespace {
 // The grey of the quote's icon and author; on a dark card a light grey stays readable.
 QColor quoteGrey() {
-    return fluent::Theme::instance().isDark() ? QColor::fromRgba(0xFFE0E0E0)
-                                              : QColor::fromRgba(0xFF323130);
+    using fluent::AccentColors;
+    return fluent::Theme::instance().isDark() ? AccentColors::paleGrey()
+                                              : AccentColors::neutralGrey();
 }
 }  // namespace
 

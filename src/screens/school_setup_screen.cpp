@@ -2,6 +2,7 @@
 
 #include "app/app_context.h"
 #include "components/school_fields.h"
+#include "fluent/accent_colors.h"
 #include "fluent/button.h"
 #include "fluent/card.h"
 #include "fluent/content_dialog.h"
@@ -51,7 +52,8 @@ SchoolSetupScreen::SchoolSetupScreen(AppContext& context, QWidget* parent)
     m_divider = new QFrame(this);
     m_divider->setObjectName(QStringLiteral("setupDivider"));
     m_divider->setFixedWidth(1);
-    m_divider->setStyleSheet(QStringLiteral("background: #C8C6C4;"));
+    m_divider->setStyleSheet(
+        QStringLiteral("background: %1;").arg(fluent::css(fluent::AccentColors::borderGrey())));
     row->addWidget(m_divider, 0, Qt::AlignTop);
     row->addSpacing(32);
     const Timings& t = context.timings();

@@ -5,6 +5,7 @@
 #include "components/school_fields.h"
 #include "components/text_views.h"
 #include "components/tutorials_dialog.h"
+#include "fluent/accent_colors.h"
 #include "fluent/button.h"
 #include "fluent/card.h"
 #include "fluent/combo_box.h"
@@ -46,8 +47,8 @@
 
 namespace {
 
-const QColor kGrey = QColor::fromRgba(0xFF979593);
-const QColor kSwatchBorder = QColor::fromRgba(0xFFC8C6C4);
+const QColor kGrey = fluent::AccentColors::grey();
+const QColor kSwatchBorder = fluent::AccentColors::borderGrey();
 
 constexpr int kSwatchSide = 28;
 constexpr int kSwatchGap = 4;

@@ -1,27 +1,13 @@
 #include "screens/student_details_view.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 #include "app/app_context.h"
-#include "components/avatar.h"
 #include "components/info_card.h"
-#include "components/photo_dialog.h"
-#include "fluent/card.h"
-#include "fluent/theme.h"
+#include "components/person_header.h"
 #include "models/number_format.h"
-#include "platform/async.h"
-#include "utilities/custom_theme.h"
 
 namespace {
-
-QLabel* plain(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
 
 bool isSet(const std::optional<QString>& v) {
     return v && !v->isEmpty();
@@ -76,56 +62,15 @@ void StudentDetailsView::build() {
         return;
     }
 
-    // Header: photo, name, id and the class chip.
-    auto* headerHolder = new QWidget(m_body);
-    auto* headerOuter = new QVBoxLayout(headerHolder);
-    headerOuter->setContentsMargins(12, 12, 12, 12);
-    auto* header = new fluent::Card(headerHolder);
-    header->setObjectName(QStringLiteral("detailsHeader"));
-    header->setPadding(16);
-    headerOuter->addWidget(header);
-    auto* headerRow = new QHBoxLayout();
-    headerRow->setSpacing(16);
-    m_avatar = new Avatar(m_context.images(), 80, header);
-    m_avatar->setObjectName(QStringLiteral("detailsAvatar"));
-    m_avatar->setLook({.background = AppColors::getSecondaryCardColor(this),
-                       .border = QColor::fromRgba(0xFFC8C6C4),
-                       .borderWidth = 2});
-    m_avatar->setShadow(true);
-    m_avatar->setBadgeShown(true);
-    m_avatar->setClickable(true);
-    m_avatar->setPhotoPath(s->photoPath);
-    connect(m_avatar, &Avatar::clicked, this, &StudentDetailsView::showPhoto);
-    headerRow->addWidget(m_avatar, 0, Qt::AlignVCenter);
-    auto* who = new QVBoxLayout();
-    who->setSpacing(4);
-    auto* name = plain(s->name, header);
-    name->setObjectName(QStringLiteral("detailsName"));
-    fluent::setTextStyle(name, 18, 600);
-    who->addWidget(name);
-    auto* id = plain(QStringLiteral("ID: ") + s->studentId.value_or(QStringLiteral("N/A")), header);
-    id->setObjectName(QStringLiteral("detailsId"));
-    fluent::setTextStyle(id, 13);
-    QPalette grey = id->palette();
-    grey.setColor(QPalette::WindowText, AppColors::getSecondaryTextColor(this));
-    id->setPalette(grey);
-    who->addWidget(id);
-    auto* chip = plain(QStringLiteral("Class ") + s->className + u'-' + s->section +
-                           QStringLiteral(" \u2022 Roll ") + s->rollNumber,
-                       header);
-    chip->setObjectName(QStringLiteral("classChip"));
-    chip->setWordWrap(false);
-    fluent::setTextStyle(chip, 12, 500);
-    chip->setStyleSheet(
-        QStringLiteral(
-            "QLabel#classChip { background: rgba(0, 120, 212, 26); border: 1px solid rgba(0, 120, "
-            "212, 110); border-radius: 10px; padding: 2px 8px; color: %1; }")
-            .arg(fluent::Theme::instance().isDark() ? QStringLiteral("#60CDFF")
-                                                    : QStringLiteral("#005A9E")));
-    who->addWidget(chip, 0, Qt::AlignLeft);
-    headerRow->addLayout(who, 1);
-    header->layout()->addLayout(headerRow);
-    column->addWidget(headerHolder);
+    auto* header = new PersonHeader(m_context.images(), ChipColors::blue(), m_body);
+    header->chip()->setObjectName(QStringLiteral("classChip"));
+    header->setPerson(s->photoPath, s->name,
+                      QStringLiteral("ID: ") + s->studentId.value_or(QStringLiteral("N/A")),
+                      QStringLiteral("Class ") + s->className + u'-' + s->section +
+                          QStringLiteral(" \u2022 Roll ") + s->rollNumber,
+                      s->name + QStringLiteral(" Photo"));
+    m_avatar = header->avatar();
+    column->addWidget(header);
 
     auto* academic = new InfoCard(QStringLiteral("Academic Information"),
                                   QStringLiteral("hat_graduation_24_regular"), m_body);
@@ -183,11 +128,4 @@ void StudentDetailsView::build() {
     column->addStretch();
     // Replaces (and deletes) the previous body.
     setWidget(m_body);
-}
-
-void StudentDetailsView::showPhoto() {
-    const QString title =
-        m_student ? m_student->name + QStringLiteral(" Photo") : QStringLiteral("Student Photo");
-    detach(PhotoDialog::show(m_context.images(), this, title,
-                             m_student ? m_student->photoPath : std::nullopt));
 }

@@ -32,7 +32,6 @@ public:
 
 private:
     void build();
-    void showPhoto();
 
     AppContext& m_context;
     StudentPtr m_student;

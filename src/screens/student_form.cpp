@@ -11,18 +11,18 @@
 #include "app/app_context.h"
 #include "components/avatar.h"
 #include "components/image_cache.h"
+#include "components/photo_picker.h"
 #include "fluent/auto_suggest_box.h"
 #include "fluent/button.h"
 #include "fluent/combo_box.h"
-#include "fluent/content_dialog.h"
 #include "fluent/info_bar.h"
 #include "fluent/text_box.h"
 #include "fluent/theme.h"
 #include "models/number_format.h"
+#include "models/roll_number.h"
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
-#include "platform/file_dialogs.h"
 #include "screens/quick_class_dialog.h"
 #include "screens/quick_parent_form.h"
 #include "screens/student_details_view.h"
@@ -45,17 +45,6 @@ std::optional<QString> trimmedOrNone(const QString& text) {
 
 QString feeText(const std::optional<double>& fee) {
     return fee ? number_format::shortest(*fee) : QString();
-}
-
-// A roll number that is a plain whole number, such as "7" or " 012 ".
-std::optional<qint64> numericRoll(const QString& roll) {
-    const QString t = roll.trimmed();
-    if (t.isEmpty() || t.size() > 18)
-        return std::nullopt;
-    for (QChar c : t)
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-    return t.toLongLong();
 }
 
 // Whether a fee text asks for its remarks box: a number other than the reference.
@@ -162,28 +151,8 @@ void StudentForm::buildForm(QWidget* body) {
 
     // Photo.
     auto* photoRow = new QHBoxLayout();
-    photoRow->setSpacing(16);
-    m_photo = new Avatar(m_context.images(), 80, body);
-    m_photo->setObjectName(QStringLiteral("photoFrame"));
-    m_photo->setLook({.shape = AvatarLook::Shape::RoundedSquare,
-                      .cornerRadius = 8,
-                      .border = AppColors::getBorderColor(),
-                      .borderWidth = 1,
-                      .iconScale = 0.55});
+    m_photo = new PhotoPicker(m_context.fileDialogs(), m_context.images(), body);
     photoRow->addWidget(m_photo);
-    m_choosePhoto =
-        new fluent::Button(QStringLiteral("image"), QStringLiteral("Choose Photo"), body);
-    m_choosePhoto->setObjectName(QStringLiteral("choosePhoto"));
-    connect(m_choosePhoto, &QAbstractButton::clicked, this, [this] { detach(pickPhoto()); });
-    m_removePhoto = new fluent::Button(QStringLiteral("delete"), QStringLiteral("Remove"), body);
-    m_removePhoto->setObjectName(QStringLiteral("removePhoto"));
-    connect(m_removePhoto, &QAbstractButton::clicked, this, [this] {
-        m_selectedPhotoPath.reset();
-        refreshPhoto();
-    });
-    photoRow->addWidget(m_choosePhoto, 0, Qt::AlignVCenter);
-    photoRow->addWidget(m_removePhoto, 0, Qt::AlignVCenter);
-    photoRow->addStretch();
     form->addWidget(labelled(QStringLiteral("Student Photo"), photoRow, body));
 
     // Student id and roll number.
@@ -431,7 +400,7 @@ void StudentForm::fill(const StudentPtr& s) {
     m_feeRemarks->setText(s ? s->feeRemarks.value_or(QString()) : QString());
     m_selectedGender = s ? s->gender : std::nullopt;
     m_genderBox->setValue(m_selectedGender ? QVariant(*m_selectedGender) : QVariant());
-    m_selectedPhotoPath = s ? s->photoPath : std::nullopt;
+    m_photo->setPath(s ? s->photoPath : std::nullopt);
     m_referenceRegistrationFee = s ? s->registrationFee : std::nullopt;
     m_referenceMonthlyFee = s ? s->monthlyFee : std::nullopt;
     m_showRegistrationRemarks = s && isSet(s->registrationRemarks);
@@ -478,7 +447,6 @@ void StudentForm::fill(const StudentPtr& s) {
     m_photosAsked.clear();
     m_filling = false;
 
-    refreshPhoto();
     refreshClassBox();
     refreshParentBoxEnd();
     refreshSuggestions();
@@ -522,7 +490,7 @@ QString StudentForm::rollNumberPreview() const {
     for (const StudentPtr& s : m_context.studentProvider().students()) {
         if (s->className != className || s->section != section)
             continue;
-        if (const std::optional<qint64> n = numericRoll(s->rollNumber))
+        if (const std::optional<qint64> n = roll_number::digitsOnly(s->rollNumber))
             largest = std::max(largest, *n);
     }
     return QString::number(largest + 1);
@@ -701,11 +669,6 @@ void StudentForm::setQuickParentShown(bool shown) {
     m_quickParentHolder->setVisible(shown);
 }
 
-void StudentForm::refreshPhoto() {
-    m_photo->setPhotoPath(m_selectedPhotoPath);
-    m_removePhoto->setVisible(m_selectedPhotoPath.has_value());
-}
-
 void StudentForm::showQuickAddClassDialog() {
     auto* dialog = new QuickClassDialog(m_context, this);
     connect(dialog, &QuickClassDialog::classAdded, this, [this](const ClassModel& added) {
@@ -734,28 +697,6 @@ void StudentForm::scheduleRefresh() {
                 m_details->redraw();
         },
         Qt::QueuedConnection);
-}
-
-QCoro::Task<> StudentForm::pickPhoto() {
-    QPointer self(this);
-    std::optional<QString> path;
-    std::optional<QString> failure;
-    try {
-        path = co_await m_context.fileDialogs().openImage(QStringLiteral("Choose Photo"));
-    } catch (...) {
-        failure = errorText(std::current_exception());
-    }
-    if (!self)
-        co_return;
-    if (failure) {
-        co_await fluent::ContentDialog::inform(this, QStringLiteral("Error"),
-                                               QStringLiteral("Failed to pick image: ") + *failure);
-        co_return;
-    }
-    if (!path)
-        co_return;
-    m_selectedPhotoPath = path;
-    refreshPhoto();
 }
 
 QCoro::Task<> StudentForm::saveStudent() {
@@ -810,7 +751,7 @@ QCoro::Task<> StudentForm::saveStudent() {
         record.section = m_sectionText.trimmed();
         record.rollNumber = editing ? m_student->rollNumber : rollNumberPreview();
         record.gender = m_selectedGender;
-        record.photoPath = m_selectedPhotoPath;
+        record.photoPath = m_photo->path();
         record.registrationFee = number_format::amountValue(m_registrationFee->text());
         record.monthlyFee = number_format::amountValue(m_monthlyFee->text());
         record.registrationRemarks = trimmedOrNone(m_registrationRemarks->text());
@@ -860,4 +801,8 @@ QCoro::Task<> StudentForm::saveStudent() {
 
 QuickParentForm* StudentForm::quickParentForm() const {
     return m_quickParent.data();
+}
+
+const std::optional<QString>& StudentForm::selectedPhotoPath() const {
+    return m_photo->path();
 }

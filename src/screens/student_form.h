@@ -13,7 +13,7 @@
 #include <optional>
 
 class AppContext;
-class Avatar;
+class PhotoPicker;
 class QLabel;
 class QStackedWidget;
 class QuickParentForm;
@@ -51,7 +51,7 @@ public:
     QString rollNumberPreview() const;
     const std::optional<ClassModel>& selectedClass() const { return m_selectedClass; }
     const ParentPtr& selectedParent() const { return m_selectedParent; }
-    const std::optional<QString>& selectedPhotoPath() const { return m_selectedPhotoPath; }
+    const std::optional<QString>& selectedPhotoPath() const;
     bool isRegistrationRemarksShown() const { return m_showRegistrationRemarks; }
     bool isFeeRemarksShown() const { return m_showFeeRemarks; }
     bool isSaving() const { return m_saving; }
@@ -84,11 +84,9 @@ private:
     void refreshParentBoxEnd();
     void setQuickParentShown(bool shown);
     void refreshRollNumber();
-    void refreshPhoto();
     void showQuickAddClassDialog();
     void scheduleRefresh();
 
-    QCoro::Task<> pickPhoto();
     QCoro::Task<> saveStudent();
     QCoro::Task<> drawStudentId(int generation);
 
@@ -106,7 +104,6 @@ private:
     QString m_classText;
     QString m_sectionText;
     std::optional<QString> m_selectedGender;
-    std::optional<QString> m_selectedPhotoPath;
     std::optional<QString> m_formStudentId;
     ParentPtr m_selectedParent;
     // A stored parent link whose parent the store does not hold: kept on save
@@ -128,9 +125,7 @@ private:
     fluent::IconButton* m_close;
     QStackedWidget* m_stack;
     StudentDetailsView* m_details;
-    Avatar* m_photo;
-    fluent::Button* m_choosePhoto;
-    fluent::Button* m_removePhoto;
+    PhotoPicker* m_photo;
     fluent::TextBox* m_studentIdBox;
     fluent::TextBox* m_rollBox;
     fluent::TextFormBox* m_name;

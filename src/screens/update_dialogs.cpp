@@ -19,7 +19,7 @@ namespace {
 using fluent::AccentColors;
 
 // The neutral grey of the release notes box.
-const QColor kNeutral = QColor::fromRgba(0xFF323130);
+const QColor kNeutral = AccentColors::neutralGrey();
 
 fluent::Card* tintedBox(const QColor& color, double fillOpacity, double borderOpacity, int radius,
                         QWidget* parent) {
@@ -81,6 +81,10 @@ public:
 }  // namespace
 
 UpdateDialogs::UpdateDialogs(QWidget* anchor) : m_window(anchor ? anchor->window() : nullptr) {}
+
+std::shared_ptr<UpdateUi> UpdateDialogs::create(QWidget* anchor) {
+    return std::make_shared<UpdateDialogs>(anchor);
+}
 
 QWidget* UpdateDialogs::dialogParent() const {
     if (!m_window)

@@ -18,6 +18,8 @@ class ContentDialog;
 class UpdateDialogs : public UpdateUi {
 public:
     explicit UpdateDialogs(QWidget* anchor);
+    // The program's update dialogs as its context asks for them.
+    static std::shared_ptr<UpdateUi> create(QWidget* anchor);
 
     std::unique_ptr<ClosableView> showChecking() override;
     QCoro::Task<> showUpToDate() override;

@@ -1,9 +1,12 @@
 #include "utilities/custom_theme.h"
 
-namespace {
-// The settings store's default, so a view drawn before the settings load has an accent.
-QColor g_primaryColor = QColor::fromRgba(0xFF464EB8);
+#include "fluent/accent_colors.h"
+#include "providers/settings_provider.h"
 
+// A view drawn before the settings load already has the settings' accent.
+static_assert(fluent::AccentColors::kInitialAccent == SettingsProvider::defaultPrimaryColor);
+
+namespace {
 bool isDark(const QWidget*) {
     return fluent::Theme::instance().isDark();
 }
@@ -13,36 +16,23 @@ QColor argb(quint32 v) {
 }  // namespace
 
 QColor primaryColor() {
-    return g_primaryColor;
+    return fluent::Theme::instance().accent();
 }
 
 void setPrimaryColor(const QColor& color) {
-    if (color.rgba() == g_primaryColor.rgba())
-        return;
-    g_primaryColor = color;
-    fluent::Theme::instance().notifyAccentChanged();
+    fluent::Theme::instance().setAccent(color);
 }
 
 fluent::ThemeData getCurrentTheme(const QString& fontFamily, bool isDark) {
     using fluent::withOpacity;
-    const QColor p = g_primaryColor;
+    const QColor p = primaryColor();
     fluent::ThemeData t;
     t.accent = {withOpacity(p, 0.3), withOpacity(p, 0.5), withOpacity(p, 0.7), p,
                 withOpacity(p, 0.8), withOpacity(p, 0.6), withOpacity(p, 0.4)};
     t.brightness = isDark ? fluent::Brightness::Dark : fluent::Brightness::Light;
-    // Read at draw time, so an accent change shows before the theme is rebuilt; a disabled
-    // filled button keeps the full accent.
-    t.filledButtonBackground = [](fluent::ButtonStates s) {
-        const QColor a = primaryColor();
-        if (s & fluent::ButtonState::Pressed)
-            return withOpacity(a, 0.8);
-        if (s & fluent::ButtonState::Hovered)
-            return withOpacity(a, 0.9);
-        return a;
-    };
-    t.filledButtonForeground = [](fluent::ButtonStates) {
-        return QColor(Qt::white);
-    };
+    // The kit paints filled buttons from the accent at draw time, so an accent change shows
+    // before the theme is rebuilt.
+    t.filledButtonKeepsAccentWhenDisabled = true;
     if (isDark) {
         t.scaffoldBackgroundColor = argb(0xFF1E1E1E);
         t.cardColor = argb(0xFF2D2D2D);

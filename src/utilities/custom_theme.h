@@ -7,8 +7,8 @@
 
 class QWidget;
 
-// The accent colour of the window. Readers take it when they draw; setting it asks the
-// accent-painted widgets to repaint.
+// The accent colour of the window, which the kit's theme holds. Readers take it when they
+// draw; setting it asks the accent-painted widgets to repaint.
 QColor primaryColor();
 void setPrimaryColor(const QColor& color);
 

@@ -177,4 +177,40 @@ TEST_F(StartUpTest, AThemeChangeKeepsTheShownPageAndItsText) {
     EXPECT_EQ(name->text(), "Green Val");
 }
 
+TEST_F(StartUpTest, EachSettingsChangeRestylesTheWindowOnce) {
+    struct Case {
+        const char* name;
+        quint32 accent;
+        const char* mode;
+        int restyles, announcements;
+    };
+    const Case cases[] = {
+        {"another accent", 0xFF059669, "Light", 1, 1},
+        {"the same accent", 0xFF059669, "Light", 0, 0},
+        {"dark mode", 0xFF059669, "Dark", 1, 0},
+        {"back to the first accent", SettingsProvider::defaultPrimaryColor, "Dark", 1, 1},
+    };
+    startRecording();
+    ASSERT_TRUE(waitForView(View::Setup));
+    SettingsProvider& settings = context->settingsProvider();
+    await(settings.setThemeMode("Light"));
+    waitForQuiet();
+    fluent::Theme& kit = fluent::Theme::instance();
+    for (const Case& c : cases) {
+        int restyles = 0;
+        int announcements = 0;
+        const auto a = QObject::connect(&kit, &fluent::Theme::changed, [&] { ++restyles; });
+        const auto b =
+            QObject::connect(&kit, &fluent::Theme::accentChanged, [&] { ++announcements; });
+        await(settings.setPrimaryColor(c.accent));
+        await(settings.setThemeMode(QString::fromLatin1(c.mode)));
+        waitForQuiet();
+        QObject::disconnect(a);
+        QObject::disconnect(b);
+        EXPECT_EQ(restyles, c.restyles) << c.name;
+        EXPECT_EQ(announcements, c.announcements) << c.name;
+        EXPECT_EQ(kit.accent().rgba(), c.accent) << c.name;
+    }
+}
+
 }  // namespace

@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QSignalSpy>
 
+#include "desktop/desktop_system_theme.h"
 #include "fluent/fade_panel.h"
 #include "fluent/theme.h"
-#include "platform/ui/desktop_system_theme.h"
 #include "support/fake_system_theme.h"
 #include "support/test_env.h"
 #include "utilities/custom_theme.h"

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFontDatabase>
 
+#include <functional>
+
 #include "fluent/theme.h"
 #include "utilities/custom_theme.h"
 #include "utilities/parent_colors.h"
@@ -103,7 +105,8 @@ TEST_F(ThemeColorsTest, EmbeddedFontsAreAvailable) {
 }
 
 TEST_F(ThemeColorsTest, FilledButtonColoursPerStateReadTheGlobalAtDrawTime) {
-    const fluent::ThemeData theme = getCurrentTheme(QStringLiteral("Geist"), false);
+    // The theme SetUp applied.
+    const fluent::Theme& theme = fluent::Theme::instance();
     struct Case {
         ButtonStates states;
         int alpha;
@@ -120,10 +123,10 @@ TEST_F(ThemeColorsTest, FilledButtonColoursPerStateReadTheGlobalAtDrawTime) {
     for (quint32 primary : {kDefaultAccent, 0xFF107C10u}) {
         setPrimaryColor(QColor::fromRgba(primary));
         for (const Case& c : cases) {
-            const QColor bg = theme.filledButtonBackground(c.states);
+            const QColor bg = theme.filledBackground(c.states);
             EXPECT_EQ(bg.alpha(), c.alpha) << int(c.states);
             EXPECT_EQ(bg.rgb() & 0xFFFFFF, primary & 0xFFFFFF) << int(c.states);
-            EXPECT_EQ(theme.filledButtonForeground(c.states).rgba(), 0xFFFFFFFFu);
+            EXPECT_EQ(theme.filledForeground(c.states).rgba(), 0xFFFFFFFFu);
         }
     }
 }
@@ -170,6 +173,54 @@ TEST_F(ThemeColorsTest, PrimaryColorStartsAsTheDefaultAndSignalsChanges) {
     EXPECT_EQ(primaryColor().rgba(), 0xFF2563EBu);
     EXPECT_EQ(signalled, 1);
     QObject::disconnect(link);
+}
+
+TEST_F(ThemeColorsTest, OneAccentChangeIsAnnouncedOnceAndRestylesOnlyWithATheme) {
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        int restyles, announcements;
+        quint32 accentAfter;
+    };
+    const auto applyWithAccent = [](quint32 argb) {
+        fluent::ThemeData t = getCurrentTheme(QStringLiteral("Geist"), false);
+        t.accent.normal = QColor::fromRgba(argb);
+        fluent::Theme::instance().apply(t);
+    };
+    const Case cases[] = {
+        {"set ahead of its theme",
+         [] {
+             setPrimaryColor(QColor::fromRgba(0xFF2563EB));
+             applyTheme(false);
+         },
+         1, 1, 0xFF2563EB},
+        {"brought by a theme", [&] { applyWithAccent(0xFF2563EB); }, 1, 1, 0xFF2563EB},
+        {"the same accent again",
+         [] {
+             setPrimaryColor(QColor::fromRgba(kDefaultAccent));
+             applyTheme(false);
+         },
+         1, 0, kDefaultAccent},
+        {"set without a theme", [] { setPrimaryColor(QColor::fromRgba(0xFF2563EB)); }, 0, 1,
+         0xFF2563EB},
+        {"another brightness", [] { applyTheme(true); }, 1, 0, kDefaultAccent},
+    };
+    fluent::Theme& kit = fluent::Theme::instance();
+    for (const Case& c : cases) {
+        SetUp();
+        int restyles = 0;
+        int announcements = 0;
+        const auto a = QObject::connect(&kit, &fluent::Theme::changed, [&] { ++restyles; });
+        const auto b =
+            QObject::connect(&kit, &fluent::Theme::accentChanged, [&] { ++announcements; });
+        c.change();
+        QObject::disconnect(a);
+        QObject::disconnect(b);
+        EXPECT_EQ(restyles, c.restyles) << c.name;
+        EXPECT_EQ(announcements, c.announcements) << c.name;
+        EXPECT_EQ(primaryColor().rgba(), c.accentAfter) << c.name;
+        EXPECT_EQ(kit.accent().rgba(), c.accentAfter) << c.name;
+    }
 }
 
 TEST(ParentColorsTest, PaletteInOrder) {

@@ -112,6 +112,51 @@ TEST(TextLayoutTest, LineLimitCutsTheLastLineAtTheEdge) {
     }
 }
 
+// With an ellipsis, a cut ends in "..." within the width, whether the rest lies in the
+// same paragraph or a later one, and holds as much as fits before it; text that
+// fits keeps no full stops.
+TEST(TextLayoutTest, AnEllipsisMarksWhereTheLineLimitCut) {
+    struct Case {
+        const char* text;
+        int limit;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"Muhammad Abdullah Khan Niazi of Mianwali", 1, true},
+        {"Muhammad Abdullah Khan Niazi of Mianwali", 2, true},
+        {"Muhammad Abdullah Khan Niazi of Mianwali", 4, false},
+        {"First line\nsecond paragraph", 1, true},
+        {"First line\n\n", 1, false},
+    };
+    const double width = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromLatin1(c.text);
+        const auto ops = linesIn(Text(text, kStyle).maxLines(c.limit).ellipsis(), width);
+        ASSERT_FALSE(ops.empty());
+        EXPECT_LE(int(ops.size()), c.limit);
+        for (const DrawOp& op : ops) {
+            EXPECT_LE(widthOf(op.text), width + 1e-6) << op.text.toStdString();
+            EXPECT_NEAR(op.rect.width(), widthOf(op.text), 1e-6);
+        }
+        QString shown = textsOf(ops).join(QLatin1Char(' '));
+        EXPECT_EQ(shown.endsWith(QStringLiteral("...")), c.cut) << shown.toStdString();
+        if (!c.cut) {
+            EXPECT_EQ(shown, text.simplified());
+            continue;
+        }
+        shown.chop(3);
+        const QString flat = QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        ASSERT_TRUE(flat.startsWith(shown)) << shown.toStdString();
+        // As much as fits: one more character would push the full stops past the edge.
+        const QString last = ops.back().text.chopped(3);
+        const QChar next = flat.at(shown.size());
+        if (next != QLatin1Char(' ')) {
+            EXPECT_GT(widthOf(last + next + QStringLiteral("...")), width);
+        }
+    }
+}
+
 TEST(TextLayoutTest, AlignmentPlacesEachLineInTheBox) {
     const double width = 250;
     const QString text = QStringLiteral("short\na somewhat longer second line");

@@ -170,6 +170,8 @@ TEST_F(SchoolProviderTest, ResetThatCannotDeleteTheFileKeepsTheSchool) {
     ASSERT_TRUE(await(store.saveSchool(school("Oak"))));
     // With no connection open, a folder where the file belongs cannot be deleted.
     breakDatabase();
+    ASSERT_TRUE(QFile::remove(databasePath()));
+    ASSERT_TRUE(QDir().mkpath(databasePath() + "/blocked"));
     ASSERT_TRUE(QFile(databasePath() + "/blocked/keep").open(QIODevice::WriteOnly));
     auto spy = notifications(store);
     EXPECT_FALSE(await(store.resetDatabaseAndRetry()));

@@ -1,9 +1,11 @@
 #include "providers/settings_provider.h"
 #include "database/database_helper.h"
+#include "database/schema.h"
 #include "models/school_model.h"
 #include "platform/preferences.h"
 #include "support/fake_file_dialogs.h"
 #include "support/fake_system_theme.h"
+#include "support/full_disk_vfs.h"
 #include "support/switchable_preferences.h"
 #include "support/test_env.h"
 
@@ -11,7 +13,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
+
+#include <sqlite3.h>
+
+#include <map>
 
 namespace {
 
@@ -286,36 +293,201 @@ TEST_F(DatabaseBackupTest, ExportRefusesTheLiveFileAndCancelLeavesTheErrorAlone)
     EXPECT_EQ(schoolName(db), "Old School");
 }
 
-TEST_F(DatabaseBackupTest, ImportReplacesTheDatabaseByACheckedOlderFile) {
-    const QString picked = path("old-layout.db");
-    makeDatabase(picked, 12, "New School");
-    dialogs.queueOpen(picked);
+// ---------------------------------------------------------------- import
 
-    EXPECT_TRUE(await(store->importDatabase()));
-    EXPECT_FALSE(store->error());
-    EXPECT_EQ(dialogs.calls()[0].title, "Import Database");
-    EXPECT_EQ(dialogs.calls()[0].extension, "db");
-    EXPECT_EQ(schoolName(db), "New School");
-    // Upgraded to the current layout and repaired.
-    auto h = await(db.database());
-    EXPECT_EQ(await(h->rawQuery("PRAGMA user_version"))[0].valueAt(0).integer(), 15);
-    EXPECT_EQ(await(h->rawQuery("SELECT COUNT(*) FROM expenses"))[0].valueAt(0).integer(), 0);
-    EXPECT_EQ(leftovers(), QStringList());
-    EXPECT_TRUE(QFile::exists(picked));
+QByteArray bytesOf(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-TEST_F(DatabaseBackupTest, ARefusedImportLeavesTheOldDatabaseInPlaceAndOpen) {
-    const QString full = path("full.db");
-    dbgen::GenerateOptions small;
-    small.students = 60;
-    await(dbgen::generateFile(full, small));
+// A file and every companion SQLite may keep beside it, byte for byte.
+std::map<QString, QByteArray> withCompanions(const QString& file) {
+    std::map<QString, QByteArray> found;
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        if (QFileInfo::exists(file + suffix))
+            found[file + suffix] = bytesOf(file + suffix);
+    return found;
+}
 
+// A plain SQLite connection, for fixtures the program would never write.
+class RawConnection {
+public:
+    explicit RawConnection(const QString& file) {
+        EXPECT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &m_db), SQLITE_OK);
+    }
+    ~RawConnection() { sqlite3_close(m_db); }
+    void exec(const QString& sql) {
+        char* error = nullptr;
+        EXPECT_EQ(sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &error), SQLITE_OK)
+            << (error ? error : "");
+        sqlite3_free(error);
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+qint64 countOf(DatabaseHelper& db, const QString& sql) {
+    auto h = await(db.database());
+    return await(h->rawQuery(sql))[0].valueAt(0).toInteger();
+}
+
+class DatabaseImportTest : public DatabaseBackupTest {
+protected:
+    // A whole generated school of 300 students at `name`, changed by `sql` when given.
+    QString school(const QString& name, const QString& sql = {}) {
+        const QString file = path(name);
+        dbgen::GenerateOptions options;
+        options.students = 300;
+        options.months = 2;
+        await(dbgen::generateFile(file, options));
+        if (!sql.isEmpty())
+            RawConnection(file).exec(sql);
+        return file;
+    }
+
+    // What an import leaves beside the database, the picked files that live there aside.
+    QStringList importLeftovers() const {
+        QStringList names = leftovers();
+        names.removeAll("halcyn.db.import");
+        return names;
+    }
+};
+
+const char* const kLateStudent =
+    "INSERT INTO students (student_id, name, class_name, section, roll_number, created_at, "
+    "updated_at) VALUES ('999999', 'Late Arrival', '1', 'A', '99', '2024-05-01T08:00:00.000', "
+    "'2024-05-01T08:00:00.000')";
+
+TEST_F(DatabaseImportTest, EachPickedFileIsImportedWholeOrRefusedLeavingTheDatabaseAsItWas) {
     struct Case {
         const char* name;
-        std::function<QString()> make;
-        const char* message;  // part of the error text
+        std::function<QString()> make;  // the picked path
+        const char* refusal;            // part of the error; none: imported
+        std::function<void()> check = [] {
+        };
     };
     const Case cases[] = {
+        {"WAL with its last transaction only in -wal",
+         [&] {
+             const QString source = school("wal-source.db");
+             RawConnection writer(source);
+             writer.exec("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;");
+             writer.exec(kLateStudent);
+             // Copied while the writer is open, as a file taken from a running program.
+             QFile::copy(source, path("wal.db"));
+             QFile::copy(source + "-wal", path("wal.db-wal"));
+             EXPECT_FALSE(bytesOf(path("wal.db")).contains("Late Arrival"));
+             EXPECT_TRUE(bytesOf(path("wal.db-wal")).contains("Late Arrival"));
+             return path("wal.db");
+         },
+         nullptr,
+         [&] {
+             EXPECT_EQ(countOf(db, "SELECT COUNT(*) FROM students"), 301);
+             EXPECT_EQ(countOf(db, "SELECT COUNT(*) FROM students WHERE name = 'Late Arrival'"), 1);
+             auto h = await(db.database());
+             EXPECT_EQ(await(h->rawQuery("PRAGMA journal_mode"))[0].valueAt(0).text(), "delete");
+             EXPECT_FALSE(QFileInfo::exists(databasePath() + "-wal"));
+         }},
+        {"beside a hot journal",
+         [&] {
+             const QString source = school("hot-source.db");
+             const QByteArray before = bytesOf(source);
+             RawConnection writer(source);
+             // A cache of one page spills the unfinished change into the file itself.
+             writer.exec("PRAGMA cache_size=1; BEGIN; UPDATE students SET name = 'Changed';");
+             QFile::copy(source, path("hot.db"));
+             QFile::copy(source + "-journal", path("hot.db-journal"));
+             writer.exec("ROLLBACK");
+             EXPECT_NE(bytesOf(path("hot.db")), before);
+             EXPECT_TRUE(bytesOf(path("hot.db")).contains("Changed"));
+             return path("hot.db");
+         },
+         nullptr,
+         [&] {
+             EXPECT_EQ(countOf(db, "SELECT COUNT(*) FROM students"), 300);
+             EXPECT_EQ(countOf(db, "SELECT COUNT(*) FROM students WHERE name = 'Changed'"), 0);
+         }},
+        {"a trigger",
+         [&] {
+             return school("trigger.db",
+                           "CREATE TRIGGER wipe_parents AFTER INSERT ON schools BEGIN DELETE "
+                           "FROM parents; END;");
+         },
+         "The file holds database objects that Halcyn does not use (trigger \"wipe_parents\")"},
+        {"a view in place of teachers",
+         [&] {
+             return school("view.db",
+                           "DROP TABLE teachers; CREATE VIEW teachers AS SELECT * FROM parents;");
+         },
+         "The file holds database objects that Halcyn does not use (view \"teachers\")"},
+        {"a view in place of subjects",
+         [&] {
+             return school("view-subjects.db",
+                           "DROP TABLE subjects; CREATE VIEW Subjects AS SELECT 1 AS id;");
+         },
+         "(view \"Subjects\")"},
+        {"a row the student list cannot read",
+         [&] {
+             return school("bad-row.db",
+                           "UPDATE students SET created_at = 'not a date' WHERE id = 17");
+         },
+         "row 17 of table \"students\" cannot be read: Invalid record value in column "
+         "\"created_at\": not an ISO-8601 date"},
+        {"named like the import's temporary file",
+         [&] {
+             makeDatabase(path("Halcyn/halcyn.db.import"), 15, "Import Named");
+             return path("Halcyn/halcyn.db.import");
+         },
+         nullptr,
+         [&] {
+             EXPECT_EQ(schoolName(db), "Import Named");
+         }},
+        {"a good version 5 file",
+         [&] {
+             OpenOptions o;
+             o.version = 5;
+             o.singleInstance = false;
+             o.onCreate = [](SqlSession& s, int) {
+                 s.executeScript(
+                     schema::createStatement("schools") + ";" + schema::createStatement("parents") +
+                     ";" +
+                     "CREATE TABLE students (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT "
+                     "NULL, email TEXT, phone TEXT, address TEXT, class_name TEXT NOT NULL, "
+                     "section TEXT NOT NULL, roll_number TEXT NOT NULL, date_of_birth TEXT, "
+                     "gender TEXT, created_at TEXT NOT NULL, updated_at TEXT NOT NULL, student_id "
+                     "TEXT, parent_id INTEGER, photo_path TEXT, registration_fee REAL, "
+                     "monthly_fee REAL, registration_remarks TEXT, fee_remarks TEXT);" +
+                     schema::createStatement("teachers") + ";" +
+                     schema::createStatement("classes") + ";" +
+                     "INSERT INTO schools (name, address, phone, email, created_at, updated_at) "
+                     "VALUES ('Version Five', 'Road 5', '0305', 'five@b.cd', "
+                     "'2019-01-01T00:00:00.000', '2019-01-01T00:00:00.000');"
+                     "INSERT INTO students (name, class_name, section, roll_number, created_at, "
+                     "updated_at, student_id, monthly_fee) VALUES ('Old Timer', '5', 'A', '1', "
+                     "'2019-02-01T00:00:00.000', '2019-02-01T00:00:00.000', '123456', 1500);");
+             };
+             await(await(SqliteDatabase::open(path("v5.db"), o))->close());
+             return path("v5.db");
+         },
+         nullptr,
+         [&] {
+             EXPECT_EQ(schoolName(db), "Version Five");
+             EXPECT_EQ(countOf(db, "SELECT COUNT(*) FROM students WHERE name = 'Old Timer'"), 1);
+             EXPECT_EQ(countOf(db, "PRAGMA user_version"), 15);
+             EXPECT_EQ(countOf(db, "SELECT COUNT(*) FROM fee_challans"), 0);
+         }},
+        {"an older layout",
+         [&] {
+             makeDatabase(path("old-layout.db"), 12, "New School");
+             return path("old-layout.db");
+         },
+         nullptr,
+         [&] {
+             EXPECT_EQ(schoolName(db), "New School");
+             EXPECT_EQ(countOf(db, "PRAGMA user_version"), 15);
+             EXPECT_EQ(countOf(db, "SELECT COUNT(*) FROM expenses"), 0);
+         }},
         {"not a database",
          [&] {
              QFile f(path("notes.db"));
@@ -323,25 +495,30 @@ TEST_F(DatabaseBackupTest, ARefusedImportLeavesTheOldDatabaseInPlaceAndOpen) {
              f.write("just some text, not a database at all");
              return f.fileName();
          },
-         "not a SQLite database"},
+         "the chosen file is not a SQLite database"},
         {"truncated",
          [&] {
-             QFile source(full);
-             source.open(QIODevice::ReadOnly);
+             const QByteArray whole = bytesOf(school("whole.db"));
              QFile f(path("truncated.db"));
              f.open(QIODevice::WriteOnly);
-             f.write(source.read(source.size() / 2));
+             f.write(whole.left(whole.size() / 2));
              return f.fileName();
          },
          ""},
-        {"newer version",
+        {"a database of another program",
+         [&] {
+             RawConnection(path("other.db")).exec("CREATE TABLE notes (text TEXT)");
+             return path("other.db");
+         },
+         "the chosen file is not a Halcyn database"},
+        {"a newer version",
          [&] {
              makeDatabase(path("future.db"), 16, "Future School");
              return path("future.db");
          },
-         "newer version of Halcyn"},
-        {"the live file itself", [&] { return databasePath(); }, "open database"},
-        // Passes the checks, but its upgrade fails once it is in place.
+         "This database was created by a newer version of Halcyn"},
+        {"the live file itself", [&] { return databasePath(); },
+         "the chosen file is the open database"},
         {"fails to upgrade",
          [&] {
              makeDatabase(path("v1.db"), 1, "Broken School");
@@ -351,20 +528,54 @@ TEST_F(DatabaseBackupTest, ARefusedImportLeavesTheOldDatabaseInPlaceAndOpen) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        dialogs.queueOpen(c.make());
+        const QString picked = c.make();
+        const auto pickedBefore = withCompanions(picked);
+        const QByteArray liveBefore = bytesOf(databasePath());
+        const QString schoolBefore = schoolName(db);
+        dialogs.queueOpen(picked);
         seen.clear();
-        EXPECT_FALSE(await(store->importDatabase()));
-        ASSERT_TRUE(store->error());
-        EXPECT_TRUE(store->error()->startsWith("Failed to import database: "))
-            << store->error()->toStdString();
-        EXPECT_TRUE(store->error()->contains(c.message)) << store->error()->toStdString();
-        ASSERT_EQ(seen.size(), 2u);
-        EXPECT_FALSE(store->isLoading());
 
+        const bool imported = await(store->importDatabase());
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_TRUE(seen[0].loading);
+        EXPECT_FALSE(store->isLoading());
         EXPECT_TRUE(db.currentHandle() && db.currentHandle()->isOpen());
-        EXPECT_EQ(schoolName(db), "Old School");
-        EXPECT_EQ(leftovers(), QStringList());
+        EXPECT_EQ(importLeftovers(), QStringList());
+        EXPECT_EQ(withCompanions(picked), pickedBefore);
+        if (c.refusal) {
+            EXPECT_FALSE(imported);
+            ASSERT_TRUE(store->error());
+            EXPECT_TRUE(store->error()->startsWith("Failed to import database: "))
+                << store->error()->toStdString();
+            EXPECT_TRUE(store->error()->contains(c.refusal)) << store->error()->toStdString();
+            EXPECT_EQ(bytesOf(databasePath()), liveBefore);
+            EXPECT_EQ(schoolName(db), schoolBefore);
+        } else {
+            EXPECT_TRUE(imported) << store->error().value_or("").toStdString();
+            EXPECT_FALSE(store->error());
+            c.check();
+        }
     }
+    EXPECT_EQ(dialogs.calls()[0].title, "Import Database");
+    EXPECT_EQ(dialogs.calls()[0].extension, "db");
+}
+
+TEST_F(DatabaseImportTest, AFullDiskDuringTheCopySaysSoAndKeepsTheDatabase) {
+    const QString picked = school("picked.db");
+    const QByteArray liveBefore = bytesOf(databasePath());
+    dialogs.queueOpen(picked);
+    bool imported = true;
+    {
+        FullDiskVfs full(".import-");
+        imported = await(store->importDatabase());
+        EXPECT_GT(FullDiskVfs::refusedWrites(), 0);
+    }
+    EXPECT_FALSE(imported);
+    EXPECT_EQ(store->error(),
+              "Failed to import database: Not enough disk space to import the database");
+    EXPECT_EQ(bytesOf(databasePath()), liveBefore);
+    EXPECT_EQ(schoolName(db), "Old School");
+    EXPECT_EQ(importLeftovers(), QStringList());
 }
 
 }  // namespace

@@ -18,11 +18,13 @@
 #include "providers/expense_provider.h"
 #include "providers/fee_challan_provider.h"
 #include "providers/salary_provider.h"
+#include "providers/settings_provider.h"
 #include "providers/student_provider.h"
 #include "providers/subject_provider.h"
 #include "providers/teacher_provider.h"
 #include "support/test_env.h"
 #include "support/ui_test_helpers.h"
+#include "utilities/custom_theme.h"
 
 #include <QChartView>
 #include <QDir>
@@ -326,5 +328,12 @@ TEST_F(DashboardHomeTest, GeneratedSchool) {
         saveScreenshot(named("financialOverviewCard"),
                        dark ? "dashboard_chart_dark" : "dashboard_chart_light");
     }
+    setPrimaryColor(QColor::fromRgba(0xFF059669));
+    for (bool dark : {false, true}) {
+        applyTestTheme(dark);
+        QApplication::processEvents();
+        saveScreenshot(page, dark ? "dashboard_home_accent_dark" : "dashboard_home_accent_light");
+    }
+    setPrimaryColor(QColor::fromRgba(SettingsProvider::defaultPrimaryColor));
     applyTestTheme(false);
 }

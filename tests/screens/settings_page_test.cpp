@@ -534,6 +534,16 @@ TEST_F(SettingsPageTest, Screenshots) {
         settle();
         screenshot(page, dark ? "settings_dark" : "settings_light");
     }
+    // Another accent, as the settings store sets it before the theme follows.
+    await(settings().setPrimaryColor(0xFF059669));
+    setPrimaryColor(QColor::fromRgba(0xFF059669));
+    for (const bool dark : {false, true}) {
+        applyTestTheme(dark);
+        settle();
+        screenshot(page, dark ? "settings_accent_dark" : "settings_accent_light");
+    }
+    await(settings().setPrimaryColor(SettingsProvider::defaultPrimaryColor));
+    setPrimaryColor(QColor::fromRgba(SettingsProvider::defaultPrimaryColor));
     applyTestTheme(false);
     m_app->fileDialogs->queueOpen(textFile("notes.db"));
     child("importDatabaseButton")->click();

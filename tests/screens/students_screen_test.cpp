@@ -619,6 +619,7 @@ TEST_F(StudentsExportTest, AFailedWriteShowsItsCauseAndLeavesNoFile) {
         EXPECT_TRUE(bar->message.startsWith(QString::fromLatin1(prefix)))
             << bar->message.toStdString();
         EXPECT_GT(bar->message.size(), qsizetype(qstrlen(prefix)));
+        EXPECT_FALSE(bar->message.contains("Exception: ")) << bar->message.toStdString();
         EXPECT_FALSE(QFileInfo::exists(folder));
         waitUntil([] { return ui::bars().isEmpty(); });
     }
@@ -657,6 +658,24 @@ TEST_F(StudentsExportTest, PdfReportWrittenWithSchoolFallbackAndRefusedForWideCh
     EXPECT_FALSE(QFile::exists(refused));
 }
 
+// The bar says where the character the report cannot set is, so the clerk knows what to change.
+TEST_F(StudentsExportTest, AnUnsettableSchoolNameIsNamedInTheBar) {
+    SchoolModel school;
+    school.name = QStringLiteral(u"Al-Huda \u2014 Campus");
+    school.address = QStringLiteral("Canal Road");
+    school.phone = QStringLiteral("042-1234567");
+    school.email = QStringLiteral("office@alhuda.pk");
+    ASSERT_TRUE(await(app->context->schoolProvider().saveSchool(school)));
+    const QString file = path(QStringLiteral("refused.pdf"));
+    exportAs("exportButton", "pdfChoice", file);
+    const auto bar = ui::waitForBar(QStringLiteral("Export Failed"));
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->message, QStringLiteral(u"Failed to export PDF: Invalid characters for the PDF "
+                                           u"fonts in the school name: \"\u2014\" (U+2014)"));
+    EXPECT_TRUE(app->fileDialogs->calls().isEmpty()) << "refused before the save dialog";
+    EXPECT_FALSE(QFile::exists(file));
+}
+
 TEST_F(StudentsScreenTest, Screenshots) {
     const qint64 parent =
         addParent(QStringLiteral("Imran Qureshi"), QStringLiteral("0300-1234567"));
@@ -674,22 +693,28 @@ TEST_F(StudentsScreenTest, Screenshots) {
     }
     open();
     child<fluent::ComboBox>("rowsPerPage")->choose(3);  // 25
-    for (bool dark : {false, true}) {
-        fluent::Theme::instance().apply(getCurrentTheme(QStringLiteral("Geist"), dark));
-        const QString mode = dark ? QStringLiteral("dark") : QStringLiteral("light");
-        table()->tapRow(1);
-        QTest::qWait(30);
-        ui::saveScreenshot(screen.get(), QStringLiteral("students_") + mode);
-        table()->longPressRow(3);
-        table()->tapRow(4);
-        table()->tapRow(6);
-        QTest::qWait(30);
-        ui::saveScreenshot(screen.get(), QStringLiteral("students_selection_") + mode);
-        click("cancelSelectionButton");
-        click("addButton");
-        QTest::qWait(30);
-        ui::saveScreenshot(screen.get(), QStringLiteral("students_add_") + mode);
-        click("addButton");
+    for (const QSize size : {QSize(1280, 800), QSize(1024, 640)}) {
+        screen->resize(size);
+        const QString at = QStringLiteral("_%1x%2_").arg(size.width()).arg(size.height());
+        for (bool dark : {false, true}) {
+            fluent::Theme::instance().apply(getCurrentTheme(QStringLiteral("Geist"), dark));
+            const QString mode = dark ? QStringLiteral("dark") : QStringLiteral("light");
+            QTest::qWait(30);
+            ui::saveScreenshot(screen.get(), QStringLiteral("students_list") + at + mode);
+            table()->tapRow(1);
+            QTest::qWait(30);
+            ui::saveScreenshot(screen.get(), QStringLiteral("students_details") + at + mode);
+            table()->longPressRow(3);
+            table()->tapRow(4);
+            table()->tapRow(6);
+            QTest::qWait(30);
+            ui::saveScreenshot(screen.get(), QStringLiteral("students_selection") + at + mode);
+            click("cancelSelectionButton");
+            click("addButton");
+            QTest::qWait(30);
+            ui::saveScreenshot(screen.get(), QStringLiteral("students_add") + at + mode);
+            click("addButton");
+        }
     }
     fluent::Theme::instance().apply(getCurrentTheme(QStringLiteral("Geist"), false));
     EXPECT_EQ(table()->rowCount(), 25);

@@ -47,7 +47,9 @@ Timestamp RecordStoreTest::at(const QString& iso) {
 
 std::unique_ptr<DatabaseHelper> RecordStoreTest::unopenableHelper() {
     const QString elsewhere = path(QStringLiteral("blocked"));
-    EXPECT_TRUE(QDir().mkpath(elsewhere + QStringLiteral("/Halcyn/halcyn.db")));
+    EXPECT_TRUE(QDir().mkpath(elsewhere + QStringLiteral("/Halcyn")));
+    EXPECT_TRUE(QFile::link(elsewhere + QStringLiteral("/nowhere/halcyn.db"),
+                            elsewhere + QStringLiteral("/Halcyn/halcyn.db")));
     qputenv("LOCALAPPDATA", elsewhere.toUtf8());
     return std::make_unique<DatabaseHelper>();
 }
@@ -56,11 +58,11 @@ void RecordStoreTest::breakDatabase() {
     db.reset();
     await(helper.closeDatabase());
     ASSERT_TRUE(QFile::rename(databasePath(), databasePath() + QStringLiteral(".kept")));
-    ASSERT_TRUE(QDir().mkpath(databasePath() + QStringLiteral("/blocked")));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("nowhere/halcyn.db")), databasePath()));
 }
 
 void RecordStoreTest::mendDatabase() {
-    ASSERT_TRUE(QDir(databasePath()).removeRecursively());
+    ASSERT_TRUE(QFile::remove(databasePath()));
     ASSERT_TRUE(QFile::rename(databasePath() + QStringLiteral(".kept"), databasePath()));
     db = await(helper.database());
 }

@@ -31,11 +31,11 @@ protected:
     // A local time from ISO text; fails the test when it does not parse.
     static Timestamp at(const QString& iso);
 
-    // A database owner whose file cannot be opened: a folder stands where
-    // the file would be.
+    // A database owner whose file cannot be opened: a link to a place that
+    // does not exist stands where the file would be.
     std::unique_ptr<DatabaseHelper> unopenableHelper();
     // Every later call of the stores fails to open the database: the
-    // connection is closed and a folder takes the file's place. The file is
+    // connection is closed and a link to nowhere takes the file's place. The file is
     // kept aside until mendDatabase() puts it back and opens it again.
     void breakDatabase();
     void mendDatabase();

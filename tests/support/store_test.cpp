@@ -1,6 +1,5 @@
 #include "support/store_test.h"
 
-#include <QDir>
 #include <QFile>
 
 void StoreTest::SetUp() {
@@ -18,5 +17,5 @@ void StoreTest::breakDatabase() {
     db.reset();
     await(helper.closeDatabase());
     ASSERT_TRUE(QFile::remove(databasePath()));
-    ASSERT_TRUE(QDir().mkpath(databasePath() + QStringLiteral("/blocked")));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("nowhere/halcyn.db")), databasePath()));
 }

@@ -15,7 +15,7 @@ protected:
     void TearDown() override;
 
     // Every later database call fails: the connection is closed and the file's
-    // place becomes a folder, so the next open is refused.
+    // place becomes a link to nowhere, so the next open is refused.
     void breakDatabase();
 
     DatabaseHelper helper;

@@ -1,5 +1,6 @@
 #include "support/test_app_context.h"
 
+#include "screens/update_dialogs.h"
 #include "support/fake_file_dialogs.h"
 #include "support/fake_installer_platform.h"
 #include "support/fake_system_theme.h"
@@ -43,6 +44,7 @@ TestAppContext::TestAppContext(const QString& folder, QString remoteHost,
     s.printShare = std::move(p);
     s.remoteHost = std::move(remoteHost);
     s.preferencesFile = QDir(folder).filePath(QStringLiteral("preferences.ini"));
+    s.updateUi = &UpdateDialogs::create;
     if (configure)
         configure(s);
     context = std::make_unique<AppContext>(std::move(s), shortTimings());

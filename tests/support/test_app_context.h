@@ -15,7 +15,8 @@ class RecordingPrintShareService;
 // An AppContext over fakes for UI tests: scripted file dialogs, a recording
 // launcher and print-and-share service, a verifier that refuses, a light system
 // theme, preferences in the test's folder, the remote host on a loopback URL
-// and short durations. The fakes stay reachable to script and inspect.
+// and short durations; the update check shows the program's own dialogs. The fakes stay
+// reachable to script and inspect.
 struct TestAppContext {
     // `folder` holds the preferences file and the known folders.
     // `configure` may change the services before the context is made.

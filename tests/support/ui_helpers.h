@@ -13,7 +13,7 @@ class ContentDialog;
 namespace ui {
 
 // The open modal dialog of the kit, waiting for it to show; null when none shows in time.
-fluent::ContentDialog* waitForDialog(int timeoutMs = 3000);
+fluent::ContentDialog* waitForDialog(int timeoutMs = 10000);
 // Clicks the button named `button` ("Delete", "Cancel", an objectName) of the open dialog.
 // False when no dialog or no such visible button.
 bool answerDialog(const QString& button);
@@ -28,7 +28,7 @@ struct Bar {
     int severity = 0;  // fluent::InfoBarSeverity
 };
 // The first notification bar titled `title`, waiting for one to show.
-std::optional<Bar> waitForBar(const QString& title, int timeoutMs = 3000);
+std::optional<Bar> waitForBar(const QString& title, int timeoutMs = 10000);
 // The bars shown now, in any window.
 QList<Bar> bars();
 

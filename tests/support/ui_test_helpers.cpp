@@ -40,11 +40,3 @@ void applyTestTheme(bool dark) {
 bool screenshotsWanted() {
     return !qEnvironmentVariableIsEmpty("HALCYN_SCREENSHOT_DIR");
 }
-
-void saveScreenshot(QWidget* widget, const QString& name) {
-    const QString dir = qEnvironmentVariable("HALCYN_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    widget->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
-}

@@ -4,6 +4,7 @@
 #include "support/fake_installer_platform.h"
 #include "support/recording_launcher.h"
 #include "support/test_app_context.h"
+#include "support/ui_helpers.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -35,8 +36,7 @@ QStringList widgetNames(const class QLayout* layout);
 void pressEscape(QWidget* widget);
 // Applies the application theme in the kit's default font.
 void applyTestTheme(bool dark);
-// Saves a picture of the widget as <name>.png when HALCYN_SCREENSHOT_DIR is set.
-void saveScreenshot(QWidget* widget, const QString& name);
+using ui::saveScreenshot;
 bool screenshotsWanted();
 
 // Template definition after the declarations it uses.

@@ -1,4 +1,4 @@
-#include "components/csv_writer.h"
+#include "services/csv_writer.h"
 
 bool CsvWriter::needsQuotes(QStringView value) {
     for (QChar c : value) {

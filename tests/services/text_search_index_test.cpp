@@ -1,7 +1,7 @@
 // The search index: substring matches within one field, records in order.
 #include <gtest/gtest.h>
 
-#include "components/text_search_index.h"
+#include "services/text_search_index.h"
 #include "support/qt_printers.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "components/text_search_index.h"
+#include "services/text_search_index.h"
 
 #include <cstring>
 #include <string_view>
@@ -29,12 +29,21 @@ void TextSearchIndex::reserve(qsizetype records, qsizetype bytes) {
     m_text.reserve(bytes);
 }
 
-void TextSearchIndex::addRecord(std::initializer_list<QStringView> fields) {
+template <typename Fields>
+void TextSearchIndex::add(const Fields& fields) {
     m_starts.append(m_text.size());
     for (QStringView f : fields) {
         m_text.append(f.toUtf8());
         m_text.append('\0');
     }
+}
+
+void TextSearchIndex::addRecord(std::initializer_list<QStringView> fields) {
+    add(fields);
+}
+
+void TextSearchIndex::addRecord(const QList<QString>& fields) {
+    add(fields);
 }
 
 void TextSearchIndex::copyRecord(const TextSearchIndex& other, qsizetype index) {

@@ -1,7 +1,7 @@
 // The CSV text of the exports: quoting, row ends, absent values, encoding.
 #include <gtest/gtest.h>
 
-#include "components/csv_writer.h"
+#include "services/csv_writer.h"
 #include "support/qt_printers.h"
 
 namespace {

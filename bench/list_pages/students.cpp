@@ -16,6 +16,7 @@
 #include "database/database_helper.h"
 #include "dbgen/dbgen.h"
 #include "fluent/theme.h"
+#include "list_pages/list_bench.h"
 #include "platform/code_signature.h"
 #include "platform/file_dialogs.h"
 #include "platform/known_folders.h"
@@ -25,8 +26,8 @@
 #include "platform/system_theme.h"
 #include "providers/parent_provider.h"
 #include "providers/student_provider.h"
-#include "screens/students_report.h"
 #include "screens/students_screen.h"
+#include "services/students_report.h"
 #include "utilities/custom_theme.h"
 
 #include <benchmark/benchmark.h>
@@ -40,29 +41,14 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <functional>
 #include <vector>
 
 namespace {
 
-constexpr int kStudents = 100000;
+using namespace list_bench;
 
-class NoDialogs : public FileDialogs {
-public:
-    QCoro::Task<std::optional<QString>> saveFile(QString, QString, QString) override {
-        co_return std::nullopt;
-    }
-    QCoro::Task<std::optional<QString>> openFile(QString, QString) override {
-        co_return std::nullopt;
-    }
-    QCoro::Task<std::optional<QString>> openImage(QString) override { co_return std::nullopt; }
-};
+constexpr int kStudents = 100000;
 
 StudentsScreen* g_screen = nullptr;
 SearchBox* g_box = nullptr;
@@ -165,34 +151,6 @@ void oursCsv() {
     writeFileInBackground(g_csvPath, bytes).waitForFinished();
 }
 
-double medianMs(const std::function<void()>& run, int times) {
-    std::vector<double> ms;
-    for (int i = 0; i < times; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count());
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
-}
-
-void line(const char* what, double ours, double baseline, const char* unit) {
-    std::printf("%s: %.2f %s vs %.2f %s ratio %.2f\n", what, ours, unit, baseline, unit,
-                ours / baseline);
-}
-
-double rssMegabytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& l : status.readAll().split('\n'))
-        if (l.startsWith("VmRSS:"))
-            return l.mid(6).trimmed().split(' ').first().toDouble() / 1024;
-    return -1;
-}
-
 void BM_Keystroke(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) typeQuery(kQueries.at(i++ % kQueries.size()));
@@ -227,28 +185,14 @@ void BM_ScrollBigTable(benchmark::State& state) {
 }
 BENCHMARK(BM_ScrollBigTable)->Unit(benchmark::kMillisecond);
 
-// Generates the school in a child process, so the measured process holds only
-// what the program itself would.
-bool generateSchool(int argc, char** argv, const QString& folder) {
-    const pid_t child = fork();
-    if (child == 0) {
-        QCoreApplication app(argc, argv);
-        qputenv("LOCALAPPDATA", folder.toUtf8());
-        dbgen::GenerateOptions options;
-        options.students = kStudents;
-        options.months = 1;
-        options.expenses = 50;
-        options.timetable = false;
-        options.examSchedules = 0;
-        const QString path = DatabaseHelper::chooseDatabasePath(false);
-        const dbgen::GenerateReport report = QCoro::waitFor(dbgen::generateFile(path, options));
-        std::printf("generated %lld rows in %.1f s\n", qint64(report.totalRows()), report.seconds);
-        std::fflush(stdout);
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+dbgen::GenerateOptions schoolOptions() {
+    dbgen::GenerateOptions options;
+    options.students = kStudents;
+    options.months = 1;
+    options.expenses = 50;
+    options.timetable = false;
+    options.examSchedules = 0;
+    return options;
 }
 
 }  // namespace
@@ -261,7 +205,7 @@ int main(int argc, char** argv) {
         qputenv("HALCYN_REMOTE_HOST", "http://127.0.0.1:9");
     QTemporaryDir folder;
     qputenv("LOCALAPPDATA", folder.path().toUtf8());
-    if (!generateSchool(argc, argv, folder.path())) {
+    if (!generateSchool(argc, argv, QString(), schoolOptions())) {
         std::fprintf(stderr, "generating the school failed\n");
         return 1;
     }

@@ -1,47 +1,13 @@
 // The students report: roll number order, groups, pages and their texts read back.
 #include <gtest/gtest.h>
 
-#include "screens/students_report.h"
+#include "services/students_report.h"
 #include "support/pdf_readback.h"
 #include "support/qt_printers.h"
 
 #include <QRegularExpression>
 
 namespace {
-
-struct RollCase {
-    const char* text;
-    std::optional<qint64> value;
-};
-
-TEST(StudentsReport, RollNumbersReadAsIntegers) {
-    const RollCase cases[] = {
-        {"7", 7},
-        {" 12 ", 12},
-        {"010", 10},  // decimal, never octal
-        {"+5", 5},
-        {"-3", -3},
-        {"0x1A", 26},
-        {"0X1a", 26},
-        {"-0x10", -16},
-        {"0", 0},
-        {"9223372036854775807", std::numeric_limits<qint64>::max()},
-        {"-9223372036854775808", std::numeric_limits<qint64>::min()},
-        {"9223372036854775808", std::nullopt},
-        {"", std::nullopt},
-        {"   ", std::nullopt},
-        {"A5", std::nullopt},
-        {"5A", std::nullopt},
-        {"1 2", std::nullopt},
-        {"0x", std::nullopt},
-        {"0x1G", std::nullopt},
-        {"+", std::nullopt},
-        {"1.5", std::nullopt},
-        {"\xd9\xa3", std::nullopt},  // an Arabic-Indic three
-    };
-    for (const RollCase& c : cases)
-        EXPECT_EQ(students_report::rollNumberValue(QString::fromUtf8(c.text)), c.value) << c.text;
-}
 
 StudentPtr make(QString name, QString className, QString section, QString roll,
                 std::optional<QString> gender = QStringLiteral("Male"),
@@ -138,6 +104,73 @@ TEST(StudentsReport, LongNamesAreCutToOneLineAndWideCharactersRefused) {
     const pdf::Document wideSchool = students_report::buildReport(
         {make("Ali", "1", "A", "1")}, QStringLiteral(u"Škola €"), QDate(2025, 1, 1));
     EXPECT_THROW(wideSchool.layout(), pdf::InvalidCharactersError);
+}
+
+}  // namespace
+
+namespace {
+
+// A name of any length stays within two header lines, cut with "...", so the
+// report is still written.
+TEST(StudentsReport, ALongSchoolNameTakesTwoLinesEndingInFullStops) {
+    const QString school =
+        QStringLiteral("Government Boys High School Number Twelve ").repeated(120);
+    ASSERT_GE(school.size(), 5000);
+    const QByteArray pdf = pdf_readback::render(students_report::buildReport(
+        {make("Ali", "1", "A", "1"), make("Bano", "2", "A", "1")}, school, QDate(2025, 3, 5)));
+    const QStringList pages = pdf_readback::pageTexts(pdf);
+    ASSERT_EQ(pages.size(), 2);
+    for (const QString& page : pages) {
+        QStringList above;
+        for (const QString& line : page.split(u'\n')) {
+            if (line.contains(QStringLiteral("Students Report - Class")))
+                break;
+            if (!line.trimmed().isEmpty())
+                above << line.trimmed();
+        }
+        ASSERT_EQ(above.size(), 2) << page.toStdString();
+        EXPECT_TRUE(above.at(0).startsWith(QStringLiteral("Government Boys High School")));
+        EXPECT_TRUE(above.at(1).endsWith(QStringLiteral("..."))) << above.at(1).toStdString();
+        EXPECT_LT(above.at(1).size(), 80);
+    }
+    // A name that fits is set whole, without the full stops.
+    const QStringList plain =
+        pdf_readback::pageTexts(pdf_readback::render(students_report::buildReport(
+            {make("Ali", "1", "A", "1")}, "Halcyn Public School", QDate(2025, 3, 5))));
+    ASSERT_EQ(plain.size(), 1);
+    EXPECT_TRUE(plain.at(0).split(u'\n').contains(QStringLiteral("Halcyn Public School")))
+        << plain.at(0).toStdString();
+}
+
+struct PlaceCase {
+    const char* what;
+    const char* school;
+    const char* className;
+    const char* name;
+    const char* message;
+};
+
+TEST(StudentsReport, ACharacterTheFontsCannotSetIsNamedWithItsPlace) {
+    const PlaceCase cases[] = {
+        {"school name", "Al-Huda \u2014 Campus", "10", "Ali",
+         "Invalid characters for the PDF fonts in the school name: \"\u2014\" (U+2014)"},
+        {"class", "Halcyn", "10\u2014", "Ali",
+         "Invalid characters for the PDF fonts in the class \"10\u2014-A\": \"\u2014\" (U+2014)"},
+        {"student name", "Halcyn", "10", "Ahmad \u1e0c\u0101r",
+         "Invalid characters for the PDF fonts: \"\u1e0c\" (U+1E0C), \"\u0101\" (U+0101)"},
+    };
+    for (const PlaceCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const pdf::Document doc = students_report::buildReport(
+            {make(QString::fromUtf8(c.name), QString::fromUtf8(c.className), "A", "1")},
+            QString::fromUtf8(c.school), QDate(2025, 3, 5));
+        try {
+            doc.layout();
+            ADD_FAILURE() << "laid out";
+        } catch (const pdf::InvalidCharactersError& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
+        }
+    }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "components/list_state.h"
+#include "services/list_state.h"
 
 #include <algorithm>
 

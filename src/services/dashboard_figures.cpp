@@ -1,4 +1,4 @@
-#include "utilities/dashboard_figures.h"
+#include "services/dashboard_figures.h"
 
 #include "models/number_format.h"
 

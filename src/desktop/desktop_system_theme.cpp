@@ -1,4 +1,4 @@
-#include "platform/ui/desktop_system_theme.h"
+#include "desktop/desktop_system_theme.h"
 
 #include <QEvent>
 #include <QGuiApplication>

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
 #include <QStringView>
 
 #include <initializer_list>
@@ -17,6 +18,7 @@ public:
     qsizetype size() const { return m_starts.size(); }
 
     void addRecord(std::initializer_list<QStringView> fields);
+    void addRecord(const QList<QString>& fields);
     // Adds record `index` of `other` as it stands there (unchanged records keep
     // their text across a rebuild without being encoded again).
     void copyRecord(const TextSearchIndex& other, qsizetype index);
@@ -27,6 +29,9 @@ public:
     QList<qsizetype> find(QStringView needle) const;
 
 private:
+    template <typename Fields>
+    void add(const Fields& fields);
+
     QByteArray m_text;          // UTF-8; each field ends with '\0'
     QList<qsizetype> m_starts;  // where each record's first field starts
 };

@@ -1,4 +1,4 @@
-#include "platform/ui/native_file_dialogs.h"
+#include "desktop/native_file_dialogs.h"
 
 #include "fluent/content_dialog.h"
 

@@ -1,4 +1,4 @@
-#include "platform/ui/desktop_launcher.h"
+#include "desktop/desktop_launcher.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // Paging, panel and selection rules of the list pages, without widgets.
 #include <gtest/gtest.h>
 
-#include "components/list_state.h"
+#include "services/list_state.h"
 #include "support/qt_printers.h"
 
 #include <QStringList>

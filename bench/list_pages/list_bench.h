@@ -1,0 +1,86 @@
+#pragma once
+
+// What the list-page benchmarks share: a school generated in a child process
+// (so the measured process holds only what the program would), file dialogs
+// that answer nothing, a median timer and the "<what>: <ours> vs <baseline>
+// ratio <r>" line.
+
+#include "database/database_helper.h"
+#include "dbgen/dbgen.h"
+#include "platform/file_dialogs.h"
+
+#include <QCoreApplication>
+#include <QCoroTask>
+#include <QFile>
+#include <QString>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace list_bench {
+
+class NoDialogs : public FileDialogs {
+public:
+    QCoro::Task<std::optional<QString>> saveFile(QString, QString, QString) override {
+        co_return std::nullopt;
+    }
+    QCoro::Task<std::optional<QString>> openFile(QString, QString) override {
+        co_return std::nullopt;
+    }
+    QCoro::Task<std::optional<QString>> openImage(QString) override { co_return std::nullopt; }
+};
+
+inline double medianMs(const std::function<void()>& run, int times) {
+    std::vector<double> ms;
+    for (int i = 0; i < times; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        run();
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+inline void line(const char* what, double ours, double baseline, const char* unit) {
+    std::printf("%s: %.2f %s vs %.2f %s ratio %.2f\n", what, ours, unit, baseline, unit,
+                ours / baseline);
+}
+
+inline double rssMegabytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& l : status.readAll().split('\n'))
+        if (l.startsWith("VmRSS:"))
+            return l.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+    return -1;
+}
+
+// Generates a school in a child process at `path`, or at the database place
+// (LOCALAPPDATA) when it is empty; true when it succeeded.
+inline bool generateSchool(int argc, char** argv, const QString& path,
+                           const dbgen::GenerateOptions& options) {
+    const pid_t child = fork();
+    if (child == 0) {
+        QCoreApplication app(argc, argv);
+        const QString target = path.isEmpty() ? DatabaseHelper::chooseDatabasePath(false) : path;
+        const dbgen::GenerateReport report = QCoro::waitFor(dbgen::generateFile(target, options));
+        std::printf("generated %lld rows in %.1f s\n", qint64(report.totalRows()), report.seconds);
+        std::fflush(stdout);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace list_bench

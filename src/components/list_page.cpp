@@ -1,0 +1,323 @@
+#include "components/list_page.h"
+
+#include "components/pager.h"
+#include "components/refresh_coalescer.h"
+#include "components/search_box.h"
+#include "components/state_frame.h"
+#include "platform/timings.h"
+
+#include <QVBoxLayout>
+
+ListPageSetup ListPageSetup::named(const QString& one, const QString& many) {
+    const QString oneLower = one.toLower();
+    const QString manyLower = many.toLower();
+    const QString some = u' ' + oneLower + QStringLiteral("(s)");
+    ListPageSetup s;
+    s.pageTitle = many + QStringLiteral(" Management");
+    s.recordNoun = one;
+    s.header.addText = QStringLiteral("Add ") + one;
+    s.empty = {QStringLiteral("group"),
+               QStringLiteral("No ") + manyLower + QStringLiteral(" found"),
+               QStringLiteral("Click \"Add ") + one + QStringLiteral("\" to get started"),
+               {}};
+    s.emptySearch = {QStringLiteral("search"),
+                     QStringLiteral("No ") + manyLower + QStringLiteral(" match your search"),
+                     QStringLiteral("Try a different search term"),
+                     {}};
+    s.deleteTitle = QStringLiteral("Delete ") + one;
+    s.deleteQuestion = QStringLiteral("Are you sure you want to delete ");
+    s.deletedTitle = one + QStringLiteral(" Deleted");
+    s.deletedText = QStringLiteral(" has been deleted successfully.");
+    s.deleteFailedTitle = QStringLiteral("Delete Failed");
+    s.deleteFailedFallback = QStringLiteral("Failed to delete ") + oneLower + u'.';
+    s.bulkTitle = QStringLiteral("Delete ") + many;
+    s.bulkQuestionEnd =
+        QStringLiteral(" selected") + some + QStringLiteral("? This action cannot be undone.");
+    s.bulkDoneTitle = many + QStringLiteral(" Deleted");
+    s.bulkDoneText = some + QStringLiteral(" deleted successfully");
+    s.exportAllTitle = QStringLiteral("Export All ") + many;
+    s.exportSelectedTitle = QStringLiteral("Export Selected ") + many;
+    s.exportAllEnd = u' ' + manyLower;
+    s.exportSelectedEnd = QStringLiteral(" selected") + some;
+    for (const bool csv : {true, false}) {
+        ExportTexts& t = csv ? s.csv : s.pdf;
+        t.saveTitle = QStringLiteral("Save ") + many +
+                      (csv ? QStringLiteral(" CSV") : QStringLiteral(" Report"));
+        t.filePrefix = manyLower + (csv ? QStringLiteral("_") : QStringLiteral("_report_"));
+        t.extension = csv ? QStringLiteral("csv") : QStringLiteral("pdf");
+        t.emptyTitle = QStringLiteral("Export Failed");
+        t.emptyText = QStringLiteral("No ") + manyLower + QStringLiteral(" to export");
+        t.successText = csv ? QStringLiteral("CSV exported successfully to ")
+                            : QStringLiteral("PDF report exported successfully to ");
+        t.failureText = csv ? QStringLiteral("Failed to export CSV: ")
+                            : QStringLiteral("Failed to export PDF: ");
+    }
+    return s;
+}
+
+ListPageBase::ListPageBase(ListPageSetup setup, FileDialogs& dialogs, const Timings& timings,
+                           QWidget* parent)
+    : fluent::Page(setup.pageTitle, false, parent),
+      m_setup(std::move(setup)),
+      m_dialogs(dialogs),
+      m_timings(timings),
+      m_paging(m_setup.rowsPerPage) {
+    auto* content = new QWidget();
+    m_column = new QVBoxLayout(content);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(12);
+    m_header = new ListHeader(m_setup.header, content);
+    m_column->addWidget(m_header);
+    m_table = new RecordTable(m_setup.columns);
+    m_pager = new Pager(m_setup.pageSizes);
+    m_table->setFooter(m_pager);
+    if (m_setup.ringHidesHeader) {
+        m_column->addWidget(m_table, 1);
+        m_frame = new StateFrame(content);
+        m_split = new ListSplit(m_frame);
+    } else {
+        // The header and filters stay, with their focus and text, while a load runs.
+        m_frame = new StateFrame(m_table, content);
+        m_column->addWidget(m_frame, 1);
+        m_split = new ListSplit(content);
+    }
+    m_split->setPanelWidth(m_setup.panelWidth);
+    bodyLayout()->addWidget(m_split, 1);
+
+    connect(m_header, &ListHeader::addClicked, this, &ListPageBase::onAddClicked);
+    connect(m_header, &ListHeader::queryChanged, this, &ListPageBase::setQuery);
+    connect(m_header, &ListHeader::exportClicked, this,
+            [this] { detach(showExportDialog(false)); });
+    connect(m_header, &ListHeader::exportSelectedClicked, this,
+            [this] { detach(showExportDialog(true)); });
+    connect(m_header, &ListHeader::deleteSelectedClicked, this,
+            [this] { detach(showBulkDeleteDialog()); });
+    connect(m_header, &ListHeader::selectAllClicked, this, [this] {
+        toggleSelectAll();
+        refresh();
+    });
+    connect(m_header, &ListHeader::cancelSelectionClicked, this, [this] {
+        endSelection();
+        refresh();
+    });
+    connect(m_table, &RecordTable::actionActivated, this, [this](int row, const QString& name) {
+        rowAction(row, name);
+        refresh();
+    });
+    connect(m_table, &RecordTable::rowTapped, this, [this](int row) {
+        rowTapped(row);
+        refresh();
+    });
+    connect(m_table, &RecordTable::rowLongPressed, this, [this](int row) {
+        rowLongPressed(row);
+        refresh();
+    });
+    connect(m_table, &RecordTable::emptyButtonClicked, this, &ListPageBase::onClearResults);
+    connect(m_pager, &Pager::clearRequested, this, &ListPageBase::onClearResults);
+    connect(m_pager, &Pager::rowsPerPageChosen, this, [this](int size) {
+        if (PagedProvider* store = m_setup.storePaging) {
+            store->setItemsPerPage(size);
+            m_setup.load();
+            return;
+        }
+        m_paging.changeRowsPerPage(size, visibleCount());
+        refresh();
+    });
+    connect(m_pager, &Pager::previousRequested, this, [this] { turnPage(-1); });
+    connect(m_pager, &Pager::nextRequested, this, [this] { turnPage(1); });
+    connect(m_frame, &StateFrame::retryRequested, this, [this] {
+        m_setup.store->clearError();
+        m_setup.load();
+    });
+
+    m_coalescer = new RefreshCoalescer(this, [this] {
+        refreshState();
+        draw();
+    });
+    watch(*m_setup.store);
+    // The first drawing, once the page's own parts exist.
+    m_coalescer->schedule();
+}
+
+ListPageBase::~ListPageBase() = default;
+
+void ListPageBase::refresh() {
+    if (m_coalescer->isPending()) {
+        m_coalescer->flush();
+        return;
+    }
+    refreshState();
+    draw();
+}
+
+void ListPageBase::showEvent(QShowEvent* e) {
+    if (m_coalescer->isPending())
+        m_coalescer->flush();
+    fluent::Page::showEvent(e);
+}
+
+int ListPageBase::barDuration() const {
+    return int(m_timings.infoBarDuration.count());
+}
+
+void ListPageBase::watch(Provider& store) {
+    m_coalescer->watch(&store, &Provider::changed);
+}
+
+void ListPageBase::setFilterRow(QWidget* row) {
+    m_column->insertWidget(1, row);
+}
+
+void ListPageBase::showBar(const QString& title, const QString& text,
+                           fluent::InfoBarSeverity severity) {
+    fluent::showInfoBar(this, title, text, severity, barDuration());
+}
+
+ListFooter ListPageBase::footer() const {
+    return {};
+}
+
+void ListPageBase::onClearResults() {
+    if (SearchBox* box = m_header->searchBox())
+        box->clearSearch();
+}
+
+void ListPageBase::onAddClicked() {
+    if (isAddingState())
+        closePanelState();
+    else
+        startAdding();
+    refresh();
+}
+
+void ListPageBase::turnPage(int step) {
+    if (PagedProvider* store = m_setup.storePaging) {
+        if (step < 0)
+            store->previousPage();
+        else
+            store->nextPage();
+        m_setup.load();
+        return;
+    }
+    m_paging.goToPage(m_paging.currentPage() + step, visibleCount());
+    refresh();
+}
+
+void ListPageBase::setQuery(const QString& query) {
+    m_query = query;
+    m_paging.reset();
+    onQueryChanged(query);
+    refresh();
+}
+
+qsizetype ListPageBase::serialNumber(int row) const {
+    const PagedProvider* store = m_setup.storePaging;
+    if (!m_setup.serialAcrossPages)
+        return row + 1;
+    if (!store)
+        return m_paging.serialNumber(row);
+    return qsizetype(store->currentPage() - 1) * store->itemsPerPage() + row + 1;
+}
+
+void ListPageBase::clampPage() {
+    PagedProvider* store = m_setup.storePaging;
+    if (!store) {
+        m_paging.clamp(visibleCount());
+        return;
+    }
+    if (store->isLoading() || store->error())
+        return;
+    // A page the store no longer has (after deletes elsewhere, an import): the last one.
+    const std::optional<int> last =
+        storePageClampedToLast(store->currentPage(), store->itemsPerPage(), store->totalItems());
+    if (!last)
+        return;
+    while (store->currentPage() > *last) store->previousPage();
+    m_setup.load();
+}
+
+QString ListPageBase::bulkResultText(int succeeded, int failed) const {
+    QString text = QString::number(succeeded) + m_setup.bulkDoneText;
+    if (failed == 0)
+        return text + u'.';
+    return text + QStringLiteral(", ") + QString::number(failed) + QStringLiteral(" failed.");
+}
+
+void ListPageBase::draw() {
+    m_frame->setState(m_setup.store->isLoading(), m_setup.store->error());
+    m_header->setTitle(listTitle());
+    m_header->setAdding(isAddingState());
+    const bool selecting = isSelectionModeState();
+    if (selecting)
+        m_header->showSelectionTools(selectedCount(), allVisibleSelected());
+    else
+        m_header->showNormalTools();
+
+    m_table->setEmptyState(isSearching() ? m_setup.emptySearch : m_setup.empty);
+    const int serial = m_setup.serialColumn;
+    if (serial >= 0 && m_setup.serialWidthInSelection > 0)
+        m_table->setColumnWidth(
+            serial, selecting ? m_setup.serialWidthInSelection : m_setup.columns.at(serial).width);
+    const int rows = rowCount();
+    m_table->refresh(rows);
+
+    const ListFooter f = footer();
+    switch (f.face) {
+        case ListFooter::Face::Pager:
+            if (const PagedProvider* store = m_setup.storePaging)
+                m_pager->setState(PagerState::store(store->currentPage(), store->itemsPerPage(),
+                                                    store->totalItems(), storeRowCount(),
+                                                    store->hasNextPage()));
+            else
+                m_pager->setState(PagerState::client(m_paging, visibleCount()));
+            break;
+        case ListFooter::Face::Results:
+            m_pager->showResults(f.text, f.buttonText);
+            break;
+        case ListFooter::Face::Hidden:
+            m_pager->hide();
+            break;
+    }
+    syncPanel();
+}
+
+void ListPageBase::syncPanel() {
+    if (!isPanelShownState()) {
+        if (m_panel)
+            m_split->setPanel(nullptr);
+        m_panel = nullptr;
+        return;
+    }
+    if (!m_panel) {
+        QWidget* made = createPanel(m_split);
+        if (!made)
+            return;
+        m_panel = made;
+        m_split->setPanel(made);
+    }
+    showInPanel(m_panel);
+}
+
+QCoro::Task<> ListPageBase::showExportDialog(bool selectedOnly) {
+    QPointer self(this);
+    const QString title = selectedOnly ? m_setup.exportSelectedTitle : m_setup.exportAllTitle;
+    const QString line = selectedOnly
+                             ? QStringLiteral("Export ") + QString::number(selectedCount()) +
+                                   m_setup.exportSelectedEnd
+                             : QStringLiteral("Export all ") + QString::number(exportAllCount()) +
+                                   m_setup.exportAllEnd;
+    const std::optional<ExportFormat> format = co_await askExportFormat(this, title, line);
+    if (!self || !format)
+        co_return;
+    detach(exportTo(*format, selectedOnly));
+}
+
+QCoro::Task<> ListPageBase::showBulkDeleteDialog() {
+    QPointer self(this);
+    const bool yes = co_await confirmDelete(
+        this, m_setup.bulkTitle,
+        m_setup.deleteQuestion + QString::number(selectedCount()) + m_setup.bulkQuestionEnd);
+    if (!self || !yes)
+        co_return;
+    co_await deleteSelection();
+}

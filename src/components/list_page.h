@@ -1,0 +1,517 @@
+#pragma once
+
+#include "components/export_runner.h"
+#include "components/list_dialogs.h"
+#include "components/list_layout.h"
+#include "components/record_table.h"
+#include "fluent/page.h"
+#include "platform/async.h"
+#include "providers/provider.h"
+#include "providers/store_records.h"
+#include "services/list_state.h"
+#include "services/text_search_index.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QPointer>
+#include <QStringList>
+
+#include <algorithm>
+#include <functional>
+
+class FileDialogs;
+class Pager;
+class QVBoxLayout;
+class RefreshCoalescer;
+class StateFrame;
+struct Timings;
+
+// The page every record list is built on: header row with its search box and
+// selection tools, an optional filter row, the record table with its pager,
+// the loading and error faces, the side panel, single and bulk delete with
+// their dialogs and bars, the export dialog and run, and a redraw per turn of
+// the event loop for any burst of store notifications.
+//
+// A new page, in four steps:
+//  1. Fill a ListPageSetup: start from ListPageSetup::named("Parent", "Parents")
+//     for the texts the people pages share, change those the page words
+//     otherwise, then give the columns (column 0 is "S/N", numbered by the
+//     base), the store and its `load` and `remove`, and the options (store
+//     paging, selection, long press, what the loading ring covers, ...).
+//  2. Derive from RecordListPage<Record> and pass the setup on; in the
+//     constructor `watch()` every further store the cells read.
+//  3. Override what is the page's own: records() (the store's list), cell(),
+//     listTitle(); searchFields() for a search on the page and/or
+//     onQueryChanged() for a store search; rowActions() and onRowAction() for
+//     buttons beyond view, edit and delete; createPanel() and showInPanel()
+//     for the side panel; exportBuilder() when the page exports; footer() and
+//     isSearching() for pages whose filters replace the pager.
+//  4. A filter row (status, month, ...) goes above the table with
+//     setFilterRow(); its controls keep their own state and call refresh().
+// The rules that need no widget (panel states, selection, paging) are
+// ListPageState and ClientPaging in services/list_state.h.
+
+// What one page is: its texts, columns, store and rules.
+struct ListPageSetup {
+    QString pageTitle;   // "Students Management"
+    QString recordNoun;  // "Student": the row buttons' tips ("Edit Student")
+    QList<TableColumn> columns;
+    int serialColumn = 0;            // the column numbered by the base; -1: none
+    int serialWidthInSelection = 0;  // its width in selection mode; 0: unchanged
+    ListHeader::Options header;      // add button, search placeholder (empty: no box), export
+    EmptyState empty;                // no records at all
+    EmptyState emptySearch;          // none passes the search or the filters
+
+    // The store: its loading flag and error choose the face of the list area.
+    Provider* store = nullptr;
+    std::function<void()> load;                       // Retry, and a store page change
+    std::function<QCoro::Task<bool>(qint64)> remove;  // one delete; must not need the page
+
+    // Paging: by the page over the visible rows, or by the store when set.
+    QList<int> pageSizes{5, 10, 15, 25, 50};
+    int rowsPerPage = 10;
+    PagedProvider* storePaging = nullptr;
+    bool serialAcrossPages = true;  // false: "S/N" starts at 1 on every page
+
+    bool searchOnPage = true;  // the visible rows are those whose searchFields() match
+    bool selection = true;     // a long press starts selection mode
+    LongPressInSelection longPress = LongPressInSelection::RestartsSelection;
+    bool actionsInSelection = true;  // false: blank action cells in selection mode
+    bool ringHidesHeader = true;     // false: the ring replaces only the table
+    int panelWidth = 0;              // 0: list and panel share the width 3 : 2
+
+    // Single delete. Empty titles show no bar.
+    QString deleteTitle;           // "Delete Student"
+    QString deleteQuestion;        // followed by the record's name and "?"
+    QString deletedTitle;          // "Student Deleted"
+    QString deletedText;           // after the name: " has been deleted successfully."
+    QString deleteFailedTitle;     // "Delete Failed", with the store's error...
+    QString deleteFailedFallback;  // ...or this
+    // Bulk delete: "<deleteQuestion><n><bulkQuestionEnd>", then "<n><bulkDoneText>."
+    // or, with failures, "Partial Success": "<n><bulkDoneText>, <f> failed.".
+    QString bulkTitle;
+    QString bulkQuestionEnd;
+    QString bulkDoneTitle;  // empty: the outcomes are not counted and no bar shows
+    QString bulkDoneText;
+    // Export dialog: "Export all <n><exportAllEnd>" or "Export <n><exportSelectedEnd>".
+    QString exportAllTitle;
+    QString exportSelectedTitle;
+    QString exportAllEnd;
+    QString exportSelectedEnd;
+    ExportTexts csv;
+    ExportTexts pdf;
+
+    // The texts of the people pages for a record ("Student", "Students").
+    static ListPageSetup named(const QString& one, const QString& many);
+};
+
+// What shows under the rows.
+struct ListFooter {
+    enum class Face { Pager, Results, Hidden };
+    Face face = Face::Pager;
+    QString text;        // Results: "Search Results: 3 found"
+    QString buttonText;  // Results: "Clear Search"
+};
+
+// The part without the record type: widgets and their wiring.
+class ListPageBase : public fluent::Page {
+    Q_OBJECT
+public:
+    ~ListPageBase() override;
+
+    RecordTable* table() const { return m_table; }
+    ListHeader* header() const { return m_header; }
+    Pager* pager() const { return m_pager; }
+    StateFrame* frame() const { return m_frame; }
+    const ClientPaging& paging() const { return m_paging; }
+    // The search box's text lower-cased, not trimmed.
+    const QString& searchQuery() const { return m_query; }
+    // Draws from the stores and the page state now.
+    void refresh();
+
+protected:
+    ListPageBase(ListPageSetup setup, FileDialogs& dialogs, const Timings& timings,
+                 QWidget* parent);
+
+    const ListPageSetup& setup() const { return m_setup; }
+    FileDialogs& fileDialogs() { return m_dialogs; }
+    int barDuration() const;
+    // Redraws on every notification of `store` (the page's own store is watched).
+    void watch(Provider& store);
+    // Puts a row of filter controls between the header row and the table.
+    void setFilterRow(QWidget* row);
+    void showBar(const QString& title, const QString& text, fluent::InfoBarSeverity severity);
+    QWidget* panel() const { return m_panel; }
+    void showEvent(QShowEvent* e) override;
+
+    // Overridable by a page.
+    virtual QString listTitle() const = 0;
+    virtual ListFooter footer() const;
+    virtual bool isSearching() const { return !m_query.isEmpty(); }
+    // After the search text changed (the query is already set); a store search starts here.
+    virtual void onQueryChanged(const QString& query) {}
+    // The results face's button and the empty view's button: ends the search.
+    virtual void onClearResults();
+    // The add button: the empty form in the panel, or "Cancel" closing it.
+    virtual void onAddClicked();
+    // The "S/N" of a row on the page shown, as serialAcrossPages says.
+    virtual qsizetype serialNumber(int row) const;
+    // The panel's widget, made inside `parent` when the panel opens and deleted
+    // when it closes; the page connects the form's close to closePanel().
+    virtual QWidget* createPanel(QWidget* parent) { return nullptr; }
+    // The panel as the state now asks (called at every redraw while it is open).
+    virtual void showInPanel(QWidget* panel) {}
+
+    // Implemented by RecordListPage.
+    virtual void refreshState() = 0;
+    virtual int rowCount() const = 0;
+    virtual qsizetype visibleCount() const = 0;
+    virtual qsizetype storeRowCount() const = 0;
+    virtual void startAdding() = 0;
+    virtual void closePanelState() = 0;
+    virtual bool isAddingState() const = 0;
+    virtual bool isPanelShownState() const = 0;
+    virtual bool isSelectionModeState() const = 0;
+    virtual qsizetype selectedCount() const = 0;
+    virtual bool allVisibleSelected() const = 0;
+    virtual void toggleSelectAll() = 0;
+    virtual void endSelection() = 0;
+    virtual void rowTapped(int row) = 0;
+    virtual void rowLongPressed(int row) = 0;
+    virtual void rowAction(int row, const QString& name) = 0;
+    virtual QCoro::Task<> deleteSelection() = 0;
+    virtual QCoro::Task<> exportTo(ExportFormat format, bool selectedOnly) = 0;
+    virtual qsizetype exportAllCount() const = 0;
+
+    // Clamps a page beyond the last to the last one.
+    void clampPage();
+    QString bulkResultText(int succeeded, int failed) const;
+
+private:
+    void draw();
+    void syncPanel();
+    void setQuery(const QString& query);
+    // Previous (-1) or next (1) page.
+    void turnPage(int step);
+    QCoro::Task<> showExportDialog(bool selectedOnly);
+    QCoro::Task<> showBulkDeleteDialog();
+
+    ListPageSetup m_setup;
+    FileDialogs& m_dialogs;
+    const Timings& m_timings;
+    ClientPaging m_paging;
+    QString m_query;
+
+    QVBoxLayout* m_column;
+    ListHeader* m_header;
+    RecordTable* m_table;
+    Pager* m_pager;
+    StateFrame* m_frame;
+    ListSplit* m_split;
+    QPointer<QWidget> m_panel;
+    RefreshCoalescer* m_coalescer;
+};
+
+// A record list page over records of type T (shared, with optional row ids).
+template <typename T>
+class RecordListPage : public ListPageBase {
+public:
+    using Ptr = RecordPtr<T>;
+
+    const ListPageState<T>& state() const { return m_state; }
+    // The records that pass the search, in the store's order.
+    const RecordList<T>& visibleRecords() const { return m_visible; }
+    // The record on row `row` of the table.
+    Ptr recordAt(int row) const {
+        const qsizetype first = setup().storePaging ? 0 : paging().begin(m_visible.size());
+        return m_visible.at(first + row);
+    }
+
+protected:
+    RecordListPage(ListPageSetup setup, FileDialogs& dialogs, const Timings& timings,
+                   QWidget* parent)
+        : ListPageBase(std::move(setup), dialogs, timings, parent),
+          m_state(this->setup().longPress) {
+        table()->setSource({[this](int row, int column) { return cellAt(row, column); },
+                            [this](int row) { return markOf(*recordAt(row)); },
+                            [this](int row) {
+                                return actionsOf(recordAt(row));
+                            }});
+    }
+
+    // What the page supplies.
+    virtual const RecordList<T>& records() const = 0;
+    virtual TableCell cell(const T& record, int column) const = 0;
+    // In the delete question and the deleted bar.
+    virtual QString displayName(const T& record) const {
+        if constexpr (requires { record.name; })
+            return record.name;
+        else
+            return {};
+    }
+    // The searched texts of a record, as the search compares them (lower-cased or not).
+    virtual QStringList searchFields(const T& record) const { return {}; }
+    // Besides the record itself, what its search texts come from (the student's
+    // guardian, say): an entry is reused while both stay the same object.
+    virtual const void* searchDependency(const T& record) const { return nullptr; }
+    // Called first at every redraw, for what the page derives from other stores.
+    virtual void prepare() {}
+    virtual QList<RowAction> rowActions(const Ptr& record) const {
+        return standardActions(*record);
+    }
+    // A row button other than "view", "edit" and "delete".
+    virtual void onRowAction(const QString& name, const Ptr& record) {}
+    // The bytes of an export, made off the UI thread from the records; what it
+    // needs of the stores is captured here, on the UI thread.
+    virtual std::function<QByteArray(RecordList<T>)> exportBuilder(ExportFormat format) const {
+        return {};
+    }
+    // The records an export takes: all the store holds, or the selected ones,
+    // in the store's order.
+    virtual QCoro::Task<RecordList<T>> exportRecords(bool selectedOnly) {
+        RecordList<T> out;
+        for (const Ptr& r : records())
+            if (r->id && (!selectedOnly || m_state.selectedIds().contains(*r->id)))
+                out.append(r);
+        co_return out;
+    }
+    qsizetype exportAllCount() const override { return records().size(); }
+
+    // The view (a close icon on the row shown), edit and delete buttons.
+    QList<RowAction> standardActions(const T& r) const {
+        const bool open = m_state.isShownInDetails(r);
+        return {
+            {QStringLiteral("view"), open ? QStringLiteral("close") : QStringLiteral("view"), kBlue,
+             open ? QStringLiteral("Close Details") : QStringLiteral("View Details")},
+            {QStringLiteral("edit"), QStringLiteral("edit"), kBlue,
+             QStringLiteral("Edit ") + setup().recordNoun},
+            {QStringLiteral("delete"), QStringLiteral("delete"), kRed,
+             QStringLiteral("Delete ") + setup().recordNoun},
+        };
+    }
+    // The search texts are made again at the next redraw (what searchFields reads changed).
+    void invalidateSearch() { m_searchStale = true; }
+    // The panel's close: the form's onClose.
+    void closePanel() {
+        m_state.closePanel();
+        refresh();
+    }
+    ListPageState<T>& mutableState() { return m_state; }
+
+    static inline const QColor kBlue = QColor::fromRgba(0xFF0078D4);
+    static inline const QColor kRed = QColor::fromRgba(0xFFE81123);
+
+private:
+    void refreshState() override {
+        prepare();
+        rebuildSearch();
+        applySearch();
+        clampPage();
+    }
+    int rowCount() const override {
+        if (setup().storePaging)
+            return int(m_visible.size());
+        return int(paging().end(m_visible.size()) - paging().begin(m_visible.size()));
+    }
+    qsizetype visibleCount() const override { return m_visible.size(); }
+    qsizetype storeRowCount() const override { return records().size(); }
+    void startAdding() override { m_state.startAdding(); }
+    void closePanelState() override { m_state.closePanel(); }
+    bool isAddingState() const override { return m_state.isAdding(); }
+    bool isPanelShownState() const override { return m_state.isPanelShown(); }
+    bool isSelectionModeState() const override { return m_state.isSelectionMode(); }
+    qsizetype selectedCount() const override { return m_state.selectedIds().size(); }
+    bool allVisibleSelected() const override { return m_state.allSelected(m_visible); }
+    void toggleSelectAll() override { m_state.toggleSelectAll(m_visible); }
+    void endSelection() override { m_state.endSelection(); }
+    void rowTapped(int row) override { m_state.tap(recordAt(row)); }
+    void rowLongPressed(int row) override {
+        if (setup().selection)
+            m_state.longPress(recordAt(row));
+    }
+
+    void rowAction(int row, const QString& name) override {
+        const Ptr r = recordAt(row);
+        if (name == u"view")
+            m_state.view(r);
+        else if (name == u"edit")
+            m_state.edit(r);
+        else if (name == u"delete")
+            detach(showDeleteDialog(r));
+        else
+            onRowAction(name, r);
+    }
+
+    TableCell cellAt(int row, int column) const {
+        if (column == setup().serialColumn)
+            return TableCell::plain(QString::number(serialNumber(row)));
+        return cell(*recordAt(row), column);
+    }
+    RowMark markOf(const T& r) const {
+        if (m_state.isSelected(r))
+            return RowMark::Selected;
+        return m_state.isShownInDetails(r) ? RowMark::Shown : RowMark::Plain;
+    }
+    QList<RowAction> actionsOf(const Ptr& r) const {
+        if (m_state.isSelectionMode() && !setup().actionsInSelection)
+            return {};
+        return rowActions(r);
+    }
+
+    // The search texts of every listed record, made again only for records that
+    // are new objects or whose dependency changed.
+    void rebuildSearch() {
+        const RecordList<T>& all = records();
+        if (m_searchBuilt && !m_searchStale && all == m_seen)
+            return;
+        m_searchBuilt = true;
+        m_searchStale = false;
+        const bool search = setup().searchOnPage;
+        QHash<const T*, qsizetype> before;
+        before.reserve(m_listed.size());
+        for (qsizetype i = 0; i < m_listed.size(); ++i) before.insert(m_listed.at(i).get(), i);
+        // The old lists keep the old objects alive while they are compared.
+        m_seen = all;
+        RecordList<T> listed;
+        QList<const void*> deps;
+        TextSearchIndex index;
+        listed.reserve(all.size());
+        for (const Ptr& r : all) {
+            if (!r->id)
+                continue;  // never listed without a row id
+            listed.append(r);
+            if (!search)
+                continue;
+            const void* dep = searchDependency(*r);
+            const qsizetype old = before.value(r.get(), -1);
+            if (old >= 0 && m_listedDeps.at(old) == dep)
+                index.copyRecord(m_index, old);
+            else
+                index.addRecord(searchFields(*r));
+            deps.append(dep);
+        }
+        m_listed = std::move(listed);
+        m_listedDeps = std::move(deps);
+        m_index = std::move(index);
+    }
+
+    void applySearch() {
+        const QString& q = searchQuery();
+        if (q.isEmpty() || !setup().searchOnPage) {
+            m_visible = m_listed;
+            return;
+        }
+        m_visible.clear();
+        if (q.contains(QChar(u'\0'))) {
+            // The index cannot hold its own separator: field by field.
+            for (const Ptr& r : m_listed) {
+                const QStringList fields = searchFields(*r);
+                if (std::any_of(fields.begin(), fields.end(),
+                                [&q](const QString& f) { return f.contains(q); }))
+                    m_visible.append(r);
+            }
+            return;
+        }
+        const QList<qsizetype> found = m_index.find(q);
+        m_visible.reserve(found.size());
+        for (qsizetype i : found) m_visible.append(m_listed.at(i));
+    }
+
+    QCoro::Task<> showDeleteDialog(Ptr record) {
+        QPointer self(this);
+        const ListPageSetup& s = setup();
+        const bool yes = co_await confirmDelete(this, s.deleteTitle,
+                                                s.deleteQuestion + displayName(*record) + u'?');
+        if (!self || !yes)
+            co_return;
+        bool deleted = false;
+        std::optional<QString> thrown;
+        try {
+            deleted = co_await s.remove(record->id.value_or(0));
+        } catch (...) {
+            thrown = errorText(std::current_exception());
+        }
+        if (!self)
+            co_return;
+        if (deleted) {
+            m_state.recordDeleted(*record->id);
+            refresh();
+            if (!s.deletedTitle.isEmpty())
+                showBar(s.deletedTitle, displayName(*record) + s.deletedText,
+                        fluent::InfoBarSeverity::Success);
+        } else if (!s.deleteFailedTitle.isEmpty()) {
+            if (thrown)
+                showBar(QStringLiteral("Unexpected Error"),
+                        QStringLiteral("An unexpected error occurred: ") + *thrown,
+                        fluent::InfoBarSeverity::Error);
+            else
+                showBar(s.deleteFailedTitle, s.store->error().value_or(s.deleteFailedFallback),
+                        fluent::InfoBarSeverity::Error);
+        }
+    }
+
+    // Deletes the selection one by one, each failure counted (a thrown one
+    // too), and goes on; the deleting needs the store only, not the page.
+    QCoro::Task<> deleteSelection() override {
+        QPointer self(this);
+        const QList<qint64> ids = m_state.selectedIds().ids();
+        const std::function<QCoro::Task<bool>(qint64)> remove = setup().remove;
+        const bool counted = !setup().bulkDoneTitle.isEmpty();
+        int succeeded = 0;
+        int failed = 0;
+        for (const qint64 id : ids) {
+            bool ok = false;
+            try {
+                ok = co_await remove(id);
+            } catch (...) {
+            }
+            if (ok)
+                ++succeeded;
+            else
+                ++failed;
+        }
+        if (!self)
+            co_return;
+        m_state.endSelection();
+        refresh();
+        if (!counted)
+            co_return;
+        if (failed == 0)
+            showBar(setup().bulkDoneTitle, bulkResultText(succeeded, 0),
+                    fluent::InfoBarSeverity::Success);
+        else
+            showBar(QStringLiteral("Partial Success"), bulkResultText(succeeded, failed),
+                    fluent::InfoBarSeverity::Warning);
+    }
+
+    QCoro::Task<> exportTo(ExportFormat format, bool selectedOnly) override {
+        QPointer self(this);
+        ExportJob job;
+        job.texts = format == ExportFormat::Csv ? setup().csv : setup().pdf;
+        std::function<QByteArray(RecordList<T>)> build = exportBuilder(format);
+        RecordList<T> records;
+        try {
+            records = co_await exportRecords(selectedOnly);
+        } catch (...) {
+            if (self)
+                showExportFailure(this, job.texts, std::current_exception(), barDuration());
+            co_return;
+        }
+        if (!self)
+            co_return;
+        job.recordCount = records.size();
+        job.build = [build, records] {
+            return runInBackground(build, records);
+        };
+        co_await runExport(this, fileDialogs(), std::move(job), barDuration());
+    }
+
+    ListPageState<T> m_state;
+    RecordList<T> m_seen;    // the store's list as last searched
+    RecordList<T> m_listed;  // every record of it with a row id
+    QList<const void*> m_listedDeps;
+    TextSearchIndex m_index;  // their search texts, in the same order
+    bool m_searchBuilt = false;
+    bool m_searchStale = false;
+    RecordList<T> m_visible;
+};

@@ -1,0 +1,84 @@
+#include "app/single_instance.h"
+#include "support/test_env.h"
+
+#include <QFile>
+#include <QProcess>
+
+#include <memory>
+
+namespace {
+
+// Runs the program itself, as a user would start it twice on one database.
+class SingleInstanceTest : public TempDirTest {
+protected:
+    void TearDown() override {
+        for (auto& p : m_started) {
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(10000);
+            }
+        }
+        TempDirTest::TearDown();
+    }
+
+    QProcess& start() {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LOCALAPPDATA", path());
+        env.insert("HOME", path("home"));
+        env.insert("XDG_CONFIG_HOME", path("config"));
+        env.insert("XDG_DATA_HOME", path("data"));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("HALCYN_REMOTE_HOST", "http://127.0.0.1:9");
+        env.remove("APPDATA");
+        env.remove("USERPROFILE");
+        p->setProcessEnvironment(env);
+        p->start(QStringLiteral(HALCYN_EXECUTABLE), {});
+        EXPECT_TRUE(p->waitForStarted(10000));
+        m_started.push_back(std::move(p));
+        return *m_started.back();
+    }
+
+    QString lockPath() const { return databasePath() + ".lock"; }
+
+    // The process id written in the lock file; 0 when there is none.
+    qint64 lockOwner() const {
+        QFile f(lockPath());
+        if (!f.open(QIODevice::ReadOnly))
+            return 0;
+        return f.readLine().trimmed().toLongLong();
+    }
+
+    bool waitForOwner(const QProcess& p) const {
+        return waitUntil([&] { return lockOwner() == p.processId(); }, 30000);
+    }
+
+    std::vector<std::unique_ptr<QProcess>> m_started;
+};
+
+TEST_F(SingleInstanceTest, ASecondStartExitsWhileTheFirstRunsAndADeadOnesLockIsTakenOver) {
+    QProcess& first = start();
+    ASSERT_TRUE(waitForOwner(first));
+
+    QProcess& second = start();
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), InstanceLock::kAlreadyRunningExitCode);
+    EXPECT_TRUE(
+        second.readAllStandardError().contains("Halcyn is already running with this database.\n"));
+    EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_EQ(lockOwner(), first.processId());
+
+    // Killed outright, the first program leaves its lock file behind.
+    first.kill();
+    ASSERT_TRUE(first.waitForFinished(10000));
+    ASSERT_TRUE(QFile::exists(lockPath()));
+
+    QProcess& third = start();
+    ASSERT_TRUE(waitForOwner(third));
+    EXPECT_FALSE(third.waitForFinished(1500));
+    EXPECT_EQ(third.state(), QProcess::Running);
+    EXPECT_FALSE(third.readAllStandardError().contains("already running"));
+}
+
+}  // namespace

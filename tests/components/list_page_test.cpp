@@ -1,0 +1,558 @@
+// The list-page base through a small page of its own: panel and selection
+// gestures under both long-press rules, single and bulk deletes with their
+// bars, the clamp of a page beyond the last, and exports of all or selected.
+#include <gtest/gtest.h>
+
+#include "components/list_page.h"
+#include "components/pager.h"
+#include "components/state_frame.h"
+#include "fluent/content_dialog.h"
+#include "platform/errors.h"
+#include "platform/timings.h"
+#include "support/fake_file_dialogs.h"
+#include "support/test_env.h"
+#include "support/ui_helpers.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QTest>
+
+namespace {
+
+struct Item {
+    std::optional<qint64> id;
+    QString name;
+};
+using ItemPtr = RecordPtr<Item>;
+
+// A store of items; with paging, a load shows the page of `all` at currentPage.
+class ItemStore : public PagedProvider {
+public:
+    ItemStore() : PagedProvider(10) {}
+
+    void fill(int count) {
+        all.clear();
+        for (int i = 1; i <= count; ++i)
+            all.append(std::make_shared<const Item>(Item{i, QStringLiteral("Item %1").arg(i)}));
+        items = all;
+        setTotalItems(count);
+        notify();
+    }
+    void load() {
+        ++loads;
+        const qsizetype first = qsizetype(currentPage() - 1) * itemsPerPage();
+        items = paged ? all.mid(first, itemsPerPage()) : all;
+        notify();
+    }
+    QCoro::Task<bool> remove(qint64 id) {
+        if (throwing.contains(id))
+            throw AppException(QStringLiteral("disk gone"));
+        if (refused.contains(id)) {
+            setError(QStringLiteral("Record no longer exists"));
+            notify();
+            co_return false;
+        }
+        all.removeIf([id](const ItemPtr& r) { return r->id == id; });
+        items.removeIf([id](const ItemPtr& r) { return r->id == id; });
+        setTotalItems(all.size());
+        setError(std::nullopt);
+        notify();
+        co_return true;
+    }
+    using PagedProvider::setCurrentPage;
+    using PagedProvider::setTotalItems;
+    using Provider::setLoading;
+
+    RecordList<Item> all;
+    RecordList<Item> items;
+    QSet<qint64> refused;
+    QSet<qint64> throwing;
+    bool paged = false;
+    int loads = 0;
+};
+
+struct PageRules {
+    LongPressInSelection longPress = LongPressInSelection::RestartsSelection;
+    bool storePaging = false;
+    bool countBulk = true;
+    bool ringHidesHeader = true;
+    // What the footer shows while searching.
+    ListFooter::Face searching = ListFooter::Face::Pager;
+};
+
+class ItemPage : public RecordListPage<Item> {
+public:
+    ItemPage(ItemStore& store, FileDialogs& dialogs, const Timings& timings, PageRules rules)
+        : RecordListPage(setupFor(store, rules), dialogs, timings, nullptr),
+          m_store(store),
+          m_searching(rules.searching) {}
+
+    const RecordList<Item>& records() const override { return m_store.items; }
+    TableCell cell(const Item& r, int) const override { return TableCell::plain(r.name); }
+    QString listTitle() const override {
+        return QStringLiteral("Items (") + QString::number(m_store.items.size()) + u')';
+    }
+    QStringList searchFields(const Item& r) const override { return {r.name.toLower()}; }
+    QWidget* createPanel(QWidget* parent) override {
+        auto* close = new QPushButton(QStringLiteral("Close"), parent);
+        close->setObjectName(QStringLiteral("itemPanel"));
+        QObject::connect(close, &QPushButton::clicked, this, [this] { closePanel(); });
+        ++panelsMade;
+        return close;
+    }
+    void showInPanel(QWidget* panel) override {
+        const auto& r = state().selectedRecord();
+        static_cast<QPushButton*>(panel)->setToolTip(
+            r ? QString::number(*r->id) + (state().isEditing() ? u'e' : u'd') : QString(u'a'));
+    }
+    ListFooter footer() const override {
+        if (searchQuery().isEmpty())
+            return {};
+        return {m_searching,
+                QStringLiteral("Search Results: ") + QString::number(visibleRecords().size()) +
+                    QStringLiteral(" found"),
+                QStringLiteral("Clear Search")};
+    }
+    std::function<QByteArray(RecordList<Item>)> exportBuilder(ExportFormat format) const override {
+        const QByteArray tag = format == ExportFormat::Csv ? "csv" : "pdf";
+        return [tag](RecordList<Item> items) {
+            QByteArray out = tag;
+            for (const ItemPtr& r : items) out += ',' + r->name.toUtf8();
+            return out;
+        };
+    }
+
+    int panelsMade = 0;
+
+private:
+    static ListPageSetup setupFor(ItemStore& store, PageRules rules) {
+        ListPageSetup s = ListPageSetup::named(QStringLiteral("Item"), QStringLiteral("Items"));
+        s.columns = {{QStringLiteral("S/N"), 40}, {QStringLiteral("Name"), 0, 1}};
+        s.header.searchPlaceholder = QStringLiteral("Search items...");
+        s.store = &store;
+        s.load = [&store] {
+            store.load();
+        };
+        s.remove = [&store](qint64 id) {
+            return store.remove(id);
+        };
+        s.longPress = rules.longPress;
+        s.ringHidesHeader = rules.ringHidesHeader;
+        s.storePaging = rules.storePaging ? &store : nullptr;
+        if (!rules.countBulk)
+            s.bulkDoneTitle.clear();
+        return s;
+    }
+    ItemStore& m_store;
+    ListFooter::Face m_searching;
+};
+
+class ListPageTest : public TempDirTest {
+protected:
+    void open(int count, PageRules rules = {}) {
+        store.paged = rules.storePaging;
+        store.fill(count);
+        if (rules.storePaging)
+            store.load();
+        // Long enough that a loaded machine still sees a bar before it leaves.
+        timings.infoBarDuration = std::chrono::milliseconds(1500);
+        page = std::make_unique<ItemPage>(store, dialogs, timings, rules);
+        page->resize(1024, 640);
+        page->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    }
+    void TearDown() override {
+        ui::closeDialogs();
+        page.reset();
+        QCoreApplication::processEvents();
+        TempDirTest::TearDown();
+    }
+    template <typename T = QWidget>
+    T* child(const char* name) const {
+        return page->findChild<T*>(QString::fromLatin1(name));
+    }
+    void click(const char* name) {
+        auto* b = child<QAbstractButton>(name);
+        ASSERT_TRUE(b && b->isVisible() && b->isEnabled()) << name;
+        b->click();
+    }
+    int rowOf(qint64 id) const {
+        for (int r = 0; r < page->table()->rowCount(); ++r)
+            if (page->recordAt(r)->id == id)
+                return r;
+        return -1;
+    }
+    // Gestures on items by id: "tap 2", "view 2", "edit 2", "long 2", "delete 2"
+    // (confirmed), "add", "close" (the panel's own), "cancel" (selection mode),
+    // "all" (Select All), "search text".
+    void run(const QStringList& steps) {
+        for (const QString& step : steps) {
+            const QString verb = step.section(u' ', 0, 0);
+            const QString arg = step.section(u' ', 1);
+            const int row = rowOf(arg.toLongLong());
+            if (verb == u"tap")
+                page->table()->tapRow(row);
+            else if (verb == u"long")
+                page->table()->longPressRow(row);
+            else if (verb == u"view" || verb == u"edit")
+                page->table()->activateAction(row, verb);
+            else if (verb == u"delete") {
+                page->table()->activateAction(row, verb);
+                ASSERT_TRUE(ui::answerDialog(QStringLiteral("Delete")));
+                QTest::qWait(20);
+            } else if (verb == u"add")
+                click("addButton");
+            else if (verb == u"close")
+                click("itemPanel");
+            else if (verb == u"cancel")
+                click("cancelSelectionButton");
+            else if (verb == u"all")
+                click("selectAllButton");
+            else if (verb == u"search") {
+                // As typed; the box itself is hidden in selection mode.
+                auto* box = child<QLineEdit>("searchBox");
+                box->setText(arg);
+                Q_EMIT box->textEdited(arg);
+            }
+            QCoreApplication::processEvents();
+        }
+    }
+    // "Details 2", "Editing 3", "Adding", "Closed", then " | 3,1 selected" in selection mode;
+    // checked against the panel and the header as drawn.
+    QString describe() {
+        static const char* const names[] = {"Closed", "Adding", "Details", "Editing"};
+        const auto& s = page->state();
+        QString out = QString::fromLatin1(names[int(s.panel())]);
+        if (s.selectedRecord())
+            out += u' ' + QString::number(*s.selectedRecord()->id);
+        auto* panel = child<QPushButton>("itemPanel");
+        EXPECT_EQ(panel != nullptr, s.isPanelShown()) << out.toStdString();
+        if (panel) {
+            const QString tip = panel->toolTip();
+            EXPECT_EQ(tip.endsWith(u'e'), s.panel() == PanelMode::Editing) << tip.toStdString();
+        }
+        EXPECT_EQ(child<QAbstractButton>("addButton")->text(),
+                  s.isAdding() ? QStringLiteral("Cancel") : QStringLiteral("Add Item"));
+        if (s.isSelectionMode()) {
+            QStringList ids;
+            for (qint64 id : s.selectedIds().ids()) ids << QString::number(id);
+            out += QStringLiteral(" | ") + ids.join(u',') + QStringLiteral(" selected");
+            EXPECT_EQ(child<QLabel>("selectionCount")->text(),
+                      QString::number(ids.size()) + QStringLiteral(" selected"));
+            for (qint64 id : s.selectedIds().ids()) {
+                if (rowOf(id) >= 0) {
+                    EXPECT_EQ(page->table()->source().mark(rowOf(id)), RowMark::Selected) << id;
+                }
+            }
+        }
+        return out;
+    }
+
+    ItemStore store;
+    FakeFileDialogs dialogs;
+    Timings timings;
+    std::unique_ptr<ItemPage> page;
+};
+
+struct GestureCase {
+    const char* name;
+    QStringList steps;
+    const char* expected;
+    LongPressInSelection rule = LongPressInSelection::RestartsSelection;
+};
+
+class ListPageGestureTest : public ListPageTest,
+                            public ::testing::WithParamInterface<GestureCase> {};
+
+TEST_P(ListPageGestureTest, PanelAndSelectionFollowTheGestures) {
+    open(5, {.longPress = GetParam().rule});
+    run(GetParam().steps);
+    EXPECT_EQ(describe(), QString::fromLatin1(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListPageGestureTest,
+    ::testing::Values(
+        GestureCase{"AddOpensTheEmptyForm", {"add"}, "Adding"},
+        GestureCase{"AddAgainIsCancel", {"add", "add"}, "Closed"},
+        GestureCase{"TapShowsDetailsAndAgainCloses", {"tap 2", "tap 2"}, "Closed"},
+        GestureCase{"ViewSwitchesRecords", {"view 2", "view 4"}, "Details 4"},
+        GestureCase{"EditThenTapShowsDetails", {"edit 3", "tap 3"}, "Details 3"},
+        GestureCase{"EditFromAdding", {"add", "edit 1"}, "Editing 1"},
+        GestureCase{"ThePanelsOwnClose", {"edit 2", "close"}, "Closed"},
+        GestureCase{"DeletingTheShownRecordCloses", {"tap 2", "delete 2"}, "Closed"},
+        GestureCase{"DeletingAnotherKeepsThePanel", {"edit 2", "delete 4"}, "Editing 2"},
+        GestureCase{"LongPressClosesThePanel", {"add", "long 3"}, "Closed | 3 selected"},
+        GestureCase{"TapsSelectInOrder", {"long 3", "tap 1", "tap 5"}, "Closed | 3,1,5 selected"},
+        GestureCase{"TappingTheOnlyOneEnds", {"long 3", "tap 3"}, "Closed"},
+        GestureCase{"LongPressRestarts", {"long 3", "tap 1", "long 4"}, "Closed | 4 selected"},
+        GestureCase{"LongPressIgnored",
+                    {"long 3", "tap 1", "long 4"},
+                    "Closed | 3,1 selected",
+                    LongPressInSelection::Ignored},
+        GestureCase{"ViewInSelectionMode", {"long 3", "view 2"}, "Details 2 | 3 selected"},
+        GestureCase{"CancelEndsAll", {"long 3", "view 2", "cancel"}, "Closed"},
+        GestureCase{
+            "SelectAllTakesTheSearchMatches", {"long 3", "search 1", "all"}, "Closed | 1 selected"},
+        GestureCase{"DeselectAllEnds", {"long 3", "all", "all"}, "Closed"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct DeleteCase {
+    const char* name;
+    const char* outcome;  // "ok", "refused", "throws"
+    const char* title;
+    const char* message;
+    int severity;
+};
+
+class ListPageDeleteTest : public ListPageTest, public ::testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(ListPageDeleteTest, OneDeleteEndsWithItsBar) {
+    const DeleteCase& c = GetParam();
+    open(3);
+    if (QByteArray(c.outcome) == "refused")
+        store.refused.insert(2);
+    if (QByteArray(c.outcome) == "throws")
+        store.throwing.insert(2);
+    page->table()->activateAction(rowOf(2), QStringLiteral("delete"));
+    ASSERT_NE(ui::waitForDialog(), nullptr);
+    EXPECT_EQ(ui::waitForDialog()->windowTitle(), "Delete Item");
+    ASSERT_TRUE(ui::answerDialog(QStringLiteral("Delete")));
+    const auto bar = ui::waitForBar(QString::fromLatin1(c.title));
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->message, QString::fromUtf8(c.message));
+    EXPECT_EQ(bar->severity, c.severity);
+    EXPECT_EQ(rowOf(2) >= 0, QByteArray(c.outcome) != "ok");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListPageDeleteTest,
+    ::testing::Values(DeleteCase{"Deleted", "ok", "Item Deleted",
+                                 "Item 2 has been deleted successfully.",
+                                 int(fluent::InfoBarSeverity::Success)},
+                      DeleteCase{"Refused", "refused", "Delete Failed", "Record no longer exists",
+                                 int(fluent::InfoBarSeverity::Error)},
+                      DeleteCase{"Thrown", "throws", "Unexpected Error",
+                                 "An unexpected error occurred: Exception: disk gone",
+                                 int(fluent::InfoBarSeverity::Error)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct BulkCase {
+    const char* name;
+    QList<qint64> refused;
+    QList<qint64> throwing;
+    bool counted;
+    const char* title;  // none: no bar at all
+    const char* message;
+    QStringList left;
+};
+
+class ListPageBulkTest : public ListPageTest, public ::testing::WithParamInterface<BulkCase> {};
+
+TEST_P(ListPageBulkTest, EveryIdIsTriedAndTheFailuresCounted) {
+    const BulkCase& c = GetParam();
+    open(5, {.countBulk = c.counted});
+    for (qint64 id : c.refused) store.refused.insert(id);
+    for (qint64 id : c.throwing) store.throwing.insert(id);
+    run({"long 1", "tap 2", "tap 3", "tap 4"});
+    click("deleteSelectedButton");
+    ASSERT_NE(ui::waitForDialog(), nullptr);
+    EXPECT_EQ(ui::waitForDialog()->windowTitle(), "Delete Items");
+    ASSERT_TRUE(ui::answerDialog(QStringLiteral("Delete")));
+    if (c.title) {
+        const auto bar = ui::waitForBar(QString::fromLatin1(c.title));
+        ASSERT_TRUE(bar);
+        EXPECT_EQ(bar->message, QString::fromLatin1(c.message));
+    } else {
+        QTest::qWait(50);
+        EXPECT_TRUE(ui::bars().isEmpty());
+    }
+    QStringList left;
+    for (const ItemPtr& r : store.items) left << r->name;
+    EXPECT_EQ(left, c.left);
+    EXPECT_FALSE(page->state().isSelectionMode());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListPageBulkTest,
+    ::testing::Values(BulkCase{"AllDeleted",
+                               {},
+                               {},
+                               true,
+                               "Items Deleted",
+                               "4 item(s) deleted successfully.",
+                               {"Item 5"}},
+                      BulkCase{"OneRefusedOneThrown",
+                               {2},
+                               {3},
+                               true,
+                               "Partial Success",
+                               "2 item(s) deleted successfully, 2 failed.",
+                               {"Item 2", "Item 3", "Item 5"}},
+                      BulkCase{
+                          "NotCounted", {2}, {}, false, nullptr, nullptr, {"Item 2", "Item 5"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ListPageTest, AClientPageBeyondTheLastShowsTheLast) {
+    open(23);
+    click("nextPage");
+    click("nextPage");
+    EXPECT_EQ(child<QLabel>("pageRange")->text(), "21-23 of 23");
+    store.fill(15);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(child<QLabel>("pageRange")->text(), "11-15 of 15");
+    EXPECT_EQ(page->table()->source().cell(0, 0).text, "11");
+}
+
+struct StoreClampCase {
+    int page, perPage, total;
+    int shownPage;
+    int loads;  // after the first
+};
+
+TEST_F(ListPageTest, AStorePageBeyondTheLastLoadsTheLast) {
+    const StoreClampCase cases[] = {
+        {5, 10, 23, 3, 1}, {3, 10, 23, 3, 0}, {2, 10, 0, 2, 0}, {9, 5, 20, 4, 1}};
+    for (const StoreClampCase& c : cases) {
+        SCOPED_TRACE(c.page);
+        page.reset();
+        // The store as an import with fewer records leaves it.
+        store.paged = true;
+        store.setItemsPerPage(c.perPage);
+        store.fill(c.total);
+        store.setCurrentPage(c.page);
+        store.load();
+        const int before = store.loads;
+        page = std::make_unique<ItemPage>(store, dialogs, timings, PageRules{.storePaging = true});
+        page->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(store.currentPage(), c.shownPage);
+        EXPECT_EQ(store.loads - before, c.loads);
+        if (c.total == 0) {
+            EXPECT_TRUE(page->table()->isShowingEmptyState());
+            continue;
+        }
+        const int first = (c.shownPage - 1) * c.perPage + 1;
+        EXPECT_EQ(child<QLabel>("pageRange")->text(),
+                  QStringLiteral("%1-%2 of %3")
+                      .arg(first)
+                      .arg(std::min(first + c.perPage - 1, c.total))
+                      .arg(c.total));
+        EXPECT_EQ(page->table()->source().cell(0, 0).text, QString::number(first));
+    }
+}
+
+// Typing goes on while a load runs when the ring covers only the table.
+TEST_F(ListPageTest, TheRingCoversTheHeaderOrOnlyTheTable) {
+    for (const bool hidesHeader : {true, false}) {
+        SCOPED_TRACE(hidesHeader);
+        page.reset();
+        open(3, {.ringHidesHeader = hidesHeader});
+        page->activateWindow();
+        auto* box = child<QLineEdit>("searchBox");
+        box->setFocus();
+        QTest::keyClicks(box, QStringLiteral("it"));
+        store.setLoading(true);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(page->frame()->face(), StateFrame::Face::Loading);
+        EXPECT_EQ(box->isVisible(), !hidesHeader);
+        EXPECT_EQ(page->table()->isVisible(), false);
+        store.setLoading(false);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_EQ(box->text(), "it");
+        EXPECT_TRUE(page->table()->isVisible());
+    }
+}
+
+TEST_F(ListPageTest, TheFooterShowsResultsOrNothingWhileSearching) {
+    for (const auto face : {ListFooter::Face::Results, ListFooter::Face::Hidden}) {
+        SCOPED_TRACE(int(face));
+        page.reset();
+        open(12, {.searching = face});
+        auto* pager = page->pager();
+        EXPECT_TRUE(pager->isVisible());
+        EXPECT_FALSE(pager->isShowingResults());
+        QTest::keyClicks(child<QLineEdit>("searchBox"), QStringLiteral("item 1"));
+        EXPECT_EQ(page->table()->rowCount(), 4);  // 1, 10, 11, 12
+        if (face == ListFooter::Face::Hidden) {
+            EXPECT_FALSE(pager->isVisible());
+            continue;
+        }
+        ASSERT_TRUE(pager->isVisible());
+        EXPECT_TRUE(pager->isShowingResults());
+        EXPECT_EQ(child<QLabel>("resultsText")->text(), "Search Results: 4 found");
+        click("clearResults");
+        EXPECT_EQ(child<QLineEdit>("searchBox")->text(), "");
+        EXPECT_FALSE(pager->isShowingResults());
+        EXPECT_EQ(child<QLabel>("pageRange")->text(), "1-10 of 12");
+    }
+}
+
+struct ExportCase {
+    const char* name;
+    const char* button;
+    const char* choice;
+    QStringList steps;
+    QStringList dialogTexts;
+    QByteArray bytes;
+};
+
+class ListPageExportTest : public ListPageTest, public ::testing::WithParamInterface<ExportCase> {};
+
+TEST_P(ListPageExportTest, TakesTheStoresRecordsInItsOrder) {
+    const ExportCase& c = GetParam();
+    open(4);
+    run(c.steps);
+    const QString file = path(QStringLiteral("out"));
+    dialogs.queueSave(file);
+    click(c.button);
+    ASSERT_NE(ui::waitForDialog(), nullptr);
+    QStringList texts;
+    for (auto* l : ui::waitForDialog()->findChildren<QLabel*>()) texts << l->text();
+    for (const QString& t : c.dialogTexts) EXPECT_TRUE(texts.contains(t)) << t.toStdString();
+    ASSERT_TRUE(ui::answerDialog(QString::fromLatin1(c.choice)));
+    const auto bar = ui::waitForBar(QStringLiteral("Export Successful"));
+    ASSERT_TRUE(bar);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), c.bytes);
+    ASSERT_EQ(dialogs.calls().size(), 1);
+    EXPECT_TRUE(dialogs.calls().at(0).suggestedName.startsWith(
+        QByteArray(c.choice) == "csvChoice" ? "items_" : "items_report_"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ListPageExportTest,
+                         ::testing::Values(ExportCase{"AllWhateverTheSearch",
+                                                      "exportButton",
+                                                      "csvChoice",
+                                                      {"search 3"},
+                                                      {"Export All Items", "Export all 4 items"},
+                                                      "csv,Item 1,Item 2,Item 3,Item 4"},
+                                           ExportCase{"SelectedInStoreOrder",
+                                                      "exportSelectedButton",
+                                                      "pdfChoice",
+                                                      {"long 4", "tap 2"},
+                                                      {"Export Selected Items",
+                                                       "Export 2 selected item(s)"},
+                                                      "pdf,Item 2,Item 4"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ListPageTest, ExportFailuresShowTheMessageWithoutItsPrefix) {
+    open(2);
+    dialogs.queueSave(path(QStringLiteral("missing/out.csv")));
+    click("exportButton");
+    ASSERT_TRUE(ui::answerDialog(QStringLiteral("csvChoice")));
+    const auto bar = ui::waitForBar(QStringLiteral("Export Failed"));
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(bar->message.startsWith("Failed to export CSV: ")) << bar->message.toStdString();
+    EXPECT_FALSE(bar->message.contains("Exception: ")) << bar->message.toStdString();
+    EXPECT_GT(bar->message.size(), qsizetype(qstrlen("Failed to export CSV: ")));
+}
+
+}  // namespace
