@@ -23,12 +23,9 @@ EventProvider::Figures readFigures(SqlSession& s, const Timestamp& now) {
     return {now, store::decode<EventModel>(s.query(kEvents, upcoming))};
 }
 
-// Quiet writes, each followed by the reload of the plain page; a failure is
-// kept as "Failed to <verb> event: " and logged as "Error <verb-ing> event: ".
+// Quiet writes, each followed by the reload of the plain page.
 WriteRules writeRules(const char* verb, const char* doing) {
-    return {.after = AfterWrite::Reload,
-            .failure = {.prefix = QStringLiteral("Failed to %1 event: ").arg(QLatin1String(verb)),
-                        .logPrefix = QStringLiteral("Error %1 event: ").arg(QLatin1String(doing))}};
+    return {.after = AfterWrite::Reload, .failure = failedTo(verb, doing, "event")};
 }
 
 }  // namespace
@@ -72,10 +69,7 @@ QCoro::Task<> EventProvider::loadEvents(FilterMap filters) {
     } catch (...) {
         if (!self)
             co_return;
-        failLoad(load,
-                 {.prefix = QStringLiteral("Failed to load events: "),
-                  .logPrefix = QStringLiteral("Error loading events: ")},
-                 errorText(std::current_exception()));
+        failLoad(load, failedTo("load", "loading", "events"), errorText(std::current_exception()));
     }
     setLoading(false);
 }

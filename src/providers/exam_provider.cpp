@@ -43,17 +43,14 @@ QCoro::Task<> ExamProvider::loadExams() {
     } catch (...) {
         if (!self)
             co_return;
-        keepFailure({.prefix = QStringLiteral("Failed to load exams: "),
-                     .logPrefix = QStringLiteral("Error loading exams: ")},
-                    errorText(std::current_exception()));
+        keepFailure(failedTo("load", "loading", "exams"), errorText(std::current_exception()));
     }
     setLoading(false);
 }
 
 QCoro::Task<bool> ExamProvider::addExam(ExamModel exam) {
     const WriteRules rules{.after = AfterWrite::Notify,
-                           .failure = {.prefix = QStringLiteral("Failed to add exam: "),
-                                       .logPrefix = QStringLiteral("Error adding exam: ")}};
+                           .failure = failedTo("add", "adding", "exam")};
     return succeeded(write<qint64>(
         rules, [this, exam] { return store::insertRow(m_database, kExams, exam.toMap()); },
         [this, exam](qint64 id) {
@@ -64,8 +61,7 @@ QCoro::Task<bool> ExamProvider::addExam(ExamModel exam) {
 
 QCoro::Task<bool> ExamProvider::updateExam(ExamModel exam) {
     // Notifies only when the exam is loaded.
-    const WriteRules rules{.failure = {.prefix = QStringLiteral("Failed to update exam: "),
-                                       .logPrefix = QStringLiteral("Error updating exam: ")}};
+    const WriteRules rules{.failure = failedTo("update", "updating", "exam")};
     const ExamModel stored = exam.copyWith({.updatedAt = Clock::now()});
     return succeeded(write<int>(
         rules,
@@ -86,8 +82,7 @@ QCoro::Task<bool> ExamProvider::updateExam(ExamModel exam) {
 
 QCoro::Task<bool> ExamProvider::deleteExam(qint64 id) {
     const WriteRules rules{.after = AfterWrite::Notify,
-                           .failure = {.prefix = QStringLiteral("Failed to delete exam: "),
-                                       .logPrefix = QStringLiteral("Error deleting exam: ")}};
+                           .failure = failedTo("delete", "deleting", "exam")};
     return succeeded(write<int>(
         rules, [this, id] { return store::deleteRow(m_database, kExams, id); },
         [this, id](int) { m_exams.removeIf([id](const ExamPtr& e) { return e->id == id; }); }));

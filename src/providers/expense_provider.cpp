@@ -37,13 +37,9 @@ ExpenseProvider::Figures readFigures(SqlSession& s, const Timestamp& now) {
     };
 }
 
-// Quiet writes, each followed by the reload of the plain page; a failure is
-// kept as "Failed to <verb> expense: " and logged as "Error <verb-ing> expense: ".
+// Quiet writes, each followed by the reload of the plain page.
 WriteRules writeRules(const char* verb, const char* doing) {
-    return {
-        .after = AfterWrite::Reload,
-        .failure = {.prefix = QStringLiteral("Failed to %1 expense: ").arg(QLatin1String(verb)),
-                    .logPrefix = QStringLiteral("Error %1 expense: ").arg(QLatin1String(doing))}};
+    return {.after = AfterWrite::Reload, .failure = failedTo(verb, doing, "expense")};
 }
 
 }  // namespace
@@ -92,9 +88,7 @@ QCoro::Task<> ExpenseProvider::loadExpenses(FilterMap filters) {
     } catch (...) {
         if (!self)
             co_return;
-        failLoad(load,
-                 {.prefix = QStringLiteral("Failed to load expenses: "),
-                  .logPrefix = QStringLiteral("Error loading expenses: ")},
+        failLoad(load, failedTo("load", "loading", "expenses"),
                  errorText(std::current_exception()));
     }
     setLoading(false);

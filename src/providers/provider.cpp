@@ -9,6 +9,13 @@ void logFailure(const QString& prefix, const QString& failure) {
     qDebug().noquote() << prefix + failure;
 }
 
+FailureForm failedTo(const char* verb, const char* doing, const char* what) {
+    return {
+        .prefix = QStringLiteral("Failed to %1 %2: ").arg(QLatin1String(verb), QLatin1String(what)),
+        .logPrefix =
+            QStringLiteral("Error %1 %2: ").arg(QLatin1String(doing), QLatin1String(what))};
+}
+
 void Provider::clearError() {
     m_error.reset();
     notify();

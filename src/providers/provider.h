@@ -25,6 +25,9 @@ struct FailureForm {
     QString (*text)(const QString& failure) = nullptr;
 };
 
+// "Failed to <verb> <what>: " kept, "Error <doing> <what>: " logged.
+FailureForm failedTo(const char* verb, const char* doing, const char* what);
+
 // Thrown by a write's step to refuse the write: the text becomes error() as it
 // stands, not in the store's failure form and without a diagnostic line.
 class WriteRefusal : public std::exception {
@@ -42,7 +45,8 @@ private:
 enum class NothingWritten {
     Ignored,  // counts as done
     Gone,     // fails with "Record no longer exists"
-    Quiet,    // false, error() untouched, no notification, no reload
+    Quiet,    // false, error() untouched, no reload; the loading flag's end
+              // is its only notification
 };
 
 // What follows a write that succeeded, once the store has taken its value.
