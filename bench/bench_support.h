@@ -8,7 +8,10 @@
 
 #include <QCoroFuture>
 #include <QCoroTask>
+#include <QEvent>
+#include <QFile>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <algorithm>
 #include <cstdio>
@@ -68,6 +71,48 @@ inline void wait(QCoro::Task<>&& task) {
     if (error)
         std::rethrow_exception(error);
 }
+
+// A "Vm...:" figure of /proc/self/status in KiB, -1 when there is none.
+inline double processStatusKiB(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& l : status.readAll().split('\n')) {
+        if (l.startsWith(field))
+            return l.mid(qstrlen(field)).trimmed().split(' ').first().toDouble();
+    }
+    return -1;
+}
+
+inline double rssMegabytes() {
+    return processStatusKiB("VmRSS:") / 1024;
+}
+
+// The peak resident size since the last resetPeakRss(), which sets it to the
+// present size.
+inline double peakRssMegabytes() {
+    return processStatusKiB("VmHWM:") / 1024;
+}
+
+inline void resetPeakRss() {
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+// Notes the first paint of one widget.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget* w) { w->installEventFilter(this); }
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+            painted = true;
+        return false;
+    }
+};
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:

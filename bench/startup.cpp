@@ -25,7 +25,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEvent>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -38,20 +37,6 @@ namespace {
 
 QTemporaryDir* g_root = nullptr;
 std::vector<double> g_ours, g_bare;
-
-// Notes the first paint of one widget.
-class PaintWatch : public QObject {
-public:
-    explicit PaintWatch(QWidget* w) { w->installEventFilter(this); }
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
 
 void spinUntil(const std::function<bool()>& done) {
     while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
@@ -70,7 +55,7 @@ double bareWindowMs() {
     window->resize(1280, 800);
     auto* label = new QLabel(QStringLiteral("Hello"), window.get());
     (new QVBoxLayout(window.get()))->addWidget(label);
-    PaintWatch watch(label);
+    bench::PaintWatch watch(label);
     window->show();
     spinUntil([&] { return watch.painted; });
     const double ms = double(clock.nsecsElapsed()) / 1e6;
@@ -116,11 +101,11 @@ double fullStartMs() {
     clock.start();
     auto context = std::make_unique<AppContext>(services());
     auto root = std::make_unique<HalcynApp>(*context);
-    std::unique_ptr<PaintWatch> watch;
+    std::unique_ptr<bench::PaintWatch> watch;
     QObject::connect(
         root->initializer(), &AppInitializer::viewChanged, [&](AppInitializer::View v) {
             if (v == AppInitializer::View::Main)
-                watch = std::make_unique<PaintWatch>(root->initializer()->currentWidget());
+                watch = std::make_unique<bench::PaintWatch>(root->initializer()->currentWidget());
         });
     root->start();
     spinUntil([&] { return watch && watch->painted; });

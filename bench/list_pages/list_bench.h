@@ -5,6 +5,7 @@
 // that answer nothing, a median timer and the "<what>: <ours> vs <baseline>
 // ratio <r>" line.
 
+#include "bench_support.h"
 #include "database/database_helper.h"
 #include "dbgen/dbgen.h"
 #include "platform/file_dialogs.h"
@@ -55,15 +56,7 @@ inline void line(const char* what, double ours, double baseline, const char* uni
                 ours / baseline);
 }
 
-inline double rssMegabytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& l : status.readAll().split('\n'))
-        if (l.startsWith("VmRSS:"))
-            return l.mid(6).trimmed().split(' ').first().toDouble() / 1024;
-    return -1;
-}
+using bench::rssMegabytes;
 
 // Generates a school in a child process at `path`, or at the database place
 // (LOCALAPPDATA) when it is empty; true when it succeeded.

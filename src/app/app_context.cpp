@@ -83,7 +83,7 @@ QNetworkAccessManager& AppContext::network() {
 }
 
 FirebaseRestService& AppContext::remote() {
-    return lazy(m_remote, network(), m_services.remoteHost);
+    return lazy(m_remote, network(), m_services.remoteHost, m_timings);
 }
 
 UpdateChecker& AppContext::updateChecker() {

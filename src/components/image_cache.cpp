@@ -72,6 +72,15 @@ ImageCache::Read ImageCache::readFile(const QString& path, QSize size, Fit fit,
 
 QImage ImageCache::decode(const QString& path, QSize size, Fit fit) {
     QImageReader reader(path);
+    return decode(reader, size, fit);
+}
+
+QImage ImageCache::decode(QIODevice* device, QSize size, Fit fit) {
+    QImageReader reader(device);
+    return decode(reader, size, fit);
+}
+
+QImage ImageCache::decode(QImageReader& reader, QSize size, Fit fit) {
     reader.setAutoTransform(true);
     const Qt::AspectRatioMode mode =
         fit == Fit::Cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio;

@@ -12,6 +12,9 @@
 #include <functional>
 #include <optional>
 
+class QIODevice;
+class QImageReader;
+
 // Photos of people read from their files for display. Files are stat'ed,
 // decoded and scaled on worker threads of the cache's own, so a missing, slow
 // or huge file never holds up the UI or the other background work; a source
@@ -39,8 +42,11 @@ public:
     QFuture<QImage> load(const QString& path, QSize size, Fit fit);
 
     // The worker's read: at most `size` scaled as `fit` asks (an invalid size
-    // keeps the source size). Thread-safe.
+    // keeps the source size); null for a source above the pixel budget.
+    // Thread-safe.
     static QImage decode(const QString& path, QSize size, Fit fit);
+    // The same for image bytes that did not come from a file.
+    static QImage decode(QIODevice* device, QSize size, Fit fit);
 
 private:
     struct Stamp {
@@ -57,6 +63,7 @@ private:
         bool unchanged = false;
         QImage image;
     };
+    static QImage decode(QImageReader& reader, QSize size, Fit fit);
     static Read readFile(const QString& path, QSize size, Fit fit, std::optional<Stamp> known);
     static QString keyOf(const QString& path, QSize size, Fit fit);
 

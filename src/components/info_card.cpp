@@ -71,7 +71,7 @@ CompactRow::CompactRow(const QString& label, const QString& value, int labelWidt
     m_label->setObjectName(QStringLiteral("rowLabel"));
     m_label->setFixedWidth(labelWidth);
     m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    fluent::setTextStyle(m_label, 12, 500);
+    fluent::setTextStyle(m_label, 12, style == Style::Total ? 700 : 500);
     setTextColor(m_label, style == Style::Remarks ? kRemarksOrange : details_colors::labelGrey());
     layout->addWidget(m_label, 0, Qt::AlignTop);
 
@@ -93,7 +93,7 @@ CompactRow::CompactRow(const QString& label, const QString& value, int labelWidt
                                    .arg(fluent::css(fluent::withOpacity(kRemarksOrange, 0.1)),
                                         fluent::css(border), fluent::css(kRemarksText)));
     } else {
-        fluent::setTextStyle(m_value, 12, 400);
+        fluent::setTextStyle(m_value, 12, style == Style::Total ? 700 : 400);
     }
     layout->addWidget(m_value, 1, Qt::AlignTop);
     paintValue();

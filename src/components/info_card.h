@@ -44,14 +44,15 @@ private:
 // column of fixed width (12 px, medium, the fixed grey; it wraps inside the
 // column), 8 px, and the value (12 px, regular, the theme's text colour)
 // filling the rest and wrapping. The remarks style shows the label orange and
-// the value in medium dark-orange italics in a light orange rounded box.
+// the value in medium dark-orange italics in a light orange rounded box; the
+// total style sets both label and value bold.
 class CompactRow : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kLabelWidth = 100;
     // The narrower label column of the people and event details.
     static constexpr int kNarrowLabelWidth = 80;
-    enum class Style { Plain, Remarks };
+    enum class Style { Plain, Remarks, Total };
 
     CompactRow(const QString& label, const QString& value, int labelWidth = kLabelWidth,
                Style style = Style::Plain, QWidget* parent = nullptr);

@@ -93,6 +93,7 @@ struct ListPageSetup {
     QString bulkQuestionEnd;
     QString bulkDoneTitle;  // empty: the outcomes are not counted and no bar shows
     QString bulkDoneText;
+    bool bulkBarOnlyOnFailure = false;  // true: no bar when every delete succeeded
     // Export dialog: "Export all <n><exportAllEnd>" or "Export <n><exportSelectedEnd>".
     QString exportAllTitle;
     QString exportSelectedTitle;
@@ -259,6 +260,8 @@ protected:
     virtual QList<RowAction> rowActions(const Ptr& record) const {
         return standardActions(*record);
     }
+    // After the store deleted a record through the page's delete question.
+    virtual void onDeleted(const T& record) {}
     // A row button other than "view", "edit" and "delete".
     virtual void onRowAction(const QString& name, const Ptr& record) {}
     // The bytes of an export, made off the UI thread from the records; what it
@@ -289,6 +292,8 @@ protected:
              QStringLiteral("Delete ") + setup().recordNoun},
         };
     }
+    // The delete question for a record, then its delete, as its row's delete button.
+    void confirmAndDelete(const Ptr& record) { detach(showDeleteDialog(record)); }
     // The search texts are made again at the next redraw (what searchFields reads changed).
     void invalidateSearch() { m_searchStale = true; }
     // The panel's close: the form's onClose.
@@ -435,6 +440,7 @@ private:
             co_return;
         if (deleted) {
             m_state.recordDeleted(*record->id);
+            onDeleted(*record);
             refresh();
             if (!s.deletedTitle.isEmpty())
                 showBar(s.deletedTitle, displayName(*record) + s.deletedText,
@@ -476,10 +482,11 @@ private:
         refresh();
         if (!counted)
             co_return;
-        if (failed == 0)
-            showBar(setup().bulkDoneTitle, bulkResultText(succeeded, 0),
-                    fluent::InfoBarSeverity::Success);
-        else
+        if (failed == 0) {
+            if (!setup().bulkBarOnlyOnFailure)
+                showBar(setup().bulkDoneTitle, bulkResultText(succeeded, 0),
+                        fluent::InfoBarSeverity::Success);
+        } else
             showBar(QStringLiteral("Partial Success"), bulkResultText(succeeded, failed),
                     fluent::InfoBarSeverity::Warning);
     }

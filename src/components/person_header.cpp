@@ -2,6 +2,7 @@
 
 #include "components/avatar.h"
 #include "components/photo_dialog.h"
+#include "fluent/accent_colors.h"
 #include "fluent/card.h"
 #include "fluent/theme.h"
 #include "platform/async.h"
@@ -34,6 +35,11 @@ QString rgba(const QColor& c, int alpha) {
 ChipColors ChipColors::blue() {
     return {QColor::fromRgba(0xFF0078D4), QColor::fromRgba(0xFF005A9E),
             QColor::fromRgba(0xFF60CDFF)};
+}
+
+ChipColors ChipColors::orange() {
+    return {fluent::AccentColors::orange(), fluent::AccentColors::orangeText(),
+            QColor::fromRgba(0xFFFFB074)};
 }
 
 PersonHeader::PersonHeader(ImageCache& images, ChipColors chip, QWidget* parent)

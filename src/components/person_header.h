@@ -18,6 +18,7 @@ struct ChipColors {
     QColor darkText;
 
     static ChipColors blue();
+    static ChipColors orange();
 };
 
 // The card at the top of a person's details: the 80-unit round avatar with

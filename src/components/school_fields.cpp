@@ -1,5 +1,6 @@
 #include "components/school_fields.h"
 
+#include "components/form_fields.h"
 #include "components/logo_picker.h"
 #include "fluent/text_box.h"
 #include "models/school_checks.h"
@@ -8,13 +9,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
-
-std::optional<QString> trimmedOrNone(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    return t;
-}
 
 SchoolFields::SchoolFields(FileDialogs& dialogs, ImageCache& images, QWidget* parent)
     : QWidget(parent) {

@@ -41,6 +41,3 @@ private:
     fluent::TextFormBox* m_phone;
     fluent::TextFormBox* m_year;
 };
-
-// The text of a box trimmed, or none when it is blank.
-std::optional<QString> trimmedOrNone(const QString& text);

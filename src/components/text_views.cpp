@@ -46,7 +46,10 @@ QStringList elideToLines(const QString& text, const QFont& font, int width, int 
     if (text.isEmpty() || maxLines <= 0)
         return {};
     width = std::max(width, 1);
-    QString flat = text;
+    // A drawn character takes a pixel at least, so what lies beyond this reach is
+    // never shown and need not be laid out: a text from the network may be megabytes.
+    const qsizetype reach = qsizetype(maxLines) * width + 1;
+    QString flat = text.left(reach);
     flat.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
     flat.replace(u'\n', QChar::LineSeparator);
     flat.replace(u'\r', QChar::LineSeparator);
@@ -109,7 +112,9 @@ int ElidedLabel::heightForWidth(int width) const {
 }
 
 QSize ElidedLabel::sizeHint() const {
-    const int width = std::min(QFontMetrics(font()).horizontalAdvance(m_text) + 1, 400);
+    constexpr int kWidest = 400;
+    const int width =
+        std::min(QFontMetrics(font()).horizontalAdvance(m_text.left(kWidest)) + 1, kWidest);
     return {width, heightForWidth(width)};
 }
 

@@ -2,19 +2,18 @@
 
 #include <QBuffer>
 #include <QCoroFuture>
-#include <QImageReader>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtConcurrent>
 
-#include "app/app_context.h"
+#include "components/image_cache.h"
+#include "components/lazy_list.h"
 #include "components/text_views.h"
 #include "components/tiles.h"
 #include "fluent/accent_colors.h"
@@ -36,11 +35,18 @@ using fluent::AccentColors;
 constexpr uint kVideoGlyph = 0xE714;
 constexpr int kThumbnailSide = 30;
 
-// Decoded on a worker thread, cut to a square that covers the tile.
+// The card's layout, which the height estimate follows.
+constexpr int kCardMargin = 12;
+constexpr int kCardSpacing = 12;
+constexpr int kChevronSide = 16;
+constexpr int kTextSpacing = 2;
+
+// Decoded on a worker thread within the image cache's pixel budget, cut to a
+// square that covers the tile.
 QImage decodeThumbnail(QByteArray bytes, int side) {
     QBuffer buffer(&bytes);
-    QImageReader reader(&buffer);
-    QImage image = reader.read();
+    buffer.open(QIODevice::ReadOnly);
+    QImage image = ImageCache::decode(&buffer, QSize(side, side), ImageCache::Fit::Cover);
     if (image.isNull())
         return {};
     image = image.scaled(side, side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
@@ -61,13 +67,16 @@ TutorialThumbnail::TutorialThumbnail(QWidget* parent) : QWidget(parent) {
     setFixedSize(kThumbnailSide, kThumbnailSide);
 }
 
-QCoro::Task<> TutorialThumbnail::load(QNetworkAccessManager& network, QUrl url) {
+QCoro::Task<> TutorialThumbnail::load(QNetworkAccessManager& network, QUrl url, Timings timings) {
     QPointer<TutorialThumbnail> self(this);
     const int side = int(std::ceil(kThumbnailSide * devicePixelRatioF()));
     QImage image;
     try {
         HttpHeaders noHeaders;
-        const HttpResponse response = co_await httpGet(network, url, std::move(noHeaders));
+        const HttpReadLimits limits{.silence = timings.remoteReadSilence,
+                                    .maxBodyBytes = timings.thumbnailMaxBytes,
+                                    .abortWith = this};
+        const HttpResponse response = co_await httpGet(network, url, std::move(noHeaders), limits);
         if (response.status >= 200 && response.status < 300) {
             QFuture<QImage> decoding = QtConcurrent::run(decodeThumbnail, response.body, side);
             image = co_await decoding;
@@ -104,8 +113,8 @@ void TutorialThumbnail::paintEvent(QPaintEvent*) {
     p.drawPixmap(QPointF((width() - 12) / 2.0, (height() - 12) / 2.0), icon);
 }
 
-TutorialsDialog::TutorialsDialog(AppContext& context, QWidget* parent)
-    : fluent::ContentDialog(parent), m_context(context), m_store(context.tutorialProvider()) {
+TutorialsDialog::TutorialsDialog(Services services, Timings timings, QWidget* parent)
+    : fluent::ContentDialog(parent), m_services(services), m_timings(timings) {
     setObjectName(QStringLiteral("tutorialsDialog"));
     setWindowTitle(QStringLiteral("Video Tutorials"));
     setMaximumWidth(1000 + 48);
@@ -135,7 +144,8 @@ TutorialsDialog::TutorialsDialog(AppContext& context, QWidget* parent)
     m_errorBar->setObjectName(QStringLiteral("tutorialsError"));
     m_errorBar->setManualClose(true);
     m_errorBar->hide();
-    connect(m_errorBar, &fluent::InfoBar::closeRequested, this, [this] { m_store.clearError(); });
+    connect(m_errorBar, &fluent::InfoBar::closeRequested, this,
+            [this] { m_services.store.clearError(); });
     column->addWidget(m_errorBar);
 
     m_body = new QStackedWidget(area);
@@ -145,10 +155,10 @@ TutorialsDialog::TutorialsDialog(AppContext& context, QWidget* parent)
     m_body->addWidget(m_loadingView);
     m_emptyView = buildEmptyState();
     m_body->addWidget(m_emptyView);
-    m_listView = new QScrollArea(m_body);
+    m_listView = new LazyList(m_body);
     m_listView->setObjectName(QStringLiteral("tutorialList"));
-    m_listView->setWidgetResizable(true);
-    m_listView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_listView->setRightMargin(12);
+    m_listView->setSpacing(8);
     m_body->addWidget(m_listView);
     column->addWidget(m_body, 1);
     contentLayout()->addWidget(area);
@@ -160,12 +170,12 @@ TutorialsDialog::TutorialsDialog(AppContext& context, QWidget* parent)
     coalesce->setSingleShot(true);
     coalesce->setInterval(0);
     connect(coalesce, &QTimer::timeout, this, &TutorialsDialog::refresh);
-    connect(&m_store, &Provider::changed, coalesce, qOverload<>(&QTimer::start));
+    connect(&m_services.store, &Provider::changed, coalesce, qOverload<>(&QTimer::start));
     refresh();
 }
 
-QCoro::Task<> TutorialsDialog::present(AppContext& context, QWidget* parent) {
-    auto* dialog = new TutorialsDialog(context, parent);
+QCoro::Task<> TutorialsDialog::present(Services services, Timings timings, QWidget* parent) {
+    auto* dialog = new TutorialsDialog(services, timings, parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     co_await dialog->run();
 }
@@ -177,13 +187,13 @@ void TutorialsDialog::showEvent(QShowEvent* e) {
     m_opened = true;
     // After the first frame; the store keeps what it loaded for later openings.
     QTimer::singleShot(0, this, [this] {
-        if (m_store.tutorials().isEmpty() && !m_store.isLoading())
+        if (m_services.store.tutorials().isEmpty() && !m_services.store.isLoading())
             startLoad();
     });
 }
 
 void TutorialsDialog::startLoad() {
-    detach(m_store.loadTutorials());
+    detach(m_services.store.loadTutorials());
 }
 
 QWidget* TutorialsDialog::buildEmptyState() {
@@ -208,16 +218,17 @@ QWidget* TutorialsDialog::buildEmptyState() {
 }
 
 void TutorialsDialog::refresh() {
-    const bool loading = m_store.isLoading();
+    const TutorialProvider& store = m_services.store;
+    const bool loading = store.isLoading();
     m_refreshButton->setBusy(loading);
     m_refreshButton->setEnabled(!loading);
-    const std::optional<QString>& error = m_store.error();
+    const std::optional<QString>& error = store.error();
     if (error)
         m_errorBar->setMessage(*error);
     m_errorBar->setVisible(error.has_value());
     if (loading) {
         m_body->setCurrentWidget(m_loadingView);
-    } else if (m_store.tutorials().isEmpty()) {
+    } else if (store.tutorials().isEmpty()) {
         m_body->setCurrentWidget(m_emptyView);
     } else {
         buildTutorialGrid();
@@ -226,23 +237,45 @@ void TutorialsDialog::refresh() {
 }
 
 void TutorialsDialog::buildTutorialGrid() {
+    const QList<Tutorial>& tutorials = m_services.store.tutorials();
     QList<ShownEntry> entries;
-    for (const Tutorial& t : m_store.tutorials()) {
+    entries.reserve(tutorials.size());
+    for (const Tutorial& t : tutorials) {
         entries.append({t.title, t.description.value_or(QString()),
                         t.thumbnailUrl.value_or(QString()), t.videoUrl});
     }
     // The same list keeps its cards, and the thumbnails they already show.
-    if (entries == m_shown && m_listLayout)
+    if (entries == m_shown && m_listBuilt)
         return;
     m_shown = entries;
-    auto* list = new QWidget();
-    m_listLayout = new QVBoxLayout(list);
-    m_listLayout->setContentsMargins(0, 0, 12, 0);
-    m_listLayout->setSpacing(8);
-    for (const Tutorial& t : m_store.tutorials()) m_listLayout->addWidget(buildTutorialCard(t));
-    m_listLayout->addStretch(1);
-    m_listView->setWidget(list);  // deletes the previous cards
-    list->setAutoFillBackground(false);
+    m_rows = tutorials;
+    m_listBuilt = true;
+
+    QFont titleFont = font();
+    titleFont.setPixelSize(16);
+    titleFont.setWeight(QFont::Medium);
+    QFont descriptionFont = font();
+    descriptionFont.setPixelSize(14);
+    const QFontMetrics title(titleFont), description(descriptionFont);
+    // One line or two, from the text's length alone; the card, once built, tells exactly.
+    const auto estimate = [this, titleLine = title.lineSpacing(),
+                           titleChar = title.averageCharWidth(),
+                           descriptionLine = description.lineSpacing(),
+                           descriptionChar = description.averageCharWidth()](int row, int width) {
+        const Tutorial& t = m_rows[row];
+        const int textWidth =
+            width - 2 * kCardMargin - kThumbnailSide - 2 * kCardSpacing - kChevronSide;
+        const auto lines = [textWidth](const QString& text, int charWidth) {
+            const bool wraps = text.contains(u'\n') || text.size() * qint64(charWidth) > textWidth;
+            return wraps ? 2 : 1;
+        };
+        int texts = lines(t.title, titleChar) * titleLine;
+        if (t.description && !t.description->isEmpty())
+            texts += kTextSpacing + lines(*t.description, descriptionChar) * descriptionLine;
+        return 2 * kCardMargin + std::max(kThumbnailSide, texts);
+    };
+    m_listView->setRows(
+        int(m_rows.size()), [this](int row) { return buildTutorialCard(m_rows[row]); }, estimate);
 }
 
 QWidget* TutorialsDialog::buildTutorialCard(const Tutorial& tutorial) {
@@ -255,12 +288,12 @@ QWidget* TutorialsDialog::buildTutorialCard(const Tutorial& tutorial) {
     if (tutorial.thumbnailUrl && !tutorial.thumbnailUrl->isEmpty()) {
         // An address that fails the link check is never fetched.
         if (const std::optional<QUrl> url = parseWebLink(*tutorial.thumbnailUrl))
-            detach(thumbnail->load(m_context.network(), *url));
+            detach(thumbnail->load(m_services.network, *url, m_timings));
     }
     row->addWidget(thumbnail, 0, Qt::AlignVCenter);
 
     auto* texts = new QVBoxLayout();
-    texts->setSpacing(2);
+    texts->setSpacing(kTextSpacing);
     auto* title = new ElidedLabel(tutorial.title, 2, card);
     title->setObjectName(QStringLiteral("tutorialTitle"));
     fluent::setTextStyle(title, 16, 500);
@@ -273,7 +306,7 @@ QWidget* TutorialsDialog::buildTutorialCard(const Tutorial& tutorial) {
         texts->addWidget(description);
     }
     row->addLayout(texts, 1);
-    row->addWidget(new fluent::IconView(0xE76C, 16, AccentColors::grey(), card), 0,
+    row->addWidget(new fluent::IconView(0xE76C, kChevronSide, AccentColors::grey(), card), 0,
                    Qt::AlignVCenter);
 
     const QString link = tutorial.videoUrl;
@@ -282,7 +315,7 @@ QWidget* TutorialsDialog::buildTutorialCard(const Tutorial& tutorial) {
 }
 
 void TutorialsDialog::launchVideo(const QString& link) {
-    Launcher& launcher = m_context.launcher();
+    Launcher& launcher = m_services.launcher;
     QString message;
     if (const std::optional<QUrl> url = parseWebLink(link); !url) {
         message = QStringLiteral("Failed to open video: the link is not a secure web address");
@@ -296,5 +329,5 @@ void TutorialsDialog::launchVideo(const QString& link) {
         return;
     // Over this dialog while it is the topmost modal window.
     fluent::showInfoBar(this, QStringLiteral("Error"), message, fluent::InfoBarSeverity::Error,
-                        int(m_context.timings().infoBarDuration.count()));
+                        int(m_timings.infoBarDuration.count()));
 }

@@ -6,15 +6,14 @@
 #include <QUrl>
 
 #include "fluent/content_dialog.h"
+#include "models/tutorial.h"
+#include "platform/timings.h"
 
-class AppContext;
-class ElidedLabel;
+class LazyList;
+class Launcher;
 class QNetworkAccessManager;
-class QScrollArea;
 class QStackedWidget;
-class QVBoxLayout;
 class TutorialProvider;
-struct Tutorial;
 
 namespace fluent {
 class IconButton;
@@ -28,8 +27,9 @@ class TutorialThumbnail : public QWidget {
 public:
     explicit TutorialThumbnail(QWidget* parent = nullptr);
     // Fetches and decodes the image away from the UI thread; the placeholder stays when
-    // that fails. Only for an address that passed the link check.
-    QCoro::Task<> load(QNetworkAccessManager& network, QUrl url);
+    // that fails. Only for an address that passed the link check. The fetch ends with
+    // the thumbnail.
+    QCoro::Task<> load(QNetworkAccessManager& network, QUrl url, Timings timings);
     bool showsImage() const { return !m_image.isNull(); }
 
 protected:
@@ -41,13 +41,21 @@ private:
 
 // The modal dialog listing the video tutorials of the tutorial store; a card opens its
 // video in the browser. It loads the store the first time it is needed and follows it.
+// Only the cards near the view exist, so a long list opens as fast as a short one.
 class TutorialsDialog : public fluent::ContentDialog {
     Q_OBJECT
 public:
-    TutorialsDialog(AppContext& context, QWidget* parent);
+    // What the dialog uses; each outlives it.
+    struct Services {
+        TutorialProvider& store;
+        QNetworkAccessManager& network;
+        Launcher& launcher;
+    };
+
+    TutorialsDialog(Services services, Timings timings, QWidget* parent);
 
     // Shows the dialog over parent's window and returns once it has closed.
-    static QCoro::Task<> present(AppContext& context, QWidget* parent);
+    static QCoro::Task<> present(Services services, Timings timings, QWidget* parent);
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -65,15 +73,17 @@ private:
     void launchVideo(const QString& link);
     void startLoad();
 
-    AppContext& m_context;
-    TutorialProvider& m_store;
+    Services m_services;
+    Timings m_timings;
     fluent::IconButton* m_refreshButton;
     fluent::InfoBar* m_errorBar;
     QStackedWidget* m_body;
     QWidget* m_loadingView;
     QWidget* m_emptyView;
-    QScrollArea* m_listView;
-    QVBoxLayout* m_listLayout = nullptr;
+    LazyList* m_listView;
+    // The list the cards are built from, as it was when shown.
+    QList<Tutorial> m_rows;
     QList<ShownEntry> m_shown;
+    bool m_listBuilt = false;
     bool m_opened = false;
 };

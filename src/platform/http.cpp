@@ -44,12 +44,24 @@ QCoro::Task<ReplyPtr> getFollowingRedirects(QNetworkAccessManager& network, QUrl
                              QNetworkRequest::ManualRedirectPolicy);
         for (const auto& [name, value] : headers) request.setRawHeader(name, value);
         ReplyPtr reply(network.get(request));
+        QNetworkReply* r = reply.get();
+        // A redirect's body is never wanted, and one without end would hold the hop.
+        bool redirected = false;
+        const QMetaObject::Connection headersIn =
+            QObject::connect(r, &QNetworkReply::metaDataChanged, r, [r, &redirected] {
+                if (!redirected && isRedirect(*r)) {
+                    redirected = true;
+                    abortSoon(r);
+                }
+            });
         if (onReply)
-            onReply(reply.get());
-        co_await reply.get();
-        if (!isRedirect(*reply) || reply->error() == QNetworkReply::OperationCanceledError) {
+            onReply(r);
+        co_await r;
+        QObject::disconnect(headersIn);
+        const bool abortedByCaller =
+            !redirected && reply->error() == QNetworkReply::OperationCanceledError;
+        if (!isRedirect(*reply) || abortedByCaller)
             co_return reply;
-        }
         const QUrl target =
             url.resolved(reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl());
         if (redirects == kMaxRedirects) {
@@ -63,43 +75,143 @@ QCoro::Task<ReplyPtr> getFollowingRedirects(QNetworkAccessManager& network, QUrl
     }
 }
 
+QString errorExcerpt(const QByteArray& body) {
+    const QString text = QString::fromUtf8(body);
+    QString out;
+    out.reserve(kErrorExcerptChars);
+    int characters = 0;
+    for (qsizetype i = 0; i < text.size() && characters < kErrorExcerptChars; ++i, ++characters) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            out += c;
+            out += text[++i];
+        } else if (c == u'\n' || c == u'\r' || c == u'\t') {
+            if (!out.endsWith(u' '))
+                out += u' ';
+        } else if (c.category() != QChar::Other_Control) {
+            out += c;
+        }
+    }
+    return out.trimmed();
+}
+
+namespace {
+bool isSuccess(int status) {
+    return status >= 200 && status < 300;
+}
+
+QString durationText(std::chrono::milliseconds d) {
+    if (d.count() % 1000 == 0)
+        return QString::number(d.count() / 1000) + QStringLiteral(" s");
+    return QString::number(d.count()) + QStringLiteral(" ms");
+}
+
+// UTF-8 takes at most four bytes a character.
+constexpr qsizetype kErrorBodyBytes = qsizetype{kErrorExcerptChars} * 4;
+}  // namespace
+
 QCoro::Task<HttpResponse> httpGet(QNetworkAccessManager& network, QUrl url, HttpHeaders headers,
-                                  std::chrono::milliseconds deadline) {
+                                  HttpReadLimits limits) {
+    HttpResponse response;
+    QString failure;
+    bool stopped = false;   // nothing more is read
+    bool cutShort = false;  // a failing answer's body was read far enough
+    QPointer<QNetworkReply> current;
     // An inactivity timer (setTransferTimeout) would let a slow trickle run on;
     // the deadline covers the whole response.
-    bool timedOut = false;
-    QPointer<QNetworkReply> current;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, [&timedOut, &current] {
-        timedOut = true;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QTimer silence;
+    silence.setSingleShot(true);
+    // The handlers below go with it, before the locals they use.
+    QObject scope;
+
+    const auto stopReading = [&stopped, &current] {
+        stopped = true;
         if (current)
             abortSoon(current);
-    });
-    if (deadline.count() > 0)
-        timer.start(deadline);
+    };
+    const auto fail = [&failure, &stopReading](const QString& why) {
+        if (failure.isEmpty())
+            failure = why;
+        stopReading();
+    };
+    const auto tooLarge = [&limits] {
+        return QStringLiteral("The response is larger than %1 bytes").arg(limits.maxBodyBytes);
+    };
+    const auto heardFrom = [&silence, &limits] {
+        if (limits.silence.count() > 0)
+            silence.start(limits.silence);
+    };
+    const auto take = [&](QNetworkReply* r) {
+        // An aborted reply is closed and holds nothing more.
+        const QByteArray chunk = r->isOpen() ? r->readAll() : QByteArray();
+        if (stopped || isRedirect(*r))
+            return;
+        if (!isSuccess(httpStatus(*r))) {
+            response.body += chunk.left(kErrorBodyBytes - response.body.size());
+            if (response.body.size() >= kErrorBodyBytes) {
+                cutShort = true;
+                stopReading();
+            }
+        } else if (limits.maxBodyBytes > 0 &&
+                   response.body.size() + chunk.size() > limits.maxBodyBytes) {
+            response.body.clear();
+            fail(tooLarge());
+        } else {
+            response.body += chunk;
+        }
+    };
 
-    std::function<void(QNetworkReply*)> track = [&timedOut, &current](QNetworkReply* r) {
+    QObject::connect(&deadline, &QTimer::timeout, &scope, [&fail, &limits] {
+        fail(QStringLiteral("The request timed out after %1 ms").arg(limits.deadline.count()));
+    });
+    QObject::connect(&silence, &QTimer::timeout, &scope, [&fail, &limits] {
+        fail(QStringLiteral("The server sent nothing for ") + durationText(limits.silence));
+    });
+    if (limits.abortWith) {
+        QObject::connect(limits.abortWith, &QObject::destroyed, &scope,
+                         [&fail] { fail(QStringLiteral("The answer is no longer wanted")); });
+    }
+    if (limits.deadline.count() > 0)
+        deadline.start(limits.deadline);
+
+    std::function<void(QNetworkReply*)> track = [&](QNetworkReply* r) {
         current = r;
-        if (timedOut)
+        if (stopped) {
             abortSoon(r);
+            return;
+        }
+        r->setReadBufferSize(kReadBufferBytes);
+        heardFrom();
+        QObject::connect(r, &QNetworkReply::metaDataChanged, &scope, [&, r] {
+            heardFrom();
+            const QVariant length = r->header(QNetworkRequest::ContentLengthHeader);
+            if (limits.maxBodyBytes > 0 && isSuccess(httpStatus(*r)) && length.isValid() &&
+                length.toLongLong() > limits.maxBodyBytes) {
+                fail(tooLarge());
+            }
+        });
+        QObject::connect(r, &QNetworkReply::readyRead, &scope, [&, r] {
+            heardFrom();
+            take(r);
+        });
     };
     ReplyPtr reply =
         co_await getFollowingRedirects(network, url, std::move(headers), std::move(track));
-    timer.stop();
+    deadline.stop();
+    silence.stop();
+    take(reply.get());
 
-    if (timedOut) {
-        throw AppException(
-            QStringLiteral("The request timed out after %1 ms").arg(deadline.count()));
-    }
+    if (!failure.isEmpty())
+        throw AppException(failure);
     const int status = httpStatus(*reply);
     if (status == 0)
         throw AppException(reply->errorString());
-    HttpResponse response{status, reply->readAll()};
+    response.status = status;
     // An error status still carries its body; a transport error after a success
     // status means the body was cut short.
-    if (reply->error() != QNetworkReply::NoError && status < 300) {
+    if (!cutShort && reply->error() != QNetworkReply::NoError && status < 300)
         throw AppException(reply->errorString());
-    }
     co_return response;
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QCoroTask>
 #include <QList>
+#include <QString>
 #include <QUrl>
 
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <utility>
 
 class QNetworkAccessManager;
+class QObject;
 class QNetworkReply;
 
 using HttpHeaders = QList<std::pair<QByteArray, QByteArray>>;
@@ -44,16 +46,41 @@ void abortSoon(QNetworkReply* reply);
 // A GET of an allowed web address that follows redirects under the rule above,
 // one request per hop. onReply sees every reply as it is sent, the redirects
 // too (isRedirect tells them apart once their headers are in). Returns the last
-// reply, finished. Throws AppException when the address or a redirect is refused
-// (nothing is sent to it) or there are too many redirects.
+// reply, finished; the body of a redirect is not read. Throws AppException when
+// the address or a redirect is refused (nothing is sent to it) or there are too
+// many redirects.
 QCoro::Task<ReplyPtr> getFollowingRedirects(QNetworkAccessManager& network, QUrl url,
                                             HttpHeaders headers,
                                             std::function<void(QNetworkReply*)> onReply = {});
 
-// A GET as above whose body is kept in memory. Any HTTP status is returned with
-// its body; a failure to connect or a connection lost before the whole body
-// arrived throws AppException. A positive deadline bounds the whole response,
-// redirects and body included.
+// Replies that are read as they arrive hold at most this much unread; beyond
+// it the network thread waits for the reader instead of buffering more.
+constexpr qint64 kReadBufferBytes = qint64{1} << 20;
+
+// Bounds of one read; zero is no bound.
+struct HttpReadLimits {
+    // The whole response, redirects and body included.
+    std::chrono::milliseconds deadline{0};
+    // The longest wait for anything more, from the request on.
+    std::chrono::milliseconds silence{0};
+    // The largest body of a success, checked as it arrives.
+    qint64 maxBodyBytes = 0;
+    // The read ends, failing, once this object is destroyed: its answer is no
+    // longer wanted then.
+    const QObject* abortWith = nullptr;
+};
+
+// At most this many characters of a failing answer's body go into a message.
+constexpr int kErrorExcerptChars = 300;
+
+// A failing answer's body as text for a message: its first kErrorExcerptChars
+// characters, line breaks and tabs as spaces, other control characters removed.
+QString errorExcerpt(const QByteArray& body);
+
+// A GET as above whose body is kept in memory, read as it arrives. Any HTTP
+// status is returned with its body, though of an answer outside 2xx only the
+// start is read, enough for errorExcerpt. Throws AppException when connecting
+// fails, the connection is lost before the whole body arrived, or a limit is
+// passed (the body read so far is dropped).
 QCoro::Task<HttpResponse> httpGet(QNetworkAccessManager& network, QUrl url, HttpHeaders headers,
-                                  std::chrono::milliseconds deadline = std::chrono::milliseconds{
-                                      0});
+                                  HttpReadLimits limits = {});

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 
-// Durations the program waits for; tests shorten them.
+// Durations the program waits for and sizes it takes from the network; tests
+// shorten and shrink them.
 struct Timings {
     // The whole response of the update document, body included.
     std::chrono::milliseconds updateFetchDeadline{10'000};
@@ -12,4 +14,12 @@ struct Timings {
     std::chrono::milliseconds quoteInterval{5'000};
     // ...and fades in or out over this long.
     std::chrono::milliseconds quoteFade{800};
+    // A read of a remote collection or a thumbnail fails once nothing has arrived
+    // for this long; a slow body that keeps coming is not cut.
+    std::chrono::milliseconds remoteReadSilence{30'000};
+    // The largest bodies taken, in bytes; a read fails as soon as it passes its limit.
+    std::int64_t collectionMaxBytes = std::int64_t{32} << 20;
+    std::int64_t updateDocumentMaxBytes = std::int64_t{8} << 20;
+    std::int64_t thumbnailMaxBytes = std::int64_t{16} << 20;
+    std::int64_t installerMaxBytes = std::int64_t{2} << 30;
 };

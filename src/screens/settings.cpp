@@ -1,6 +1,7 @@
 #include "screens/settings.h"
 
 #include "app/app_context.h"
+#include "components/form_fields.h"
 #include "components/logo_picker.h"
 #include "components/school_fields.h"
 #include "components/text_views.h"
@@ -418,8 +419,11 @@ QWidget* Settings::buildTutorialsSection() {
         new fluent::FilledButton(fluent::Glyph(0xE714), QStringLiteral("Watch Tutorials"));
     watch->setObjectName(QStringLiteral("watchTutorialsButton"));
     watch->setIconPixelSize(16);
-    connect(watch, &QAbstractButton::clicked, this,
-            [this] { detach(TutorialsDialog::present(m_context, this)); });
+    connect(watch, &QAbstractButton::clicked, this, [this] {
+        const TutorialsDialog::Services services{m_context.tutorialProvider(), m_context.network(),
+                                                 m_context.launcher()};
+        detach(TutorialsDialog::present(services, m_context.timings(), this));
+    });
     column->addWidget(watch, 0, Qt::AlignLeft);
     column->addStretch(1);
     return buildSectionCard(QStringLiteral("Video Tutorials"), 0xE714, content);

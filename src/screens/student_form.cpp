@@ -10,6 +10,7 @@
 
 #include "app/app_context.h"
 #include "components/avatar.h"
+#include "components/form_fields.h"
 #include "components/image_cache.h"
 #include "components/photo_picker.h"
 #include "fluent/auto_suggest_box.h"
@@ -38,11 +39,6 @@ bool isSet(const std::optional<QString>& v) {
     return v && !v->isEmpty();
 }
 
-std::optional<QString> trimmedOrNone(const QString& text) {
-    const QString t = text.trimmed();
-    return t.isEmpty() ? std::nullopt : std::optional(t);
-}
-
 QString feeText(const std::optional<double>& fee) {
     return fee ? number_format::shortest(*fee) : QString();
 }
@@ -58,12 +54,10 @@ QString parentIdText(qint64 id) {
     return QStringLiteral("P-%1").arg(id, 4, 10, QChar(u'0'));
 }
 
-fluent::TextFormBox::Validator requiredName() {
-    return [](const QString& text) -> std::optional<QString> {
-        if (text.trimmed().isEmpty())
-            return QStringLiteral("Name is required");
-        return std::nullopt;
-    };
+const fluent::TextFormBox::Validator& requiredName() {
+    static const fluent::TextFormBox::Validator check =
+        requiredText(QStringLiteral("Name is required"));
+    return check;
 }
 
 QLabel* plainLabel(const QString& text, QWidget* parent) {
@@ -72,69 +66,22 @@ QLabel* plainLabel(const QString& text, QWidget* parent) {
     return label;
 }
 
-// A label above its control, as the text form boxes are laid out.
-QWidget* labelled(const QString& label, QLayout* control, QWidget* parent) {
-    auto* holder = new QWidget(parent);
-    auto* column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    column->addWidget(plainLabel(label, holder));
-    column->addLayout(control);
-    return holder;
-}
-
-QGridLayout* twoColumns() {
-    auto* grid = new QGridLayout();
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(16);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 1);
-    return grid;
-}
-
-// The check of a box, emptied without checking the text.
-void clearMessage(fluent::TextFormBox* box, const fluent::TextFormBox::Validator& validator) {
-    box->setValidator({});
-    box->validate();
-    box->setValidator(validator);
-}
-
 }  // namespace
 
 StudentForm::StudentForm(AppContext& context, QWidget* parent)
     : QWidget(parent), m_context(context) {
     setObjectName(QStringLiteral("studentForm"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 16, 16, 16);
-    layout->setSpacing(12);
-
-    auto* titleRow = new QHBoxLayout();
-    m_title = plainLabel(QString(), this);
-    m_title->setObjectName(QStringLiteral("formTitle"));
-    fluent::setTextStyle(m_title, 18, 600);
-    titleRow->addWidget(m_title, 1);
-    m_close = new fluent::IconButton(QStringLiteral("close"), this);
-    m_close->setObjectName(QStringLiteral("closeButton"));
-    m_close->setToolTip(QStringLiteral("Close"));
-    m_close->setIconPixelSize(14);
+    const PanelFrame frame = buildPanelFrame(this);
+    m_title = frame.title;
+    m_close = frame.close;
+    m_stack = frame.stack;
     connect(m_close, &QAbstractButton::clicked, this, &StudentForm::closeRequested);
-    titleRow->addWidget(m_close);
-    layout->addLayout(titleRow);
-
-    m_stack = new QStackedWidget(this);
-    auto* scroll = new QScrollArea(m_stack);
-    scroll->setObjectName(QStringLiteral("formScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* body = new QWidget();
     body->setObjectName(QStringLiteral("formBody"));
     buildForm(body);
-    scroll->setWidget(body);
-    m_stack->addWidget(scroll);
+    frame.scroll->setWidget(body);
     m_details = new StudentDetailsView(context, m_stack);
     m_stack->addWidget(m_details);
-    layout->addWidget(m_stack, 1);
 
     connect(&m_context.classProvider(), &Provider::changed, this, &StudentForm::scheduleRefresh);
     connect(&m_context.parentProvider(), &Provider::changed, this, &StudentForm::scheduleRefresh);
@@ -156,7 +103,7 @@ void StudentForm::buildForm(QWidget* body) {
     form->addWidget(labelled(QStringLiteral("Student Photo"), photoRow, body));
 
     // Student id and roll number.
-    auto* ids = twoColumns();
+    auto* ids = twoColumnGrid();
     m_studentIdBox = new fluent::TextBox(body);
     m_studentIdBox->setObjectName(QStringLiteral("studentIdBox"));
     m_studentIdBox->setReadOnly(true);
@@ -191,7 +138,7 @@ void StudentForm::buildForm(QWidget* body) {
     form->addWidget(m_name);
 
     // Class and gender.
-    auto* classRow = twoColumns();
+    auto* classRow = twoColumnGrid();
     auto* classControl = new QHBoxLayout();
     classControl->setSpacing(4);
     m_classBox = new fluent::ComboBox(body);
@@ -226,7 +173,7 @@ void StudentForm::buildForm(QWidget* body) {
     form->addLayout(classRow);
 
     // Fees and their remarks.
-    auto* fees = twoColumns();
+    auto* fees = twoColumnGrid();
     m_registrationFee = new fluent::TextFormBox(QStringLiteral("Registration Fee"),
                                                 QStringLiteral("Enter registration fee"), 1, body);
     m_registrationFee->setObjectName(QStringLiteral("registrationFeeBox"));

@@ -1,4 +1,321 @@
 #include "screens/subjects_screen.h"
 
+#include "app/app_context.h"
+#include "components/first_frame.h"
+#include "components/search_box.h"
+#include "fluent/accent_colors.h"
+#include "fluent/button.h"
+#include "fluent/combo_box.h"
+#include "fluent/progress.h"
+#include "fluent/theme.h"
+#include "screens/subject_details.h"
+#include "screens/subject_dialog.h"
+#include "services/subject_colors.h"
+#include "utilities/custom_theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+enum Column { SerialNumber, Color, Name, Code, Description, Status, Actions };
+
+const QString kEdit = QStringLiteral("editSubject");
+const QString kToggle = QStringLiteral("toggle");
+const QString kAll = QStringLiteral("All");
+
+QCoro::Task<bool> deleteSubject(SubjectProvider* store, qint64 id) {
+    co_await store->deleteSubject(id);
+    co_return !store->error();
+}
+
+ListPageSetup subjectsSetup(SubjectProvider& store) {
+    ListPageSetup s = ListPageSetup::named(QStringLiteral("Subject"), QStringLiteral("Subjects"));
+    const Qt::Alignment centre = Qt::AlignHCenter | Qt::AlignVCenter;
+    s.columns = {
+        {QStringLiteral("S/N"), 50},
+        {QStringLiteral("Color"), 60, 1, centre},
+        {QStringLiteral("Subject Name"), 0, 3},
+        {QStringLiteral("Code"), 100},
+        {QStringLiteral("Description"), 0, 2},
+        {QStringLiteral("Status"), 100, 1, centre},
+        {QStringLiteral("Actions"), 130, 1, centre, true},
+    };
+    s.header.searchPlaceholder = QStringLiteral("Search by name, code, or description...");
+    s.header.withExport = false;
+    s.empty.glyph = 0xF8A4;
+    s.emptySearch = {QStringLiteral("search"), QStringLiteral("No subjects match your filters"),
+                     QStringLiteral("Try adjusting your filters or search term"),
+                     QStringLiteral("Clear All Filters")};
+    s.store = &store;
+    s.storePaging = &store;
+    s.load = [&store] {
+        detach(store.loadSubjects());
+    };
+    s.remove = [store = &store](qint64 id) {
+        return deleteSubject(store, id);
+    };
+    s.searchOnPage = false;
+    s.selection = false;
+    s.ringHidesHeader = false;
+    s.panelWidth = 350;
+    // A failure shows as the page's error view; the page itself shows no bars.
+    s.deletedTitle.clear();
+    s.deleteFailedTitle.clear();
+    return s;
+}
+
+QWidget* captioned(const QString& caption, QWidget* control) {
+    auto* box = new QWidget();
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    auto* label = new QLabel(caption);
+    label->setObjectName(QStringLiteral("filterCaption"));
+    fluent::setTextStyle(label, 12);
+    column->addWidget(label);
+    column->addWidget(control);
+    return box;
+}
+
+}  // namespace
+
 SubjectsScreen::SubjectsScreen(AppContext& context, QWidget* parent)
-    : fluent::Page(QStringLiteral("Subjects"), false, parent), m_context(context) {}
+    : RecordListPage(subjectsSetup(context.subjectProvider()), context.fileDialogs(),
+                     context.timings(), parent),
+      m_subjects(context.subjectProvider()) {
+    setObjectName(QStringLiteral("subjectsScreen"));
+
+    auto* row = new QWidget();
+    row->setObjectName(QStringLiteral("subjectFilters"));
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(16);
+    m_status = new fluent::ComboBox();
+    m_status->setObjectName(QStringLiteral("statusFilter"));
+    for (const char* status : {"All", "Active", "Inactive"})
+        m_status->addOption(QString::fromLatin1(status), QString::fromLatin1(status));
+    m_status->setValue(kAll);
+    connect(m_status, &fluent::ComboBox::valueChosen, this,
+            [this](const QVariant& v) { chooseStatus(v.toString()); });
+    line->addWidget(captioned(QStringLiteral("Status"), m_status));
+    auto* clear = new fluent::Button(QStringLiteral("Clear"));
+    clear->setObjectName(QStringLiteral("clearFilters"));
+    connect(clear, &QAbstractButton::clicked, this, &SubjectsScreen::clearFilters);
+    line->addWidget(captioned(QStringLiteral("Actions"), clear));
+    m_filteringLine = new QWidget();
+    m_filteringLine->setObjectName(QStringLiteral("filteringLine"));
+    auto* filtering = new QHBoxLayout(m_filteringLine);
+    filtering->setContentsMargins(0, 0, 0, 0);
+    filtering->setSpacing(8);
+    filtering->addWidget(new fluent::ProgressRing(16));
+    filtering->addWidget(new QLabel(QStringLiteral("Filtering...")));
+    m_filteringLine->hide();
+    line->addWidget(m_filteringLine, 0, Qt::AlignBottom);
+    line->addStretch(1);
+    setFilterRow(row);
+
+    runAfterFirstFrame(this, [this] { setup().load(); });
+}
+
+bool SubjectsScreen::hasActiveFilters() const {
+    return !searchQuery().isEmpty() || m_selectedStatus != kAll;
+}
+
+const RecordList<SubjectModel>& SubjectsScreen::records() const {
+    return hasActiveFilters() ? m_filtered : m_subjects.subjects();
+}
+
+QString SubjectsScreen::listTitle() const {
+    if (hasActiveFilters())
+        return QStringLiteral("Subjects (") + QString::number(m_filtered.size()) +
+               QStringLiteral(" found)");
+    return QStringLiteral("Subjects (") + QString::number(m_subjects.totalItems()) + u')';
+}
+
+ListFooter SubjectsScreen::footer() const {
+    if (!hasActiveFilters())
+        return {};
+    return {ListFooter::Face::Results,
+            QStringLiteral("Filtered Results: ") + QString::number(m_filtered.size()) +
+                QStringLiteral(" found"),
+            QStringLiteral("Clear Filters")};
+}
+
+qsizetype SubjectsScreen::serialNumber(int row) const {
+    return hasActiveFilters() ? row + 1 : RecordListPage::serialNumber(row);
+}
+
+QString SubjectsScreen::displayName(const SubjectModel& s) const {
+    return u'"' + s.name + u'"';
+}
+
+TableCell SubjectsScreen::cell(const SubjectModel& s, int column) const {
+    switch (column) {
+        case Color:
+            return TableCell::swatch(QColor::fromRgba(subject_colors::displayColor(s.color)));
+        case Name:
+            return TableCell::plain(s.name, 500);
+        case Code:
+            return TableCell::plain(s.code.value_or(QStringLiteral("-")));
+        case Description:
+            return TableCell::plain(s.description.value_or(QStringLiteral("-")));
+        case Status:
+            return s.isActive
+                       ? TableCell::pill(QStringLiteral("Active"), fluent::AccentColors::green(),
+                                         TableCell::PillStyle::Tinted)
+                       : TableCell::pill(QStringLiteral("Inactive"), fluent::AccentColors::orange(),
+                                         TableCell::PillStyle::Tinted);
+        default:
+            return {};
+    }
+}
+
+QList<RowAction> SubjectsScreen::rowActions(const SubjectPtr& s) const {
+    const bool active = s->isActive;
+    return {
+        {kEdit, QStringLiteral("edit"), fluent::AccentColors::blue(),
+         QStringLiteral("Edit Subject")},
+        {kToggle, active ? QStringLiteral("cancel") : QStringLiteral("check"),
+         active ? fluent::AccentColors::orange() : fluent::AccentColors::green(),
+         active ? QStringLiteral("Mark as Inactive") : QStringLiteral("Mark as Active")},
+        {QStringLiteral("delete"), QStringLiteral("delete"), fluent::AccentColors::red(),
+         QStringLiteral("Delete Subject")},
+    };
+}
+
+void SubjectsScreen::onRowAction(const QString& name, const SubjectPtr& s) {
+    if (name == kEdit)
+        openDialog(s);
+    else if (name == kToggle)
+        toggle(*s);
+}
+
+void SubjectsScreen::onAddClicked() {
+    openDialog(nullptr);
+}
+
+void SubjectsScreen::openDialog(const SubjectPtr& subject) {
+    auto* dialog = new SubjectDialog(subject ? std::optional(*subject) : std::nullopt, this);
+    connect(dialog, &SubjectDialog::saved, this, [this](const SubjectModel& s, bool adding) {
+        if (adding)
+            detach(writeThenRequery(m_subjects.addSubject(s)));
+        else
+            detach(writeThenRequery(m_subjects.updateSubject(s)));
+    });
+    dialog->open();
+}
+
+void SubjectsScreen::toggle(const SubjectModel& s) {
+    if (s.id)
+        detach(writeThenRequery(m_subjects.toggleSubjectStatus(*s.id)));
+}
+
+void SubjectsScreen::chooseStatus(const QString& status) {
+    m_selectedStatus = status;
+    m_status->setValue(status);
+    detach(applyFilters());
+}
+
+void SubjectsScreen::clearFilters() {
+    // A query still running is superseded.
+    ++m_generation;
+    m_selectedStatus = kAll;
+    m_status->setValue(kAll);
+    m_filtered.clear();
+    m_filtering = false;
+    m_filteringLine->hide();
+    // Emits the empty query, which finds no filter left to run.
+    if (SearchBox* box = header()->searchBox())
+        box->clearSearch();
+    refresh();
+}
+
+void SubjectsScreen::onQueryChanged(const QString&) {
+    detach(applyFilters());
+}
+
+QCoro::Task<> SubjectsScreen::applyFilters() {
+    QPointer self(this);
+    const quint64 generation = ++m_generation;
+    if (!hasActiveFilters()) {
+        m_filtering = false;
+        m_filtered.clear();
+        m_filteringLine->hide();
+        refresh();
+        co_return;
+    }
+    m_filtering = true;
+    m_filteringLine->show();
+    refresh();
+    const QString search = searchQuery();
+    const QString status = m_selectedStatus;
+    SubjectProvider& store = m_subjects;
+    // Each await on its own line: gcc 12 mishandles co_await inside ?:.
+    RecordList<SubjectModel> result;
+    if (search.isEmpty())
+        result = co_await store.filterSubjects(status);
+    else
+        result = co_await store.searchSubjects(search);
+    if (!self || generation != m_generation)
+        co_return;
+    if (!search.isEmpty() && status != kAll) {
+        const bool active = status == u"Active";
+        RecordList<SubjectModel> kept;
+        for (const SubjectPtr& s : result)
+            if (s->isActive == active)
+                kept.append(s);
+        result = std::move(kept);
+    }
+    m_filtered = std::move(result);
+    m_filtering = false;
+    m_filteringLine->hide();
+    refresh();
+}
+
+QCoro::Task<> SubjectsScreen::writeThenRequery(QCoro::Task<> write) {
+    QPointer self(this);
+    co_await std::move(write);
+    if (!self || !hasActiveFilters() || m_subjects.error())
+        co_return;
+    co_await applyFilters();
+}
+
+void SubjectsScreen::onDeleted(const SubjectModel& s) {
+    m_filtered.removeIf([&s](const SubjectPtr& r) { return r->id == s.id; });
+}
+
+SubjectPtr SubjectsScreen::storedById(qint64 id) const {
+    for (const RecordList<SubjectModel>* list : {&m_subjects.subjects(), &m_filtered})
+        for (const SubjectPtr& s : *list)
+            if (s->id == id)
+                return s;
+    return nullptr;
+}
+
+void SubjectsScreen::prepare() {
+    if (const SubjectPtr& shown = state().selectedRecord(); shown && shown->id)
+        mutableState().follow(storedById(*shown->id));
+}
+
+QWidget* SubjectsScreen::createPanel(QWidget* parent) {
+    auto* details = new SubjectDetails(parent);
+    connect(details, &SubjectDetails::closeRequested, this, [this] { closePanel(); });
+    connect(details, &SubjectDetails::editRequested, this,
+            [this] { openDialog(state().selectedRecord()); });
+    connect(details, &SubjectDetails::deleteRequested, this, [this] {
+        if (const SubjectPtr s = state().selectedRecord())
+            confirmAndDelete(s);
+    });
+    connect(details, &SubjectDetails::toggleRequested, this, [this] {
+        if (const SubjectPtr s = state().selectedRecord())
+            toggle(*s);
+    });
+    return details;
+}
+
+void SubjectsScreen::showInPanel(QWidget* panel) {
+    if (const SubjectPtr& s = state().selectedRecord())
+        static_cast<SubjectDetails*>(panel)->setSubject(*s);
+}

@@ -1,4 +1,196 @@
 #include "screens/teachers_screen.h"
 
+#include "app/app_context.h"
+#include "components/first_frame.h"
+#include "models/date_text.h"
+#include "platform/clock.h"
+#include "screens/teacher_form.h"
+#include "screens/teacher_salary_dialogs.h"
+#include "services/teacher_salary.h"
+#include "services/teachers_report.h"
+
+namespace {
+
+enum Column { SerialNumber, EmployeeId, FullName, Email, Phone, Subject, SalaryStatus, Actions };
+
+const QString kGenerateSalary = QStringLiteral("generateSalary");
+const QString kMarkAsPaid = QStringLiteral("markAsPaid");
+
+QString orNa(const std::optional<QString>& v) {
+    return v.value_or(QStringLiteral("N/A"));
+}
+
+ListPageSetup teachersSetup(TeacherProvider& store) {
+    ListPageSetup s = ListPageSetup::named(QStringLiteral("Teacher"), QStringLiteral("Teachers"));
+    const Qt::Alignment centre = Qt::AlignHCenter | Qt::AlignVCenter;
+    s.columns = {
+        {QStringLiteral("S/N"), 40},
+        {QStringLiteral("ID"), 80},
+        {QStringLiteral("Full Name"), 0, 2},
+        {QStringLiteral("Email"), 0, 2},
+        {QStringLiteral("Phone"), 100},
+        {QStringLiteral("Subject"), 0, 1},
+        {QStringLiteral("Salary Status"), 100, 1, centre},
+        {QStringLiteral("Actions"), 100, 1, centre, true},
+    };
+    s.header.searchPlaceholder = QStringLiteral("Search teachers by name, subject, employee ID...");
+    s.store = &store;
+    s.load = [&store] {
+        detach(store.loadTeachers());
+    };
+    s.remove = [&store](qint64 id) {
+        return store.deleteTeacher(id);
+    };
+    s.pageSizes = {5, 10, 12, 25, 50};
+    s.rowsPerPage = 12;
+    s.longPress = LongPressInSelection::Ignored;
+    s.actionsInSelection = false;
+    // A single delete shows no bar; a bulk delete only when some failed.
+    s.deletedTitle.clear();
+    s.deleteFailedTitle.clear();
+    s.bulkTitle = QStringLiteral("Delete Selected Teachers");
+    s.bulkQuestionEnd = QStringLiteral(" selected teacher(s)?");
+    s.bulkBarOnlyOnFailure = true;
+    for (const bool csv : {true, false}) {
+        ExportTexts& t = csv ? s.csv : s.pdf;
+        t.saveTitle =
+            csv ? QStringLiteral("Save Teachers CSV") : QStringLiteral("Save Teachers PDF");
+        t.filePrefix = QStringLiteral("teachers_");
+        t.emptyTitle = QStringLiteral("No Data");
+        t.emptyText = QStringLiteral("No teachers to export.");
+        t.emptySeverity = fluent::InfoBarSeverity::Warning;
+        t.successText = QStringLiteral("Teachers exported to ");
+        t.failureText = QStringLiteral("Error: ");
+    }
+    return s;
+}
+
+}  // namespace
+
 TeachersScreen::TeachersScreen(AppContext& context, QWidget* parent)
-    : fluent::Page(QStringLiteral("Teachers"), false, parent), m_context(context) {}
+    : RecordListPage(teachersSetup(context.teacherProvider()), context.fileDialogs(),
+                     context.timings(), parent),
+      m_context(context),
+      m_teachers(context.teacherProvider()),
+      m_salaries(context.salaryProvider()) {
+    setObjectName(QStringLiteral("teachersScreen"));
+    // The status cells and salary buttons follow the salary store.
+    watch(m_salaries);
+    runAfterFirstFrame(this, [this] { detach(m_salaries.loadSalaries()); });
+}
+
+const RecordList<TeacherModel>& TeachersScreen::records() const {
+    return m_teachers.teachers();
+}
+
+QString TeachersScreen::listTitle() const {
+    return QStringLiteral("Teachers (") + QString::number(m_teachers.teachers().size()) + u')';
+}
+
+QStringList TeachersScreen::searchFields(const TeacherModel& t) const {
+    return {t.name.toLower(), t.subject.toLower(), t.employeeId.value_or(QString()).toLower(),
+            t.email.value_or(QString()).toLower(), t.phone.value_or(QString())};
+}
+
+TeachersScreen::SalaryPtr TeachersScreen::monthSalaryOf(const TeacherModel& t) const {
+    if (!t.id)
+        return nullptr;
+    // The store's month is that of its last load; a new month has no record until it reloads.
+    const QDate today = Clock::now().date();
+    const SalaryProvider::Figures& f = m_salaries.figures();
+    if (f.month != date_text::monthName(today.month()) || f.year != today.year())
+        return nullptr;
+    return m_salaries.monthSalaryOf(*t.id);
+}
+
+TableCell TeachersScreen::cell(const TeacherModel& t, int column) const {
+    switch (column) {
+        case EmployeeId:
+            return TableCell::plain(orNa(t.employeeId));
+        case FullName:
+            return TableCell::plain(t.name, 500);
+        case Email:
+            return TableCell::plain(orNa(t.email));
+        case Phone:
+            return TableCell::plain(orNa(t.phone));
+        case Subject:
+            return TableCell::plain(t.subject);
+        case SalaryStatus: {
+            const SalaryPtr record = monthSalaryOf(t);
+            const teacher_salary::Status status = teacher_salary::statusOf(record.get());
+            return TableCell::pill(status.text, teacher_salary_ui::toneColor(status.tone),
+                                   TableCell::PillStyle::Tinted);
+        }
+        default:
+            return {};
+    }
+}
+
+QList<RowAction> TeachersScreen::rowActions(const TeacherPtr& t) const {
+    QList<RowAction> actions = standardActions(*t);
+    const SalaryPtr record = monthSalaryOf(*t);
+    switch (teacher_salary::statusOf(record.get()).action) {
+        case teacher_salary::Status::Action::Generate:
+            actions.prepend({kGenerateSalary, QStringLiteral("salary"),
+                             teacher_salary_ui::toneColor(teacher_salary::Tone::Green),
+                             QStringLiteral("Generate Salary")});
+            break;
+        case teacher_salary::Status::Action::MarkAsPaid:
+            actions.prepend({kMarkAsPaid, QStringLiteral("salary"),
+                             teacher_salary_ui::toneColor(teacher_salary::Tone::Orange),
+                             QStringLiteral("Mark as Paid")});
+            break;
+        case teacher_salary::Status::Action::None:
+            break;
+    }
+    return actions;
+}
+
+void TeachersScreen::onRowAction(const QString& name, const TeacherPtr& t) {
+    if (name == kGenerateSalary) {
+        QPointer self(this);
+        detach(teacher_salary_ui::generateSalary(
+            this, m_salaries, t,
+            [self, t] {
+                if (self)
+                    self->editTeacher(t);
+            },
+            barDuration()));
+    } else if (name == kMarkAsPaid) {
+        if (const SalaryPtr record = monthSalaryOf(*t))
+            detach(teacher_salary_ui::markAsPaid(this, m_salaries, record, t, barDuration()));
+    }
+}
+
+void TeachersScreen::editTeacher(const TeacherPtr& t) {
+    mutableState().edit(t);
+    refresh();
+}
+
+void TeachersScreen::showSalaryHistory(TeacherPtr teacher, QList<SalaryPtr> records) {
+    detach(teacher_salary_ui::showSalaryHistory(this, m_salaries, std::move(teacher),
+                                                std::move(records), barDuration()));
+}
+
+QWidget* TeachersScreen::createPanel(QWidget* parent) {
+    auto* form = new TeacherForm(m_context, parent);
+    connect(form, &TeacherForm::closeRequested, this, [this] { closePanel(); });
+    connect(form, &TeacherForm::salaryHistoryRequested, this, &TeachersScreen::showSalaryHistory);
+    return form;
+}
+
+void TeachersScreen::showInPanel(QWidget* panel) {
+    static_cast<TeacherForm*>(panel)->setInputs(state().selectedRecord(), state().isEditing(),
+                                                true);
+}
+
+std::function<QByteArray(RecordList<TeacherModel>)> TeachersScreen::exportBuilder(
+    ExportFormat format) const {
+    if (format == ExportFormat::Csv)
+        return [](RecordList<TeacherModel> teachers) {
+            return teachers_report::csv(teachers);
+        };
+    return [now = Clock::now().dateTime()](RecordList<TeacherModel> teachers) {
+        return teachers_report::pdfBytes(std::move(teachers), now);
+    };
+}

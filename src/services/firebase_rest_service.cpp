@@ -2,17 +2,20 @@
 
 #include "platform/errors.h"
 
+#include <QCoroFuture>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
+#include <QtConcurrent>
 
 QString FirebaseRestService::hostFromEnvironment() {
     const QString host = qEnvironmentVariable("HALCYN_REMOTE_HOST").trimmed();
     return host.isEmpty() ? QString::fromLatin1(kDefaultHost) : host;
 }
 
-FirebaseRestService::FirebaseRestService(QNetworkAccessManager& network, QString host)
-    : m_network(network), m_host(host.trimmed(), QUrl::StrictMode) {}
+FirebaseRestService::FirebaseRestService(QNetworkAccessManager& network, QString host,
+                                         Timings timings)
+    : m_network(network), m_host(host.trimmed(), QUrl::StrictMode), m_timings(timings) {}
 
 QUrl FirebaseRestService::urlFor(const QString& relativePath) const {
     QUrl url = m_host;
@@ -20,12 +23,11 @@ QUrl FirebaseRestService::urlFor(const QString& relativePath) const {
     return url;
 }
 
-QCoro::Task<HttpResponse> FirebaseRestService::get(QString relativePath,
-                                                   std::chrono::milliseconds deadline) {
+QCoro::Task<HttpResponse> FirebaseRestService::get(QString relativePath, HttpReadLimits limits) {
     HttpHeaders headers;
     headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")});
     const QUrl url = urlFor(relativePath);
-    co_return co_await httpGet(m_network, url, std::move(headers), deadline);
+    co_return co_await httpGet(m_network, url, std::move(headers), limits);
 }
 
 namespace {
@@ -85,37 +87,63 @@ DocumentMap FirebaseRestService::firestoreDocToMap(const QJsonObject& document) 
     return map;
 }
 
+namespace {
 template <typename Record>
-QCoro::Task<QList<Record>> FirebaseRestService::readCollection(QString collection, QString what) {
+struct ParsedCollection {
+    QList<Record> records;
+    QString failure;  // empty: read
+};
+
+// Runs on a worker thread: a body near the size limit takes a while to decode.
+template <typename Record>
+ParsedCollection<Record> parseCollection(const QByteArray& body) {
+    ParsedCollection<Record> out;
     try {
-        const HttpResponse response = co_await get(collection);
-        if (response.status != 200) {
-            throw AppException(QStringLiteral("HTTP ") + QString::number(response.status) +
-                               QStringLiteral(": ") + QString::fromUtf8(response.body));
-        }
         QJsonParseError parseError;
-        const QJsonDocument json = QJsonDocument::fromJson(response.body, &parseError);
+        const QJsonDocument json = QJsonDocument::fromJson(body, &parseError);
         if (parseError.error != QJsonParseError::NoError) {
             throw AppException(QStringLiteral("Invalid JSON: ") + parseError.errorString());
         }
         if (!json.isObject())
             throw AppException(QStringLiteral("The response is not a JSON object"));
         const QJsonValue documents = json.object().value(QLatin1String("documents"));
-        QList<Record> records;
         if (documents.isUndefined() || documents.isNull())
-            co_return records;
+            return out;
         if (!documents.isArray())
             throw AppException(QStringLiteral("\"documents\" is not a list"));
         for (const QJsonValue& element : documents.toArray()) {
             if (!element.isObject())
                 continue;
             try {
-                records.append(Record::fromMap(firestoreDocToMap(element.toObject())));
+                out.records.append(
+                    Record::fromMap(FirebaseRestService::firestoreDocToMap(element.toObject())));
             } catch (const AppException&) {
                 // A malformed document is skipped; the rest of the list stands.
             }
         }
-        co_return records;
+    } catch (const AppException& e) {
+        out.records.clear();
+        out.failure = e.message();
+    }
+    return out;
+}
+}  // namespace
+
+template <typename Record>
+QCoro::Task<QList<Record>> FirebaseRestService::readCollection(QString collection, QString what) {
+    try {
+        const HttpReadLimits limits{.silence = m_timings.remoteReadSilence,
+                                    .maxBodyBytes = m_timings.collectionMaxBytes};
+        const HttpResponse response = co_await get(collection, limits);
+        if (response.status != 200) {
+            throw AppException(QStringLiteral("HTTP ") + QString::number(response.status) +
+                               QStringLiteral(": ") + errorExcerpt(response.body));
+        }
+        ParsedCollection<Record> parsed =
+            co_await QtConcurrent::run(&parseCollection<Record>, response.body);
+        if (!parsed.failure.isEmpty())
+            throw AppException(parsed.failure);
+        co_return std::move(parsed.records);
     } catch (...) {
         throw AppException(QStringLiteral("Failed to fetch ") + what + QStringLiteral(": ") +
                            errorText(std::current_exception()));

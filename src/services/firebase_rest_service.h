@@ -4,14 +4,13 @@
 #include "models/legal_document.h"
 #include "models/tutorial.h"
 #include "platform/http.h"
+#include "platform/timings.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QUrl>
-
-#include <chrono>
 
 class QNetworkAccessManager;
 
@@ -25,21 +24,22 @@ public:
     // Scheme, host and port of the store: HALCYN_REMOTE_HOST, else the public host.
     static QString hostFromEnvironment();
 
+    // The collection reads take their size limit and silence time from timings.
     explicit FirebaseRestService(QNetworkAccessManager& network,
-                                 QString host = hostFromEnvironment());
+                                 QString host = hostFromEnvironment(), Timings timings = {});
 
     // The documents of each collection in the response's order; malformed
     // documents are skipped. Fails with "Failed to fetch tutorials: " (or
-    // "... legal documents: ") and the cause. No time-out of their own.
+    // "... legal documents: ") and the cause: a failing status with the start of
+    // its body, a body over the size limit, or the silence time passed without
+    // anything arriving. A slow body that keeps coming has no time-out.
     QCoro::Task<QList<Tutorial>> getTutorials();
     QCoro::Task<QList<LegalDocument>> getLegalDocuments();
 
     // A GET below the base path ("appUpdates/halcyn") with the store's request
     // headers. Any status is returned; the host must be https, or http on a
     // loopback host, else nothing is sent and it throws.
-    QCoro::Task<HttpResponse> get(QString relativePath,
-                                  std::chrono::milliseconds deadline = std::chrono::milliseconds{
-                                      0});
+    QCoro::Task<HttpResponse> get(QString relativePath, HttpReadLimits limits);
     QUrl urlFor(const QString& relativePath) const;
 
     // Field name to plain value, plus "id" from the last segment of "name".
@@ -52,4 +52,5 @@ private:
 
     QNetworkAccessManager& m_network;
     QUrl m_host;
+    Timings m_timings;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/timings.h"
+
 #include <QCoroTask>
 #include <QString>
 #include <QUrl>
@@ -28,9 +30,12 @@ QString formatSize(qint64 bytes);
 
 // Downloads an allowed web address (https, or http on a loopback host) into the
 // file at path. Redirects are followed at most 5 times and only to allowed
-// addresses; a status of 400 or above fails. Reports come as bytes arrive. The body is written to a
-// temporary file that replaces the target only when everything has arrived, so a failed download
-// leaves nothing at path. No time-out. Throws AppException on failure. The network manager must
+// addresses; a status of 400 or above fails. Reports come as bytes arrive. The
+// body streams through a bounded buffer to a temporary file that replaces the
+// target only when everything has arrived, so a failed download leaves nothing
+// at path; a body over maxBytes, or longer than the server announced, fails.
+// No time-out. Throws AppException on failure. The network manager must
 // outlive the download.
 QCoro::Task<> downloadToFile(QNetworkAccessManager& network, QUrl url, QString path,
-                             std::function<void(DownloadProgress)> onProgress);
+                             std::function<void(DownloadProgress)> onProgress,
+                             qint64 maxBytes = Timings{}.installerMaxBytes);

@@ -164,6 +164,13 @@ public:
         set(nullptr, false, false);
     }
 
+    // A newer copy of the record the panel shows (same row id) takes its place,
+    // the panel's mode kept; any other record changes nothing.
+    void follow(const Ptr& r) {
+        if (r && m_selected && r->id && m_selected->id == r->id)
+            m_selected = r;
+    }
+
     // A record was deleted: a panel on it closes.
     void recordDeleted(qint64 id) {
         if (m_selected && m_selected->id == id)

@@ -61,8 +61,9 @@ UpdateInfo parseUpdateResponse(const HttpResponse& response) {
 QCoro::Task<UpdateInfo> UpdateChecker::fetchUpdateInfo() {
     try {
         const QString document = QStringLiteral("appUpdates/halcyn");
-        const HttpResponse response =
-            co_await m_services.store.get(document, m_timings.updateFetchDeadline);
+        const HttpReadLimits limits{.deadline = m_timings.updateFetchDeadline,
+                                    .maxBodyBytes = m_timings.updateDocumentMaxBytes};
+        const HttpResponse response = co_await m_services.store.get(document, limits);
         co_return parseUpdateResponse(response);
     } catch (...) {
         qDebug().noquote() << QStringLiteral("Firebase API failed: ") +
@@ -100,8 +101,9 @@ bool UpdateChecker::isVersionNewer(const QString& version, const QString& curren
 
 QString UpdateChecker::installerFileName(const QString& version) {
     static const QRegularExpression allowed(QStringLiteral("^[0-9A-Za-z._+-]+$"));
-    if (!allowed.match(version).hasMatch() || version.contains(QLatin1String(".."))) {
-        throw AppException(QStringLiteral("The version \"") + version +
+    if (version.size() > kMaxVersionLength || !allowed.match(version).hasMatch() ||
+        version.contains(QLatin1String(".."))) {
+        throw AppException(QStringLiteral("The version \"") + version.left(kMaxVersionLength) +
                            QStringLiteral("\" cannot name an installer file"));
     }
     return QStringLiteral("Halcyn_v") + version + QStringLiteral("_Setup.exe");
@@ -213,7 +215,8 @@ QCoro::Task<> UpdateChecker::downloadAndInstall(std::shared_ptr<UpdateUi> ui, Up
             if (p.total > 0)
                 shown->setProgress(p);
         };
-        co_await downloadToFile(m_services.network, url, path, std::move(report));
+        co_await downloadToFile(m_services.network, url, path, std::move(report),
+                                m_timings.installerMaxBytes);
     } catch (...) {
         failure = errorText(std::current_exception());
     }

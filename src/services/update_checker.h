@@ -50,8 +50,12 @@ public:
     static bool isVersionNewer(const QString& version);
     static bool isVersionNewer(const QString& version, const QString& current);
 
+    // The longest version that names an installer file.
+    static constexpr qsizetype kMaxVersionLength = 64;
+
     // "Halcyn_v" + version + "_Setup.exe". Throws AppException when the version
-    // holds anything outside [0-9A-Za-z._+-] or "..", so it cannot leave the folder.
+    // holds anything outside [0-9A-Za-z._+-] or "..", so it cannot leave the folder,
+    // or is longer than kMaxVersionLength; the message cuts it to that length.
     static QString installerFileName(const QString& version);
 
     // "Download": the installer already in the folder or a fresh download, then

@@ -79,6 +79,7 @@ struct PageRules {
     LongPressInSelection longPress = LongPressInSelection::RestartsSelection;
     bool storePaging = false;
     bool countBulk = true;
+    bool bulkBarOnlyOnFailure = false;
     bool ringHidesHeader = true;
     // What the footer shows while searching.
     ListFooter::Face searching = ListFooter::Face::Pager;
@@ -145,6 +146,7 @@ private:
         s.storePaging = rules.storePaging ? &store : nullptr;
         if (!rules.countBulk)
             s.bulkDoneTitle.clear();
+        s.bulkBarOnlyOnFailure = rules.bulkBarOnlyOnFailure;
         return s;
     }
     ItemStore& m_store;
@@ -349,13 +351,14 @@ struct BulkCase {
     const char* title;  // none: no bar at all
     const char* message;
     QStringList left;
+    bool barOnlyOnFailure = false;
 };
 
 class ListPageBulkTest : public ListPageTest, public ::testing::WithParamInterface<BulkCase> {};
 
 TEST_P(ListPageBulkTest, EveryIdIsTriedAndTheFailuresCounted) {
     const BulkCase& c = GetParam();
-    open(5, {.countBulk = c.counted});
+    open(5, {.countBulk = c.counted, .bulkBarOnlyOnFailure = c.barOnlyOnFailure});
     for (qint64 id : c.refused) store.refused.insert(id);
     for (qint64 id : c.throwing) store.throwing.insert(id);
     run({"long 1", "tap 2", "tap 3", "tap 4"});
@@ -379,22 +382,31 @@ TEST_P(ListPageBulkTest, EveryIdIsTriedAndTheFailuresCounted) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ListPageBulkTest,
-    ::testing::Values(BulkCase{"AllDeleted",
-                               {},
-                               {},
-                               true,
-                               "Items Deleted",
-                               "4 item(s) deleted successfully.",
-                               {"Item 5"}},
-                      BulkCase{"OneRefusedOneThrown",
-                               {2},
-                               {3},
-                               true,
-                               "Partial Success",
-                               "2 item(s) deleted successfully, 2 failed.",
-                               {"Item 2", "Item 3", "Item 5"}},
-                      BulkCase{
-                          "NotCounted", {2}, {}, false, nullptr, nullptr, {"Item 2", "Item 5"}}),
+    ::testing::Values(
+        BulkCase{"AllDeleted",
+                 {},
+                 {},
+                 true,
+                 "Items Deleted",
+                 "4 item(s) deleted successfully.",
+                 {"Item 5"}},
+        BulkCase{"OneRefusedOneThrown",
+                 {2},
+                 {3},
+                 true,
+                 "Partial Success",
+                 "2 item(s) deleted successfully, 2 failed.",
+                 {"Item 2", "Item 3", "Item 5"}},
+        BulkCase{"NotCounted", {2}, {}, false, nullptr, nullptr, {"Item 2", "Item 5"}},
+        BulkCase{"OnlyFailuresWithoutOne", {}, {}, true, nullptr, nullptr, {"Item 5"}, true},
+        BulkCase{"OnlyFailuresWithOne",
+                 {4},
+                 {},
+                 true,
+                 "Partial Success",
+                 "3 item(s) deleted successfully, 1 failed.",
+                 {"Item 4", "Item 5"},
+                 true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ListPageTest, AClientPageBeyondTheLastShowsTheLast) {

@@ -2,6 +2,7 @@
 // remote store and the recording launcher in the place of the browser.
 #include "components/tutorials_dialog.h"
 
+#include "components/lazy_list.h"
 #include "components/text_views.h"
 #include "components/tiles.h"
 #include "fluent/button.h"
@@ -11,13 +12,14 @@
 #include "support/test_env.h"
 #include "support/ui_test_helpers.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -84,7 +86,7 @@ protected:
     // the dialog has followed.
     TutorialsDialog* open(bool loads = true) {
         const int before = m_notifications;
-        m_shown.emplace_back(TutorialsDialog::present(*ctx, &window));
+        m_shown.emplace_back(TutorialsDialog::present(services(), timings, &window));
         auto* dialog = waitForWindow<TutorialsDialog>("tutorialsDialog");
         if (dialog && loads) {
             waitUntil([&] {
@@ -98,6 +100,10 @@ protected:
         dialog->findChild<QAbstractButton*>("Close")->click();
         await(std::move(m_shown.back()));
         m_shown.pop_back();
+    }
+
+    TutorialsDialog::Services services() {
+        return {ctx->tutorialProvider(), ctx->network(), ctx->launcher()};
     }
 
     static QString currentView(TutorialsDialog* dialog) {
@@ -126,6 +132,8 @@ protected:
 
     LoopbackHttpServer server;
     TestAppContext ctx{path(), server.baseUrl()};
+    // The dialog's own: its thumbnails and bars.
+    Timings timings = TestAppContext::shortTimings();
     QWidget window;
     std::vector<QCoro::Task<>> m_shown;
     int m_notifications = 0;
@@ -135,7 +143,7 @@ TEST_F(TutorialsDialogTest, FirstOpeningLoadsWithTheRingThenListsAndLaterOpening
     serve({{"Getting around", "https://videos.example/1", "The pane and the pages", {}},
            {"Adding a student", "https://videos.example/2", "", {}}},
           300);
-    m_shown.emplace_back(TutorialsDialog::present(*ctx, &window));
+    m_shown.emplace_back(TutorialsDialog::present(services(), timings, &window));
     auto* dialog = waitForWindow<TutorialsDialog>("tutorialsDialog");
     ASSERT_NE(dialog, nullptr);
     auto* refresh = dialog->findChild<fluent::IconButton*>("refreshButton");
@@ -271,10 +279,29 @@ TEST_F(TutorialsDialogTest, CardOpensOnlyCheckedLinksAndReportsOverTheDialog) {
 
 // A thumbnail shows only when a checked address delivers an image; otherwise the
 // placeholder stays and nothing is reported.
+// A shrunk size limit stands for the 16 MB one; the pixel budget is the image cache's.
 TEST_F(TutorialsDialogTest, ThumbnailsThatCannotBeLoadedKeepThePlaceholder) {
+    constexpr qint64 kLimit = 64 * 1024;
+    timings.thumbnailMaxBytes = kLimit;
     server.on("/thumb.png",
               LoopbackHttpServer::Response{200, {{"Content-Type", "image/png"}}, pngBytes()});
     server.on("/text.png", LoopbackHttpServer::text("not an image"));
+    // Bytes after the image's end are not read by the decoder, only counted by the limit.
+    const auto paddedPng = [](qint64 size) -> QByteArray {
+        const QByteArray png = pngBytes();
+        return png + QByteArray(size - png.size(), '\0');
+    };
+    server.on("/at-limit.png", LoopbackHttpServer::Response{200, {}, paddedPng(kLimit)});
+    server.on("/over-limit.png", LoopbackHttpServer::Response{200, {}, paddedPng(kLimit + 1)});
+    server.on("/endless.png", LoopbackHttpServer::endlessBody(pngBytes()));
+    QImage huge(8000, 8000, QImage::Format_Mono);  // 64 million pixels in a few kilobytes
+    huge.fill(0);
+    QByteArray hugeBytes;
+    QBuffer hugeBuffer(&hugeBytes);
+    hugeBuffer.open(QIODevice::WriteOnly);
+    huge.save(&hugeBuffer, "PNG");
+    ASSERT_LT(hugeBytes.size(), kLimit);
+    server.on("/huge.png", LoopbackHttpServer::Response{200, {}, hugeBytes});
     const QString localFile = path("local.png");
     {
         QFile f(localFile);
@@ -288,6 +315,10 @@ TEST_F(TutorialsDialogTest, ThumbnailsThatCannotBeLoadedKeepThePlaceholder) {
         {server.url("/thumb.png").toString(), true},
         {server.url("/missing.png").toString(), false},
         {server.url("/text.png").toString(), false},
+        {server.url("/at-limit.png").toString(), true},
+        {server.url("/over-limit.png").toString(), false},
+        {server.url("/endless.png").toString(), false},
+        {server.url("/huge.png").toString(), false},
         {QUrl::fromLocalFile(localFile).toString(), false},  // never read from disk
         {QString(), false},
         {std::nullopt, false},
@@ -303,16 +334,150 @@ TEST_F(TutorialsDialogTest, ThumbnailsThatCannotBeLoadedKeepThePlaceholder) {
         return shown[i]->findChild<TutorialThumbnail*>("thumbnail");
     };
 
-    ASSERT_TRUE(waitUntil([&] { return tile(0)->showsImage(); }));
+    ASSERT_TRUE(waitUntil([&] { return tile(0)->showsImage() && tile(3)->showsImage(); }));
     ASSERT_TRUE(waitUntil([&] {
-        return !server.requestsFor("/missing.png").isEmpty() &&
-               !server.requestsFor("/text.png").isEmpty();
+        for (const char* p :
+             {"/missing.png", "/text.png", "/over-limit.png", "/endless.png", "/huge.png"}) {
+            if (server.requestsFor(p).isEmpty())
+                return false;
+        }
+        return true;
     }));
     QTest::qWait(100);
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(tile(i)->showsImage(), cases[i].image) << i;
     EXPECT_EQ(server.requestsFor("/thumb.png").size(), 1);
     EXPECT_TRUE(floatingBars(dialog).isEmpty());
+    close(dialog);
+}
+
+TEST_F(TutorialsDialogTest, ClosingTheDialogEndsItsThumbnailFetches) {
+    timings.remoteReadSilence = std::chrono::minutes(5);
+    server.on("/silent.png", LoopbackHttpServer::noAnswer());
+    serve({{"Tutorial", "https://videos.example/1", {}, server.url("/silent.png").toString()}});
+    TutorialsDialog* dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return server.waitingConnections() == 1; }));
+    close(dialog);
+    EXPECT_TRUE(waitUntil([&] { return server.waitingConnections() == 0; }));
+}
+
+TEST_F(TutorialsDialogTest, SilentServerEndsTheLoadWithItsTextAndRefreshReadsAgain) {
+    server.on(kTutorials, LoopbackHttpServer::noAnswer());
+    TutorialsDialog* dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    auto* bar = dialog->findChild<fluent::InfoBar*>("tutorialsError");
+    ASSERT_TRUE(bar->isVisibleTo(dialog));
+    EXPECT_EQ(bar->message(),
+              "Failed to load tutorials: Exception: Failed to fetch tutorials: Exception: The "
+              "server sent nothing for 3 s");
+    EXPECT_EQ(cardTitles(dialog).size(), 7);
+    auto* refresh = dialog->findChild<fluent::IconButton*>("refreshButton");
+    ASSERT_TRUE(refresh->isEnabled());
+
+    serve({{"Fees", "https://videos.example/fees", {}, {}}});
+    refresh->click();
+    ASSERT_TRUE(waitUntil([&] { return cardTitles(dialog) == QStringList{"Fees"}; }));
+    EXPECT_EQ(server.requestsFor(kTutorials).size(), 2);
+    EXPECT_FALSE(bar->isVisibleTo(dialog));
+    close(dialog);
+}
+
+// Only the cards in view and a screen ahead exist; far ones go, and come back when
+// scrolled to.
+TEST_F(TutorialsDialogTest, TenThousandTutorialsBuildOnlyTheCardsNearTheView) {
+    constexpr int kCount = 10'000;
+    QList<Entry> entries;
+    for (int i = 0; i < kCount; ++i) {
+        entries.append({QStringLiteral("Tutorial %1").arg(i),
+                        QStringLiteral("https://videos.example/%1").arg(i),
+                        "How to find your way",
+                        {}});
+    }
+    serve(entries);
+    TutorialsDialog* dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    auto* list = dialog->findChild<LazyList*>("tutorialList");
+    ASSERT_NE(list, nullptr);
+    QTest::qWait(20);
+    const int screen = list->viewport()->height();
+    // No card is shorter than its margins around the thumbnail; the spacing comes on top.
+    constexpr int kShortestPitch = 12 + 30 + 12 + 8;
+    const auto atMost = [&](int screens) {
+        return screens * screen / kShortestPitch + 1;
+    };
+    const auto lowestBottom = [&] {
+        int bottom = 0;
+        for (ClickableCard* card : cards(dialog))
+            bottom = std::max(bottom, card->geometry().bottom());
+        return bottom;
+    };
+
+    EXPECT_LE(cards(dialog).size(), atMost(2)) << "the view and one screen ahead";
+    EXPECT_GE(lowestBottom(), screen) << "the view is filled";
+    EXPECT_EQ(cardTitles(dialog).first(), "Tutorial 0");
+
+    QScrollBar* bar = list->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QTest::qWait(20);
+    bar->setValue(bar->maximum());
+    QTest::qWait(20);
+    QStringList titles = cardTitles(dialog);
+    EXPECT_TRUE(titles.contains("Tutorial 9999"));
+    EXPECT_FALSE(titles.contains("Tutorial 0"));
+    EXPECT_LE(cards(dialog).size(), atMost(3)) << "the view and two screens kept behind it";
+
+    // A card built late works as any other.
+    auto* last = qobject_cast<ClickableCard*>(list->rowWidget(kCount - 1));
+    ASSERT_NE(last, nullptr);
+    last->click();
+    EXPECT_EQ((*ctx.launcher).openedUrls, QList<QUrl>{QUrl("https://videos.example/9999")});
+
+    bar->setValue(0);
+    QTest::qWait(20);
+    titles = cardTitles(dialog);
+    EXPECT_TRUE(titles.contains("Tutorial 0"));
+    EXPECT_FALSE(titles.contains("Tutorial 9999"));
+    close(dialog);
+}
+
+// Tab walks the cards in their order, also into cards built on the way, and the
+// focused card is always in view.
+TEST_F(TutorialsDialogTest, TabWalksTheCardsInOrderAndKeepsTheFocusedOneInView) {
+    QList<Entry> entries;
+    for (int i = 0; i < 200; ++i)
+        entries.append({QStringLiteral("Tutorial %1").arg(i), "https://videos.example/1", {}, {}});
+    serve(entries);
+    TutorialsDialog* dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    auto* list = dialog->findChild<LazyList*>("tutorialList");
+    QWidget* first = list->rowWidget(0);
+    ASSERT_NE(first, nullptr);
+    first->setFocus(Qt::TabFocusReason);
+    for (int i = 1; i < 40; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::qWait(0);
+        auto* card = qobject_cast<ClickableCard*>(QApplication::focusWidget());
+        ASSERT_NE(card, nullptr) << "after " << i << " tabs";
+        EXPECT_EQ(card->findChild<ElidedLabel*>("tutorialTitle")->text(),
+                  QStringLiteral("Tutorial %1").arg(i));
+        const QRect shown = list->viewport()->rect();
+        EXPECT_TRUE(shown.contains(card->geometry())) << i;
+    }
+    // Backwards from the end, where the cards above are built as the focus climbs.
+    QScrollBar* bar = list->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QTest::qWait(20);
+    list->rowWidget(199)->setFocus(Qt::TabFocusReason);
+    for (int i = 198; i > 160; --i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QTest::qWait(0);
+        auto* card = qobject_cast<ClickableCard*>(QApplication::focusWidget());
+        ASSERT_NE(card, nullptr) << "at " << i;
+        EXPECT_EQ(card->findChild<ElidedLabel*>("tutorialTitle")->text(),
+                  QStringLiteral("Tutorial %1").arg(i));
+        EXPECT_TRUE(list->viewport()->rect().contains(card->geometry())) << i;
+    }
     close(dialog);
 }
 
@@ -357,9 +522,40 @@ TEST_F(TutorialsDialogTest, Screenshots) {
         saveScreenshot(dialog, dark ? "tutorials_error_dark" : "tutorials_error_light");
         close(dialog);
     }
+    // A server error with a long page: its start in the bar, above a long list scrolled
+    // half way.
+    applyTestTheme(false);
+    server.on(kTutorials,
+              LoopbackHttpServer::text(
+                  "<html><body>\n<h1>Service Unavailable</h1>\n" + QByteArray(5000, 'x'), 503));
+    TutorialsDialog* dialog = open(false);
+    ASSERT_NE(dialog, nullptr);
+    int before = m_notifications;
+    dialog->findChild<QAbstractButton*>("refreshButton")->click();
+    ASSERT_TRUE(waitUntil([&] { return m_notifications >= before + 2; }));
+    QTest::qWait(50);
+    saveScreenshot(dialog, "tutorials_long_error_light");
+    close(dialog);
+    QList<Entry> many;
+    for (int i = 0; i < 10'000; ++i) {
+        many.append({QStringLiteral("Tutorial %1: managing the school day").arg(i),
+                     "https://videos.example/1",
+                     i % 3 ? QStringLiteral("How to add, edit and find records") : QString(),
+                     {}});
+    }
+    serve(many);
+    dialog = open(false);
+    ASSERT_NE(dialog, nullptr);
+    before = m_notifications;
+    dialog->findChild<QAbstractButton*>("refreshButton")->click();
+    ASSERT_TRUE(waitUntil([&] { return m_notifications >= before + 2; }));
+    QScrollBar* bar = dialog->findChild<LazyList*>("tutorialList")->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    QTest::qWait(50);
+    saveScreenshot(dialog, "tutorials_many_light");
+    close(dialog);
     serve({});
     ctx->tutorialProvider().clearError();
-    applyTestTheme(false);
 }
 
 TEST(ElideToLinesTest, KeepsWhatFitsAndCutsTheLastLineWithAnEllipsis) {

@@ -74,10 +74,7 @@ struct Allowance {
     const char* included;
 };
 // A vector, so the list may run empty.
-const std::vector<Allowance> kAllowances = {
-    // The dialog takes the whole context today; it will take the stores and services it uses.
-    {"components/tutorials_dialog.cpp", "app/app_context.h"},
-};
+const std::vector<Allowance> kAllowances = {};
 
 bool allowed(const QString& file, const QString& included) {
     for (const Allowance& a : kAllowances) {

@@ -53,7 +53,11 @@ protected:
 
     LoopbackHttpServer server;
     QNetworkAccessManager network;
-    FirebaseRestService service{network, server.baseUrl()};
+    FirebaseRestService service{network, server.baseUrl(), [] {
+                                    Timings t;
+                                    t.remoteReadSilence = std::chrono::seconds(2);
+                                    return t;
+                                }()};
     TutorialProvider tutorials{service};
     LegalDocumentsProvider legal{service};
     std::vector<Seen> seen;
@@ -171,5 +175,30 @@ TEST_F(RemoteStoresTest, FailedLegalReloadKeepsDocumentsAndSetsError) {
     EXPECT_EQ(seen[4].error, std::nullopt);
     EXPECT_TRUE(seen[4].loading);
     EXPECT_TRUE(legal.documents().isEmpty());
+}
+// A server that accepts and never answers ends each load after the silence time, so
+// neither store stays loading and the next load reads again.
+TEST_F(RemoteStoresTest, SilentServerEndsTheLoadAndTheNextLoadReadsAgain) {
+    const QString silent = "Exception: The server sent nothing for 2 s";
+    server.on(kTutorials, LoopbackHttpServer::noAnswer());
+    server.on(kLegal, LoopbackHttpServer::noAnswer());
+    await(tutorials.loadTutorials());
+    await(legal.loadDocuments());
+    EXPECT_FALSE(tutorials.isLoading());
+    EXPECT_EQ(tutorials.error(),
+              "Failed to load tutorials: Exception: Failed to fetch tutorials: " + silent);
+    EXPECT_EQ(tutorialTitles(), kSampleTitles);
+    EXPECT_FALSE(legal.isLoading());
+    EXPECT_EQ(legal.error(), "Exception: Failed to fetch legal documents: " + silent);
+
+    serveTutorials({"One"});
+    server.on(kLegal, LoopbackHttpServer::json("{}"));
+    await(tutorials.loadTutorials());
+    await(legal.loadDocuments());
+    EXPECT_EQ(tutorialTitles(), QStringList{"One"});
+    EXPECT_EQ(tutorials.error(), std::nullopt);
+    EXPECT_EQ(legal.error(), std::nullopt);
+    EXPECT_EQ(server.requestsFor(kTutorials).size(), 2);
+    EXPECT_EQ(server.requestsFor(kLegal).size(), 2);
 }
 }  // namespace

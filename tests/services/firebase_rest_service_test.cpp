@@ -294,6 +294,114 @@ TEST_F(FirebaseRestServiceTest, PlainHttpToAnotherHostIsRefusedBeforeSending) {
     EXPECT_TRUE(server.requests().isEmpty());
 }
 
+// The limits shrunk, so that each case stays small; every one ends with its text.
+using namespace std::chrono_literals;
+constexpr qint64 kCollectionLimit = 64 * 1024;
+
+Timings limitedTimings() {
+    Timings t;
+    t.remoteReadSilence = 2s;
+    t.collectionMaxBytes = kCollectionLimit;
+    return t;
+}
+
+// A collection of one tutorial, "Kept", padded to exactly `size` bytes.
+QByteArray paddedCollection(qint64 size) {
+    const QByteArray head =
+        R"({"documents": [{"name": "t/1", "fields": {"title": {"stringValue": "Kept"}}}], "pad": ")";
+    const QByteArray tail = "\"}";
+    return head + QByteArray(size - head.size() - tail.size(), 'x') + tail;
+}
+
+LoopbackHttpServer::Response inPieces(LoopbackHttpServer::Response r, int size, int intervalMs) {
+    r.pieceSize = size;
+    r.pieceIntervalMs = intervalMs;
+    return r;
+}
+
+struct LimitCase {
+    const char* name;
+    LoopbackHttpServer::Response response;
+    QString outcome;  // the titles read, joined with "|", or the whole failure text
+};
+
+void PrintTo(const LimitCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::vector<LimitCase> limitCases() {
+    using Server = LoopbackHttpServer;
+    const QString tooLarge =
+        "Exception: Failed to fetch tutorials: Exception: The response is larger than 65536 bytes";
+    const QString silent =
+        "Exception: Failed to fetch tutorials: Exception: The server sent nothing for 2 s";
+    Server::Response unannounced = Server::json(paddedCollection(kCollectionLimit + 1));
+    unannounced.framing = Server::Framing::Chunked;
+    const QByteArray page =
+        "Down\r\n\x01"
+        "for\tmaintenance:" +
+        QByteArray(1 << 20, 'a');
+    return {
+        {"AtTheLimit", Server::json(paddedCollection(kCollectionLimit)), "Kept"},
+        {"OneByteOverAnnounced", Server::json(paddedCollection(kCollectionLimit + 1)), tooLarge},
+        {"OneByteOverUnannounced", inPieces(unannounced, 4096, 0), tooLarge},
+        {"EndlessBody", Server::endlessBody("{\"documents\": ["), tooLarge},
+        {"ServerErrorWithALargePage", Server::text(page, 500),
+         "Exception: Failed to fetch tutorials: Exception: HTTP 500: Down for maintenance:" +
+             QString(277, u'a')},
+        {"NeverAnswers", Server::noAnswer(), silent},
+        {"StallsMidBody", inPieces(Server::json(paddedCollection(8192)), 4096, 3000), silent},
+        // Each pause well inside the silence time, the whole body well past it.
+        {"SlowButSteady", inPieces(Server::json(paddedCollection(8192)), 512, 150), "Kept"},
+    };
+}
+
+class CollectionLimitTest : public FirebaseRestServiceTest,
+                            public ::testing::WithParamInterface<LimitCase> {
+protected:
+    FirebaseRestService limited{network, server.baseUrl(), limitedTimings()};
+};
+
+TEST_P(CollectionLimitTest, EndsWithTheRecordsOrItsText) {
+    const LimitCase& c = GetParam();
+    server.on(kDocuments + "/tutorials", c.response);
+    QString outcome;
+    try {
+        QStringList titles;
+        for (const Tutorial& t : await(limited.getTutorials())) titles.append(t.title);
+        outcome = titles.join(u'|');
+    } catch (...) {
+        outcome = errorText(std::current_exception());
+    }
+    EXPECT_EQ(outcome, c.outcome);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bodies, CollectionLimitTest, ::testing::ValuesIn(limitCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FirebaseRestServiceTest, LegalDocumentsHaveTheSameLimits) {
+    FirebaseRestService limited{network, server.baseUrl(), limitedTimings()};
+    const struct {
+        LoopbackHttpServer::Response response;
+        QString error;
+    } cases[] = {
+        {LoopbackHttpServer::endlessBody("x", LoopbackHttpServer::Framing::CloseDelimited),
+         "Exception: Failed to fetch legal documents: Exception: The response is larger than "
+         "65536 bytes"},
+        {LoopbackHttpServer::noAnswer(),
+         "Exception: Failed to fetch legal documents: Exception: The server sent nothing for 2 s"},
+    };
+    for (const auto& c : cases) {
+        server.on(kDocuments + "/legal_documents", c.response);
+        try {
+            await(limited.getLegalDocuments());
+            ADD_FAILURE() << "read without a failure";
+        } catch (...) {
+            EXPECT_EQ(errorText(std::current_exception()), c.error);
+        }
+    }
+}
+
 TEST(RemoteHostSettingTest, EnvironmentChoosesTheHost) {
     const QByteArray saved = qgetenv("HALCYN_REMOTE_HOST");
     qputenv("HALCYN_REMOTE_HOST", "http://127.0.0.1:4567");

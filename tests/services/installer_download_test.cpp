@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QTest>
 
@@ -176,6 +177,70 @@ TEST_F(InstallerDownloadTest, FailedDownloadsLeaveNothing) {
         EXPECT_TRUE(folderEntries().isEmpty()) << folderEntries().join(", ").toStdString();
     }
     EXPECT_TRUE(server.requestsFor("/final").isEmpty());
+}
+
+// A shrunk limit stands for the 2 GB one. A body over it, or longer than the server
+// announced, fails the download and leaves no file, the temporary one included.
+TEST_F(InstallerDownloadTest, BodiesOverTheLimitOrTheAnnouncedLengthFail) {
+    constexpr qint64 kLimit = 256 * 1024;
+    const QByteArray pattern = payload(4096);
+    using Server = LoopbackHttpServer;
+    Server::Response unannounced =
+        Server::repeated(pattern, kLimit + 1, 200, Server::Framing::Chunked);
+    Server::Response overAnnounced =
+        Server::repeated(pattern, 96 * 1024, 200, Server::Framing::Chunked);
+    overAnnounced.header("Content-Length", "65536");
+    const struct {
+        const char* name;
+        Server::Response response;
+        qint64 fileSize;  // -1: no file
+        QString failure;
+    } cases[] = {
+        {"AtTheLimit", Server::repeated(pattern, kLimit), kLimit, {}},
+        {"OneByteOverAnnounced", Server::repeated(pattern, kLimit + 1), -1,
+         "Exception: The installer is larger than 262144 bytes"},
+        {"OneByteOverUnannounced", unannounced, -1,
+         "Exception: The installer is larger than 262144 bytes"},
+        {"Endless", Server::endlessBody(pattern, Server::Framing::CloseDelimited), -1,
+         "Exception: The installer is larger than 262144 bytes"},
+        {"LongerThanAnnounced", overAnnounced, -1,
+         "Exception: The server sent more than the 65536 bytes it announced"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.on("/setup.exe", c.response);
+        reports.clear();
+        QString failure;
+        try {
+            await(downloadToFile(
+                network, server.url("/setup.exe"), target(),
+                [this](DownloadProgress p) { reports.append(p); }, kLimit));
+        } catch (...) {
+            failure = errorText(std::current_exception());
+        }
+        EXPECT_EQ(failure, c.failure);
+        if (c.fileSize < 0) {
+            EXPECT_TRUE(folderEntries().isEmpty()) << folderEntries().join(", ").toStdString();
+        } else {
+            ASSERT_EQ(folderEntries(), QStringList{"Halcyn_v1.2.0_Setup.exe"});
+            EXPECT_EQ(QFileInfo(target()).size(), c.fileSize);
+            QFile::remove(target());
+        }
+        for (const DownloadProgress& p : reports) EXPECT_LE(p.received, kLimit);
+    }
+}
+
+// A redirect's body is never read, so one without end does not hold the download.
+TEST_F(InstallerDownloadTest, EndlessRedirectBodyIsNotRead) {
+    LoopbackHttpServer::Response hop = LoopbackHttpServer::endlessBody("moved ");
+    hop.status = 302;
+    hop.header("Location", "/setup.exe");
+    server.on("/latest", hop);
+    server.on("/setup.exe", LoopbackHttpServer::text("installer"));
+    EXPECT_EQ(download(server.url("/latest")), "");
+    QFile file(target());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "installer");
 }
 
 TEST_F(InstallerDownloadTest, OnlySecureAddressesAreFetched) {

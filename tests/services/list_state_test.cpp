@@ -234,3 +234,21 @@ TEST(PanelState, SelectAllOverVisibleRowsDropsHiddenSelections) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PanelState, ANewerCopyOfTheShownRecordTakesItsPlaceInItsMode) {
+    ListPageState<Rec> state;
+    state.edit(rec(4));
+    const RecPtr newer = rec(4);
+    state.follow(newer);
+    EXPECT_EQ(state.selectedRecord(), newer);
+    EXPECT_EQ(state.panel(), PanelMode::Editing);
+    state.follow(rec(5));
+    EXPECT_EQ(state.selectedRecord(), newer);
+    state.closePanel();
+    state.follow(rec(4));
+    EXPECT_EQ(state.panel(), PanelMode::Closed);
+}
+
+}  // namespace

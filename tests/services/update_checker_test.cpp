@@ -1,6 +1,7 @@
 #include "services/update_checker.h"
 
 #include "platform/code_signature.h"
+#include "platform/errors.h"
 #include "services/firebase_rest_service.h"
 #include "support/fake_installer_platform.h"
 #include "support/loopback_http_server.h"
@@ -212,6 +213,55 @@ TEST_F(UpdateCheckerTest, ReadSendsTheJsonContentType) {
     EXPECT_EQ(server.requests()[0].header("Content-Type"), "application/json");
 }
 
+TEST(InstallerFileNameTest, VersionsOfUpTo64CharactersNameTheFile) {
+    EXPECT_EQ(UpdateChecker::installerFileName(QString(64, u'7')),
+              "Halcyn_v" + QString(64, u'7') + "_Setup.exe");
+}
+
+// The document padded to exactly `size` bytes with a field that is not read.
+QByteArray paddedTo(const QByteArray& document, qsizetype size) {
+    const QByteArray head = R"({"pad": ")";
+    const QByteArray between = "\", ";
+    const qsizetype fill = size - head.size() - between.size() - (document.size() - 1);
+    return head + QByteArray(fill, 'x') + between + document.mid(1);
+}
+
+// A shrunk limit stands for the 8 MB one; the cause reaches the log only.
+TEST_F(UpdateCheckerTest, UpdateDocumentOverItsLimitFailsTheRead) {
+    Timings timings{300ms};
+    timings.updateDocumentMaxBytes = 4096;
+    UpdateChecker limited(UpdateChecker::Services{store, network, launcher, signatures, folders},
+                          timings);
+    const QByteArray document = updateDocument(kNewerFields);
+    LoopbackHttpServer::Response unannounced = LoopbackHttpServer::json(paddedTo(document, 4097));
+    unannounced.framing = LoopbackHttpServer::Framing::Chunked;
+    unannounced.pieceSize = 1024;
+    const QString tooLarge =
+        "Firebase API failed: Exception: The response is larger than 4096 bytes";
+    const struct {
+        const char* name;
+        LoopbackHttpServer::Response response;
+        QString outcome;  // the version read, or the log line
+    } cases[] = {
+        {"AtTheLimit", LoopbackHttpServer::json(paddedTo(document, 4096)), "1.2.0"},
+        {"OneByteOverAnnounced", LoopbackHttpServer::json(paddedTo(document, 4097)), tooLarge},
+        {"OneByteOverUnannounced", unannounced, tooLarge},
+        {"Endless", LoopbackHttpServer::endlessBody("{"), tooLarge},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.on(kUpdatePath, c.response);
+        LogCapture log;
+        try {
+            EXPECT_EQ(await(limited.fetchUpdateInfo()).version, c.outcome);
+        } catch (...) {
+            EXPECT_EQ(errorText(std::current_exception()),
+                      "Exception: Unable to fetch update information from Firebase");
+            EXPECT_TRUE(log.contains(c.outcome)) << log.lines().join('\n').toStdString();
+        }
+    }
+}
+
 TEST(VersionComparisonTest, ComparesNumericPartsWithMissingPartsAsZero) {
     const struct {
         const char* version;
@@ -380,6 +430,10 @@ TEST_F(UpdateCheckerTest, UnsafeVersionsAndLinksAreRefusedBeforeAnythingIsWritte
         {"c:d", safeLink, "The version \"c:d\" cannot name an installer file"},
         {"..", safeLink, "The version \"..\" cannot name an installer file"},
         {"1.2 .0", safeLink, "The version \"1.2 .0\" cannot name an installer file"},
+        {QString(65, u'7'), safeLink,
+         "The version \"" + QString(64, u'7') + "\" cannot name an installer file"},
+        {QString(10'001, u'1'), safeLink,
+         "The version \"" + QString(64, u'1') + "\" cannot name an installer file"},
         {"1.2.0", QStringLiteral("http://0.0.0.0:%1/setup.exe").arg(server.port()),
          QStringLiteral(
              "The download link is not a secure web address: http://0.0.0.0:%1/setup.exe")

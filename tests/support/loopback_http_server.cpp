@@ -6,6 +6,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <limits>
 #include <memory>
 
 LoopbackHttpServer::Response& LoopbackHttpServer::Response::header(QByteArray name,
@@ -36,6 +37,27 @@ LoopbackHttpServer::Response LoopbackHttpServer::redirect(QString location, int 
     Response r;
     r.status = status;
     r.header("Location", location.toUtf8());
+    return r;
+}
+
+LoopbackHttpServer::Response LoopbackHttpServer::noAnswer() {
+    Response r;
+    r.delayMs = -1;
+    return r;
+}
+
+LoopbackHttpServer::Response LoopbackHttpServer::repeated(QByteArray pattern, qint64 bytes,
+                                                          int status, Framing framing) {
+    Response r = text(std::move(pattern), status);
+    r.repeatTo = bytes;
+    r.framing = framing;
+    return r;
+}
+
+LoopbackHttpServer::Response LoopbackHttpServer::endlessBody(QByteArray pattern, Framing framing) {
+    Response r = text(std::move(pattern));
+    r.endless = true;
+    r.framing = framing;
     return r;
 }
 
@@ -89,6 +111,7 @@ void LoopbackHttpServer::onConnection() {
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serveNext(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             m_connections.remove(socket);
+            m_waiting.remove(socket);
             socket->deleteLater();
         });
     }
@@ -129,6 +152,10 @@ void LoopbackHttpServer::serveNext(QTcpSocket* socket) {
     const auto route = m_routes.constFind(request.path);
     const Response response = route != m_routes.constEnd() ? *route : text("no route", 404);
     connection.busy = true;
+    if (response.delayMs < 0) {
+        m_waiting.insert(socket);
+        return;
+    }
     QPointer<QTcpSocket> guarded(socket);
     QTimer::singleShot(response.delayMs, this, [this, guarded, response] {
         if (guarded)
@@ -163,10 +190,32 @@ struct BodyWriter {
     LoopbackHttpServer::Framing framing;
     int pieceSize;
     int dropAfter;
+    qint64 length;  // < 0: without end
+    bool generated;
     qsizetype sent = 0;
+
+    static BodyWriter of(QTcpSocket* socket, const LoopbackHttpServer::Response& r) {
+        const bool generated = r.endless || r.repeatTo >= 0;
+        const qint64 length = r.endless ? -1 : r.repeatTo >= 0 ? r.repeatTo : r.body.size();
+        // Made bodies go out in pieces, as the client takes them.
+        const int piece = r.pieceSize > 0 ? r.pieceSize : generated ? 64 * 1024 : 0;
+        return {socket, r.body, r.framing, piece, r.dropAfterBytes, length, generated};
+    }
 
     bool closesConnection() const {
         return dropAfter >= 0 || framing == LoopbackHttpServer::Framing::CloseDelimited;
+    }
+
+    QByteArray bytesAt(qint64 offset, qint64 n) const {
+        if (!generated)
+            return body.mid(offset, n);
+        QByteArray out;
+        out.reserve(n);
+        while (out.size() < n) {
+            const qsizetype at = (offset + out.size()) % body.size();
+            out += QByteArrayView(body).sliced(at, qMin<qint64>(body.size() - at, n - out.size()));
+        }
+        return out;
     }
 
     void writePiece(const QByteArray& piece) {
@@ -181,12 +230,12 @@ struct BodyWriter {
     bool step() {
         if (!socket)
             return false;
-        const qsizetype limit =
-            dropAfter >= 0 ? qMin<qsizetype>(dropAfter, body.size()) : body.size();
-        if (sent < limit) {
-            const qsizetype n =
-                pieceSize > 0 ? qMin<qsizetype>(pieceSize, limit - sent) : limit - sent;
-            writePiece(body.mid(sent, n));
+        qint64 limit = length < 0 ? std::numeric_limits<qint64>::max() : length;
+        if (dropAfter >= 0)
+            limit = qMin<qint64>(dropAfter, limit);
+        if (sent < limit && (!generated || !body.isEmpty())) {
+            const qint64 n = pieceSize > 0 ? qMin<qint64>(pieceSize, limit - sent) : limit - sent;
+            writePiece(bytesAt(sent, n));
             sent += n;
             if (sent < limit)
                 return true;
@@ -201,13 +250,12 @@ struct BodyWriter {
 }  // namespace
 
 void LoopbackHttpServer::respond(QTcpSocket* socket, const Response& response) {
-    auto writer = std::make_shared<BodyWriter>(BodyWriter{
-        socket, response.body, response.framing, response.pieceSize, response.dropAfterBytes});
+    auto writer = std::make_shared<BodyWriter>(BodyWriter::of(socket, response));
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' +
                       reasonPhrase(response.status) + "\r\n";
     for (const auto& [name, value] : response.headers) head += name + ": " + value + "\r\n";
     if (response.framing == Framing::ContentLength) {
-        head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+        head += "Content-Length: " + QByteArray::number(writer->length) + "\r\n";
     } else if (response.framing == Framing::Chunked) {
         head += "Transfer-Encoding: chunked\r\n";
     }
@@ -224,6 +272,20 @@ void LoopbackHttpServer::respond(QTcpSocket* socket, const Response& response) {
     };
     if (!writer->step()) {
         finished();
+        return;
+    }
+    if (response.pieceIntervalMs <= 0 && writer->generated) {
+        // The next piece once the socket has passed most of the last ones on.
+        auto pump = std::make_shared<QMetaObject::Connection>();
+        *pump = connect(socket, &QTcpSocket::bytesWritten, this, [writer, finished, pump] {
+            while (writer->socket && writer->socket->bytesToWrite() < 256 * 1024) {
+                if (!writer->step()) {
+                    disconnect(*pump);
+                    finished();
+                    return;
+                }
+            }
+        });
         return;
     }
     auto* timer = new QTimer(socket);

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 
@@ -30,10 +31,15 @@ public:
         QList<std::pair<QByteArray, QByteArray>> headers;
         QByteArray body;
         Framing framing = Framing::ContentLength;
-        int delayMs = 0;          // before anything of the response is sent
+        int delayMs = 0;          // before anything of the response is sent; < 0: never
         int pieceSize = 0;        // > 0: the body goes out in pieces of this size
         int pieceIntervalMs = 0;  // pause between pieces
         int dropAfterBytes = -1;  // >= 0: the connection closes after this many body bytes
+        // >= 0: the body is `body` repeated to this many bytes, made as it is sent, at the
+        // pace the client reads it (for bodies too large to hold).
+        qint64 repeatTo = -1;
+        // `body` repeated without end, at the client's pace (Chunked or CloseDelimited).
+        bool endless = false;
 
         Response& header(QByteArray name, QByteArray value);
     };
@@ -49,6 +55,12 @@ public:
     static Response json(QByteArray body, int status = 200);
     static Response text(QByteArray body, int status = 200);
     static Response redirect(QString location, int status = 302);
+    // Accepts the request and never answers it.
+    static Response noAnswer();
+    // `pattern` repeated to `bytes` (or without end), as it is sent.
+    static Response repeated(QByteArray pattern, qint64 bytes, int status = 200,
+                             Framing framing = Framing::ContentLength);
+    static Response endlessBody(QByteArray pattern, Framing framing = Framing::Chunked);
 
     explicit LoopbackHttpServer(QObject* parent = nullptr);
     ~LoopbackHttpServer() override;
@@ -64,6 +76,10 @@ public:
 
     QList<Request> requests() const { return m_requests; }
     QList<Request> requestsFor(const QString& path) const;
+
+    // Connections whose request is never answered (noAnswer) that the client still
+    // holds open.
+    int waitingConnections() const { return int(m_waiting.size()); }
 
     // A loopback port on which nothing listens (connections are refused).
     static quint16 closedPort();
@@ -82,4 +98,5 @@ private:
     QMap<QString, Response> m_routes;
     QList<Request> m_requests;
     QHash<QTcpSocket*, Connection> m_connections;
+    QSet<QTcpSocket*> m_waiting;
 };

@@ -16,6 +16,7 @@ Timings TestAppContext::shortTimings() {
     t.infoBarDuration = std::chrono::milliseconds(1'500);
     t.quoteInterval = std::chrono::milliseconds(200);
     t.quoteFade = std::chrono::milliseconds(20);
+    t.remoteReadSilence = std::chrono::milliseconds(3'000);
     return t;
 }
 

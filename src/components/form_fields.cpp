@@ -1,0 +1,85 @@
+#include "components/form_fields.h"
+
+#include "fluent/button.h"
+#include "fluent/theme.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+std::optional<QString> trimmedOrNone(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    return t;
+}
+
+fluent::TextFormBox::Validator requiredText(QString message) {
+    return [message = std::move(message)](const QString& text) -> std::optional<QString> {
+        if (text.trimmed().isEmpty())
+            return message;
+        return std::nullopt;
+    };
+}
+
+void clearMessage(fluent::TextFormBox* box, const fluent::TextFormBox::Validator& validator) {
+    box->setValidator({});
+    box->validate();
+    box->setValidator(validator);
+}
+
+QGridLayout* twoColumnGrid() {
+    auto* grid = new QGridLayout();
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(16);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    return grid;
+}
+
+QWidget* labelled(const QString& label, QLayout* control, QWidget* parent) {
+    auto* holder = new QWidget(parent);
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    auto* text = new QLabel(label, holder);
+    text->setTextFormat(Qt::PlainText);
+    column->addWidget(text);
+    column->addLayout(control);
+    return holder;
+}
+
+QScrollArea* panelScrollArea(QWidget* parent) {
+    auto* scroll = new QScrollArea(parent);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return scroll;
+}
+
+PanelFrame buildPanelFrame(QWidget* panel) {
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(12);
+    auto* titleRow = new QHBoxLayout();
+    auto* title = new QLabel(panel);
+    title->setObjectName(QStringLiteral("formTitle"));
+    title->setTextFormat(Qt::PlainText);
+    fluent::setTextStyle(title, 18, 600);
+    titleRow->addWidget(title, 1);
+    auto* close = new fluent::IconButton(QStringLiteral("close"), panel);
+    close->setObjectName(QStringLiteral("closeButton"));
+    close->setToolTip(QStringLiteral("Close"));
+    close->setIconPixelSize(14);
+    titleRow->addWidget(close);
+    layout->addLayout(titleRow);
+    auto* stack = new QStackedWidget(panel);
+    QScrollArea* scroll = panelScrollArea(stack);
+    scroll->setObjectName(QStringLiteral("formScroll"));
+    stack->addWidget(scroll);
+    layout->addWidget(stack, 1);
+    return {title, close, stack, scroll};
+}

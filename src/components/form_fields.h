@@ -1,0 +1,47 @@
+#pragma once
+
+#include "fluent/text_box.h"
+
+#include <QString>
+
+#include <optional>
+
+class QGridLayout;
+class QLabel;
+class QLayout;
+class QScrollArea;
+class QStackedWidget;
+class QWidget;
+namespace fluent {
+class IconButton;
+}
+
+// Small pieces the record forms share.
+
+// The text of a box trimmed, or none when it is blank.
+std::optional<QString> trimmedOrNone(const QString& text);
+
+// The check of a required box: `message` when the text is empty or only blanks.
+fluent::TextFormBox::Validator requiredText(QString message);
+
+// Hides a box's message without checking its text; its check stays for the next save.
+void clearMessage(fluent::TextFormBox* box, const fluent::TextFormBox::Validator& validator);
+
+// Two columns of equal width, 16 apart: two boxes sharing a line.
+QGridLayout* twoColumnGrid();
+
+// A plain label above a control, laid out as the text form boxes are.
+QWidget* labelled(const QString& label, QLayout* control, QWidget* parent);
+
+// The frame of a record panel, laid into `panel`: 16 around, the title row
+// (18 px semi-bold plain text, then the close button), and below it a stack of
+// faces whose first is `scroll`, empty, for the form's body.
+struct PanelFrame {
+    QLabel* title;
+    fluent::IconButton* close;
+    QStackedWidget* stack;
+    QScrollArea* scroll;
+};
+PanelFrame buildPanelFrame(QWidget* panel);
+// A frameless scroll area that scrolls up and down only, for a panel face.
+QScrollArea* panelScrollArea(QWidget* parent);
