@@ -21,9 +21,34 @@ QList<ClassModel> decodeClasses(const Rows& rows) {
     return out;
 }
 
-QString duplicateText(const ClassModel& model) {
-    return QStringLiteral("Class ") + model.className + u'-' + model.section +
-           QStringLiteral(" already exists");
+const FailureForm kLoadFailed{.prefix = QStringLiteral("Failed to load classes: ")};
+
+// Each write clears the error first and reloads the plain page; a database
+// that wrote no row gives false with no error, no notification and no reload.
+WriteRules writeRules(const char* prefix) {
+    return {.clearsErrorFirst = true,
+            .nothingWritten = NothingWritten::Quiet,
+            .after = AfterWrite::Reload,
+            .failure = {.prefix = QString::fromUtf8(prefix)}};
+}
+
+void refuseIfTaken(bool exists, const ClassModel& model) {
+    if (exists)
+        throw WriteRefusal(QStringLiteral("Class ") + model.className + u'-' + model.section +
+                           QStringLiteral(" already exists"));
+}
+
+QCoro::Task<qint64> insertUnlessTaken(DatabaseHelper& database, ClassModel model) {
+    const bool taken = co_await database.classExists(model.className, model.section);
+    refuseIfTaken(taken, model);
+    co_return co_await database.insertClass(model.toMap());
+}
+
+// The class itself does not count as its duplicate.
+QCoro::Task<int> updateUnlessTaken(DatabaseHelper& database, ClassModel model) {
+    const bool taken = co_await database.classExists(model.className, model.section, model.id);
+    refuseIfTaken(taken, model);
+    co_return co_await database.updateClass(model.toMap());
 }
 
 }  // namespace
@@ -31,14 +56,9 @@ QString duplicateText(const ClassModel& model) {
 ClassProvider::ClassProvider(DatabaseHelper& database, QObject* parent)
     : PagedProvider(kDefaultItemsPerPage, parent), m_database(database) {}
 
-void ClassProvider::failed(const QString& prefix, const QString& failure) {
-    setError(prefix + failure);
-    notify();
-}
-
 QCoro::Task<> ClassProvider::loadClasses(QString searchQuery) {
     QPointer self(this);
-    const quint64 generation = ++m_loadGeneration;
+    const quint64 load = beginLoad();
     const int limit = itemsPerPage();
     const int page = currentPage();
     setLoadingQuiet(true);
@@ -49,7 +69,7 @@ QCoro::Task<> ClassProvider::loadClasses(QString searchQuery) {
             PageResult<Row> read = co_await m_database.getClassesPaginated(limit, page);
             if (!self)
                 co_return;
-            if (generation == m_loadGeneration) {
+            if (isLatestLoad(load)) {
                 m_classes = shareKeepingUnchanged(m_classes, decodeClasses(read.items));
                 setTotalItems(read.total);
             }
@@ -60,7 +80,7 @@ QCoro::Task<> ClassProvider::loadClasses(QString searchQuery) {
             const Rows matches = co_await m_database.searchClasses(searchQuery);
             if (!self)
                 co_return;
-            if (generation == m_loadGeneration) {
+            if (isLatestLoad(load)) {
                 m_classes = shareKeepingUnchanged(m_classes, decodeClasses(matches));
                 setTotalItems(m_classes.size());
                 setCurrentPage(1);
@@ -69,97 +89,35 @@ QCoro::Task<> ClassProvider::loadClasses(QString searchQuery) {
     } catch (...) {
         if (!self)
             co_return;
-        if (generation == m_loadGeneration) {
-            setError(QStringLiteral("Failed to load classes: ") +
-                     errorText(std::current_exception()));
-        }
+        failLoad(load, kLoadFailed, errorText(std::current_exception()));
     }
     setLoading(false);
 }
 
 QCoro::Task<bool> ClassProvider::addClass(ClassModel model) {
-    co_return (co_await addClassReturningId(std::move(model))).has_value();
+    return succeeded(addClassReturningId(std::move(model)));
 }
 
 QCoro::Task<std::optional<qint64>> ClassProvider::addClassReturningId(ClassModel model) {
-    QPointer self(this);
-    setError(std::nullopt);
-    qint64 id = 0;
-    try {
-        const bool exists = co_await m_database.classExists(model.className, model.section);
-        if (!self)
-            co_return std::nullopt;
-        if (exists) {
-            setError(duplicateText(model));
-            notify();
-            co_return std::nullopt;
-        }
-        id = co_await m_database.insertClass(model.toMap());
-        if (!self)
-            co_return std::nullopt;
-    } catch (...) {
-        if (!self)
-            co_return std::nullopt;
-        failed(QStringLiteral("Failed to add class: "), errorText(std::current_exception()));
-        co_return std::nullopt;
-    }
-    if (id < 1)
-        co_return std::nullopt;
-    setTotalItems(totalItems() + 1);
-    co_await loadClasses();
-    co_return std::optional<qint64>(id);
+    return write<qint64>(
+        writeRules("Failed to add class: "),
+        [this, model] { return insertUnlessTaken(m_database, model); },
+        [this](qint64) { countAdded(); });
 }
 
 QCoro::Task<bool> ClassProvider::updateClass(ClassModel model) {
-    QPointer self(this);
-    setError(std::nullopt);
-    int changedRows = 0;
-    try {
-        const bool exists =
-            co_await m_database.classExists(model.className, model.section, model.id);
-        if (!self)
-            co_return false;
-        if (exists) {
-            setError(duplicateText(model));
-            notify();
-            co_return false;
-        }
-        changedRows = co_await m_database.updateClass(model.toMap());
-        if (!self)
-            co_return false;
-    } catch (...) {
-        if (!self)
-            co_return false;
-        failed(QStringLiteral("Failed to update class: "), errorText(std::current_exception()));
-        co_return false;
-    }
-    if (changedRows < 1)
-        co_return false;
-    co_await loadClasses();
-    co_return true;
+    return succeeded(write<int>(writeRules("Failed to update class: "),
+                                [this, model] { return updateUnlessTaken(m_database, model); }));
 }
 
 QCoro::Task<bool> ClassProvider::deleteClass(qint64 id) {
-    QPointer self(this);
-    setError(std::nullopt);
-    int deletedRows = 0;
-    try {
-        deletedRows = co_await m_database.deleteClass(id);
-        if (!self)
-            co_return false;
-    } catch (...) {
-        if (!self)
-            co_return false;
-        failed(QStringLiteral("Failed to delete class: "), errorText(std::current_exception()));
-        co_return false;
-    }
-    if (deletedRows < 1)
-        co_return false;
-    setTotalItems(totalItems() - 1);
-    if (m_classes.size() == 1 && currentPage() > 1)
-        setCurrentPage(currentPage() - 1);
-    co_await loadClasses();
-    co_return true;
+    return succeeded(write<int>(
+        writeRules("Failed to delete class: "), [this, id] { return m_database.deleteClass(id); },
+        [this](int) { countDeleted(m_classes.size()); }));
+}
+
+QCoro::Task<> ClassProvider::reload() {
+    return loadClasses();
 }
 
 QCoro::Task<bool> ClassProvider::readAllIntoCache() {
@@ -197,6 +155,6 @@ QCoro::Task<> ClassProvider::refreshAllClasses() {
     } catch (...) {
         if (!self)
             co_return;
-        failed(QStringLiteral("Failed to load classes: "), errorText(std::current_exception()));
+        reportFailure(kLoadFailed, errorText(std::current_exception()));
     }
 }

@@ -54,11 +54,10 @@ public:
 private:
     // Reads every class and the figures; true when either changed. Throws.
     QCoro::Task<bool> readAllIntoCache();
-    void failed(const QString& prefix, const QString& failure);
+    QCoro::Task<> reload() override;
 
     DatabaseHelper& m_database;
     RecordList<ClassModel> m_classes;
     CachedRecords<ClassModel> m_allClasses;
     Aggregates m_aggregates;
-    quint64 m_loadGeneration = 0;
 };

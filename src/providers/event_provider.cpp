@@ -23,13 +23,18 @@ EventProvider::Figures readFigures(SqlSession& s, const Timestamp& now) {
     return {now, store::decode<EventModel>(s.query(kEvents, upcoming))};
 }
 
+// Quiet writes, each followed by the reload of the plain page.
+WriteRules writeRules(const char* verb, const char* doing) {
+    return {.after = AfterWrite::Reload, .failure = failedTo(verb, doing, "event")};
+}
+
 }  // namespace
 
 EventProvider::EventProvider(DatabaseHelper& database, QObject* parent)
     : FilteredProvider(10, parent), m_database(database) {}
 
-QList<EventProvider::EventPtr> EventProvider::upcomingEvents() const {
-    QList<EventPtr> out;
+RecordList<EventModel> EventProvider::upcomingEvents() const {
+    RecordList<EventModel> out;
     for (const EventPtr& e : m_events)
         if (e->isUpcoming())
             out.append(e);
@@ -38,6 +43,7 @@ QList<EventProvider::EventPtr> EventProvider::upcomingEvents() const {
 
 QCoro::Task<> EventProvider::loadEvents(FilterMap filters) {
     QPointer self(this);
+    const quint64 load = beginLoad();
     setLoading(true);
     try {
         auto db = co_await m_database.database();
@@ -54,16 +60,16 @@ QCoro::Task<> EventProvider::loadEvents(FilterMap filters) {
         const Figures figures = co_await store::readFigures(m_database, &readFigures);
         if (!self)
             co_return;
-        take(m_events, std::move(read));
-        m_figures = figures;
-        if (restated)
-            notify();
-        setError(std::nullopt);
+        if (take(load, m_events, std::move(read))) {
+            m_figures = figures;
+            if (restated)
+                notify();
+            setError(std::nullopt);
+        }
     } catch (...) {
         if (!self)
             co_return;
-        setError(store::failure(QStringLiteral("Failed to load events: "),
-                                QStringLiteral("Error loading events: ")));
+        failLoad(load, failedTo("load", "loading", "events"), errorText(std::current_exception()));
     }
     setLoading(false);
 }
@@ -96,7 +102,7 @@ QFuture<QList<EventModel>> EventProvider::searchEventsInDB(
     return table_reads::readAll<EventModel>(db, kEvents, c.options(kOrder));
 }
 
-bool EventProvider::updateEventStatuses(QList<EventPtr>& events,
+bool EventProvider::updateEventStatuses(RecordList<EventModel>& events,
                                         const std::shared_ptr<SqliteDatabase>& db) {
     const Timestamp now = Clock::now();
     bool changed = false;
@@ -122,63 +128,26 @@ QCoro::Task<> EventProvider::updateEventStatusInDatabase(std::shared_ptr<SqliteD
 }
 
 QCoro::Task<bool> EventProvider::addEvent(EventModel event) {
-    QPointer self(this);
-    try {
-        auto db = co_await m_database.database();
-        co_await db->insert(kEvents, event.toMap());
-        if (!self)
-            co_return false;
-    } catch (...) {
-        if (!self)
-            co_return false;
-        setError(store::failure(QStringLiteral("Failed to add event: "),
-                                QStringLiteral("Error adding event: ")));
-        notify();
-        co_return false;
-    }
-    setTotalItems(totalItems() + 1);
-    co_await loadEvents();
-    co_return true;
+    return succeeded(write<qint64>(
+        writeRules("add", "adding"),
+        [this, event] { return store::insertRow(m_database, kEvents, event.toMap()); },
+        [this](qint64) { countAdded(); }));
 }
 
 QCoro::Task<bool> EventProvider::updateEvent(EventModel event) {
-    QPointer self(this);
-    try {
-        const Row values = event.copyWith({.updatedAt = Clock::now()}).toMap();
-        const SqlArgs where{SqlValue::from(event.id)};
-        auto db = co_await m_database.database();
-        co_await db->update(kEvents, values, QStringLiteral("id = ?"), where);
-        if (!self)
-            co_return false;
-    } catch (...) {
-        if (!self)
-            co_return false;
-        setError(store::failure(QStringLiteral("Failed to update event: "),
-                                QStringLiteral("Error updating event: ")));
-        notify();
-        co_return false;
-    }
-    co_await loadEvents();
-    co_return true;
+    return succeeded(write<int>(writeRules("update", "updating"), [this, event] {
+        return store::updateRow(m_database, kEvents, SqlValue::from(event.id),
+                                event.copyWith({.updatedAt = Clock::now()}).toMap());
+    }));
 }
 
 QCoro::Task<bool> EventProvider::deleteEvent(qint64 id) {
-    QPointer self(this);
-    try {
-        auto db = co_await m_database.database();
-        const SqlArgs where{id};
-        co_await db->remove(kEvents, QStringLiteral("id = ?"), where);
-        if (!self)
-            co_return false;
-    } catch (...) {
-        if (!self)
-            co_return false;
-        setError(store::failure(QStringLiteral("Failed to delete event: "),
-                                QStringLiteral("Error deleting event: ")));
-        notify();
-        co_return false;
-    }
-    countDeleted(m_events.size());
-    co_await loadEvents();
-    co_return true;
+    return succeeded(write<int>(
+        writeRules("delete", "deleting"),
+        [this, id] { return store::deleteRow(m_database, kEvents, id); },
+        [this](int) { countDeleted(m_events.size()); }));
+}
+
+QCoro::Task<> EventProvider::reload() {
+    return loadEvents();
 }

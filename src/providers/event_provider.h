@@ -12,6 +12,8 @@
 class DatabaseHelper;
 class SqliteDatabase;
 
+using EventPtr = RecordPtr<EventModel>;
+
 // One page of school events by start date, or every event matching a filters
 // map. Each load works out the statuses from the clock (a cancelled event
 // keeps its status) and writes the changed ones to their rows in the
@@ -19,28 +21,27 @@ class SqliteDatabase;
 class EventProvider : public FilteredProvider {
     Q_OBJECT
 public:
-    using EventPtr = std::shared_ptr<const EventModel>;
-
     // Read over every stored event at each load, whatever page or filter the
     // list shows.
     struct Figures {
         Timestamp asOf;
         // Events starting after asOf, by start date, at most kUpcomingLimit.
-        QList<EventPtr> upcoming;
+        RecordList<EventModel> upcoming;
     };
     static constexpr int kUpcomingLimit = 10;
 
     explicit EventProvider(DatabaseHelper& database, QObject* parent = nullptr);
 
-    const QList<EventPtr>& events() const { return m_events; }
+    const RecordList<EventModel>& events() const { return m_events; }
     const Figures& figures() const { return m_figures; }
     // The loaded events whose start lies after now.
-    QList<EventPtr> upcomingEvents() const;
+    RecordList<EventModel> upcomingEvents() const;
 
     // No filters or an empty map: the page at currentPage(). Any other map:
     // every match, unpaged, with currentPage() 1. Keys: "status" ("upcoming",
     // "ongoing", "completed" by the dates; "cancelled" by the stored status),
     // "priority", "searchQuery".
+    // A load overtaken by a later one drops its result.
     QCoro::Task<> loadEvents(FilterMap filters = {});
     // Each write returns whether its own statement succeeded, apart from the
     // reload of the plain page that follows it; error() follows the reload.
@@ -49,18 +50,19 @@ public:
     QCoro::Task<bool> deleteEvent(qint64 id);
 
 private:
+    QCoro::Task<> reload() override;
     QFuture<PageResult<EventModel>> getEventsPaginated(const std::shared_ptr<SqliteDatabase>& db,
                                                        int limit, int page) const;
     QFuture<QList<EventModel>> searchEventsInDB(const std::shared_ptr<SqliteDatabase>& db,
                                                 const FilterMap& filters) const;
     // Works out the statuses of a read and queues the writes of the changed
     // ones; whether any changed.
-    static bool updateEventStatuses(QList<EventPtr>& events,
+    static bool updateEventStatuses(RecordList<EventModel>& events,
                                     const std::shared_ptr<SqliteDatabase>& db);
     static QCoro::Task<> updateEventStatusInDatabase(std::shared_ptr<SqliteDatabase> db, qint64 id,
                                                      QString status);
 
     DatabaseHelper& m_database;
-    QList<EventPtr> m_events;
+    RecordList<EventModel> m_events;
     Figures m_figures;
 };

@@ -19,8 +19,8 @@ const QString kExams = QStringLiteral("exams");
 ExamProvider::ExamProvider(DatabaseHelper& database, QObject* parent)
     : Provider(parent), m_database(database) {}
 
-QList<ExamProvider::ExamPtr> ExamProvider::upcomingExams() const {
-    QList<ExamPtr> out;
+RecordList<ExamModel> ExamProvider::upcomingExams() const {
+    RecordList<ExamModel> out;
     for (const ExamPtr& e : m_exams)
         if (e->status == u"upcoming")
             out.append(e);
@@ -34,7 +34,7 @@ QCoro::Task<> ExamProvider::loadExams() {
         auto db = co_await m_database.database();
         QueryOptions q;
         q.orderBy = QStringLiteral("exam_date ASC, start_time ASC");
-        QList<ExamPtr> exams = co_await store::readShared<ExamModel>(db, kExams, q);
+        RecordList<ExamModel> exams = co_await store::readShared<ExamModel>(db, kExams, q);
         if (!self)
             co_return;
         m_exams = std::move(exams);
@@ -43,79 +43,49 @@ QCoro::Task<> ExamProvider::loadExams() {
     } catch (...) {
         if (!self)
             co_return;
-        setError(store::failure(QStringLiteral("Failed to load exams: "),
-                                QStringLiteral("Error loading exams: ")));
+        keepFailure(failedTo("load", "loading", "exams"), errorText(std::current_exception()));
     }
     setLoading(false);
 }
 
 QCoro::Task<bool> ExamProvider::addExam(ExamModel exam) {
-    QPointer self(this);
-    try {
-        auto db = co_await m_database.database();
-        const qint64 id = co_await db->insert(kExams, exam.toMap());
-        if (!self)
-            co_return false;
-        m_exams.append(std::make_shared<const ExamModel>(exam.copyWith({.id = id})));
-        sortExams();
-        notify();
-        co_return true;
-    } catch (...) {
-        if (!self)
-            co_return false;
-        setError(store::failure(QStringLiteral("Failed to add exam: "),
-                                QStringLiteral("Error adding exam: ")));
-    }
-    notify();
-    co_return false;
+    const WriteRules rules{.after = AfterWrite::Notify,
+                           .failure = failedTo("add", "adding", "exam")};
+    return succeeded(write<qint64>(
+        rules, [this, exam] { return store::insertRow(m_database, kExams, exam.toMap()); },
+        [this, exam](qint64 id) {
+            m_exams.append(std::make_shared<const ExamModel>(exam.copyWith({.id = id})));
+            sortExams();
+        }));
 }
 
 QCoro::Task<bool> ExamProvider::updateExam(ExamModel exam) {
-    QPointer self(this);
-    try {
-        const ExamModel stored = exam.copyWith({.updatedAt = Clock::now()});
-        auto db = co_await m_database.database();
-        const SqlArgs where{SqlValue::from(exam.id)};
-        co_await db->update(kExams, stored.toMap(), QStringLiteral("id = ?"), where);
-        if (!self)
-            co_return false;
-        const auto it = std::find_if(m_exams.begin(), m_exams.end(),
-                                     [&exam](const ExamPtr& e) { return e->id == exam.id; });
-        if (it != m_exams.end()) {
+    // Notifies only when the exam is loaded.
+    const WriteRules rules{.failure = failedTo("update", "updating", "exam")};
+    const ExamModel stored = exam.copyWith({.updatedAt = Clock::now()});
+    return succeeded(write<int>(
+        rules,
+        [this, stored] {
+            return store::updateRow(m_database, kExams, SqlValue::from(stored.id), stored.toMap());
+        },
+        [this, stored](int) {
+            const auto it =
+                std::find_if(m_exams.begin(), m_exams.end(),
+                             [&stored](const ExamPtr& e) { return e->id == stored.id; });
+            if (it == m_exams.end())
+                return;
             *it = std::make_shared<const ExamModel>(stored);
             sortExams();
             notify();
-        }
-        co_return true;
-    } catch (...) {
-        if (!self)
-            co_return false;
-        setError(store::failure(QStringLiteral("Failed to update exam: "),
-                                QStringLiteral("Error updating exam: ")));
-    }
-    notify();
-    co_return false;
+        }));
 }
 
 QCoro::Task<bool> ExamProvider::deleteExam(qint64 id) {
-    QPointer self(this);
-    try {
-        auto db = co_await m_database.database();
-        const SqlArgs where{id};
-        co_await db->remove(kExams, QStringLiteral("id = ?"), where);
-        if (!self)
-            co_return false;
-        m_exams.removeIf([id](const ExamPtr& e) { return e->id == id; });
-        notify();
-        co_return true;
-    } catch (...) {
-        if (!self)
-            co_return false;
-        setError(store::failure(QStringLiteral("Failed to delete exam: "),
-                                QStringLiteral("Error deleting exam: ")));
-    }
-    notify();
-    co_return false;
+    const WriteRules rules{.after = AfterWrite::Notify,
+                           .failure = failedTo("delete", "deleting", "exam")};
+    return succeeded(write<int>(
+        rules, [this, id] { return store::deleteRow(m_database, kExams, id); },
+        [this, id](int) { m_exams.removeIf([id](const ExamPtr& e) { return e->id == id; }); }));
 }
 
 void ExamProvider::updateExamStatuses(const std::shared_ptr<SqliteDatabase>& db) {

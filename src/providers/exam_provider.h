@@ -2,14 +2,16 @@
 
 #include "models/exam_model.h"
 #include "providers/provider.h"
+#include "providers/store_records.h"
 
 #include <QCoroTask>
-#include <QList>
 
 #include <memory>
 
 class DatabaseHelper;
 class SqliteDatabase;
+
+using ExamPtr = RecordPtr<ExamModel>;
 
 // Every exam paper, in date and start-time order. Each load works out the
 // statuses from the clock, puts the changed records in the list at once and
@@ -17,13 +19,11 @@ class SqliteDatabase;
 class ExamProvider : public Provider {
     Q_OBJECT
 public:
-    using ExamPtr = std::shared_ptr<const ExamModel>;
-
     explicit ExamProvider(DatabaseHelper& database, QObject* parent = nullptr);
 
-    const QList<ExamPtr>& exams() const { return m_exams; }
+    const RecordList<ExamModel>& exams() const { return m_exams; }
     // The loaded exams whose status is "upcoming", in list order.
-    QList<ExamPtr> upcomingExams() const;
+    RecordList<ExamModel> upcomingExams() const;
 
     QCoro::Task<> loadExams();
     // Each write returns whether its own statement succeeded; a failure is
@@ -45,5 +45,5 @@ private:
     void sortExams();
 
     DatabaseHelper& m_database;
-    QList<ExamPtr> m_exams;
+    RecordList<ExamModel> m_exams;
 };

@@ -37,21 +37,26 @@ ExpenseProvider::Figures readFigures(SqlSession& s, const Timestamp& now) {
     };
 }
 
+// Quiet writes, each followed by the reload of the plain page.
+WriteRules writeRules(const char* verb, const char* doing) {
+    return {.after = AfterWrite::Reload, .failure = failedTo(verb, doing, "expense")};
+}
+
 }  // namespace
 
 ExpenseProvider::ExpenseProvider(DatabaseHelper& database, QObject* parent)
     : FilteredProvider(10, parent), m_database(database) {}
 
-QList<ExpenseProvider::ExpensePtr> ExpenseProvider::overdueExpenses() const {
-    QList<ExpensePtr> out;
+RecordList<ExpenseModel> ExpenseProvider::overdueExpenses() const {
+    RecordList<ExpenseModel> out;
     for (const ExpensePtr& e : m_expenses)
         if (e->isOverdue())
             out.append(e);
     return out;
 }
 
-QList<ExpenseProvider::ExpensePtr> ExpenseProvider::pendingExpenses() const {
-    QList<ExpensePtr> out;
+RecordList<ExpenseModel> ExpenseProvider::pendingExpenses() const {
+    RecordList<ExpenseModel> out;
     for (const ExpensePtr& e : m_expenses)
         if (e->isPending())
             out.append(e);
@@ -60,6 +65,7 @@ QList<ExpenseProvider::ExpensePtr> ExpenseProvider::pendingExpenses() const {
 
 QCoro::Task<> ExpenseProvider::loadExpenses(FilterMap filters) {
     QPointer self(this);
+    const quint64 load = beginLoad();
     setLoading(true);
     try {
         auto db = co_await m_database.database();
@@ -75,14 +81,15 @@ QCoro::Task<> ExpenseProvider::loadExpenses(FilterMap filters) {
         const Figures figures = co_await store::readFigures(m_database, &readFigures);
         if (!self)
             co_return;
-        take(m_expenses, std::move(read));
-        m_figures = figures;
-        setError(std::nullopt);
+        if (take(load, m_expenses, std::move(read))) {
+            m_figures = figures;
+            setError(std::nullopt);
+        }
     } catch (...) {
         if (!self)
             co_return;
-        setError(store::failure(QStringLiteral("Failed to load expenses: "),
-                                QStringLiteral("Error loading expenses: ")));
+        failLoad(load, failedTo("load", "loading", "expenses"),
+                 errorText(std::current_exception()));
     }
     setLoading(false);
 }
@@ -107,63 +114,26 @@ QFuture<QList<ExpenseModel>> ExpenseProvider::searchExpensesInDB(
 }
 
 QCoro::Task<bool> ExpenseProvider::addExpense(ExpenseModel expense) {
-    QPointer self(this);
-    try {
-        auto db = co_await m_database.database();
-        co_await db->insert(kExpenses, expense.toMap());
-        if (!self)
-            co_return false;
-    } catch (...) {
-        if (!self)
-            co_return false;
-        setError(store::failure(QStringLiteral("Failed to add expense: "),
-                                QStringLiteral("Error adding expense: ")));
-        notify();
-        co_return false;
-    }
-    setTotalItems(totalItems() + 1);
-    co_await loadExpenses();
-    co_return true;
+    return succeeded(write<qint64>(
+        writeRules("add", "adding"),
+        [this, expense] { return store::insertRow(m_database, kExpenses, expense.toMap()); },
+        [this](qint64) { countAdded(); }));
 }
 
 QCoro::Task<bool> ExpenseProvider::updateExpense(ExpenseModel expense) {
-    QPointer self(this);
-    try {
-        const Row values = expense.copyWith(Clock::now()).toMap();
-        const SqlArgs where{SqlValue::from(expense.id)};
-        auto db = co_await m_database.database();
-        co_await db->update(kExpenses, values, QStringLiteral("id = ?"), where);
-        if (!self)
-            co_return false;
-    } catch (...) {
-        if (!self)
-            co_return false;
-        setError(store::failure(QStringLiteral("Failed to update expense: "),
-                                QStringLiteral("Error updating expense: ")));
-        notify();
-        co_return false;
-    }
-    co_await loadExpenses();
-    co_return true;
+    return succeeded(write<int>(writeRules("update", "updating"), [this, expense] {
+        return store::updateRow(m_database, kExpenses, SqlValue::from(expense.id),
+                                expense.copyWith(Clock::now()).toMap());
+    }));
 }
 
 QCoro::Task<bool> ExpenseProvider::deleteExpense(qint64 id) {
-    QPointer self(this);
-    try {
-        auto db = co_await m_database.database();
-        const SqlArgs where{id};
-        co_await db->remove(kExpenses, QStringLiteral("id = ?"), where);
-        if (!self)
-            co_return false;
-    } catch (...) {
-        if (!self)
-            co_return false;
-        setError(store::failure(QStringLiteral("Failed to delete expense: "),
-                                QStringLiteral("Error deleting expense: ")));
-        notify();
-        co_return false;
-    }
-    countDeleted(m_expenses.size());
-    co_await loadExpenses();
-    co_return true;
+    return succeeded(write<int>(
+        writeRules("delete", "deleting"),
+        [this, id] { return store::deleteRow(m_database, kExpenses, id); },
+        [this](int) { countDeleted(m_expenses.size()); }));
+}
+
+QCoro::Task<> ExpenseProvider::reload() {
+    return loadExpenses();
 }

@@ -12,13 +12,13 @@
 class DatabaseHelper;
 class SqliteDatabase;
 
+using ExpensePtr = RecordPtr<ExpenseModel>;
+
 // One page of the school's expenses, newest first, or every expense matching
 // a filters map.
 class ExpenseProvider : public FilteredProvider {
     Q_OBJECT
 public:
-    using ExpensePtr = std::shared_ptr<const ExpenseModel>;
-
     // Sums and counts over every stored expense, read at each load whatever
     // page or filter the list shows.
     struct Figures {
@@ -34,18 +34,19 @@ public:
 
     explicit ExpenseProvider(DatabaseHelper& database, QObject* parent = nullptr);
 
-    const QList<ExpensePtr>& expenses() const { return m_expenses; }
+    const RecordList<ExpenseModel>& expenses() const { return m_expenses; }
     const Figures& figures() const { return m_figures; }
 
     // Over the loaded list only, worked out at each call.
-    QList<ExpensePtr> overdueExpenses() const;
+    RecordList<ExpenseModel> overdueExpenses() const;
     int overdueExpensesCount() const { return int(overdueExpenses().size()); }
-    QList<ExpensePtr> pendingExpenses() const;
+    RecordList<ExpenseModel> pendingExpenses() const;
     int pendingExpensesCount() const { return int(pendingExpenses().size()); }
 
     // No filters or an empty map: the page at currentPage(). Any other map:
     // every match, unpaged, with currentPage() 1. Keys: "category" (as given),
     // "status" (lower-cased), "searchQuery".
+    // A load overtaken by a later one drops its result.
     QCoro::Task<> loadExpenses(FilterMap filters = {});
     // Each write returns whether its own statement succeeded, apart from the
     // reload of the plain page that follows it; error() follows the reload.
@@ -54,12 +55,13 @@ public:
     QCoro::Task<bool> deleteExpense(qint64 id);
 
 private:
+    QCoro::Task<> reload() override;
     QFuture<PageResult<ExpenseModel>> getExpensesPaginated(
         const std::shared_ptr<SqliteDatabase>& db, int limit, int page) const;
     QFuture<QList<ExpenseModel>> searchExpensesInDB(const std::shared_ptr<SqliteDatabase>& db,
                                                     const FilterMap& filters) const;
 
     DatabaseHelper& m_database;
-    QList<ExpensePtr> m_expenses;
+    RecordList<ExpenseModel> m_expenses;
     Figures m_figures;
 };

@@ -21,9 +21,14 @@ const QString kFiguresQuery = QStringLiteral(
     "THEN total_amount END), 0) AS revenue_last_month "
     "FROM fee_challans");
 
+// Each write clears the error first and reloads the plain page; a database
+// that wrote no row gives false with no error, no notification and no reload.
+const WriteRules kWrites{
+    .clearsErrorFirst = true, .nothingWritten = NothingWritten::Quiet, .after = AfterWrite::Reload};
+
 struct FigureRows {
     FeeChallanProvider::Sums sums;
-    QList<FeeChallanProvider::ChallanPtr> recent;
+    RecordList<FeeChallanModel> recent;
 };
 
 struct FigureRead {
@@ -94,6 +99,7 @@ FeeChallanProvider::FeeChallanProvider(DatabaseHelper& database, QObject* parent
 
 QCoro::Task<> FeeChallanProvider::loadChallans(FilterMap filters) {
     QPointer self(this);
+    const quint64 load = beginLoad();
     setLoadingQuiet(true);
     setError(std::nullopt);
     notify();
@@ -109,85 +115,42 @@ QCoro::Task<> FeeChallanProvider::loadChallans(FilterMap filters) {
         FigureRead figures = co_await readFigures(m_database, m_sums);
         if (!self)
             co_return;
-        take(m_challans, std::move(read));
-        m_sums = figures.sums;
-        m_figures = figures.figures;
+        if (take(load, m_challans, std::move(read))) {
+            m_sums = figures.sums;
+            m_figures = figures.figures;
+        }
     } catch (...) {
         if (!self)
             co_return;
-        setError(errorText(std::current_exception()));
+        failLoad(load, {}, errorText(std::current_exception()));
     }
     setLoading(false);
 }
 
 QCoro::Task<bool> FeeChallanProvider::addChallan(FeeChallanModel challan) {
-    QPointer self(this);
-    setError(std::nullopt);
-    qint64 id = 0;
-    try {
-        id = co_await m_database.insertFeeChallan(challan);
-    } catch (...) {
-        if (!self)
-            co_return false;
-        setError(errorText(std::current_exception()));
-        notify();
-        co_return false;
-    }
-    if (!self)
-        co_return false;
-    if (id < 1)
-        co_return false;
-    setTotalItems(totalItems() + 1);
-    co_await loadChallans();
-    co_return true;
+    return succeeded(write<qint64>(
+        kWrites, [this, challan] { return m_database.insertFeeChallan(challan); },
+        [this](qint64) { countAdded(); }));
 }
 
 QCoro::Task<bool> FeeChallanProvider::updateChallan(FeeChallanModel challan) {
-    QPointer self(this);
-    setError(std::nullopt);
-    bool changed = false;
-    try {
-        changed = co_await m_database.updateFeeChallan(challan);
-    } catch (...) {
-        if (!self)
-            co_return false;
-        setError(errorText(std::current_exception()));
-        notify();
-        co_return false;
-    }
-    if (!self)
-        co_return false;
-    if (!changed)
-        co_return false;
-    co_await loadChallans();
-    co_return true;
+    return succeeded(
+        write<bool>(kWrites, [this, challan] { return m_database.updateFeeChallan(challan); }));
 }
 
 QCoro::Task<bool> FeeChallanProvider::deleteChallan(qint64 id) {
-    QPointer self(this);
-    setError(std::nullopt);
-    bool deleted = false;
-    try {
-        deleted = co_await m_database.deleteFeeChallan(id);
-    } catch (...) {
-        if (!self)
-            co_return false;
-        setError(errorText(std::current_exception()));
-        notify();
-        co_return false;
-    }
-    if (!self)
-        co_return false;
-    if (!deleted)
-        co_return false;
-    countDeleted(m_challans.size());
-    co_await loadChallans();
-    co_return true;
+    return succeeded(write<bool>(
+        kWrites, [this, id] { return m_database.deleteFeeChallan(id); },
+        [this](bool) { countDeleted(m_challans.size()); }));
+}
+
+QCoro::Task<> FeeChallanProvider::reload() {
+    return loadChallans();
 }
 
 QStringList FeeChallanProvider::getUsedMonthsForStudent(qint64 studentId, qint64 year) const {
     QStringList months;
-    for (const ChallanPtr& c : m_challans)
+    for (const FeeChallanPtr& c : m_challans)
         if (c->studentId == studentId && c->year == year)
             months.append(c->month);
     return months;
@@ -210,8 +173,7 @@ QCoro::Task<QStringList> FeeChallanProvider::readUsedMonthsForStudent(qint64 stu
     } catch (...) {
         if (!self)
             co_return QStringList();
-        setError(errorText(std::current_exception()));
+        reportFailure({}, errorText(std::current_exception()));
     }
-    notify();
     co_return QStringList();
 }

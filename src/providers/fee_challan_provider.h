@@ -11,13 +11,13 @@
 
 class DatabaseHelper;
 
+using FeeChallanPtr = RecordPtr<FeeChallanModel>;
+
 // One page of students' fee challans, newest first, or every challan matching
 // a filters map.
 class FeeChallanProvider : public FilteredProvider {
     Q_OBJECT
 public:
-    using ChallanPtr = std::shared_ptr<const FeeChallanModel>;
-
     // Sums and counts over every stored challan, read at each load whatever
     // page or filter the list shows. "This month" and "last month" go by the
     // month and year of the creation time.
@@ -29,18 +29,19 @@ public:
         double revenueThisMonth = 0.0;  // "paid", created in asOf's month
         double revenueLastMonth = 0.0;  // "paid", created in the calendar month before
         // Created after asOf minus 7 days, newest first, at most kRecentLimit.
-        QList<ChallanPtr> recent;
+        RecordList<FeeChallanModel> recent;
     };
     static constexpr int kRecentLimit = 5;
 
     explicit FeeChallanProvider(DatabaseHelper& database, QObject* parent = nullptr);
 
-    const QList<ChallanPtr>& challans() const { return m_challans; }
+    const RecordList<FeeChallanModel>& challans() const { return m_challans; }
     const Figures& figures() const { return m_figures; }
 
     // No filters or an empty map: the page at currentPage(). Any other map:
     // every match, unpaged, with currentPage() 1. Keys: "status", "month",
     // "year", "searchQuery".
+    // A load overtaken by a later one drops its result.
     QCoro::Task<> loadChallans(FilterMap filters = {});
     // False with error() none and no notification when the database reports
     // that no row was added, changed or deleted.
@@ -69,8 +70,10 @@ public:
     };
 
 private:
+    QCoro::Task<> reload() override;
+
     DatabaseHelper& m_database;
-    QList<ChallanPtr> m_challans;
+    RecordList<FeeChallanModel> m_challans;
     Figures m_figures;
     Sums m_sums;
 };

@@ -2,11 +2,8 @@
 
 #include "database/query_types.h"
 #include "providers/provider.h"
-#include "providers/store_support.h"
+#include "providers/store_records.h"
 
-#include <QList>
-
-#include <memory>
 #include <optional>
 
 // A paged store whose loads take a filters map.
@@ -21,21 +18,24 @@ protected:
     // every match of a filtered read.
     template <typename T>
     struct ListRead {
-        QList<std::shared_ptr<const T>> items;
+        RecordList<T> items;
         std::optional<qint64> total;  // none for the matches
     };
     template <typename T>
     static ListRead<T> pageRead(PageResult<T> page) {
-        return {store::share(std::move(page.items)), page.total};
+        return {share(std::move(page.items)), page.total};
     }
     template <typename T>
     static ListRead<T> matchesRead(QList<T> matches) {
-        return {store::share(std::move(matches)), std::nullopt};
+        return {share(std::move(matches)), std::nullopt};
     }
-    // The list becomes the read; a page sets totalItems to the table's count,
-    // the matches set it to their number and go back to page 1.
+    // When the load is the latest: the list becomes the read, a page sets
+    // totalItems to the table's count, the matches set it to their number and
+    // go back to page 1. A stale load's read is dropped. True when taken.
     template <typename T>
-    void take(QList<std::shared_ptr<const T>>& list, ListRead<T> read) {
+    bool take(quint64 load, RecordList<T>& list, ListRead<T> read) {
+        if (!isLatestLoad(load))
+            return false;
         list = std::move(read.items);
         if (read.total) {
             setTotalItems(*read.total);
@@ -43,13 +43,6 @@ protected:
             setTotalItems(list.size());
             setCurrentPage(1);
         }
-    }
-
-    // Before the reload after a delete: one row fewer, and a page back when
-    // the list as loaded held only that row.
-    void countDeleted(qsizetype loadedRows) {
-        setTotalItems(totalItems() - 1);
-        if (loadedRows == 1 && currentPage() > 1)
-            setCurrentPage(currentPage() - 1);
+        return true;
     }
 };

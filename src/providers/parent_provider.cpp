@@ -15,21 +15,25 @@ const char* const kAllParents = "SELECT * FROM parents ORDER BY +name ASC";
 const char* const kParentsByIds =
     "SELECT * FROM parents WHERE id IN (SELECT value FROM json_each(?)) ORDER BY name ASC";
 
-const QString kLoadFailed = QStringLiteral("Error loading parents: ");
+const FailureForm kLoadFailed{.logPrefix = QStringLiteral("Error loading parents: ")};
+
+// Loading-wrapped, each write reloads the plain page; a failed reload keeps
+// its error, and the write still counts as done.
+WriteRules writeRules(const char* logPrefix, NothingWritten nothingWritten) {
+    return {.loading = true,
+            .nothingWritten = nothingWritten,
+            .after = AfterWrite::Reload,
+            .failure = {.logPrefix = QString::fromUtf8(logPrefix)}};
+}
 
 }  // namespace
 
 ParentProvider::ParentProvider(DatabaseHelper& database, QObject* parent)
     : PagedProvider(kDefaultItemsPerPage, parent), m_database(database) {}
 
-void ParentProvider::failed(const QString& logPrefix, const QString& failure) {
-    qDebug().noquote() << logPrefix + failure;
-    setError(failure);
-}
-
 QCoro::Task<> ParentProvider::loadParents(QString searchQuery) {
     QPointer self(this);
-    const quint64 generation = ++m_loadGeneration;
+    const quint64 load = beginLoad();
     const int limit = itemsPerPage();
     const int page = currentPage();
     setLoading(true);
@@ -42,7 +46,7 @@ QCoro::Task<> ParentProvider::loadParents(QString searchQuery) {
             PageResult<ParentModel> read = co_await std::move(pageRead);
             if (!self)
                 co_return;
-            if (generation == m_loadGeneration) {
+            if (isLatestLoad(load)) {
                 m_parents = shareKeepingUnchanged(m_parents, std::move(read.items));
                 setTotalItems(read.total);
             }
@@ -53,86 +57,47 @@ QCoro::Task<> ParentProvider::loadParents(QString searchQuery) {
             QList<ParentModel> matches = co_await m_database.searchParents(searchQuery);
             if (!self)
                 co_return;
-            if (generation == m_loadGeneration) {
+            if (isLatestLoad(load)) {
                 m_parents = shareKeepingUnchanged(m_parents, std::move(matches));
                 setTotalItems(m_parents.size());
                 setCurrentPage(1);
             }
         }
-        if (generation == m_loadGeneration)
+        if (isLatestLoad(load))
             setError(std::nullopt);
     } catch (...) {
         if (!self)
             co_return;
-        const QString failure = errorText(std::current_exception());
-        qDebug().noquote() << kLoadFailed + failure;
-        if (generation == m_loadGeneration)
-            setError(failure);
+        failLoad(load, kLoadFailed, errorText(std::current_exception()));
     }
     setLoading(false);
 }
 
 QCoro::Task<bool> ParentProvider::addParent(ParentModel parent) {
-    co_return (co_await addParentReturningId(std::move(parent))).has_value();
+    return succeeded(addParentReturningId(std::move(parent)));
 }
 
 QCoro::Task<std::optional<qint64>> ParentProvider::addParentReturningId(ParentModel parent) {
-    QPointer self(this);
-    setLoading(true);
-    const Attempt<qint64> inserted = co_await attempt(m_database.insertParent(parent));
-    if (!self)
-        co_return std::nullopt;
-    if (inserted.failure) {
-        failed(QStringLiteral("Error adding parent: "), *inserted.failure);
-        setLoading(false);
-        co_return std::nullopt;
-    }
-    setTotalItems(totalItems() + 1);
-    // A failed reload keeps its error; the insert still counts as done.
-    co_await loadParents();
-    if (!self)
-        co_return std::nullopt;
-    setLoading(false);
-    co_return inserted.value;
+    return write<qint64>(
+        writeRules("Error adding parent: ", NothingWritten::Ignored),
+        [this, parent] { return m_database.insertParent(parent); },
+        [this](qint64) { countAdded(); });
 }
 
 QCoro::Task<bool> ParentProvider::updateParent(ParentModel parent) {
-    co_return co_await write(std::move(parent), false);
+    return succeeded(write<int>(writeRules("Error updating parent: ", NothingWritten::Gone),
+                                [this, parent] { return m_database.updateParent(parent); }));
 }
 
 QCoro::Task<bool> ParentProvider::deleteParent(qint64 id) {
-    co_return co_await write(ParentModel{.id = id}, true);
+    return succeeded(write<int>(
+        writeRules("Error deleting parent: ", NothingWritten::Gone),
+        [this, id] { return m_database.deleteParent(id); },
+        [this](int) { countDeleted(m_parents.size()); }));
 }
 
-QCoro::Task<bool> ParentProvider::write(ParentModel parent, bool remove) {
-    QPointer self(this);
-    setLoading(true);
-    const qint64 id = parent.id.value_or(0);
-    // Not a conditional expression: GCC 12 destroys a task chosen by one too early.
-    std::optional<QString> failure;
-    if (remove)
-        failure = co_await rowWriteFailure(m_database.deleteParent(id));
-    else
-        failure = co_await rowWriteFailure(m_database.updateParent(parent));
-    if (!self)
-        co_return false;
-    if (failure) {
-        failed(remove ? QStringLiteral("Error deleting parent: ")
-                      : QStringLiteral("Error updating parent: "),
-               *failure);
-        setLoading(false);
-        co_return false;
-    }
-    if (remove) {
-        setTotalItems(totalItems() - 1);
-        if (m_parents.size() == 1 && currentPage() > 1)
-            setCurrentPage(currentPage() - 1);
-    }
-    co_await loadParents();
-    if (!self)
-        co_return false;
-    setLoading(false);
-    co_return true;
+QCoro::Task<> ParentProvider::reload() {
+    return loadParents();
 }
 
 QCoro::Task<bool> ParentProvider::readAllIntoCache() {
@@ -157,8 +122,7 @@ QCoro::Task<> ParentProvider::refreshAllParents() {
     } catch (...) {
         if (!self)
             co_return;
-        failed(kLoadFailed, errorText(std::current_exception()));
-        notify();
+        reportFailure(kLoadFailed, errorText(std::current_exception()));
     }
 }
 
@@ -191,8 +155,7 @@ QCoro::Task<std::optional<RecordList<ParentModel>>> ParentProvider::readAllParen
     } catch (...) {
         if (!self)
             co_return std::nullopt;
-        failed(kLoadFailed, errorText(std::current_exception()));
-        notify();
+        reportFailure(kLoadFailed, errorText(std::current_exception()));
         co_return std::nullopt;
     }
 }
@@ -214,8 +177,7 @@ QCoro::Task<std::optional<RecordList<ParentModel>>> ParentProvider::readParentsB
     } catch (...) {
         if (!self)
             co_return std::nullopt;
-        failed(kLoadFailed, errorText(std::current_exception()));
-        notify();
+        reportFailure(kLoadFailed, errorText(std::current_exception()));
         co_return std::nullopt;
     }
 }

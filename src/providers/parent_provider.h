@@ -54,12 +54,9 @@ public:
 private:
     // Reads every parent into allParents; true when it changed. Throws.
     QCoro::Task<bool> readAllIntoCache();
-    QCoro::Task<bool> write(ParentModel parent, bool remove);
-    // Writes the diagnostic line and keeps the failure as the error.
-    void failed(const QString& logPrefix, const QString& failure);
+    QCoro::Task<> reload() override;
 
     DatabaseHelper& m_database;
     RecordList<ParentModel> m_parents;
     CachedRecords<ParentModel> m_allParents;
-    quint64 m_loadGeneration = 0;
 };

@@ -1,5 +1,21 @@
 #include "providers/provider.h"
 
+#include "platform/errors.h"
+#include "providers/store_records.h"
+
+#include <QDebug>
+
+void logFailure(const QString& prefix, const QString& failure) {
+    qDebug().noquote() << prefix + failure;
+}
+
+FailureForm failedTo(const char* verb, const char* doing, const char* what) {
+    return {
+        .prefix = QStringLiteral("Failed to %1 %2: ").arg(QLatin1String(verb), QLatin1String(what)),
+        .logPrefix =
+            QStringLiteral("Error %1 %2: ").arg(QLatin1String(doing), QLatin1String(what))};
+}
+
 void Provider::clearError() {
     m_error.reset();
     notify();
@@ -8,6 +24,71 @@ void Provider::clearError() {
 void Provider::setLoading(bool value) {
     m_isLoading = value;
     notify();
+}
+
+void Provider::keepFailure(const FailureForm& form, const QString& failure) {
+    if (!form.logPrefix.isEmpty())
+        logFailure(form.logPrefix, failure);
+    m_error = form.text ? form.text(failure) : form.prefix + failure;
+}
+
+void Provider::reportFailure(const FailureForm& form, const QString& failure) {
+    keepFailure(form, failure);
+    notify();
+}
+
+QCoro::Task<> Provider::reload() {
+    co_return;
+}
+
+void Provider::beginWrite(const WriteRules& rules) {
+    if (rules.clearsErrorFirst)
+        m_error.reset();
+    if (rules.loading)
+        setLoading(true);
+}
+
+void Provider::failWrite(const WriteRules& rules, std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const WriteRefusal& refusal) {
+        m_error = refusal.text();
+    } catch (...) {
+        keepFailure(rules.failure, errorText(std::current_exception()));
+    }
+    endFailedWrite(rules);
+}
+
+void Provider::endFailedWrite(const WriteRules& rules) {
+    if (rules.loading)
+        setLoading(false);
+    else
+        notify();
+}
+
+bool Provider::endsUnwritten(const WriteRules& rules) {
+    switch (rules.nothingWritten) {
+        case NothingWritten::Ignored:
+            return false;
+        case NothingWritten::Gone:
+            keepFailure(rules.failure, recordNoLongerExistsText());
+            endFailedWrite(rules);
+            return true;
+        case NothingWritten::Quiet:
+            if (rules.loading)
+                setLoading(false);
+            return true;
+    }
+    return false;
+}
+
+void Provider::endWrite(const WriteRules& rules) {
+    if (rules.clearsErrorOnSuccess)
+        m_error.reset();
+    if (rules.loading)
+        setLoading(false);
+    else if (rules.after == AfterWrite::Notify)
+        notify();
 }
 
 bool PagedProvider::hasNextPage() const {
@@ -33,4 +114,17 @@ void PagedProvider::setItemsPerPage(int n) {
         m_itemsPerPage = n;
     m_currentPage = 1;
     notify();
+}
+
+void PagedProvider::countDeleted(qsizetype loadedRows) {
+    m_totalItems -= 1;
+    if (loadedRows == 1 && m_currentPage > 1)
+        --m_currentPage;
+}
+
+void PagedProvider::failLoad(quint64 load, const FailureForm& form, const QString& failure) {
+    if (isLatestLoad(load))
+        keepFailure(form, failure);
+    else if (!form.logPrefix.isEmpty())
+        logFailure(form.logPrefix, failure);
 }

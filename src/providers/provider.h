@@ -2,11 +2,73 @@
 
 #include "database/query_types.h"
 
+#include <QCoroTask>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
+#include <exception>
+#include <functional>
 #include <optional>
+#include <type_traits>
+
+// Writes `prefix` and the failure's text to the debug output.
+void logFailure(const QString& prefix, const QString& failure);
+
+// How a store keeps a failure: error() becomes `prefix` and the failure's
+// text, or what `text` makes of the failure's text when it is given; with a
+// `logPrefix`, that and the failure's text go to the debug output first.
+struct FailureForm {
+    QString prefix = {};
+    QString logPrefix = {};
+    QString (*text)(const QString& failure) = nullptr;
+};
+
+// "Failed to <verb> <what>: " kept, "Error <doing> <what>: " logged.
+FailureForm failedTo(const char* verb, const char* doing, const char* what);
+
+// Thrown by a write's step to refuse the write: the text becomes error() as it
+// stands, not in the store's failure form and without a diagnostic line.
+class WriteRefusal : public std::exception {
+public:
+    explicit WriteRefusal(QString text) : m_text(std::move(text)) {}
+    const QString& text() const noexcept { return m_text; }
+    const char* what() const noexcept override { return "write refused"; }
+
+private:
+    QString m_text;
+};
+
+// What a write that reports a count (a row id, a number of rows, a flag) makes
+// of a count below 1, that is of a database that wrote nothing.
+enum class NothingWritten {
+    Ignored,  // counts as done
+    Gone,     // fails with "Record no longer exists"
+    Quiet,    // false, error() untouched, no reload; the loading flag's end
+              // is its only notification
+};
+
+// What follows a write that succeeded, once the store has taken its value.
+enum class AfterWrite {
+    Nothing,  // the loading flag's end notifies, or the store did itself
+    Notify,
+    Reload,  // the store's reload(), awaited
+};
+
+// The rules of one store write; see Provider::write().
+struct WriteRules {
+    // Sets isLoading (notify) for the whole write and clears it (notify) at
+    // its end, on every path.
+    bool loading = false;
+    // error() none before the step, without a notification.
+    bool clearsErrorFirst = false;
+    // error() none when the write succeeds.
+    bool clearsErrorOnSuccess = false;
+    NothingWritten nothingWritten = NothingWritten::Ignored;
+    AfterWrite after = AfterWrite::Nothing;
+    FailureForm failure = {};
+};
 
 // What every store shares: one changed() per notification, the loading flag
 // and the error text. Views listen to changed() and read the fields.
@@ -30,11 +92,91 @@ protected:
     void setLoading(bool value);
     void setLoadingQuiet(bool value) { m_isLoading = value; }
     void setError(std::optional<QString> error) { m_error = std::move(error); }
+    // Keeps a failure as error() in its form, without notifying.
+    void keepFailure(const FailureForm& form, const QString& failure);
+    // As keepFailure, then notifies.
+    void reportFailure(const FailureForm& form, const QString& failure);
+
+    // Every add, update and delete of a store runs through here. It starts the
+    // write by the rules, runs the step (made only then, so the flag is set
+    // before the work starts) and, when the store still exists and the step
+    // succeeded, hands its value to `apply` and ends the write as the rules
+    // say. A failure of the step, a refusal or a count that means "gone" is
+    // kept in error() and ends the write with one notification. The store's
+    // existence is checked after every await, so a store deleted meanwhile is
+    // never touched. Gives the step's value when it stored, also when the
+    // store went away during the reload; none otherwise.
+    template <typename T>
+    QCoro::Task<std::optional<T>> write(WriteRules rules, std::function<QCoro::Task<T>()> step,
+                                        std::function<void(const T&)> apply = {});
+
+    // The store's load without search or filters, awaited by the writes whose
+    // rules ask for a reload.
+    virtual QCoro::Task<> reload();
 
 private:
+    void beginWrite(const WriteRules& rules);
+    // Keeps the step's failure (a refusal as it stands) and ends the write.
+    void failWrite(const WriteRules& rules, std::exception_ptr failure);
+    // One notification: the flag cleared, or changed() alone.
+    void endFailedWrite(const WriteRules& rules);
+    // After a count below 1: ends the write as the rules say, unless they
+    // count it as done (false).
+    bool endsUnwritten(const WriteRules& rules);
+    void endWrite(const WriteRules& rules);
+
     bool m_isLoading = false;
     std::optional<QString> m_error;
 };
+
+template <typename T>
+QCoro::Task<std::optional<T>> Provider::write(WriteRules rules,
+                                              std::function<QCoro::Task<T>()> step,
+                                              std::function<void(const T&)> apply) {
+    QPointer self(this);
+    beginWrite(rules);
+    std::optional<T> value;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<T> running = step();
+        value = co_await std::move(running);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return std::nullopt;
+    if constexpr (std::is_arithmetic_v<T>) {
+        if (!failure && *value < 1 && endsUnwritten(rules))
+            co_return std::nullopt;
+    }
+    if (failure) {
+        failWrite(rules, failure);
+        co_return std::nullopt;
+    }
+    if (apply)
+        apply(*value);
+    if (rules.after == AfterWrite::Reload) {
+        QCoro::Task<> reloading = reload();
+        co_await std::move(reloading);
+        if (!self)
+            co_return value;
+    }
+    endWrite(rules);
+    co_return value;
+}
+
+// Whether a write stored, for the stores that answer only true or false.
+template <typename T>
+QCoro::Task<bool> succeeded(QCoro::Task<std::optional<T>> write) {
+    const std::optional<T> written = co_await std::move(write);
+    co_return written.has_value();
+}
+
+// For the writes whose callers learn of a failure only through error().
+template <typename T>
+QCoro::Task<> finished(QCoro::Task<std::optional<T>> write) {
+    co_await std::move(write);
+}
 
 // The paging fields and operations of the paged stores.
 class PagedProvider : public Provider {
@@ -58,8 +200,23 @@ protected:
     void setCurrentPage(int page) { m_currentPage = page; }
     void setTotalItems(qint64 total) { m_totalItems = total; }
 
+    // Before the reload after an add: one row more.
+    void countAdded() { m_totalItems += 1; }
+    // Before the reload after a delete: one row fewer, and a page back when
+    // the list as loaded held only that row.
+    void countDeleted(qsizetype loadedRows);
+
+    // Each load takes a number; a later load makes every earlier one stale,
+    // and a stale load takes nothing of what it read.
+    quint64 beginLoad() { return ++m_loads; }
+    bool isLatestLoad(quint64 load) const { return load == m_loads; }
+    // A failed load: the latest keeps the failure as error(); a stale one only
+    // writes its diagnostic line.
+    void failLoad(quint64 load, const FailureForm& form, const QString& failure);
+
 private:
     int m_currentPage = 1;
     int m_itemsPerPage;
     qint64 m_totalItems = 0;
+    quint64 m_loads = 0;
 };

@@ -14,8 +14,11 @@
 namespace {
 
 const QString kSalaries = QStringLiteral("salaries");
-const QString kDuplicate = QStringLiteral("Salary for this teacher and month already exists");
-const QString kGone = QStringLiteral("Record no longer exists");
+
+// Quiet writes, each followed by the reload of the plain page.
+const WriteRules kWrites{.after = AfterWrite::Reload};
+// An update or delete that changes no row fails.
+const WriteRules kRowWrites{.nothingWritten = NothingWritten::Gone, .after = AfterWrite::Reload};
 
 QueryOptions ofMonth(const QString& month, qint64 year) {
     QueryOptions q;
@@ -43,25 +46,65 @@ SalaryProvider::Figures readFigures(SqlSession& s, const Timestamp& now) {
     };
 }
 
+// Refuses a second record of one teacher, month and year. The check and the
+// insert are one job, so a second add queued behind this one sees its row.
+QCoro::Task<qint64> insertFirstOfMonth(DatabaseHelper& database, SalaryModel salary) {
+    const Row values = salary.toMap();
+    const SqlArgs key{salary.teacherId, salary.month, salary.year};
+    auto db = co_await database.database();
+    const auto checkAndInsert = [values, key](SqlSession& s) -> std::optional<qint64> {
+        QueryOptions q;
+        q.where = QStringLiteral("teacher_id = ? AND month = ? AND year = ?");
+        q.whereArgs = key;
+        if (!s.query(kSalaries, q).isEmpty())
+            return std::nullopt;
+        return s.insert(kSalaries, values);
+    };
+    const std::optional<qint64> id = co_await db->run(checkAndInsert);
+    if (!id)
+        throw WriteRefusal(QStringLiteral("Salary for this teacher and month already exists"));
+    co_return *id;
+}
+
+// Throws; the public reads catch.
+QCoro::Task<RecordList<SalaryModel>> readSalaries(DatabaseHelper& database, QueryOptions options) {
+    auto db = co_await database.database();
+    co_return co_await store::readShared<SalaryModel>(db, kSalaries, options);
+}
+
+// Pays the record: the loaded one, else the one stored under the id.
+QCoro::Task<int> pay(DatabaseHelper& database, qint64 id, std::optional<SalaryModel> record) {
+    if (!record) {
+        QueryOptions q;
+        q.where = QStringLiteral("id = ?");
+        q.whereArgs = SqlArgs{id};
+        const RecordList<SalaryModel> stored = co_await readSalaries(database, q);
+        if (stored.isEmpty())
+            throw WriteRefusal(recordNoLongerExistsText());
+        record = *stored.first();
+    }
+    const Timestamp now = Clock::now();
+    const SalaryModel paid =
+        record->copyWith(now, {.status = QStringLiteral("paid"), .paidDate = now});
+    co_return co_await store::updateRow(database, kSalaries, SqlValue::from(paid.id),
+                                        paid.copyWith(Clock::now()).toMap());
+}
+
 }  // namespace
 
 SalaryProvider::SalaryProvider(DatabaseHelper& database, QObject* parent)
     : FilteredProvider(10, parent), m_database(database) {}
 
-SalaryProvider::SalaryPtr SalaryProvider::monthSalaryOf(qint64 teacherId) const {
+SalaryPtr SalaryProvider::monthSalaryOf(qint64 teacherId) const {
     for (const SalaryPtr& s : m_figures.ofMonth)
         if (s->teacherId == teacherId)
             return s;
     return nullptr;
 }
 
-void SalaryProvider::keepError(const QString& text) {
-    setError(text);
-    notify();
-}
-
 QCoro::Task<> SalaryProvider::loadSalaries(FilterMap filters) {
     QPointer self(this);
+    const quint64 load = beginLoad();
     setLoadingQuiet(true);
     setError(std::nullopt);
     notify();
@@ -77,166 +120,74 @@ QCoro::Task<> SalaryProvider::loadSalaries(FilterMap filters) {
         const Figures figures = co_await store::readFigures(m_database, &readFigures);
         if (!self)
             co_return;
-        take(m_salaries, std::move(read));
-        m_figures = figures;
+        if (take(load, m_salaries, std::move(read)))
+            m_figures = figures;
     } catch (...) {
         if (!self)
             co_return;
-        setError(errorText(std::current_exception()));
+        failLoad(load, {}, errorText(std::current_exception()));
     }
     setLoading(false);
 }
 
 QCoro::Task<bool> SalaryProvider::addSalary(SalaryModel salary) {
-    QPointer self(this);
-    bool added = false;
-    try {
-        const Row values = salary.toMap();
-        const SqlArgs key{salary.teacherId, salary.month, salary.year};
-        auto db = co_await m_database.database();
-        // The check and the insert are one job, so a second add of the same
-        // teacher and month queued behind this one sees this one's row.
-        const auto checkAndInsert = [values, key](SqlSession& s) {
-            QueryOptions q;
-            q.where = QStringLiteral("teacher_id = ? AND month = ? AND year = ?");
-            q.whereArgs = key;
-            if (!s.query(kSalaries, q).isEmpty())
-                return false;
-            s.insert(kSalaries, values);
-            return true;
-        };
-        added = co_await db->run(checkAndInsert);
-    } catch (...) {
-        if (!self)
-            co_return false;
-        keepError(errorText(std::current_exception()));
-        co_return false;
-    }
-    if (!self)
-        co_return false;
-    if (!added) {
-        keepError(kDuplicate);
-        co_return false;
-    }
-    setTotalItems(totalItems() + 1);
-    co_await loadSalaries();
-    co_return true;
+    return succeeded(write<qint64>(
+        kWrites, [this, salary] { return insertFirstOfMonth(m_database, salary); },
+        [this](qint64) { countAdded(); }));
 }
 
 QCoro::Task<bool> SalaryProvider::updateSalary(SalaryModel salary) {
-    QPointer self(this);
-    int changed = 0;
-    try {
-        const Row values = salary.copyWith(Clock::now()).toMap();
-        const SqlArgs where{SqlValue::from(salary.id)};
-        auto db = co_await m_database.database();
-        changed = co_await db->update(kSalaries, values, QStringLiteral("id = ?"), where);
-    } catch (...) {
-        if (!self)
-            co_return false;
-        keepError(errorText(std::current_exception()));
-        co_return false;
-    }
-    if (!self)
-        co_return false;
-    if (changed < 1) {
-        keepError(kGone);
-        co_return false;
-    }
-    co_await loadSalaries();
-    co_return true;
+    return succeeded(write<int>(kRowWrites, [this, salary] {
+        return store::updateRow(m_database, kSalaries, SqlValue::from(salary.id),
+                                salary.copyWith(Clock::now()).toMap());
+    }));
 }
 
 QCoro::Task<bool> SalaryProvider::markAsPaid(qint64 id) {
-    QPointer self(this);
-    std::optional<SalaryModel> record;
-    const auto loaded = std::find_if(m_salaries.cbegin(), m_salaries.cend(),
-                                     [id](const SalaryPtr& s) { return s->id == id; });
-    if (loaded != m_salaries.cend()) {
-        record = **loaded;
-    } else {
-        try {
-            QueryOptions q;
-            q.where = QStringLiteral("id = ?");
-            q.whereArgs = SqlArgs{id};
-            const QList<SalaryPtr> stored = co_await readSalaries(q);
-            if (!stored.isEmpty())
-                record = *stored.first();
-        } catch (...) {
-            if (!self)
-                co_return false;
-            keepError(errorText(std::current_exception()));
-            co_return false;
-        }
-        if (!self)
-            co_return false;
-    }
-    if (!record) {
-        keepError(kGone);
-        co_return false;
-    }
-    const Timestamp now = Clock::now();
-    const SalaryModel paid =
-        record->copyWith(now, {.status = QStringLiteral("paid"), .paidDate = now});
-    co_return co_await updateSalary(paid);
+    std::optional<SalaryModel> loaded;
+    const auto it = std::find_if(m_salaries.cbegin(), m_salaries.cend(),
+                                 [id](const SalaryPtr& s) { return s->id == id; });
+    if (it != m_salaries.cend())
+        loaded = **it;
+    return succeeded(
+        write<int>(kRowWrites, [this, id, loaded] { return pay(m_database, id, loaded); }));
 }
 
 QCoro::Task<bool> SalaryProvider::deleteSalary(qint64 id) {
-    QPointer self(this);
-    int deleted = 0;
-    try {
-        const SqlArgs where{id};
-        auto db = co_await m_database.database();
-        deleted = co_await db->remove(kSalaries, QStringLiteral("id = ?"), where);
-    } catch (...) {
-        if (!self)
-            co_return false;
-        keepError(errorText(std::current_exception()));
-        co_return false;
-    }
-    if (!self)
-        co_return false;
-    if (deleted < 1) {
-        keepError(kGone);
-        co_return false;
-    }
-    countDeleted(m_salaries.size());
-    co_await loadSalaries();
-    co_return true;
+    return succeeded(write<int>(
+        kRowWrites, [this, id] { return store::deleteRow(m_database, kSalaries, id); },
+        [this](int) { countDeleted(m_salaries.size()); }));
 }
 
-// Throws; the public reads catch.
-QCoro::Task<QList<SalaryProvider::SalaryPtr>> SalaryProvider::readSalaries(QueryOptions options) {
-    auto db = co_await m_database.database();
-    co_return co_await store::readShared<SalaryModel>(db, kSalaries, options);
+QCoro::Task<> SalaryProvider::reload() {
+    return loadSalaries();
 }
 
-QCoro::Task<QList<SalaryProvider::SalaryPtr>> SalaryProvider::readSalariesOfTeacher(
-    qint64 teacherId) {
+QCoro::Task<RecordList<SalaryModel>> SalaryProvider::readSalariesOfTeacher(qint64 teacherId) {
     QPointer self(this);
     try {
         QueryOptions q;
         q.where = QStringLiteral("teacher_id = ?");
         q.whereArgs = SqlArgs{teacherId};
         q.orderBy = DatabaseHelper::salaryOrder();
-        co_return co_await readSalaries(q);
+        co_return co_await readSalaries(m_database, q);
     } catch (...) {
         if (!self)
-            co_return QList<SalaryPtr>();
-        keepError(errorText(std::current_exception()));
+            co_return RecordList<SalaryModel>();
+        reportFailure({}, errorText(std::current_exception()));
     }
-    co_return QList<SalaryPtr>();
+    co_return RecordList<SalaryModel>();
 }
 
-QCoro::Task<QList<SalaryProvider::SalaryPtr>> SalaryProvider::readSalariesOfMonth(QString month,
-                                                                                  qint64 year) {
+QCoro::Task<RecordList<SalaryModel>> SalaryProvider::readSalariesOfMonth(QString month,
+                                                                         qint64 year) {
     QPointer self(this);
     try {
-        co_return co_await readSalaries(ofMonth(month, year));
+        co_return co_await readSalaries(m_database, ofMonth(month, year));
     } catch (...) {
         if (!self)
-            co_return QList<SalaryPtr>();
-        keepError(errorText(std::current_exception()));
+            co_return RecordList<SalaryModel>();
+        reportFailure({}, errorText(std::current_exception()));
     }
-    co_return QList<SalaryPtr>();
+    co_return RecordList<SalaryModel>();
 }

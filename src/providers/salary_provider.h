@@ -9,7 +9,8 @@
 #include <memory>
 
 class DatabaseHelper;
-struct QueryOptions;
+
+using SalaryPtr = RecordPtr<SalaryModel>;
 
 // One page of teachers' salary records (by year, calendar month and creation,
 // newest first), or every record matching a filters map. Reads go through the
@@ -17,8 +18,6 @@ struct QueryOptions;
 class SalaryProvider : public FilteredProvider {
     Q_OBJECT
 public:
-    using SalaryPtr = std::shared_ptr<const SalaryModel>;
-
     // Read from every stored record at each load, whatever page or filter the
     // list shows.
     struct Figures {
@@ -27,12 +26,12 @@ public:
         // asOf's month (English name) and year, and their records in list order.
         QString month;
         qint64 year = 0;
-        QList<SalaryPtr> ofMonth;
+        RecordList<SalaryModel> ofMonth;
     };
 
     explicit SalaryProvider(DatabaseHelper& database, QObject* parent = nullptr);
 
-    const QList<SalaryPtr>& salaries() const { return m_salaries; }
+    const RecordList<SalaryModel>& salaries() const { return m_salaries; }
     const Figures& figures() const { return m_figures; }
     // The teacher's record of figures().month and year, or none.
     SalaryPtr monthSalaryOf(qint64 teacherId) const;
@@ -40,6 +39,7 @@ public:
     // No filters or an empty map: the page at currentPage(). Any other map:
     // every match, unpaged, with currentPage() 1. Keys: "status", "month",
     // "year", "searchQuery".
+    // A load overtaken by a later one drops its result.
     QCoro::Task<> loadSalaries(FilterMap filters = {});
     // Refuses a second record of one teacher, month and year.
     QCoro::Task<bool> addSalary(SalaryModel salary);
@@ -51,15 +51,14 @@ public:
 
     // Reads of the database, not of the loaded page, in the list's order. On a
     // failure: error() holds its text, one notification, an empty list.
-    QCoro::Task<QList<SalaryPtr>> readSalariesOfTeacher(qint64 teacherId);
+    QCoro::Task<RecordList<SalaryModel>> readSalariesOfTeacher(qint64 teacherId);
     // The month name compares exactly ("march" is not "March").
-    QCoro::Task<QList<SalaryPtr>> readSalariesOfMonth(QString month, qint64 year);
+    QCoro::Task<RecordList<SalaryModel>> readSalariesOfMonth(QString month, qint64 year);
 
 private:
-    QCoro::Task<QList<SalaryPtr>> readSalaries(QueryOptions options);
-    void keepError(const QString& text);
+    QCoro::Task<> reload() override;
 
     DatabaseHelper& m_database;
-    QList<SalaryPtr> m_salaries;
+    RecordList<SalaryModel> m_salaries;
     Figures m_figures;
 };

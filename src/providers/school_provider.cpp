@@ -29,6 +29,32 @@ QString saveErrorText(const QString& failure) {
     return QStringLiteral("Failed to save school information: ") + failure;
 }
 
+// Inserts the school, or updates the stored row under its stored id; gives
+// the id the school is stored under.
+QCoro::Task<std::optional<qint64>> storeSchool(DatabaseHelper& database, SchoolModel model,
+                                               bool creating, std::optional<qint64> storedId) {
+    if (creating) {
+        log(QStringLiteral("🏫 SCHOOL: Creating new school record..."));
+        const qint64 id = co_await database.insertSchool(model);
+        co_return id;
+    }
+    log(QStringLiteral("🏫 SCHOOL: Updating existing school record..."));
+    co_await database.updateSchool(model.copyWith(storedId));
+    co_return storedId;
+}
+
+QCoro::Task<bool> resetOrRefuse(DatabaseHelper& database) {
+    const bool reset = co_await database.resetDatabase();
+    if (!reset)
+        throw WriteRefusal(
+            QStringLiteral("Failed to reset database. Please restart the application."));
+    co_return true;
+}
+
+QCoro::Task<bool> declined() {
+    co_return false;
+}
+
 }  // namespace
 
 SchoolProvider::SchoolProvider(DatabaseHelper& database, QObject* parent)
@@ -54,98 +80,65 @@ QCoro::Task<> SchoolProvider::loadSchool() {
     } catch (...) {
         if (!self)
             co_return;
-        const QString failure = errorText(std::current_exception());
-        log(QStringLiteral("🏫 SCHOOL: Error loading school: ") + failure);
-        setError(failure);
+        keepFailure({.logPrefix = QStringLiteral("🏫 SCHOOL: Error loading school: ")},
+                    errorText(std::current_exception()));
     }
     setLoading(false);
     log(QStringLiteral("🏫 SCHOOL: Loading complete"));
 }
 
 QCoro::Task<bool> SchoolProvider::saveSchool(SchoolModel model) {
-    QPointer self(this);
-    setLoading(true);
-    log(QStringLiteral("🏫 SCHOOL: Starting to save school: ") + model.name);
-    try {
-        if (!m_school) {
-            log(QStringLiteral("🏫 SCHOOL: Creating new school record..."));
-            const qint64 id = co_await m_database.insertSchool(model);
-            if (!self)
-                co_return false;
+    const bool creating = !m_school;
+    const std::optional<qint64> storedId = creating ? std::nullopt : m_school->id;
+    const WriteRules rules{
+        .loading = true,
+        .clearsErrorOnSuccess = true,
+        .failure = {.logPrefix = QStringLiteral("🔴 SCHOOL: Error saving school: "),
+                    .text = &saveErrorText},
+    };
+    return succeeded(write<std::optional<qint64>>(
+        rules,
+        [this, model, creating, storedId] {
+            log(QStringLiteral("🏫 SCHOOL: Starting to save school: ") + model.name);
+            return storeSchool(m_database, model, creating, storedId);
+        },
+        [this, model, creating](const std::optional<qint64>& id) {
             m_school = std::make_shared<const SchoolModel>(model.copyWith(id));
-            log(QStringLiteral("🟢 SCHOOL: New school created with ID: ") + QString::number(id));
-        } else {
-            log(QStringLiteral("🏫 SCHOOL: Updating existing school record..."));
-            const std::optional<qint64> storedId = m_school->id;
-            co_await m_database.updateSchool(model.copyWith(storedId));
-            if (!self)
-                co_return false;
-            m_school = std::make_shared<const SchoolModel>(model.copyWith(storedId));
-            log(QStringLiteral("🟢 SCHOOL: School updated successfully"));
-        }
-    } catch (...) {
-        if (!self)
-            co_return false;
-        const QString failure = errorText(std::current_exception());
-        log(QStringLiteral("🔴 SCHOOL: Error saving school: ") + failure);
-        setError(saveErrorText(failure));
-        setLoading(false);
-        co_return false;
-    }
-    setError(std::nullopt);
-    setLoading(false);
-    co_return true;
+            if (creating)
+                log(QStringLiteral("🟢 SCHOOL: New school created with ID: ") +
+                    QString::number(id.value_or(0)));
+            else
+                log(QStringLiteral("🟢 SCHOOL: School updated successfully"));
+        }));
 }
 
 QCoro::Task<bool> SchoolProvider::updateSchool(SchoolModel model) {
     if (!m_school)
-        co_return false;
-    QPointer self(this);
-    setLoading(true);
-    try {
-        const std::optional<qint64> storedId = m_school->id;
-        co_await m_database.updateSchool(model.copyWith(storedId));
-        if (!self)
-            co_return false;
-        m_school = std::make_shared<const SchoolModel>(model.copyWith(storedId));
-    } catch (...) {
-        if (!self)
-            co_return false;
-        setError(errorText(std::current_exception()));
-        setLoading(false);
-        co_return false;
-    }
-    setError(std::nullopt);
-    setLoading(false);
-    co_return true;
+        return declined();
+    const std::optional<qint64> storedId = m_school->id;
+    return succeeded(write<int>(
+        {.loading = true, .clearsErrorOnSuccess = true},
+        [this, model, storedId] { return m_database.updateSchool(model.copyWith(storedId)); },
+        [this, model, storedId](int) {
+            m_school = std::make_shared<const SchoolModel>(model.copyWith(storedId));
+        }));
 }
 
 QCoro::Task<bool> SchoolProvider::resetDatabaseAndRetry() {
-    QPointer self(this);
-    setLoading(true);
-    log(QStringLiteral("🔄 SCHOOL: Attempting database reset..."));
-    bool reset = false;
-    try {
-        reset = co_await m_database.resetDatabase();
-    } catch (...) {
-        if (!self)
-            co_return false;
-        const QString failure = errorText(std::current_exception());
-        log(QStringLiteral("🔴 SCHOOL: Error during database reset: ") + failure);
-        setError(QStringLiteral("Database reset failed: ") + failure);
-        setLoading(false);
-        co_return false;
-    }
-    if (!self)
-        co_return false;
-    if (!reset) {
-        setError(QStringLiteral("Failed to reset database. Please restart the application."));
-        setLoading(false);
-        co_return false;
-    }
-    m_school.reset();
-    log(QStringLiteral("🟢 SCHOOL: Database reset successful"));
-    setError(std::nullopt);
-    setLoading(false);
-    co_return true;
+    const WriteRules rules{
+        .loading = true,
+        .clearsErrorOnSuccess = true,
+        .failure = {.prefix = QStringLiteral("Database reset failed: "),
+                    .logPrefix = QStringLiteral("🔴 SCHOOL: Error during database reset: ")},
+    };
+    return succeeded(write<bool>(
+        rules,
+        [this] {
+            log(QStringLiteral("🔄 SCHOOL: Attempting database reset..."));
+            return resetOrRefuse(m_database);
+        },
+        [this](bool) {
+            m_school.reset();
+            log(QStringLiteral("🟢 SCHOOL: Database reset successful"));
+        }));
 }

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "platform/errors.h"
 #include "platform/sql_value.h"
 #include "platform/sqlite_database.h"
 
-#include <QCoroTask>
 #include <QFuture>
 #include <QHash>
 #include <QList>
@@ -21,6 +19,14 @@ using RecordPtr = std::shared_ptr<const T>;
 
 template <typename T>
 using RecordList = QList<RecordPtr<T>>;
+
+template <typename T>
+RecordList<T> share(QList<T> records) {
+    RecordList<T> out;
+    out.reserve(records.size());
+    for (T& r : records) out.append(std::make_shared<const T>(std::move(r)));
+    return out;
+}
 
 // Shares freshly read records, keeping the old object for every record whose
 // row is unchanged: a reload then leaves open forms on the records they show.
@@ -73,33 +79,6 @@ void patchList(RecordList<T>& list, qint64 id, std::optional<T> updated) {
 // An update or delete of a row that is gone.
 inline QString recordNoLongerExistsText() {
     return QStringLiteral("Record no longer exists");
-}
-
-// The outcome of one awaited step: its value, or the text of its failure.
-template <typename T>
-struct Attempt {
-    std::optional<T> value;
-    std::optional<QString> failure;
-};
-
-template <typename T>
-QCoro::Task<Attempt<T>> attempt(QCoro::Task<T> task) {
-    Attempt<T> out;
-    try {
-        out.value = co_await std::move(task);
-    } catch (...) {
-        out.failure = errorText(std::current_exception());
-    }
-    co_return out;
-}
-
-// The failure of an update or delete by id, which fails also when it changed
-// no row; none on success.
-inline QCoro::Task<std::optional<QString>> rowWriteFailure(QCoro::Task<int> write) {
-    Attempt<int> done = co_await attempt(std::move(write));
-    if (!done.failure && *done.value < 1)
-        done.failure = recordNoLongerExistsText();
-    co_return done.failure;
 }
 
 // Reads records with the store's own SQL; the rows are decoded on the worker,

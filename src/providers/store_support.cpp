@@ -2,9 +2,9 @@
 
 #include "platform/clock.h"
 #include "platform/errors.h"
+#include "providers/provider.h"
 
 #include <QCoroFuture>
-#include <QDebug>
 
 namespace store {
 
@@ -67,14 +67,21 @@ QString monthPrefix(const QDate& date) {
         .arg(date.month(), 2, 10, QChar(u'0'));
 }
 
-void logFailure(const QString& prefix, const QString& failure) {
-    qDebug().noquote() << prefix + failure;
+QCoro::Task<qint64> insertRow(DatabaseHelper& database, QString table, Row values) {
+    auto db = co_await database.database();
+    co_return co_await db->insert(table, values);
 }
 
-QString failure(const QString& what, const QString& logPrefix) {
-    const QString text = errorText(std::current_exception());
-    logFailure(logPrefix, text);
-    return what + text;
+QCoro::Task<int> updateRow(DatabaseHelper& database, QString table, SqlValue id, Row values) {
+    auto db = co_await database.database();
+    const SqlArgs where{id};
+    co_return co_await db->update(table, values, QStringLiteral("id = ?"), where);
+}
+
+QCoro::Task<int> deleteRow(DatabaseHelper& database, QString table, SqlValue id) {
+    auto db = co_await database.database();
+    const SqlArgs where{id};
+    co_return co_await db->remove(table, QStringLiteral("id = ?"), where);
 }
 
 }  // namespace store

@@ -1,8 +1,7 @@
 #pragma once
 
-// What the stores share: records as shared pointers, reads of figures, the
-// conditions of filtered reads, status from a time range and the diagnostic
-// line of a failure.
+// What the stores share: reads of shared records and of figures, their own
+// row writes, the conditions of filtered reads and status from a time range.
 
 #include "database/database_helper.h"
 #include "database/query_types.h"
@@ -10,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/sqlite_database.h"
 #include "platform/timestamp.h"
+#include "providers/store_records.h"
 
 #include <QCoroFuture>
 #include <QCoroTask>
@@ -17,33 +17,28 @@
 #include <QList>
 #include <QString>
 
-#include <exception>
 #include <memory>
 #include <optional>
 
 namespace store {
 
 template <typename T>
-using Shared = QList<std::shared_ptr<const T>>;
-
-template <typename T>
-Shared<T> share(QList<T> records) {
-    Shared<T> out;
-    out.reserve(records.size());
-    for (T& r : records) out.append(std::make_shared<const T>(std::move(r)));
-    return out;
-}
-
-template <typename T>
-Shared<T> decode(const Rows& rows) {
+RecordList<T> decode(const Rows& rows) {
     return share(table_reads::decode<T>(rows));
 }
 
 // Every row of a read as shared records.
 template <typename T>
-QCoro::Task<Shared<T>> readShared(SqliteDatabase::Handle db, QString table, QueryOptions options) {
+QCoro::Task<RecordList<T>> readShared(SqliteDatabase::Handle db, QString table,
+                                      QueryOptions options) {
     co_return share(co_await table_reads::readAll<T>(db, table, options));
 }
+
+// The stores' own row writes, through the database owner's handle (opened on
+// first use). An update or delete gives the number of rows it changed.
+QCoro::Task<qint64> insertRow(DatabaseHelper& database, QString table, Row values);
+QCoro::Task<int> updateRow(DatabaseHelper& database, QString table, SqlValue id, Row values);
+QCoro::Task<int> deleteRow(DatabaseHelper& database, QString table, SqlValue id);
 
 // Runs a function of (table, now) on the worker with the clock's now: the
 // figures a store reads over all its rows.
@@ -89,12 +84,5 @@ QCoro::Task<> writeStatus(SqliteDatabase::Handle db, QString table, qint64 id, Q
 
 // "yyyy-MM" of a time, as the ISO texts in the tables begin.
 QString monthPrefix(const QDate& date);
-
-// Writes `prefix` and the failure's text to the debug output.
-void logFailure(const QString& prefix, const QString& failure);
-
-// Inside a catch block: `what` followed by the caught failure's text, after
-// writing `logPrefix` and that text to the debug output.
-QString failure(const QString& what, const QString& logPrefix);
 
 }  // namespace store

@@ -30,6 +30,11 @@ bool hasStudentId(const StudentModel& s) {
     return s.studentId && !s.studentId->isEmpty();
 }
 
+const WriteRules kWrites{.loading = true, .clearsErrorOnSuccess = true};
+// An update or delete that changes no row fails.
+const WriteRules kRowWrites{
+    .loading = true, .clearsErrorOnSuccess = true, .nothingWritten = NothingWritten::Gone};
+
 }  // namespace
 
 StudentProvider::StudentProvider(DatabaseHelper& database, QObject* parent)
@@ -50,7 +55,7 @@ QCoro::Task<> StudentProvider::loadStudents() {
     } catch (...) {
         if (!self)
             co_return;
-        setError(errorText(std::current_exception()));
+        keepFailure({}, errorText(std::current_exception()));
     }
     setLoading(false);
 }
@@ -111,50 +116,31 @@ QCoro::Task<> StudentProvider::generateMissingStudentIds() {
     } catch (...) {
         if (!self)
             co_return;
-        setError(errorText(std::current_exception()));
+        keepFailure({}, errorText(std::current_exception()));
     }
     setLoading(false);
 }
 
 QCoro::Task<bool> StudentProvider::addStudent(StudentModel student) {
-    QPointer self(this);
-    setLoading(true);
-    const Attempt<qint64> inserted = co_await attempt(m_database.insertStudent(student));
-    if (!self)
-        co_return false;
-    if (inserted.value)
-        m_students.append(
-            std::make_shared<const StudentModel>(student.copyWith({.id = inserted.value})));
-    setError(inserted.failure);
-    setLoading(false);
-    co_return !inserted.failure;
+    return succeeded(write<qint64>(
+        kWrites, [this, student] { return m_database.insertStudent(student); },
+        [this, student](qint64 id) {
+            m_students.append(std::make_shared<const StudentModel>(student.copyWith({.id = id})));
+        }));
 }
 
 QCoro::Task<bool> StudentProvider::updateStudent(StudentModel student) {
-    co_return co_await write(std::move(student), false);
+    return succeeded(write<int>(
+        kRowWrites, [this, student] { return m_database.updateStudent(student); },
+        [this, student](int) {
+            patchList(m_students, student.id.value_or(0), std::optional(student));
+        }));
 }
 
 QCoro::Task<bool> StudentProvider::deleteStudent(qint64 id) {
-    co_return co_await write(StudentModel{.id = id}, true);
-}
-
-QCoro::Task<bool> StudentProvider::write(StudentModel student, bool remove) {
-    QPointer self(this);
-    setLoading(true);
-    const qint64 id = student.id.value_or(0);
-    // Not a conditional expression: GCC 12 destroys a task chosen by one too early.
-    std::optional<QString> failure;
-    if (remove)
-        failure = co_await rowWriteFailure(m_database.deleteStudent(id));
-    else
-        failure = co_await rowWriteFailure(m_database.updateStudent(student));
-    if (!self)
-        co_return false;
-    if (!failure)
-        patchList(m_students, id, remove ? std::nullopt : std::optional(std::move(student)));
-    setError(failure);
-    setLoading(false);
-    co_return !failure;
+    return succeeded(write<int>(
+        kRowWrites, [this, id] { return m_database.deleteStudent(id); },
+        [this, id](int) { patchList<StudentModel>(m_students, id, std::nullopt); }));
 }
 
 int StudentProvider::getStudentCountByClass(const QString& className,

@@ -38,7 +38,6 @@ public:
 private:
     // The time's six digits, stepped on while a stored student has them.
     QCoro::Task<QString> drawUnusedStudentId();
-    QCoro::Task<bool> write(StudentModel student, bool remove);
 
     DatabaseHelper& m_database;
     RecordList<StudentModel> m_students;

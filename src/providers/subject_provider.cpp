@@ -3,6 +3,7 @@
 #include "database/database_helper.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
+#include "providers/store_support.h"
 
 #include <QCoroFuture>
 #include <QPointer>
@@ -10,7 +11,22 @@
 namespace {
 
 const QString kTable = QStringLiteral("subjects");
-const QString kById = QStringLiteral("id = ?");
+
+// Quiet writes, each followed by the reload of the page.
+const WriteRules kWrites{.after = AfterWrite::Reload};
+
+// Flips the active flag of the stored row.
+QCoro::Task<int> toggleStored(DatabaseHelper& database, qint64 id) {
+    auto db = co_await database.database();
+    const SqlArgs args{id};
+    const QList<SubjectModel> rows = co_await readRecords<SubjectModel>(
+        db, QStringLiteral("SELECT * FROM subjects WHERE id = ?"), args);
+    if (rows.isEmpty())
+        throw WriteRefusal(QStringLiteral("Subject not found"));
+    const SubjectModel& stored = rows.first();
+    co_return co_await store::updateRow(database, kTable, id,
+                                        stored.copyWith(!stored.isActive, Clock::now()).toMap());
+}
 
 }  // namespace
 
@@ -49,79 +65,34 @@ QCoro::Task<> SubjectProvider::loadSubjects() {
     } catch (...) {
         if (!self)
             co_return;
-        setError(errorText(std::current_exception()));
+        keepFailure({}, errorText(std::current_exception()));
     }
     setLoading(false);
 }
 
-QCoro::Task<> SubjectProvider::writeThenReload(std::function<void(SqlSession&)> write) {
-    QPointer self(this);
-    try {
-        auto db = co_await m_database.database();
-        co_await db->run(std::move(write));
-        if (!self)
-            co_return;
-    } catch (...) {
-        if (!self)
-            co_return;
-        setError(errorText(std::current_exception()));
-        notify();
-        co_return;
-    }
-    co_await loadSubjects();
-}
-
 QCoro::Task<> SubjectProvider::addSubject(SubjectModel subject) {
-    const Row values = subject.toMap();
-    // Named, not a temporary of the co_await: GCC 12 loses those at the suspension.
-    std::function<void(SqlSession&)> insert = [values](SqlSession& s) {
-        s.insert(kTable, values);
-    };
-    co_await writeThenReload(std::move(insert));
+    return finished(write<qint64>(kWrites, [this, subject] {
+        return store::insertRow(m_database, kTable, subject.toMap());
+    }));
 }
 
 QCoro::Task<> SubjectProvider::updateSubject(SubjectModel subject) {
-    const Row values = subject.toMap();
-    const SqlArgs args{SqlValue::from(subject.id)};
-    std::function<void(SqlSession&)> update = [values, args](SqlSession& s) {
-        s.update(kTable, values, kById, args);
-    };
-    co_await writeThenReload(std::move(update));
+    return finished(write<int>(kWrites, [this, subject] {
+        return store::updateRow(m_database, kTable, SqlValue::from(subject.id), subject.toMap());
+    }));
 }
 
 QCoro::Task<> SubjectProvider::deleteSubject(qint64 id) {
-    const SqlArgs args{id};
-    std::function<void(SqlSession&)> remove = [args](SqlSession& s) {
-        s.remove(kTable, kById, args);
-    };
-    co_await writeThenReload(std::move(remove));
+    return finished(
+        write<int>(kWrites, [this, id] { return store::deleteRow(m_database, kTable, id); }));
 }
 
 QCoro::Task<> SubjectProvider::toggleSubjectStatus(qint64 id) {
-    QPointer self(this);
-    std::optional<SubjectModel> stored;
-    try {
-        auto db = co_await m_database.database();
-        const SqlArgs args{id};
-        const QList<SubjectModel> rows = co_await readRecords<SubjectModel>(
-            db, QStringLiteral("SELECT * FROM subjects WHERE id = ?"), args);
-        if (!self)
-            co_return;
-        if (!rows.isEmpty())
-            stored = rows.first();
-    } catch (...) {
-        if (!self)
-            co_return;
-        setError(errorText(std::current_exception()));
-        notify();
-        co_return;
-    }
-    if (!stored) {
-        setError(QStringLiteral("Subject not found"));
-        notify();
-        co_return;
-    }
-    co_await updateSubject(stored->copyWith(!stored->isActive, Clock::now()));
+    return finished(write<int>(kWrites, [this, id] { return toggleStored(m_database, id); }));
+}
+
+QCoro::Task<> SubjectProvider::reload() {
+    return loadSubjects();
 }
 
 QCoro::Task<RecordList<SubjectModel>> SubjectProvider::readList(QString condition, SqlArgs args) {
@@ -139,8 +110,7 @@ QCoro::Task<RecordList<SubjectModel>> SubjectProvider::readList(QString conditio
     } catch (...) {
         if (!self)
             co_return RecordList<SubjectModel>();
-        setError(errorText(std::current_exception()));
-        notify();
+        reportFailure({}, errorText(std::current_exception()));
         co_return RecordList<SubjectModel>();
     }
 }

@@ -6,8 +6,6 @@
 
 #include <QCoroTask>
 
-#include <functional>
-
 class DatabaseHelper;
 
 using SubjectPtr = RecordPtr<SubjectModel>;
@@ -49,9 +47,7 @@ public:
     QCoro::Task<RecordList<SubjectModel>> searchSubjects(QString text);
 
 private:
-    // Runs a write on the worker, then reloads; a failed write keeps its
-    // error and notifies instead.
-    QCoro::Task<> writeThenReload(std::function<void(SqlSession&)> write);
+    QCoro::Task<> reload() override;
     // The subjects meeting a condition (none: all), by name.
     QCoro::Task<RecordList<SubjectModel>> readList(QString condition, SqlArgs args);
 

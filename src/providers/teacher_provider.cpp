@@ -5,6 +5,26 @@
 
 #include <QPointer>
 
+namespace {
+
+const WriteRules kWrites{.loading = true, .clearsErrorOnSuccess = true};
+// An update or delete that changes no row fails.
+const WriteRules kRowWrites{
+    .loading = true, .clearsErrorOnSuccess = true, .nothingWritten = NothingWritten::Gone};
+
+// The teacher as stored: a blank employee id replaced by a generated one, and
+// the new row id.
+QCoro::Task<TeacherModel> insertWithEmployeeId(DatabaseHelper& database, TeacherModel teacher) {
+    QString employeeId = teacher.employeeId.value_or(QString());
+    if (employeeId.trimmed().isEmpty())
+        employeeId = co_await database.generateEmployeeId();
+    const TeacherModel withId = teacher.copyWith({.employeeId = employeeId});
+    const qint64 id = co_await database.insertTeacher(withId);
+    co_return withId.copyWith({.id = id});
+}
+
+}  // namespace
+
 TeacherProvider::TeacherProvider(DatabaseHelper& database, QObject* parent)
     : Provider(parent), m_database(database) {}
 
@@ -20,61 +40,29 @@ QCoro::Task<> TeacherProvider::loadTeachers() {
     } catch (...) {
         if (!self)
             co_return;
-        setError(errorText(std::current_exception()));
+        keepFailure({}, errorText(std::current_exception()));
     }
     setLoading(false);
 }
 
 QCoro::Task<bool> TeacherProvider::addTeacher(TeacherModel teacher) {
-    QPointer self(this);
-    setLoading(true);
-    try {
-        QString employeeId = teacher.employeeId.value_or(QString());
-        if (employeeId.trimmed().isEmpty()) {
-            employeeId = co_await m_database.generateEmployeeId();
-            if (!self)
-                co_return false;
-        }
-        const TeacherModel withId = teacher.copyWith({.employeeId = employeeId});
-        const qint64 id = co_await m_database.insertTeacher(withId);
-        if (!self)
-            co_return false;
-        m_teachers.append(std::make_shared<const TeacherModel>(withId.copyWith({.id = id})));
-    } catch (...) {
-        if (!self)
-            co_return false;
-        setError(errorText(std::current_exception()));
-        setLoading(false);
-        co_return false;
-    }
-    setError(std::nullopt);
-    setLoading(false);
-    co_return true;
+    return succeeded(write<TeacherModel>(
+        kWrites, [this, teacher] { return insertWithEmployeeId(m_database, teacher); },
+        [this](const TeacherModel& stored) {
+            m_teachers.append(std::make_shared<const TeacherModel>(stored));
+        }));
 }
 
 QCoro::Task<bool> TeacherProvider::updateTeacher(TeacherModel teacher) {
-    co_return co_await write(std::move(teacher), false);
+    return succeeded(write<int>(
+        kRowWrites, [this, teacher] { return m_database.updateTeacher(teacher); },
+        [this, teacher](int) {
+            patchList(m_teachers, teacher.id.value_or(0), std::optional(teacher));
+        }));
 }
 
 QCoro::Task<bool> TeacherProvider::deleteTeacher(qint64 id) {
-    co_return co_await write(TeacherModel{.id = id}, true);
-}
-
-QCoro::Task<bool> TeacherProvider::write(TeacherModel teacher, bool remove) {
-    QPointer self(this);
-    setLoading(true);
-    const qint64 id = teacher.id.value_or(0);
-    // Not a conditional expression: GCC 12 destroys a task chosen by one too early.
-    std::optional<QString> failure;
-    if (remove)
-        failure = co_await rowWriteFailure(m_database.deleteTeacher(id));
-    else
-        failure = co_await rowWriteFailure(m_database.updateTeacher(teacher));
-    if (!self)
-        co_return false;
-    if (!failure)
-        patchList(m_teachers, id, remove ? std::nullopt : std::optional(std::move(teacher)));
-    setError(failure);
-    setLoading(false);
-    co_return !failure;
+    return succeeded(write<int>(
+        kRowWrites, [this, id] { return m_database.deleteTeacher(id); },
+        [this, id](int) { patchList<TeacherModel>(m_teachers, id, std::nullopt); }));
 }

@@ -31,8 +31,6 @@ public:
     TeacherPtr getTeacherById(qint64 id) const { return firstWithId(m_teachers, id); }
 
 private:
-    QCoro::Task<bool> write(TeacherModel teacher, bool remove);
-
     DatabaseHelper& m_database;
     RecordList<TeacherModel> m_teachers;
 };

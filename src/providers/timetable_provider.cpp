@@ -13,6 +13,40 @@ namespace {
 const QString kTimetables = QStringLiteral("timetables");
 const QString kSlots = QStringLiteral("timetable_slots");
 const QString kTimings = QStringLiteral("school_timings");
+
+// Quiet writes that notify when they succeed.
+const WriteRules kWrites{.after = AfterWrite::Notify};
+
+// One transaction: a failed insert must not leave the class with no active
+// timetable.
+QCoro::Task<qint64> insertRetiringOthers(DatabaseHelper& database, TimetableModel timetable) {
+    auto db = co_await database.database();
+    const Row values = timetable.toMap();
+    const bool active = timetable.isActive;
+    const QString classId = timetable.classId;
+    const auto deactivateAndInsert = [values, active, classId](SqlSession& s) {
+        SqlTransaction tx(s);
+        if (active) {
+            const Row inactive{{QStringLiteral("is_active"), 0}};
+            s.update(kTimetables, inactive, QStringLiteral("class_id = ?"), {classId});
+        }
+        const qint64 newId = s.insert(kTimetables, values);
+        tx.commit();
+        return newId;
+    };
+    co_return co_await db->run(deactivateAndInsert);
+}
+
+// Inserts timings without id, updates the row of timings with one; gives the
+// id they are stored under.
+QCoro::Task<std::optional<qint64>> storeTimings(DatabaseHelper& database, SchoolTimings timings) {
+    if (!timings.id) {
+        const qint64 id = co_await store::insertRow(database, kTimings, timings.toMap());
+        co_return id;
+    }
+    co_await store::updateRow(database, kTimings, *timings.id, timings.toMap());
+    co_return timings.id;
+}
 }  // namespace
 
 TimetableProvider::TimetableProvider(DatabaseHelper& database, QObject* parent)
@@ -32,12 +66,7 @@ SchoolTimings TimetableProvider::defaultSchoolTimings() {
     };
 }
 
-void TimetableProvider::keepFailure() {
-    setError(errorText(std::current_exception()));
-    notify();
-}
-
-QCoro::Task<QList<TimetableProvider::SlotPtr>> TimetableProvider::readSlots(qint64 timetableId) {
+QCoro::Task<RecordList<TimetableSlot>> TimetableProvider::readSlots(qint64 timetableId) {
     auto db = co_await m_database.database();
     QueryOptions q;
     q.where = QStringLiteral("timetable_id = ?");
@@ -52,7 +81,7 @@ QCoro::Task<> TimetableProvider::loadTimetables() {
         auto db = co_await m_database.database();
         QueryOptions all;
         all.orderBy = QStringLiteral("created_at DESC");
-        QList<TimetablePtr> timetables =
+        RecordList<TimetableModel> timetables =
             co_await store::readShared<TimetableModel>(db, kTimetables, all);
         if (!self)
             co_return;
@@ -60,7 +89,7 @@ QCoro::Task<> TimetableProvider::loadTimetables() {
         QueryOptions active;
         active.where = QStringLiteral("is_active = ?");
         active.whereArgs = SqlArgs{1};
-        const QList<TimetablePtr> actives =
+        const RecordList<TimetableModel> actives =
             co_await store::readShared<TimetableModel>(db, kTimetables, active);
         if (!self)
             co_return;
@@ -68,7 +97,7 @@ QCoro::Task<> TimetableProvider::loadTimetables() {
             m_activeTimetable = actives.first();
             // Read here rather than through loadTimetableSlots(), so that a
             // failed slot read stays this load's error instead of being cleared.
-            QList<SlotPtr> loaded = co_await readSlots(*m_activeTimetable->id);
+            RecordList<TimetableSlot> loaded = co_await readSlots(*m_activeTimetable->id);
             if (!self)
                 co_return;
             m_slots = std::move(loaded);
@@ -78,7 +107,7 @@ QCoro::Task<> TimetableProvider::loadTimetables() {
     } catch (...) {
         if (!self)
             co_return;
-        setError(errorText(std::current_exception()));
+        keepFailure({}, errorText(std::current_exception()));
     }
     setLoading(false);
 }
@@ -86,7 +115,7 @@ QCoro::Task<> TimetableProvider::loadTimetables() {
 QCoro::Task<> TimetableProvider::loadTimetableSlots(qint64 timetableId) {
     QPointer self(this);
     try {
-        QList<SlotPtr> loaded = co_await readSlots(timetableId);
+        RecordList<TimetableSlot> loaded = co_await readSlots(timetableId);
         if (!self)
             co_return;
         m_slots = std::move(loaded);
@@ -94,94 +123,49 @@ QCoro::Task<> TimetableProvider::loadTimetableSlots(qint64 timetableId) {
     } catch (...) {
         if (!self)
             co_return;
-        keepFailure();
+        reportFailure({}, errorText(std::current_exception()));
     }
 }
 
 QCoro::Task<bool> TimetableProvider::createTimetable(TimetableModel timetable) {
-    QPointer self(this);
-    try {
-        auto db = co_await m_database.database();
-        const Row values = timetable.toMap();
-        const bool active = timetable.isActive;
-        const QString classId = timetable.classId;
-        // One transaction: a failed insert must not leave the class with no
-        // active timetable.
-        const auto deactivateAndInsert = [values, active, classId](SqlSession& s) {
-            SqlTransaction tx(s);
-            if (active) {
-                const Row inactive{{QStringLiteral("is_active"), 0}};
-                s.update(kTimetables, inactive, QStringLiteral("class_id = ?"), {classId});
+    return succeeded(write<qint64>(
+        kWrites, [this, timetable] { return insertRetiringOthers(m_database, timetable); },
+        [this, timetable](qint64 id) {
+            const auto stored = std::make_shared<const TimetableModel>(timetable.copyWith(id));
+            m_timetables.prepend(stored);
+            if (stored->isActive) {
+                m_activeTimetable = stored;
+                m_slots.clear();
             }
-            const qint64 newId = s.insert(kTimetables, values);
-            tx.commit();
-            return newId;
-        };
-        const qint64 id = co_await db->run(deactivateAndInsert);
-        if (!self)
-            co_return false;
-        const auto stored = std::make_shared<const TimetableModel>(timetable.copyWith(id));
-        m_timetables.prepend(stored);
-        if (stored->isActive) {
-            m_activeTimetable = stored;
-            m_slots.clear();
-        }
-        notify();
-        co_return true;
-    } catch (...) {
-        if (!self)
-            co_return false;
-        keepFailure();
-    }
-    co_return false;
+        }));
 }
 
 QCoro::Task<bool> TimetableProvider::saveSlot(TimetableSlot slot) {
-    QPointer self(this);
-    try {
-        auto db = co_await m_database.database();
-        if (!slot.id) {
-            const qint64 id = co_await db->insert(kSlots, slot.toMap());
-            if (!self)
-                co_return false;
-            m_slots.append(std::make_shared<const TimetableSlot>(slot.copyWith({.id = id})));
-        } else {
-            const SqlArgs where{*slot.id};
-            co_await db->update(kSlots, slot.toMap(), QStringLiteral("id = ?"), where);
-            if (!self)
-                co_return false;
-            const auto it = std::find_if(m_slots.begin(), m_slots.end(),
-                                         [&slot](const SlotPtr& s) { return s->id == slot.id; });
+    if (!slot.id) {
+        return succeeded(write<qint64>(
+            kWrites, [this, slot] { return store::insertRow(m_database, kSlots, slot.toMap()); },
+            [this, slot](qint64 id) {
+                m_slots.append(std::make_shared<const TimetableSlot>(slot.copyWith({.id = id})));
+            }));
+    }
+    return succeeded(write<int>(
+        kWrites,
+        [this, slot] { return store::updateRow(m_database, kSlots, *slot.id, slot.toMap()); },
+        [this, slot](int) {
+            const auto it =
+                std::find_if(m_slots.begin(), m_slots.end(),
+                             [&slot](const TimetableSlotPtr& s) { return s->id == slot.id; });
             if (it != m_slots.end())
                 *it = std::make_shared<const TimetableSlot>(slot);
-        }
-        notify();
-        co_return true;
-    } catch (...) {
-        if (!self)
-            co_return false;
-        keepFailure();
-    }
-    co_return false;
+        }));
 }
 
 QCoro::Task<bool> TimetableProvider::deleteSlot(qint64 id) {
-    QPointer self(this);
-    try {
-        auto db = co_await m_database.database();
-        const SqlArgs where{id};
-        co_await db->remove(kSlots, QStringLiteral("id = ?"), where);
-        if (!self)
-            co_return false;
-        m_slots.removeIf([id](const SlotPtr& s) { return s->id == id; });
-        notify();
-        co_return true;
-    } catch (...) {
-        if (!self)
-            co_return false;
-        keepFailure();
-    }
-    co_return false;
+    return succeeded(write<int>(
+        kWrites, [this, id] { return store::deleteRow(m_database, kSlots, id); },
+        [this, id](int) {
+            m_slots.removeIf([id](const TimetableSlotPtr& s) { return s->id == id; });
+        }));
 }
 
 QCoro::Task<> TimetableProvider::loadSchoolTimings() {
@@ -207,9 +191,8 @@ QCoro::Task<> TimetableProvider::loadSchoolTimings() {
     } catch (...) {
         if (!self)
             co_return;
-        const QString text = errorText(std::current_exception());
-        setError(text);
-        store::logFailure(QStringLiteral("Error loading school timings: "), text);
+        keepFailure({.logPrefix = QStringLiteral("Error loading school timings: ")},
+                    errorText(std::current_exception()));
         SchoolTimings unsaved = defaultSchoolTimings();
         unsaved.bellTimes.clear();
         m_schoolTimings = std::make_shared<const SchoolTimings>(std::move(unsaved));
@@ -218,24 +201,11 @@ QCoro::Task<> TimetableProvider::loadSchoolTimings() {
 }
 
 QCoro::Task<bool> TimetableProvider::saveSchoolTimings(SchoolTimings timings) {
-    QPointer self(this);
-    try {
-        auto db = co_await m_database.database();
-        if (!timings.id) {
-            timings.id = co_await db->insert(kTimings, timings.toMap());
-        } else {
-            const SqlArgs where{*timings.id};
-            co_await db->update(kTimings, timings.toMap(), QStringLiteral("id = ?"), where);
-        }
-        if (!self)
-            co_return false;
-        m_schoolTimings = std::make_shared<const SchoolTimings>(std::move(timings));
-        notify();
-        co_return true;
-    } catch (...) {
-        if (!self)
-            co_return false;
-        keepFailure();
-    }
-    co_return false;
+    return succeeded(write<std::optional<qint64>>(
+        kWrites, [this, timings] { return storeTimings(m_database, timings); },
+        [this, timings](const std::optional<qint64>& id) {
+            SchoolTimings stored = timings;
+            stored.id = id;
+            m_schoolTimings = std::make_shared<const SchoolTimings>(std::move(stored));
+        }));
 }

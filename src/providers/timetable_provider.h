@@ -4,13 +4,15 @@
 #include "models/timetable_model.h"
 #include "models/timetable_slot.h"
 #include "providers/provider.h"
+#include "providers/store_records.h"
 
 #include <QCoroTask>
-#include <QList>
-
-#include <memory>
 
 class DatabaseHelper;
+
+using TimetablePtr = RecordPtr<TimetableModel>;
+using TimetableSlotPtr = RecordPtr<TimetableSlot>;
+using SchoolTimingsPtr = RecordPtr<SchoolTimings>;
 
 // Every timetable (newest first), the active one with its slots, and the
 // school timings. Only loadTimetables() sets the loading flag and clears
@@ -18,17 +20,13 @@ class DatabaseHelper;
 class TimetableProvider : public Provider {
     Q_OBJECT
 public:
-    using TimetablePtr = std::shared_ptr<const TimetableModel>;
-    using SlotPtr = std::shared_ptr<const TimetableSlot>;
-    using TimingsPtr = std::shared_ptr<const SchoolTimings>;
-
     explicit TimetableProvider(DatabaseHelper& database, QObject* parent = nullptr);
 
-    const QList<TimetablePtr>& timetables() const { return m_timetables; }
-    const QList<SlotPtr>& slots() const { return m_slots; }
+    const RecordList<TimetableModel>& timetables() const { return m_timetables; }
+    const RecordList<TimetableSlot>& slots() const { return m_slots; }
     const TimetablePtr& activeTimetable() const { return m_activeTimetable; }
     // None before the first loadSchoolTimings().
-    const TimingsPtr& schoolTimings() const { return m_schoolTimings; }
+    const SchoolTimingsPtr& schoolTimings() const { return m_schoolTimings; }
 
     // What a school without stored timings starts with.
     static SchoolTimings defaultSchoolTimings();
@@ -46,12 +44,11 @@ public:
     QCoro::Task<bool> saveSchoolTimings(SchoolTimings timings);
 
 private:
-    QCoro::Task<QList<SlotPtr>> readSlots(qint64 timetableId);
-    void keepFailure();
+    QCoro::Task<RecordList<TimetableSlot>> readSlots(qint64 timetableId);
 
     DatabaseHelper& m_database;
-    QList<TimetablePtr> m_timetables;
-    QList<SlotPtr> m_slots;
+    RecordList<TimetableModel> m_timetables;
+    RecordList<TimetableSlot> m_slots;
     TimetablePtr m_activeTimetable;
-    TimingsPtr m_schoolTimings;
+    SchoolTimingsPtr m_schoolTimings;
 };

@@ -26,8 +26,9 @@ QCoro::Task<> TutorialProvider::loadTutorials() {
         qDebug().noquote()
             << QStringLiteral("📚 TUTORIALS: Loaded %1 tutorials").arg(m_tutorials.size());
     } else {
-        setError(QStringLiteral("Failed to load tutorials: ") + failure);
-        qDebug().noquote() << QStringLiteral("📚 TUTORIALS: Error loading tutorials: ") + failure;
+        keepFailure({.prefix = QStringLiteral("Failed to load tutorials: "),
+                     .logPrefix = QStringLiteral("📚 TUTORIALS: Error loading tutorials: ")},
+                    failure);
         createSampleTutorials();
     }
     setLoading(false);

@@ -30,7 +30,6 @@ class TeacherForm : public QWidget {
     Q_OBJECT
 public:
     enum class Mode { Add, Edit, Details };
-    using SalaryPtr = SalaryProvider::SalaryPtr;
 
     explicit TeacherForm(AppContext& context, QWidget* parent = nullptr);
 

@@ -388,7 +388,7 @@ SalaryHistoryDialog::SalaryHistoryDialog(QWidget* page, SalaryProvider& salaries
     connect(m_table, &RecordTable::actionActivated, this, [this](int row, const QString& name) {
         if (row < 0 || row >= m_records.size())
             return;
-        const teacher_salary_ui::SalaryPtr record = m_records.at(row);
+        const SalaryPtr record = m_records.at(row);
         if (name == kViewRecord)
             detach(teacher_salary_ui::showSalaryDetails(this, record, m_teacher));
         else if (name == kPayRecord)
@@ -414,7 +414,7 @@ SalaryHistoryDialog::SalaryHistoryDialog(QWidget* page, SalaryProvider& salaries
     addButton(QStringLiteral("Close"), QDialog::Rejected);
 }
 
-void SalaryHistoryDialog::setRecords(QList<teacher_salary_ui::SalaryPtr> records) {
+void SalaryHistoryDialog::setRecords(QList<SalaryPtr> records) {
     m_records = std::move(records);
     const bool empty = m_records.isEmpty();
     m_emptyView->setVisible(empty);
@@ -427,15 +427,14 @@ void SalaryHistoryDialog::setRecords(QList<teacher_salary_ui::SalaryPtr> records
     m_totalPending->setText(number_format::whole(totals.pending));
 }
 
-QCoro::Task<> SalaryHistoryDialog::pay(teacher_salary_ui::SalaryPtr record) {
+QCoro::Task<> SalaryHistoryDialog::pay(SalaryPtr record) {
     QPointer self(this);
     const bool paid =
         co_await teacher_salary_ui::askAndPay(this, m_salaries, record, m_teacher, m_barMs);
     if (!self || !paid || !m_teacher->id)
         co_return;
     // The list shows what the database now holds.
-    QList<teacher_salary_ui::SalaryPtr> fresh =
-        co_await m_salaries.readSalariesOfTeacher(*m_teacher->id);
+    QList<SalaryPtr> fresh = co_await m_salaries.readSalariesOfTeacher(*m_teacher->id);
     if (!self)
         co_return;
     setRecords(std::move(fresh));

@@ -17,8 +17,6 @@ class RecordTable;
 // bars there; what ends after the page has gone shows nothing.
 namespace teacher_salary_ui {
 
-using SalaryPtr = SalaryProvider::SalaryPtr;
-
 QColor toneColor(teacher_salary::Tone tone);
 
 // "Generate Salary", then the generation; a teacher without a salary gets
@@ -46,18 +44,18 @@ class SalaryHistoryDialog : public fluent::ContentDialog {
 public:
     SalaryHistoryDialog(QWidget* page, SalaryProvider& salaries, TeacherPtr teacher, int barMs);
 
-    void setRecords(QList<teacher_salary_ui::SalaryPtr> records);
-    const QList<teacher_salary_ui::SalaryPtr>& records() const { return m_records; }
+    void setRecords(QList<SalaryPtr> records);
+    const QList<SalaryPtr>& records() const { return m_records; }
     RecordTable* table() const { return m_table; }
 
 private:
-    QCoro::Task<> pay(teacher_salary_ui::SalaryPtr record);
+    QCoro::Task<> pay(SalaryPtr record);
 
     QPointer<QWidget> m_page;
     SalaryProvider& m_salaries;
     TeacherPtr m_teacher;
     int m_barMs;
-    QList<teacher_salary_ui::SalaryPtr> m_records;
+    QList<SalaryPtr> m_records;
     RecordTable* m_table;
     QWidget* m_emptyView;
     QWidget* m_summary;

@@ -92,7 +92,7 @@ QStringList TeachersScreen::searchFields(const TeacherModel& t) const {
             t.email.value_or(QString()).toLower(), t.phone.value_or(QString())};
 }
 
-TeachersScreen::SalaryPtr TeachersScreen::monthSalaryOf(const TeacherModel& t) const {
+SalaryPtr TeachersScreen::monthSalaryOf(const TeacherModel& t) const {
     if (!t.id)
         return nullptr;
     // The store's month is that of its last load; a new month has no record until it reloads.

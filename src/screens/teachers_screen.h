@@ -13,8 +13,6 @@ class AppContext;
 class TeachersScreen : public RecordListPage<TeacherModel> {
     Q_OBJECT
 public:
-    using SalaryPtr = SalaryProvider::SalaryPtr;
-
     explicit TeachersScreen(AppContext& context, QWidget* parent = nullptr);
 
     const RecordList<TeacherModel>& visibleTeachers() const { return visibleRecords(); }

@@ -252,7 +252,7 @@ Tone eventTone(const QString& priority) {
 QList<ListEntry> upcomingEvents(const StoreData& data, const Timestamp& now) {
     QList<ListEntry> out;
     // The store read them for the time of its last load; one may have started since.
-    for (const EventProvider::EventPtr& e : data.events.upcoming) {
+    for (const EventPtr& e : data.events.upcoming) {
         if (out.size() == kShownEvents)
             break;
         if (e->startDate > now)
@@ -277,7 +277,7 @@ QList<ListEntry> alerts(const StoreData& data, const Timestamp& now) {
 
     const Timestamp weekAhead = now.addMSecs(kWeek);
     qint64 examsThisWeek = 0;
-    for (const ExamProvider::ExamPtr& e : data.upcomingExams)
+    for (const ExamPtr& e : data.upcomingExams)
         if (e->examDate < weekAhead)
             ++examsThisWeek;
     if (examsThisWeek > 0)

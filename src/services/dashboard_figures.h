@@ -29,8 +29,8 @@ enum class Tone { Blue, Green, Orange, Red, Purple, Teal, Grey };
 struct StoreData {
     RecordList<StudentModel> students;
     RecordList<TeacherModel> teachers;
-    QList<ExamProvider::ExamPtr> exams;          // in the store's order
-    QList<ExamProvider::ExamPtr> upcomingExams;  // status "upcoming", in that order
+    RecordList<ExamModel> exams;          // in the store's order
+    RecordList<ExamModel> upcomingExams;  // status "upcoming", in that order
     ClassProvider::Aggregates classes;
     SubjectProvider::Aggregates subjects;
     FeeChallanProvider::Figures challans;

@@ -1,3 +1,4 @@
+#include "database/database_helper.h"
 #include "providers/class_provider.h"
 #include "providers/expense_provider.h"
 #include "providers/school_provider.h"

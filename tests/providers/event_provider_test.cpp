@@ -32,7 +32,7 @@ protected:
                        QStringLiteral("upcoming")));
         }
     }
-    QStringList titles(const QList<EventProvider::EventPtr>& list) {
+    QStringList titles(const RecordList<EventModel>& list) {
         QStringList out;
         for (const auto& e : list) out.append(e->title);
         return out;
@@ -243,7 +243,7 @@ TEST_F(EventProviderTest, FailuresKeepTheirTextAndTheList) {
     }
 }
 
-TEST_F(EventProviderTest, OverlappingLoadsEachWriteTheirResultAndTheLastWins) {
+TEST_F(EventProviderTest, OverlappingLoadsEachClearTheFlagAndTheLastWins) {
     seedFuture(12);
     struct Seen {
         bool loading;
@@ -262,8 +262,8 @@ TEST_F(EventProviderTest, OverlappingLoadsEachWriteTheirResultAndTheLastWins) {
     ASSERT_EQ(log.size(), 4u);
     EXPECT_TRUE(log.entries()[0].loading);
     EXPECT_TRUE(log.entries()[1].loading);
-    // The first to end clears the plain flag while the other still runs; each
-    // read wrote its list when it came, the filtered one last.
+    // The first to end clears the plain flag while the other still runs; the
+    // page it read was overtaken, and the filtered read is what shows.
     EXPECT_FALSE(log.entries()[2].loading);
     EXPECT_FALSE(log.entries()[3].loading);
     EXPECT_EQ(log.entries()[3].rows, 12);

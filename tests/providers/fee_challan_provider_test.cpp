@@ -252,7 +252,7 @@ TEST_F(FeeChallanProviderTest, FailuresKeepTheFailuresOwnText) {
     }
 }
 
-TEST_F(FeeChallanProviderTest, OverlappingLoadsEachWriteTheirResultAndTheLastWins) {
+TEST_F(FeeChallanProviderTest, OverlappingLoadsEachClearTheFlagAndTheLastWins) {
     seedMany(12);
     NotificationLog<std::pair<bool, qsizetype>> log(store, [this] {
         return std::pair{store.isLoading(), store.challans().size()};
@@ -267,7 +267,7 @@ TEST_F(FeeChallanProviderTest, OverlappingLoadsEachWriteTheirResultAndTheLastWin
     ASSERT_EQ(log.size(), 4u);
     EXPECT_TRUE(log.entries()[1].first);
     // The first load to end clears the plain flag while the page load runs on;
-    // each read wrote its list when it came, the page last.
+    // what it read was overtaken, and the page is what shows.
     EXPECT_FALSE(log.entries()[2].first);
     EXPECT_EQ(log.entries()[3], (std::pair<bool, qsizetype>{false, 10}));
     EXPECT_EQ(store.totalItems(), 12);

@@ -13,10 +13,16 @@
 #include <functional>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 namespace {
 
-using RecordStoreLoadsTest = RecordStoreTest;
+struct FiguresCase;
+
+class RecordStoreLoadsTest : public RecordStoreTest {
+protected:
+    static std::vector<FiguresCase> figuresCases(const Timestamp& created);
+};
 
 struct Started {
     std::unique_ptr<Provider> store;
@@ -122,22 +128,19 @@ std::unique_ptr<FiguresStore> figuresStore(DatabaseHelper& helper) {
     return std::make_unique<FiguresStoreOf<Store, Load, List>>(helper);
 }
 
-// The page read and the figures read of these loads go to the same table, so
-// only the order of the jobs can fail one alone: the worker is held while the
-// load posts its page read, a rename is queued behind it, and the figures read
-// the load posts after its page came back finds no table.
-TEST_F(RecordStoreLoadsTest, AFailedFiguresReadAfterAGoodPageKeepsTheFormerList) {
-    ScopedClock clock(at(QStringLiteral("2025-03-03T10:00:00")));
-    const Timestamp created = at(QStringLiteral("2025-01-01T00:00:00"));
-    struct Case {
-        const char* table;
-        std::unique_ptr<FiguresStore> (*make)(DatabaseHelper&);
-        std::function<Row(qint64)> row;
-        const char* error;
-    };
-    const Case cases[] = {
+// The four filtered stores over their tables: a row maker, and the error a
+// load gets when its table is gone.
+struct FiguresCase {
+    const char* table;
+    std::unique_ptr<FiguresStore> (*make)(DatabaseHelper&);
+    std::function<Row(qint64)> row;
+    const char* error;
+};
+
+std::vector<FiguresCase> RecordStoreLoadsTest::figuresCases(const Timestamp& created) {
+    return {
         {"events", &figuresStore<EventProvider, &EventProvider::loadEvents, &EventProvider::events>,
-         [&](qint64 i) {
+         [created](qint64 i) {
              const Timestamp start = at(QStringLiteral("2025-03-10T09:00:00")).addDays(i);
              return EventModel{.title = QStringLiteral("Event %1").arg(i),
                                .startDate = start,
@@ -150,7 +153,7 @@ TEST_F(RecordStoreLoadsTest, AFailedFiguresReadAfterAGoodPageKeepsTheFormerList)
          "Failed to load events: no such table: events"},
         {"expenses",
          &figuresStore<ExpenseProvider, &ExpenseProvider::loadExpenses, &ExpenseProvider::expenses>,
-         [&](qint64 i) {
+         [created](qint64 i) {
              return ExpenseModel{.title = QStringLiteral("Bill %1").arg(i),
                                  .amount = 10,
                                  .category = QStringLiteral("Utilities"),
@@ -165,7 +168,7 @@ TEST_F(RecordStoreLoadsTest, AFailedFiguresReadAfterAGoodPageKeepsTheFormerList)
         {"fee_challans",
          &figuresStore<FeeChallanProvider, &FeeChallanProvider::loadChallans,
                        &FeeChallanProvider::challans>,
-         [&](qint64 i) {
+         [created](qint64 i) {
              return FeeChallanModel{.studentId = i,
                                     .month = QStringLiteral("March"),
                                     .year = 2025,
@@ -179,7 +182,7 @@ TEST_F(RecordStoreLoadsTest, AFailedFiguresReadAfterAGoodPageKeepsTheFormerList)
          "no such table: fee_challans"},
         {"salaries",
          &figuresStore<SalaryProvider, &SalaryProvider::loadSalaries, &SalaryProvider::salaries>,
-         [&](qint64 i) {
+         [created](qint64 i) {
              return SalaryModel{.teacherId = i,
                                 .month = QStringLiteral("March"),
                                 .year = 2025,
@@ -193,9 +196,18 @@ TEST_F(RecordStoreLoadsTest, AFailedFiguresReadAfterAGoodPageKeepsTheFormerList)
          },
          "no such table: salaries"},
     };
+}
+
+// The page read and the figures read of these loads go to the same table, so
+// only the order of the jobs can fail one alone: the worker is held while the
+// load posts its page read, a rename is queued behind it, and the figures read
+// the load posts after its page came back finds no table.
+TEST_F(RecordStoreLoadsTest, AFailedFiguresReadAfterAGoodPageKeepsTheFormerList) {
+    ScopedClock clock(at(QStringLiteral("2025-03-03T10:00:00")));
+    const Timestamp created = at(QStringLiteral("2025-01-01T00:00:00"));
     const FilterMap plain;
     const FilterMap filtered{{QStringLiteral("status"), QStringLiteral("All")}};
-    for (const Case& c : cases) {
+    for (const FiguresCase& c : figuresCases(created)) {
         const QString table = QString::fromUtf8(c.table);
         for (qint64 i = 1; i <= 3; ++i) insert(table, c.row(i));
         // Page 2 of two a page: one row of three.
@@ -233,6 +245,58 @@ TEST_F(RecordStoreLoadsTest, AFailedFiguresReadAfterAGoodPageKeepsTheFormerList)
             EXPECT_EQ(subject->figuresAsOf(), asOf);
             EXPECT_FALSE(store.isLoading());
             EXPECT_EQ(spy.count(), 2);
+        }
+    }
+}
+
+// A page queues a second load while the first still waits, as when a filter
+// changes or a write reloads: the first is overtaken, and nothing it read ever
+// shows, whichever of the two reads it made; the list, its count and its page
+// are the later load's.
+TEST_F(RecordStoreLoadsTest, AnOvertakenLoadNeverShowsWhatItRead) {
+    ScopedClock clock(at(QStringLiteral("2025-03-03T10:00:00")));
+    const Timestamp created = at(QStringLiteral("2025-01-01T00:00:00"));
+    const FilterMap plain;
+    const FilterMap every{{QStringLiteral("status"), QStringLiteral("All")}};
+    for (const FiguresCase& c : figuresCases(created)) {
+        const QString table = QString::fromUtf8(c.table);
+        for (qint64 i = 1; i <= 12; ++i) insert(table, c.row(i));
+        // What each load shows when it runs alone: a page of ten, all twelve.
+        auto alone = c.make(helper);
+        await(alone->load(plain));
+        const QList<qint64> page = alone->ids();
+        await(alone->load(every));
+        const QList<qint64> all = alone->ids();
+        ASSERT_EQ(page.size(), 10) << c.table;
+        ASSERT_EQ(all.size(), 12) << c.table;
+
+        struct Order {
+            const char* what;
+            FilterMap first;
+            FilterMap second;
+            QList<qint64> overtaken;
+            QList<qint64> shown;
+        };
+        for (const Order& o : {Order{"page, then all", plain, every, page, all},
+                               Order{"all, then page", every, plain, all, page}}) {
+            SCOPED_TRACE(testing::Message() << c.table << ": " << o.what);
+            auto subject = c.make(helper);
+            FilteredProvider& store = subject->store();
+            NotificationLog<QList<qint64>> log(store, [&subject] { return subject->ids(); });
+            WorkerHold hold(db);
+            QCoro::Task<> first = subject->load(o.first);
+            QCoro::Task<> second = subject->load(o.second);
+            hold.release();
+            await(std::move(first));
+            await(std::move(second));
+            // Each load notifies at its start and at its end, as a lone one does.
+            EXPECT_EQ(log.size(), 4u);
+            for (const QList<qint64>& shown : log.entries()) EXPECT_NE(shown, o.overtaken);
+            EXPECT_EQ(subject->ids(), o.shown);
+            EXPECT_EQ(store.totalItems(), 12);
+            EXPECT_EQ(store.currentPage(), 1);
+            EXPECT_FALSE(store.isLoading());
+            EXPECT_FALSE(store.error().has_value());
         }
     }
 }

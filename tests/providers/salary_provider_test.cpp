@@ -6,7 +6,7 @@
 
 namespace {
 
-QCoro::Task<bool> anyRead(QCoro::Task<QList<SalaryProvider::SalaryPtr>> read) {
+QCoro::Task<bool> anyRead(QCoro::Task<RecordList<SalaryModel>> read) {
     co_return !(co_await std::move(read)).isEmpty();
 }
 
@@ -27,7 +27,7 @@ protected:
                 .updatedAt = at(created)};
     }
     qint64 seed(const SalaryModel& s) { return insert(QStringLiteral("salaries"), s.toMap()); }
-    static QStringList monthsOf(const QList<SalaryProvider::SalaryPtr>& list) {
+    static QStringList monthsOf(const RecordList<SalaryModel>& list) {
         QStringList out;
         for (const auto& s : list) out.append(s->monthYear());
         return out;

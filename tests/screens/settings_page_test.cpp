@@ -5,6 +5,7 @@
 
 #include "components/logo_picker.h"
 #include "components/tutorials_dialog.h"
+#include "database/database_helper.h"
 #include "fluent/button.h"
 #include "fluent/combo_box.h"
 #include "fluent/content_dialog.h"

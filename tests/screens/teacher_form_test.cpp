@@ -239,11 +239,11 @@ TEST_F(TeacherFormTest, SalaryDetailsCountTheTeachersRecordsAndFollowTheStore) {
         << button->text().toStdString();
 
     qRegisterMetaType<TeacherPtr>();
-    qRegisterMetaType<QList<TeacherForm::SalaryPtr>>();
+    qRegisterMetaType<QList<SalaryPtr>>();
     QSignalSpy asked(m_form, &TeacherForm::salaryHistoryRequested);
     button->click();
     ASSERT_EQ(asked.count(), 1);
-    const auto records = asked.at(0).at(1).value<QList<TeacherForm::SalaryPtr>>();
+    const auto records = asked.at(0).at(1).value<QList<SalaryPtr>>();
     QStringList months;
     for (const auto& r : records) months << r->monthYear();
     EXPECT_EQ(months, (QStringList{"March 2025", "February 2024", "January 2024"}));

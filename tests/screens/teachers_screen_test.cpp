@@ -487,7 +487,7 @@ TEST_P(TeachersGenerateTest, GeneratesOnlyForASalaryAboveNothing) {
         settle();
         EXPECT_EQ(cell(0, StatusCol), "Pending");
         EXPECT_EQ(table()->actionNames(0).value(0), "markAsPaid");
-        const QList<SalaryProvider::SalaryPtr> stored = await(salaries().readSalariesOfTeacher(id));
+        const RecordList<SalaryModel> stored = await(salaries().readSalariesOfTeacher(id));
         ASSERT_EQ(stored.size(), 1);
         const SalaryModel& r = *stored.first();
         EXPECT_EQ(r.monthYear(), "March 2025");

@@ -34,7 +34,7 @@ TeacherPtr teacher(const Timestamp& created) {
     return std::make_shared<const TeacherModel>(t);
 }
 
-ExamProvider::ExamPtr exam(const QString& name, const Timestamp& date, const Timestamp& created) {
+ExamPtr exam(const QString& name, const Timestamp& date, const Timestamp& created) {
     ExamModel e;
     e.name = name;
     e.examDate = date;
@@ -43,8 +43,7 @@ ExamProvider::ExamPtr exam(const QString& name, const Timestamp& date, const Tim
     return std::make_shared<const ExamModel>(e);
 }
 
-FeeChallanProvider::ChallanPtr challan(const QString& status, double amount,
-                                       const Timestamp& created) {
+FeeChallanPtr challan(const QString& status, double amount, const Timestamp& created) {
     FeeChallanModel c;
     c.status = status;
     c.totalAmount = amount;
@@ -52,8 +51,8 @@ FeeChallanProvider::ChallanPtr challan(const QString& status, double amount,
     return std::make_shared<const FeeChallanModel>(c);
 }
 
-EventProvider::EventPtr event(const QString& title, const Timestamp& start, const QString& icon,
-                              const QString& priority) {
+EventPtr event(const QString& title, const Timestamp& start, const QString& icon,
+               const QString& priority) {
     EventModel e;
     e.title = title;
     e.startDate = start;

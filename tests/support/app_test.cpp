@@ -1,6 +1,7 @@
 #include "support/app_test.h"
 
 #include "app/halcyn_app.h"
+#include "database/database_helper.h"
 #include "fluent/button.h"
 #include "fluent/content_dialog.h"
 #include "fluent/theme.h"
