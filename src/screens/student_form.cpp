@@ -12,6 +12,7 @@
 #include "components/form_fields.h"
 #include "components/image_cache.h"
 #include "components/photo_picker.h"
+#include "components/two_column_layout.h"
 #include "fluent/auto_suggest_box.h"
 #include "fluent/button.h"
 #include "fluent/combo_box.h"
