@@ -93,9 +93,13 @@ protected:
             EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
             EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
         }
-        // Nothing on the page needs a sideways scroll either.
+        // Nothing on the page needs a sideways scroll either, but a record table whose
+        // fixed columns and the flexible columns' least widths do not fit, and the
+        // timetable's grid of class columns, scroll sideways by design.
+        const QStringList scrollsSideways{QStringLiteral("recordTableView"),
+                                          QStringLiteral("timetableGrid")};
         for (auto* inner : area->findChildren<QAbstractScrollArea*>()) {
-            if (inner->isVisibleTo(area)) {
+            if (inner->isVisibleTo(area) && !scrollsSideways.contains(inner->objectName())) {
                 EXPECT_FALSE(inner->horizontalScrollBar()->isVisible())
                     << inner->objectName().toStdString();
             }
