@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/app_context.h"
+#include "components/form_fields.h"
 #include "components/photo_picker.h"
 #include "fluent/button.h"
 #include "fluent/combo_box.h"
@@ -21,19 +22,6 @@
 #include "screens/parent_details_view.h"
 
 namespace {
-
-std::optional<QString> trimmedOrNone(const QString& text) {
-    const QString t = text.trimmed();
-    return t.isEmpty() ? std::nullopt : std::optional(t);
-}
-
-fluent::TextFormBox::Validator required(const QString& message) {
-    return [message](const QString& text) -> std::optional<QString> {
-        if (text.trimmed().isEmpty())
-            return message;
-        return std::nullopt;
-    };
-}
 
 const QString kNameRequired = QStringLiteral("Name is required");
 const QString kPhoneRequired = QStringLiteral("Phone is required");
@@ -53,22 +41,6 @@ QWidget* labelled(const QString& label, QWidget* control, QWidget* parent) {
     column->addWidget(plainLabel(label, holder));
     column->addWidget(control);
     return holder;
-}
-
-QGridLayout* twoColumns() {
-    auto* grid = new QGridLayout();
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(16);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 1);
-    return grid;
-}
-
-// The check of a box, emptied without checking the text.
-void clearMessage(fluent::TextFormBox* box, const fluent::TextFormBox::Validator& validator) {
-    box->setValidator({});
-    box->validate();
-    box->setValidator(validator);
 }
 
 }  // namespace
@@ -133,14 +105,14 @@ void ParentForm::buildForm(QWidget* body) {
     m_name = new fluent::TextFormBox(QStringLiteral("Parent Name *"),
                                      QStringLiteral("Enter parent name"), 1, body);
     m_name->setObjectName(QStringLiteral("nameBox"));
-    m_name->setValidator(required(kNameRequired));
+    m_name->setValidator(requiredText(kNameRequired));
     form->addWidget(m_name);
 
-    auto* contact = twoColumns();
+    auto* contact = twoColumnGrid();
     m_phone = new fluent::TextFormBox(QStringLiteral("Phone *"),
                                       QStringLiteral("Enter phone number"), 1, body);
     m_phone->setObjectName(QStringLiteral("phoneBox"));
-    m_phone->setValidator(required(kPhoneRequired));
+    m_phone->setValidator(requiredText(kPhoneRequired));
     m_email = new fluent::TextFormBox(QStringLiteral("Email"),
                                       QStringLiteral("Enter email address"), 1, body);
     m_email->setObjectName(QStringLiteral("emailBox"));
@@ -148,7 +120,7 @@ void ParentForm::buildForm(QWidget* body) {
     contact->addWidget(m_email, 0, 1, Qt::AlignTop);
     form->addLayout(contact);
 
-    auto* about = twoColumns();
+    auto* about = twoColumnGrid();
     m_relationshipBox = new fluent::ComboBox(body);
     m_relationshipBox->setObjectName(QStringLiteral("relationshipBox"));
     m_relationshipBox->setPlaceholder(QStringLiteral("Select relationship"));
@@ -265,8 +237,8 @@ void ParentForm::setRelationship(std::optional<QString> relationship) {
 }
 
 void ParentForm::clearMessages() {
-    clearMessage(m_name, required(kNameRequired));
-    clearMessage(m_phone, required(kPhoneRequired));
+    clearMessage(m_name, requiredText(kNameRequired));
+    clearMessage(m_phone, requiredText(kPhoneRequired));
 }
 
 QCoro::Task<> ParentForm::saveParent() {
