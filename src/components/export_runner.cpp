@@ -3,6 +3,8 @@
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/file_dialogs.h"
+#include "platform/launcher.h"
+#include "platform/print_share_service.h"
 
 #include <QCoroFuture>
 #include <QPointer>
@@ -69,4 +71,19 @@ void showExportFailure(QWidget* page, const ExportTexts& texts, std::exception_p
                        int barDurationMs) {
     fluent::showInfoBar(page, texts.failureTitle, texts.failureText + errorMessage(failure),
                         fluent::InfoBarSeverity::Error, barDurationMs);
+}
+
+QCoro::Task<std::optional<QString>> saveDocument(FileDialogs& dialogs, Launcher& launcher,
+                                                 DocumentSave job) {
+    const std::optional<QString> path =
+        co_await dialogs.saveFile(job.title, sanitizeFileName(job.suggestedName), job.extension);
+    if (!path)
+        co_return std::nullopt;
+    QFuture<QByteArray> built = runInBackground(job.build);
+    const QByteArray bytes = co_await built;
+    QFuture<void> written = writeFileInBackground(*path, bytes);
+    co_await written;
+    if (job.open && !launcher.openLocalFile(*path))
+        throw AppException(QStringLiteral("The system could not open ") + *path);
+    co_return path;
 }

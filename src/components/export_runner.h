@@ -10,9 +10,11 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 #include <type_traits>
 
 class FileDialogs;
+class Launcher;
 class QWidget;
 
 // The texts of one export of one page in one format.
@@ -54,3 +56,19 @@ QCoro::Task<> runExport(QWidget* page, FileDialogs& dialogs, ExportJob job, int 
 // (without the "Exception: " prefix).
 void showExportFailure(QWidget* page, const ExportTexts& texts, std::exception_ptr failure,
                        int barDurationMs);
+
+// One document the user saves where they pick and, to print it, opens in the
+// system's viewer. The save dialog comes first: a cancel returns none and builds
+// nothing. Then `build` on the thread pool (give it copies), the write through
+// QSaveFile, and with `open` the viewer. A failed build or write, or a viewer that
+// does not open, is thrown as AppException naming the cause; a file already
+// written stays.
+struct DocumentSave {
+    QString title;          // "Save Fee Challan PDF"
+    QString suggestedName;  // made safe here through sanitizeFileName
+    QString extension;      // "pdf"
+    std::function<QByteArray()> build;
+    bool open = false;
+};
+QCoro::Task<std::optional<QString>> saveDocument(FileDialogs& dialogs, Launcher& launcher,
+                                                 DocumentSave job);
