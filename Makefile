@@ -6,6 +6,8 @@ CMAKE_FLAGS ?=
 SANITIZE_BUILD ?= build-sanitize
 # A ctest -R pattern to run only part of the suite under the sanitizers; empty: all of it.
 SANITIZE_TESTS ?=
+# A ctest -L pattern of test layers (tests/<layer>) to run under the sanitizers; empty: all.
+SANITIZE_LAYERS ?=
 
 .PHONY: run test build configure setup bench clean check-format build-sanitize sanitize ci
 
@@ -37,7 +39,7 @@ build-sanitize: setup
 
 # The whole suite under the sanitizers, in a build without precompiled headers.
 sanitize: build-sanitize
-	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600 $(if $(SANITIZE_TESTS),-R '$(SANITIZE_TESTS)')
+	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600 $(if $(SANITIZE_TESTS),-R '$(SANITIZE_TESTS)') $(if $(SANITIZE_LAYERS),-L '$(SANITIZE_LAYERS)')
 
 # What CI runs.
 ci:

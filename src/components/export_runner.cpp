@@ -8,25 +8,7 @@
 
 #include <QCoroFuture>
 #include <QPointer>
-#include <QSaveFile>
 #include <QWidget>
-
-namespace {
-
-void writeWhole(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw AppException(file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        throw AppException(error);
-    }
-    if (!file.commit())
-        throw AppException(file.errorString());
-}
-
-}  // namespace
 
 QString suggestedExportName(const QString& prefix, const QString& extension) {
     const qint64 ms = Clock::now().toMicrosSinceEpoch() / 1000;
@@ -34,7 +16,7 @@ QString suggestedExportName(const QString& prefix, const QString& extension) {
 }
 
 QFuture<void> writeFileInBackground(QString path, QByteArray bytes) {
-    return runInBackground(&writeWhole, std::move(path), std::move(bytes));
+    return runInBackground(&writeWholeFile, std::move(path), std::move(bytes));
 }
 
 QCoro::Task<> runExport(QWidget* page, FileDialogs& dialogs, ExportJob job, int barDurationMs) {

@@ -26,6 +26,10 @@ QCoro::Task<std::optional<QString>> runDialog(QPointer<QFileDialog> dialog) {
 
 }  // namespace
 
+void NativeFileDialogs::setAnchor(QWidget* anchor) {
+    m_anchor = anchor;
+}
+
 QCoro::Task<std::optional<QString>> NativeFileDialogs::saveFile(QString title,
                                                                 QString suggestedName,
                                                                 QString extension) {

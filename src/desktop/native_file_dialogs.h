@@ -10,7 +10,7 @@ class QWidget;
 class NativeFileDialogs : public FileDialogs {
 public:
     // Dialogs are parented to the window of `anchor` when one is given.
-    void setAnchor(QWidget* anchor) { m_anchor = anchor; }
+    void setAnchor(QWidget* anchor);
 
     QCoro::Task<std::optional<QString>> saveFile(QString title, QString suggestedName,
                                                  QString extension) override;

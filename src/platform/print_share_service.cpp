@@ -10,21 +10,6 @@
 
 namespace {
 
-// Runs on the thread pool; returns the failure text, empty on success.
-QString writeWhole(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    if (file.write(bytes) != bytes.size()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return error;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return {};
-}
-
 bool isRefused(QChar c) {
     return c.unicode() < 0x20 || c.unicode() == 0x7F || QStringView(u"/\\:*?\"<>|").contains(c);
 }
@@ -36,11 +21,32 @@ QCoro::Task<bool> SavingPrintShareService::share(QByteArray pdf, QString suggest
         QStringLiteral("Save PDF"), sanitizeFileName(suggestedName), QStringLiteral("pdf"));
     if (!path)
         co_return false;
-    const QString error = co_await QtConcurrent::run(&writeWhole, *path, pdf);
+    QFuture<QString> written = QtConcurrent::run([target = *path, pdf] {
+        try {
+            writeWholeFile(target, pdf);
+            return QString();
+        } catch (const AppException& e) {
+            return e.message();
+        }
+    });
+    const QString error = co_await written;
     if (!error.isEmpty())
         throw AppException(QStringLiteral("Could not save ") + *path + QStringLiteral(": ") +
                            error);
     co_return true;
+}
+
+void writeWholeFile(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw AppException(file.errorString());
+    if (file.write(bytes) != bytes.size()) {
+        const QString error = file.errorString();
+        file.cancelWriting();
+        throw AppException(error);
+    }
+    if (!file.commit())
+        throw AppException(file.errorString());
 }
 
 QString sanitizeFileName(const QString& name) {

@@ -27,6 +27,10 @@ private:
     FileDialogs& m_dialogs;
 };
 
+// Writes `bytes` whole to `path` through QSaveFile, replacing any file there. A
+// failure leaves no partial file and is thrown as AppException with its cause.
+void writeWholeFile(const QString& path, const QByteArray& bytes);
+
 // `name` made into one file name: path separators, "..", control characters
 // and the characters Windows refuses become "_", trailing dots and blanks go,
 // a Windows device name ("CON", "lpt1.pdf") gets a leading "_", and an empty

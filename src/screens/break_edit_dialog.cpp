@@ -8,6 +8,7 @@
 #include "services/timetable_rules.h"
 
 #include <QPointer>
+#include <QVBoxLayout>
 
 namespace rules = timetable_rules;
 

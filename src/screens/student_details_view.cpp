@@ -1,5 +1,6 @@
 #include "screens/student_details_view.h"
 
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include "app/app_context.h"

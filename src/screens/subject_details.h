@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class ColorSwatch;
+class QAbstractButton;
 class QLabel;
 namespace fluent {
 class Button;
