@@ -297,7 +297,7 @@ void ClassForm::buildDetails() {
                           QStringLiteral("; border-radius: 8px; }"));
     auto* groundLayout = new QVBoxLayout(ground);
     groundLayout->setContentsMargins(0, 0, 0, 0);
-    groundLayout->addWidget(new fluent::IconView(QStringLiteral("people_community"), 24,
+    groundLayout->addWidget(new fluent::IconView(QStringLiteral("people_community_24_regular"), 24,
                                                  details_colors::titleBlue(), ground),
                             0, Qt::AlignCenter);
     line->addWidget(ground, 0, Qt::AlignTop);
@@ -350,8 +350,8 @@ void ClassForm::buildDetails() {
     }
     column->addWidget(teacherCard);
 
-    auto* statistics =
-        new InfoCard(QStringLiteral("Student Statistics"), QStringLiteral("people_team"), body);
+    auto* statistics = new InfoCard(QStringLiteral("Student Statistics"),
+                                    QStringLiteral("people_team_24_regular"), body);
     statistics->setObjectName(QStringLiteral("studentStatisticsCard"));
     const int count = m_context.studentProvider().getStudentCountByClass(c.className, c.section);
     statistics->addRow(row(QStringLiteral("Total Students"), QString::number(count)));

@@ -16,17 +16,17 @@ ListPageSetup classesSetup(ClassProvider& store) {
     ListPageSetup s = ListPageSetup::named(QStringLiteral("Class"), QStringLiteral("Classes"));
     const Qt::Alignment centre = Qt::AlignHCenter | Qt::AlignVCenter;
     s.columns = {
-        {QStringLiteral("S/N"), 50},
+        {QStringLiteral("S/N"), 40},
         {QStringLiteral("Class Name"), 0, 1},
-        {QStringLiteral("Section"), 80},
-        {QStringLiteral("Students"), 80, 1, centre},
-        {QStringLiteral("Capacity"), 80, 1, centre},
+        {QStringLiteral("Section"), 70},
+        {QStringLiteral("Students"), 70, 1, centre},
+        {QStringLiteral("Capacity"), 70, 1, centre},
         {QStringLiteral("Class Teacher"), 0, 1},
         {QStringLiteral("Actions"), 130, 1, centre, true},
     };
     s.header.searchPlaceholder = QStringLiteral("Search classes by name, section, or teacher...");
     s.header.withExport = false;
-    s.empty.glyph = QStringLiteral("people_community");
+    s.empty.glyph = QStringLiteral("people_community_24_regular");
     s.store = &store;
     s.storePaging = &store;
     s.load = [&store] {
