@@ -138,6 +138,8 @@ protected:
     ClassForm* form() const { return child<ClassForm>("classForm"); }
     // Nothing of the page, the panel included, is cut off.
     void expectFits(const QString& where) {
+        // A picture lays out and polishes what is pending, as showing it on screen does.
+        (void)screen->grab();
         const QStringList cut = cutOffWidgets(screen.get());
         EXPECT_TRUE(cut.isEmpty()) << where.toStdString() << "\n" << cut.join(u'\n').toStdString();
     }
@@ -433,6 +435,8 @@ TEST_F(ClassesScreenTest, Screenshots) {
                                 : std::nullopt);
             addStudents(grade * 5 + (*section == 'A' ? 3 : 0), name, QString::fromLatin1(section));
         }
+    // The page is made under the theme it is shown in, as in the program.
+    fluent::Theme::instance().apply(getCurrentTheme(QStringLiteral("Geist"), false));
     open();
     for (const QSize size : {QSize(1280, 800), QSize(1024, 640)}) {
         screen->resize(size);
