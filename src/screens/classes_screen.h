@@ -1,15 +1,49 @@
 #pragma once
 
-#include "fluent/page.h"
+#include "components/list_page.h"
+#include "providers/class_provider.h"
+#include "providers/student_provider.h"
+#include "providers/teacher_provider.h"
+
+#include <QHash>
+#include <QPair>
 
 class AppContext;
 
-// The class-sections page. Shows its title until the page is built.
-class ClassesScreen : public fluent::Page {
+// The class-sections page: one database page of classes at a time, paged by
+// the store; a search that asks the database and then narrows the result here;
+// each class's student count and teacher; a side panel with the class form.
+class ClassesScreen : public RecordListPage<ClassModel> {
     Q_OBJECT
 public:
     explicit ClassesScreen(AppContext& context, QWidget* parent = nullptr);
 
+    // The students whose class name and section are exactly the class's.
+    int studentCount(const ClassModel& c) const;
+
 private:
+    const RecordList<ClassModel>& records() const override;
+    TableCell cell(const ClassModel& c, int column) const override;
+    QString displayName(const ClassModel& c) const override { return c.fullName(); }
+    QString listTitle() const override;
+    ListFooter footer() const override;
+    QStringList searchFields(const ClassModel& c) const override;
+    const void* searchDependency(const ClassModel& c) const override;
+    void prepare() override;
+    void onQueryChanged(const QString& query) override;
+    QWidget* createPanel(QWidget* parent) override;
+    void showInPanel(QWidget* panel) override;
+
+    // The box's text trimmed: what the store searches for.
+    QString storeQuery() const;
+    TeacherPtr teacherOf(const ClassModel& c) const;
+
     AppContext& m_context;
+    ClassProvider& m_classes;
+    TeacherProvider& m_teachers;
+    StudentProvider& m_students;
+    // Students per (class name, section), counted again when the student list changes.
+    RecordList<StudentModel> m_seenStudents;
+    QHash<QPair<QString, QString>, int> m_counts;
+    RecordList<TeacherModel> m_seenTeachers;
 };

@@ -37,6 +37,7 @@ namespace {
 const QSize kSizes[] = {{1024, 640}, {1280, 800}};
 const char* const kFonts[] = {"Geist", "Poppins"};
 constexpr int kStudentsPage = 1;  // its panels have a test of their own
+constexpr int kClassesPage = 4;
 
 QString sizeName(QSize s) {
     return QStringLiteral("%1x%2").arg(s.width()).arg(s.height());
@@ -232,6 +233,38 @@ TEST_F(WindowFitTest, TheStudentsPanelsFitBothSizesInBothFonts) {
                 ->click();
             settle();
         }
+    }
+}
+
+// The classes page with its form open for adding and for editing, in the window at both sizes.
+TEST_F(WindowFitTest, TheClassesPanelFitsBothSizes) {
+    startOverSchool();
+    QWidget* window = app->window();
+    select(kClassesPage);
+    QWidget* page = navigation()->currentPage();
+    auto* table = page->findChild<RecordTable*>();
+    ASSERT_TRUE(table);
+    auto click = [&](const char* name) {
+        auto* button = page->findChild<QAbstractButton*>(QLatin1String(name));
+        ASSERT_TRUE(button && button->isVisible()) << name;
+        button->click();
+        settle();
+    };
+    for (QSize size : kSizes) {
+        resizeWindow(size);
+        const QString at = sizeName(size);
+        click("addButton");
+        expectFits(page, QStringLiteral("add, ") + at);
+        ui::saveScreenshot(window, QStringLiteral("classes-add-") + at);
+        click("addButton");
+        table->tapRow(1);
+        settle();
+        ui::saveScreenshot(window, QStringLiteral("classes-details-") + at);
+        table->activateAction(1, QStringLiteral("edit"));
+        settle();
+        expectFits(page, QStringLiteral("edit, ") + at);
+        click("cancelButton");
+        EXPECT_EQ(window->size(), size);
     }
 }
 

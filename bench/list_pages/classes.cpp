@@ -1,0 +1,140 @@
+// The classes page over a generated school of 100,000 students in 48
+// class-sections: one keystroke in the search box, through the store's search,
+// the student counts, the page filter, the table refresh and the repaint,
+// against the store's search alone (the same load the page starts), for the
+// terms "1" and "a". Each prints "<what>: <ours> vs <baseline> ratio <r>".
+
+#include "app/app_context.h"
+#include "bench_support.h"
+#include "components/record_table.h"
+#include "components/search_box.h"
+#include "database/database_helper.h"
+#include "dbgen/dbgen.h"
+#include "fluent/theme.h"
+#include "list_pages/list_bench.h"
+#include "platform/process_setup.h"
+#include "providers/class_provider.h"
+#include "providers/student_provider.h"
+#include "providers/teacher_provider.h"
+#include "screens/classes_screen.h"
+#include "utilities/custom_theme.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTableView>
+#include <QTemporaryDir>
+
+namespace {
+
+using namespace list_bench;
+
+constexpr int kStudents = 100000;
+constexpr int kRuns = 31;
+
+void waitForStore(ClassProvider& store) {
+    while (store.isLoading()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // The page's redraw of the result, queued for this turn.
+    QCoreApplication::processEvents();
+}
+
+QString schoolFile(const QString& folder) {
+    return QDir(folder).filePath(QStringLiteral("school_classes.db"));
+}
+
+// In a child process, before this one makes its application object.
+bool generate(int argc, char** argv, const QString& folder) {
+    dbgen::GenerateOptions options;
+    options.students = kStudents;
+    options.classes = 12;
+    options.sections = 4;
+    options.months = 1;
+    options.expenses = 10;
+    options.timetable = false;
+    options.examSchedules = 0;
+    return generateSchool(argc, argv, schoolFile(folder), options);
+}
+
+// The median of `measured`, each run after `before` (not timed), so that every
+// measured search changes the result.
+double medianAfter(const std::function<void()>& before, const std::function<void()>& measured) {
+    std::vector<double> ms;
+    for (int i = 0; i < kRuns; ++i) {
+        before();
+        ms.push_back(medianMs(measured, 1));
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+void measure(const QString& folder) {
+    AppContext::Services services;
+    services.fileDialogs = std::make_unique<NoDialogs>();
+    services.preferencesFile = QDir(folder).filePath(QStringLiteral("preferences.ini"));
+    AppContext context(std::move(services));
+    context.database().usePlace(schoolFile(folder));
+    ClassProvider& store = context.classProvider();
+    bench::wait(context.studentProvider().loadStudents());
+    bench::wait(context.teacherProvider().loadTeachers());
+    bench::wait(store.loadClasses());
+    const qint64 classes = store.totalItems();
+    const qsizetype students = context.studentProvider().students().size();
+
+    ClassesScreen screen(context);
+    screen.resize(1280, 800);
+    screen.show();
+    QCoreApplication::processEvents();
+    waitForStore(store);
+    while (context.studentProvider().isLoading() || context.teacherProvider().isLoading())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::processEvents();
+    auto* box = screen.findChild<SearchBox*>(QStringLiteral("searchBox"));
+    auto keystroke = [&](const QString& q) {
+        box->setText(q);
+        Q_EMIT box->textEdited(q);
+        waitForStore(store);
+        screen.table()->view()->viewport()->repaint();
+    };
+    auto storeSearch = [&](const QString& q) {
+        bench::wait(store.loadClasses(q));
+    };
+    const QString terms[] = {QStringLiteral("1"), QStringLiteral("a")};
+    for (int t = 0; t < 2; ++t) {
+        const QString& term = terms[t];
+        const QString& other = terms[1 - t];
+        keystroke(term);
+        if (screen.visibleRecords().isEmpty())
+            std::fprintf(stderr, "the search for %s found no class\n", qPrintable(term));
+        const qsizetype found = store.classes().size();
+        const double ours = medianAfter([&] { keystroke(other); }, [&] { keystroke(term); });
+        const double baseline =
+            medianAfter([&] { storeSearch(other); }, [&] { storeSearch(term); });
+        const QByteArray what = "classes keystroke \"" + term.toUtf8() + "\" (" +
+                                QByteArray::number(found) + " of " + QByteArray::number(classes) +
+                                " classes, " + QByteArray::number(students) +
+                                " students; store search, counts, page filter, table "
+                                "refresh, repaint)";
+        line(what.constData(), ours, baseline, "ms");
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    prepareProcess();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("HALCYN_REMOTE_HOST"))
+        qputenv("HALCYN_REMOTE_HOST", "http://127.0.0.1:9");
+    QTemporaryDir folder;
+    qputenv("LOCALAPPDATA", folder.path().toUtf8());
+    if (!generate(argc, argv, folder.path())) {
+        std::fprintf(stderr, "generating the school failed\n");
+        return 1;
+    }
+    QApplication app(argc, argv);
+    fluent::initAssets();
+    fluent::loadEmbeddedFonts();
+    fluent::Theme::instance().apply(getCurrentTheme(QStringLiteral("Geist"), false));
+    measure(folder.path());
+    return 0;
+}
