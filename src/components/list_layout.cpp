@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStackedLayout>
+#include <QVBoxLayout>
 
 namespace {
 const QColor kRed = fluent::AccentColors::red();
@@ -171,4 +172,20 @@ void ListHeader::showNormalTools() {
 
 bool ListHeader::isShowingSelection() const {
     return m_faces->currentWidget() == m_selection;
+}
+
+QWidget* filterField(const QString& caption, QWidget* control, const QColor& captionColor) {
+    auto* box = new QWidget();
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    auto* label = new QLabel(caption);
+    label->setObjectName(QStringLiteral("filterCaption"));
+    label->setTextFormat(Qt::PlainText);
+    fluent::setTextStyle(label, 12);
+    if (captionColor.isValid())
+        label->setStyleSheet(QStringLiteral("color: ") + fluent::css(captionColor));
+    column->addWidget(label);
+    column->addWidget(control);
+    return box;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QPointer>
 #include <QWidget>
 
@@ -11,6 +12,10 @@ namespace fluent {
 class Button;
 class FilledButton;
 }  // namespace fluent
+
+// A control of a list's filter row under its small caption (12 px, named
+// "filterCaption"), in `captionColor` or, when invalid, the theme's text colour.
+QWidget* filterField(const QString& caption, QWidget* control, const QColor& captionColor = {});
 
 // The list area and, while a panel is set, a divider one unit wide and the side
 // panel; list and panel share the width 3 : 2 (or the panel has a fixed width).

@@ -81,8 +81,9 @@ struct ListPageSetup {
     int panelWidth = 0;              // 0: list and panel share the width 3 : 2
 
     // Single delete. Empty titles show no bar.
-    QString deleteTitle;           // "Delete Student"
-    QString deleteQuestion;        // followed by the record's name and "?"
+    QString deleteTitle;     // "Delete Student"
+    QString deleteQuestion;  // followed by the record's name and deleteQuestionEnd
+    QString deleteQuestionEnd = QStringLiteral("?");
     QString deletedTitle;          // "Student Deleted"
     QString deletedText;           // after the name: " has been deleted successfully."
     QString deleteFailedTitle;     // "Delete Failed", with the store's error...
@@ -425,8 +426,8 @@ private:
     QCoro::Task<> showDeleteDialog(Ptr record) {
         QPointer self(this);
         const ListPageSetup& s = setup();
-        const bool yes = co_await confirmDelete(this, s.deleteTitle,
-                                                s.deleteQuestion + displayName(*record) + u'?');
+        const bool yes = co_await confirmDelete(
+            this, s.deleteTitle, s.deleteQuestion + displayName(*record) + s.deleteQuestionEnd);
         if (!self || !yes)
             co_return;
         bool deleted = false;

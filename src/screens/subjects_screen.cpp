@@ -66,19 +66,6 @@ ListPageSetup subjectsSetup(SubjectProvider& store) {
     return s;
 }
 
-QWidget* captioned(const QString& caption, QWidget* control) {
-    auto* box = new QWidget();
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    auto* label = new QLabel(caption);
-    label->setObjectName(QStringLiteral("filterCaption"));
-    fluent::setTextStyle(label, 12);
-    column->addWidget(label);
-    column->addWidget(control);
-    return box;
-}
-
 }  // namespace
 
 SubjectsScreen::SubjectsScreen(AppContext& context, QWidget* parent)
@@ -99,11 +86,11 @@ SubjectsScreen::SubjectsScreen(AppContext& context, QWidget* parent)
     m_status->setValue(kAll);
     connect(m_status, &fluent::ComboBox::valueChosen, this,
             [this](const QVariant& v) { chooseStatus(v.toString()); });
-    line->addWidget(captioned(QStringLiteral("Status"), m_status));
+    line->addWidget(filterField(QStringLiteral("Status"), m_status));
     auto* clear = new fluent::Button(QStringLiteral("Clear"));
     clear->setObjectName(QStringLiteral("clearFilters"));
     connect(clear, &QAbstractButton::clicked, this, &SubjectsScreen::clearFilters);
-    line->addWidget(captioned(QStringLiteral("Actions"), clear));
+    line->addWidget(filterField(QStringLiteral("Actions"), clear));
     m_filteringLine = new QWidget();
     m_filteringLine->setObjectName(QStringLiteral("filteringLine"));
     auto* filtering = new QHBoxLayout(m_filteringLine);

@@ -81,6 +81,8 @@ struct PageRules {
     bool countBulk = true;
     bool bulkBarOnlyOnFailure = false;
     bool ringHidesHeader = true;
+    // The delete question puts the name in quotes.
+    bool quotedQuestion = false;
     // What the footer shows while searching.
     ListFooter::Face searching = ListFooter::Face::Pager;
 };
@@ -147,6 +149,10 @@ private:
         if (!rules.countBulk)
             s.bulkDoneTitle.clear();
         s.bulkBarOnlyOnFailure = rules.bulkBarOnlyOnFailure;
+        if (rules.quotedQuestion) {
+            s.deleteQuestion += u'"';
+            s.deleteQuestionEnd = QStringLiteral("\"?");
+        }
         return s;
     }
     ItemStore& m_store;
@@ -302,6 +308,24 @@ INSTANTIATE_TEST_SUITE_P(
             "SelectAllTakesTheSearchMatches", {"long 3", "search 1", "all"}, "Closed | 1 selected"},
         GestureCase{"DeselectAllEnds", {"long 3", "all", "all"}, "Closed"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A question may close what it opened around the name; the bar names the record alone.
+TEST_F(ListPageTest, TheDeleteQuestionEndsAsTheSetupSays) {
+    PageRules rules;
+    rules.quotedQuestion = true;
+    open(3, rules);
+    page->table()->activateAction(rowOf(2), QStringLiteral("delete"));
+    fluent::ContentDialog* d = ui::waitForDialog();
+    ASSERT_NE(d, nullptr);
+    QStringList texts;
+    for (const QLabel* l : d->findChildren<QLabel*>()) texts << l->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Are you sure you want to delete \"Item 2\"?")))
+        << texts.join(u'|').toStdString();
+    ASSERT_TRUE(ui::answerDialog(QStringLiteral("Delete")));
+    const auto bar = ui::waitForBar(QStringLiteral("Item Deleted"));
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->message, "Item 2 has been deleted successfully.");
+}
 
 struct DeleteCase {
     const char* name;
