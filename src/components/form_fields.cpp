@@ -59,6 +59,13 @@ QWidget* labelled(const QString& label, QLayout* control, QWidget* parent) {
     return holder;
 }
 
+QWidget* labelAbove(const QString& label, QWidget* control, QWidget* parent) {
+    auto* line = new QVBoxLayout();
+    line->setContentsMargins(0, 0, 0, 0);
+    line->addWidget(control);
+    return labelled(label, line, parent);
+}
+
 QScrollArea* panelScrollArea(QWidget* parent) {
     auto* scroll = new QScrollArea(parent);
     scroll->setWidgetResizable(true);

@@ -36,6 +36,8 @@ TwoColumnLayout* twoColumns(int minColumnWidth = 160);
 
 // A plain label above a control, laid out as the text form boxes are.
 QWidget* labelled(const QString& label, QLayout* control, QWidget* parent);
+// The same for one control.
+QWidget* labelAbove(const QString& label, QWidget* control, QWidget* parent = nullptr);
 
 // The frame of a record panel, laid into `panel`: 16 around, the title row
 // (18 px semi-bold plain text, then the close button), and below it a stack of

@@ -1,5 +1,6 @@
 #include "components/list_layout.h"
 
+#include "components/form_fields.h"
 #include "components/search_box.h"
 #include "fluent/accent_colors.h"
 #include "fluent/button.h"

@@ -173,6 +173,29 @@ void ListPageBase::showBar(const QString& title, const QString& text,
     fluent::showInfoBar(this, title, text, severity, barDuration());
 }
 
+ListFooter ListFooter::searchResults(bool searching, qsizetype found) {
+    if (!searching)
+        return {};
+    return {Face::Results,
+            QStringLiteral("Search Results: ") + QString::number(found) + QStringLiteral(" found"),
+            QStringLiteral("Clear Search")};
+}
+
+ListFooter ListFooter::filteredResults(bool filtered, qsizetype found) {
+    if (!filtered)
+        return {};
+    return {
+        Face::Results,
+        QStringLiteral("Filtered Results: ") + QString::number(found) + QStringLiteral(" found"),
+        QStringLiteral("Clear Filters")};
+}
+
+QString countedListTitle(const QString& name, bool narrowed, qsizetype shown, qsizetype total) {
+    if (narrowed)
+        return name + QStringLiteral(" (") + QString::number(shown) + QStringLiteral(" found)");
+    return name + QStringLiteral(" (") + QString::number(total) + u')';
+}
+
 ListFooter ListPageBase::footer() const {
     return {};
 }

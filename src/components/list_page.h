@@ -113,7 +113,14 @@ struct ListFooter {
     Face face = Face::Pager;
     QString text;        // Results: "Search Results: 3 found"
     QString buttonText;  // Results: "Clear Search"
+
+    // The results face while a search or filters narrow the list; otherwise the pager.
+    static ListFooter searchResults(bool searching, qsizetype found);
+    static ListFooter filteredResults(bool filtered, qsizetype found);
 };
+
+// "Classes (12)", or while narrowed "Classes (3 found)".
+QString countedListTitle(const QString& name, bool narrowed, qsizetype shown, qsizetype total);
 
 // The part without the record type: widgets and their wiring.
 class ListPageBase : public fluent::Page {

@@ -73,19 +73,12 @@ QString ClassesScreen::storeQuery() const {
 }
 
 QString ClassesScreen::listTitle() const {
-    if (isSearching())
-        return QStringLiteral("Classes (") + QString::number(m_classes.classes().size()) +
-               QStringLiteral(" found)");
-    return QStringLiteral("Classes (") + QString::number(m_classes.totalItems()) + u')';
+    return countedListTitle(QStringLiteral("Classes"), isSearching(), m_classes.classes().size(),
+                            m_classes.totalItems());
 }
 
 ListFooter ClassesScreen::footer() const {
-    if (!isSearching())
-        return {};
-    return {ListFooter::Face::Results,
-            QStringLiteral("Search Results: ") + QString::number(visibleRecords().size()) +
-                QStringLiteral(" found"),
-            QStringLiteral("Clear Search")};
+    return ListFooter::searchResults(isSearching(), visibleRecords().size());
 }
 
 TeacherPtr ClassesScreen::teacherOf(const ClassModel& c) const {

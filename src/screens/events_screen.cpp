@@ -1,4 +1,277 @@
 #include "screens/events_screen.h"
 
+#include "app/app_context.h"
+#include "components/first_frame.h"
+#include "components/search_box.h"
+#include "fluent/accent_colors.h"
+#include "fluent/button.h"
+#include "fluent/combo_box.h"
+#include "fluent/theme.h"
+#include "models/date_text.h"
+#include "platform/clock.h"
+#include "screens/event_details.h"
+#include "screens/event_dialog.h"
+#include "screens/event_look.h"
+#include "services/event_rules.h"
+
+#include <QHBoxLayout>
+
+namespace {
+
+enum Column { SerialNumber, Title, StartDate, EndDate, Priority, Status, Actions };
+
+const QString kAll = QStringLiteral("All");
+const QString kEdit = QStringLiteral("editEvent");
+
+ListPageSetup eventsSetup(EventProvider& store) {
+    ListPageSetup s = ListPageSetup::named(QStringLiteral("Event"), QStringLiteral("Events"));
+    const Qt::Alignment centre = Qt::AlignHCenter | Qt::AlignVCenter;
+    s.columns = {
+        {QStringLiteral("S/N"), 40},
+        {QStringLiteral("Title"), 0, 1},
+        {QStringLiteral("Start Date"), 88},
+        {QStringLiteral("End Date"), 88},
+        {QStringLiteral("Priority"), 80, 1, centre},
+        {QStringLiteral("Status"), 96, 1, centre},
+        {QStringLiteral("Actions"), 100, 1, centre, true},
+    };
+    s.header.searchPlaceholder = QStringLiteral("Search events...");
+    s.header.withExport = false;
+    s.empty = {event_look::genericGlyph(), QStringLiteral("No events found"),
+               QStringLiteral("Add your first event to get started")};
+    s.emptySearch = {QStringLiteral("search"), QStringLiteral("No events match your filters"),
+                     QStringLiteral("Try adjusting your filters")};
+    s.store = &store;
+    s.storePaging = &store;
+    // Retry and the pager load the store's page without filters.
+    s.load = [&store] {
+        detach(store.loadEvents());
+    };
+    s.remove = [store = &store](qint64 id) {
+        return store->deleteEvent(id);
+    };
+    s.serialAcrossPages = false;
+    s.searchOnPage = false;
+    s.selection = false;
+    s.ringHidesHeader = false;
+    s.deleteQuestion += u'"';
+    s.deleteQuestionEnd = QStringLiteral("\"?");
+    s.deleteFailedFallback = QStringLiteral("Failed to delete event.");
+    return s;
+}
+
+fluent::ComboBox* filterBox(const char* name, std::initializer_list<const char*> options) {
+    auto* box = new fluent::ComboBox();
+    box->setObjectName(QLatin1String(name));
+    for (const char* o : options) box->addOption(QString::fromLatin1(o), QString::fromLatin1(o));
+    box->setValue(kAll);
+    box->setMinimumWidth(130);
+    return box;
+}
+
+}  // namespace
+
 EventsScreen::EventsScreen(AppContext& context, QWidget* parent)
-    : fluent::Page(QStringLiteral("Events"), false, parent), m_context(context) {}
+    : RecordListPage(eventsSetup(context.eventProvider()), context.fileDialogs(), context.timings(),
+                     parent),
+      m_events(context.eventProvider()),
+      m_selectedStatus(kAll),
+      m_selectedPriority(kAll),
+      m_today(Clock::now().date()) {
+    setObjectName(QStringLiteral("eventsScreen"));
+
+    auto* row = new QWidget();
+    row->setObjectName(QStringLiteral("eventFilters"));
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(16);
+    m_status = filterBox("statusFilter", {"All", "Upcoming", "Ongoing", "Completed", "Cancelled"});
+    connect(m_status, &fluent::ComboBox::valueChosen, this,
+            [this](const QVariant& v) { chooseStatus(v.toString()); });
+    line->addWidget(filterField(QStringLiteral("Status"), m_status));
+    m_priority = filterBox("priorityFilter", {"All", "Low", "Medium", "High"});
+    connect(m_priority, &fluent::ComboBox::valueChosen, this,
+            [this](const QVariant& v) { choosePriority(v.toString()); });
+    line->addWidget(filterField(QStringLiteral("Priority"), m_priority));
+    auto* clear = new fluent::Button(QStringLiteral("Clear"));
+    clear->setObjectName(QStringLiteral("clearFilters"));
+    connect(clear, &QAbstractButton::clicked, this, &EventsScreen::clearFilters);
+    line->addWidget(filterField(QStringLiteral("Actions"), clear));
+    line->addStretch(1);
+    setFilterRow(row);
+
+    // With the filters as they stand then, so a pick made before it is not undone.
+    runAfterFirstFrame(this, [this] { applyFilters(); });
+}
+
+bool EventsScreen::hasActiveFilters() const {
+    return m_selectedStatus != kAll || m_selectedPriority != kAll || !searchQuery().isEmpty();
+}
+
+const RecordList<EventModel>& EventsScreen::records() const {
+    return m_events.events();
+}
+
+QString EventsScreen::listTitle() const {
+    return countedListTitle(QStringLiteral("Events"), hasActiveFilters(), m_events.events().size(),
+                            m_events.totalItems());
+}
+
+ListFooter EventsScreen::footer() const {
+    return ListFooter::filteredResults(hasActiveFilters(), m_events.events().size());
+}
+
+TableCell EventsScreen::cell(const EventModel& e, int column) const {
+    switch (column) {
+        case Title:
+            return TableCell::plain(e.title, 500);
+        case StartDate:
+            return TableCell::plain(date_text::paddedDayMonthYear(e.startDate.date()));
+        case EndDate:
+            return TableCell::plain(date_text::paddedDayMonthYear(e.endDate.date()));
+        case Priority:
+            return TableCell::pill(e.priority.toUpper(), event_look::priorityColor(e.priority));
+        case Status: {
+            const QString shown = event_rules::shownStatus(m_today, e.startDate, e.endDate);
+            return TableCell::pill(shown.toUpper(), event_look::statusColor(shown));
+        }
+        default:
+            return {};
+    }
+}
+
+QList<RowAction> EventsScreen::rowActions(const EventPtr& e) const {
+    const bool open = state().isShownInDetails(*e);
+    return {
+        {kEdit, QStringLiteral("edit"), kBlue, QStringLiteral("Edit Event")},
+        {QStringLiteral("view"), open ? QStringLiteral("close") : QStringLiteral("view"),
+         open ? fluent::AccentColors::purple() : kBlue,
+         open ? QStringLiteral("Close Details") : QStringLiteral("View Details")},
+        {QStringLiteral("delete"), QStringLiteral("delete"), kRed, QStringLiteral("Delete Event")},
+    };
+}
+
+void EventsScreen::onRowAction(const QString& name, const EventPtr& e) {
+    if (name == kEdit)
+        showEditEventDialog(*e);
+}
+
+void EventsScreen::chooseStatus(const QString& status) {
+    m_selectedStatus = status;
+    m_status->setValue(status);
+    applyFilters();
+    refresh();
+}
+
+void EventsScreen::choosePriority(const QString& priority) {
+    m_selectedPriority = priority;
+    m_priority->setValue(priority);
+    applyFilters();
+    refresh();
+}
+
+void EventsScreen::clearFilters() {
+    m_selectedStatus = kAll;
+    m_selectedPriority = kAll;
+    m_status->setValue(kAll);
+    m_priority->setValue(kAll);
+    SearchBox* box = header()->searchBox();
+    if (box && !searchQuery().isEmpty())
+        box->clearSearch();  // its empty query loads the store's page
+    else
+        applyFilters();
+    refresh();
+}
+
+void EventsScreen::onQueryChanged(const QString&) {
+    applyFilters();
+}
+
+void EventsScreen::applyFilters() {
+    // Not awaited: the store keeps only the result of the latest load.
+    detach(m_events.loadEvents(
+        event_rules::filters(m_selectedStatus, m_selectedPriority, searchQuery())));
+}
+
+void EventsScreen::prepare() {
+    m_today = Clock::now().date();
+    const EventPtr& shown = state().selectedRecord();
+    if (!shown || !shown->id)
+        return;
+    for (const EventPtr& e : m_events.events())
+        if (e->id == shown->id) {
+            mutableState().follow(e);
+            return;
+        }
+}
+
+QWidget* EventsScreen::createPanel(QWidget* parent) {
+    auto* details = new EventDetails(parent);
+    connect(details, &EventDetails::closeRequested, this, [this] { closePanel(); });
+    connect(details, &EventDetails::editRequested, this, [this] {
+        if (const EventPtr e = state().selectedRecord())
+            showEditEventDialog(*e);
+    });
+    connect(details, &EventDetails::deleteRequested, this, [this] {
+        if (const EventPtr e = state().selectedRecord())
+            confirmAndDelete(e);
+    });
+    return details;
+}
+
+void EventsScreen::showInPanel(QWidget* panel) {
+    static_cast<EventDetails*>(panel)->setEvent(state().selectedRecord(), m_today);
+}
+
+EventDialog* EventsScreen::showAddEventDialog() {
+    return openDialog(std::nullopt, EventDraft::of(std::nullopt));
+}
+
+EventDialog* EventsScreen::showEditEventDialog(const EventModel& event) {
+    return openDialog(event, EventDraft::of(event));
+}
+
+EventDialog* EventsScreen::openDialog(const std::optional<EventModel>& event,
+                                      const EventDraft& draft) {
+    auto* dialog = new EventDialog(event, draft, barDuration(), this);
+    connect(dialog, &EventDialog::saved, this, [this, dialog, event](const EventModel& record) {
+        detach(saveEvent(event, record, dialog->draft()));
+    });
+    dialog->open();
+    return dialog;
+}
+
+QCoro::Task<> EventsScreen::saveEvent(std::optional<EventModel> editing, EventModel record,
+                                      EventDraft draft) {
+    QPointer self(this);
+    EventProvider& store = m_events;
+    const bool adding = !editing;
+    // Judged by the write's own result, not by the reload after it.
+    bool stored = false;
+    if (adding) {
+        QCoro::Task<bool> write = store.addEvent(record);
+        stored = co_await std::move(write);
+    } else {
+        QCoro::Task<bool> write = store.updateEvent(record);
+        stored = co_await std::move(write);
+    }
+    if (!self)
+        co_return;
+    if (stored) {
+        if (adding)
+            showBar(QStringLiteral("Event Added"),
+                    QStringLiteral("New event has been added successfully."),
+                    fluent::InfoBarSeverity::Success);
+        else
+            showBar(QStringLiteral("Event Updated"),
+                    QStringLiteral("Event has been updated successfully."),
+                    fluent::InfoBarSeverity::Success);
+        co_return;
+    }
+    // Nothing typed is lost: the dialog again, under the bar.
+    openDialog(editing, draft);
+    const QString fallback =
+        adding ? QStringLiteral("Failed to add event.") : QStringLiteral("Failed to update event.");
+    showBar(adding ? QStringLiteral("Add Failed") : QStringLiteral("Update Failed"),
+            store.error().value_or(fallback), fluent::InfoBarSeverity::Error);
+}

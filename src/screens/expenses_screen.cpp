@@ -159,19 +159,12 @@ const RecordList<ExpenseModel>& ExpensesScreen::records() const {
 }
 
 QString ExpensesScreen::listTitle() const {
-    if (hasActiveFilters())
-        return QStringLiteral("Expenses (") + QString::number(m_expenses.expenses().size()) +
-               QStringLiteral(" found)");
-    return QStringLiteral("Expenses (") + QString::number(m_expenses.totalItems()) + u')';
+    return countedListTitle(QStringLiteral("Expenses"), hasActiveFilters(),
+                            m_expenses.expenses().size(), m_expenses.totalItems());
 }
 
 ListFooter ExpensesScreen::footer() const {
-    if (!hasActiveFilters())
-        return {};
-    return {ListFooter::Face::Results,
-            QStringLiteral("Filtered Results: ") + QString::number(m_expenses.expenses().size()) +
-                QStringLiteral(" found"),
-            QStringLiteral("Clear Filters")};
+    return ListFooter::filteredResults(hasActiveFilters(), m_expenses.expenses().size());
 }
 
 TableCell ExpensesScreen::cell(const ExpenseModel& e, int column) const {

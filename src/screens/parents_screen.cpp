@@ -80,19 +80,12 @@ QString ParentsScreen::storeQuery() const {
 }
 
 QString ParentsScreen::listTitle() const {
-    if (isSearching())
-        return QStringLiteral("Parents (") + QString::number(m_parents.parents().size()) +
-               QStringLiteral(" found)");
-    return QStringLiteral("Parents (") + QString::number(m_parents.totalItems()) + u')';
+    return countedListTitle(QStringLiteral("Parents"), isSearching(), m_parents.parents().size(),
+                            m_parents.totalItems());
 }
 
 ListFooter ParentsScreen::footer() const {
-    if (!isSearching())
-        return {};
-    return {ListFooter::Face::Results,
-            QStringLiteral("Search Results: ") + QString::number(visibleParents().size()) +
-                QStringLiteral(" found"),
-            QStringLiteral("Clear Search")};
+    return ListFooter::searchResults(isSearching(), visibleParents().size());
 }
 
 QStringList ParentsScreen::searchFields(const ParentModel& p) const {

@@ -15,7 +15,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -115,19 +114,12 @@ const RecordList<SubjectModel>& SubjectsScreen::records() const {
 }
 
 QString SubjectsScreen::listTitle() const {
-    if (hasActiveFilters())
-        return QStringLiteral("Subjects (") + QString::number(m_filtered.size()) +
-               QStringLiteral(" found)");
-    return QStringLiteral("Subjects (") + QString::number(m_subjects.totalItems()) + u')';
+    return countedListTitle(QStringLiteral("Subjects"), hasActiveFilters(), m_filtered.size(),
+                            m_subjects.totalItems());
 }
 
 ListFooter SubjectsScreen::footer() const {
-    if (!hasActiveFilters())
-        return {};
-    return {ListFooter::Face::Results,
-            QStringLiteral("Filtered Results: ") + QString::number(m_filtered.size()) +
-                QStringLiteral(" found"),
-            QStringLiteral("Clear Filters")};
+    return ListFooter::filteredResults(hasActiveFilters(), m_filtered.size());
 }
 
 qsizetype SubjectsScreen::serialNumber(int row) const {

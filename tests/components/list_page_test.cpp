@@ -12,6 +12,7 @@
 #include "support/fake_file_dialogs.h"
 #include "support/test_env.h"
 #include "support/ui_helpers.h"
+#include "support/ui_test_helpers.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -366,6 +367,27 @@ INSTANTIATE_TEST_SUITE_P(
                                  "An unexpected error occurred: Exception: disk gone",
                                  int(fluent::InfoBarSeverity::Error)}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The question may quote the name; the deleted bar names it bare either way.
+TEST_F(ListPageTest, TheDeleteQuestionQuotesTheNameOnlyWhenAsked) {
+    for (const bool quoted : {false, true}) {
+        SCOPED_TRACE(quoted);
+        open(3, {.quotedQuestion = quoted});
+        page->table()->activateAction(rowOf(2), QStringLiteral("delete"));
+        fluent::ContentDialog* d = ui::waitForDialog();
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(visibleLabelTexts(d).contains(
+            quoted ? QStringLiteral("Are you sure you want to delete \"Item 2\"?")
+                   : QStringLiteral("Are you sure you want to delete Item 2?")))
+            << visibleLabelTexts(d).join(u'|').toStdString();
+        ASSERT_TRUE(ui::answerDialog(QStringLiteral("Delete")));
+        const auto bar = ui::waitForBar(QStringLiteral("Item Deleted"));
+        ASSERT_TRUE(bar);
+        EXPECT_EQ(bar->message, "Item 2 has been deleted successfully.");
+        ui::closeDialogs();
+        page.reset();
+    }
+}
 
 struct BulkCase {
     const char* name;
