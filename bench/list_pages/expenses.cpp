@@ -1,0 +1,136 @@
+// The expenses page over 100,000 generated expenses: a filter change (the
+// store's filtered load, the table refresh and the repaint) to the category and
+// status pair whose matches come nearest to 1,000 rows, against the store's own
+// loadExpenses with the same filters in the same run. Prints
+// "<what>: <ours> vs <baseline> ratio <r>".
+
+#include "app/app_context.h"
+#include "bench_support.h"
+#include "components/record_table.h"
+#include "database/database_helper.h"
+#include "dbgen/dbgen.h"
+#include "fluent/combo_box.h"
+#include "fluent/theme.h"
+#include "list_pages/list_bench.h"
+#include "platform/process_setup.h"
+#include "providers/expense_provider.h"
+#include "screens/expenses_screen.h"
+#include "utilities/custom_theme.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+
+namespace {
+
+using namespace list_bench;
+
+constexpr int kExpenses = 100000;
+constexpr int kTarget = 1000;
+constexpr int kRuns = 21;
+
+QString schoolFile(const QString& folder) {
+    return QDir(folder).filePath(QStringLiteral("school_expenses.db"));
+}
+
+bool generate(int argc, char** argv, const QString& folder) {
+    dbgen::GenerateOptions options;
+    options.students = 200;
+    options.teachers = 10;
+    options.months = 1;
+    options.expenses = kExpenses;
+    options.timetable = false;
+    options.examSchedules = 0;
+    return generateSchool(argc, argv, schoolFile(folder), options);
+}
+
+void waitForStore(ExpenseProvider& store) {
+    while (store.isLoading()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // The page's redraw of the result, queued for this turn.
+    QCoreApplication::processEvents();
+}
+
+double median(std::vector<double> ms) {
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+void measure(const QString& folder) {
+    AppContext::Services services;
+    services.fileDialogs = std::make_unique<NoDialogs>();
+    services.preferencesFile = QDir(folder).filePath(QStringLiteral("preferences.ini"));
+    AppContext context(std::move(services));
+    context.database().usePlace(schoolFile(folder));
+    ExpenseProvider& store = context.expenseProvider();
+
+    // The category and status pair whose matches come nearest to the target.
+    QString category, status;
+    qsizetype found = -1;
+    for (const QString& c : ExpensesScreen::categoryFilters().mid(1)) {
+        for (const QString& s : ExpensesScreen::statusFilters().mid(1)) {
+            bench::wait(store.loadExpenses({{QStringLiteral("category"), SqlValue(c)},
+                                            {QStringLiteral("status"), SqlValue(s)}}));
+            const qsizetype n = store.expenses().size();
+            if (found < 0 || std::abs(n - kTarget) < std::abs(found - kTarget))
+                category = c, status = s, found = n;
+        }
+    }
+    const FilterMap chosen = {{QStringLiteral("category"), SqlValue(category)},
+                              {QStringLiteral("status"), SqlValue(status)}};
+    // Another filter to change from, so every measured change reads anew.
+    const FilterMap other = {{QStringLiteral("category"), SqlValue(category)}};
+
+    ExpensesScreen screen(context);
+    screen.resize(1280, 800);
+    screen.show();
+    QCoreApplication::processEvents();
+    waitForStore(store);
+
+    auto choose = [&](fluent::ComboBox* box, const QString& value) {
+        box->choose(box->findText(value));
+        waitForStore(store);
+        screen.table()->view()->viewport()->repaint();
+    };
+    choose(screen.categoryBox(), category);
+    choose(screen.statusBox(), status);
+    if (screen.visibleRecords().size() != found)
+        std::fprintf(stderr, "the page shows %lld rows, the store found %lld\n",
+                     qint64(screen.visibleRecords().size()), qint64(found));
+    std::vector<double> ours, baseline;
+    for (int i = 0; i < kRuns; ++i) {
+        choose(screen.statusBox(), QStringLiteral("All"));
+        ours.push_back(medianMs([&] { choose(screen.statusBox(), status); }, 1));
+        bench::wait(store.loadExpenses(other));
+        baseline.push_back(medianMs([&] { bench::wait(store.loadExpenses(chosen)); }, 1));
+    }
+    const QByteArray what = "expenses filter \"" + category.toUtf8() + "\" + \"" + status.toUtf8() +
+                            "\" (" + QByteArray::number(found) + " of " +
+                            QByteArray::number(kExpenses) +
+                            " expenses; load, table refresh, repaint)";
+    line(what.constData(), median(ours), median(baseline), "ms");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    prepareProcess();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("HALCYN_REMOTE_HOST"))
+        qputenv("HALCYN_REMOTE_HOST", "http://127.0.0.1:9");
+    QTemporaryDir folder;
+    qputenv("LOCALAPPDATA", folder.path().toUtf8());
+    if (!generate(argc, argv, folder.path())) {
+        std::fprintf(stderr, "generating the school failed\n");
+        return 1;
+    }
+    QApplication app(argc, argv);
+    fluent::initAssets();
+    fluent::loadEmbeddedFonts();
+    fluent::Theme::instance().apply(getCurrentTheme(QStringLiteral("Geist"), false));
+    measure(folder.path());
+    return 0;
+}
