@@ -1,0 +1,144 @@
+// The exam schedules list over about 50,000 generated exams in many schedules:
+// the list view's refresh after the exam store notifies (the grouping, the
+// four figures, the schedule cards and the repaint), against the same grouping
+// and figures written as a plain loop (the same name extraction and the same
+// hash inserts). Prints "<what>: <ours> vs <baseline> ratio <r>" and the whole
+// refresh against one frame.
+
+#include "app/app_context.h"
+#include "bench_support.h"
+#include "database/database_helper.h"
+#include "dbgen/dbgen.h"
+#include "fluent/theme.h"
+#include "list_pages/list_bench.h"
+#include "platform/process_setup.h"
+#include "providers/exam_provider.h"
+#include "screens/exam_screen.h"
+#include "services/exam_rules.h"
+#include "utilities/custom_theme.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QHash>
+#include <QScrollArea>
+#include <QSet>
+#include <QTemporaryDir>
+
+namespace {
+
+using namespace list_bench;
+
+// 48 class-sections, six days a schedule: 174 schedules make 50,112 exams.
+constexpr int kSchedules = 174;
+constexpr int kRuns = 21;
+constexpr double kFrameMs = 1000.0 / 60.0;
+
+QString schoolFile(const QString& folder) {
+    return QDir(folder).filePath(QStringLiteral("school_exams.db"));
+}
+
+bool generate(int argc, char** argv, const QString& folder) {
+    dbgen::GenerateOptions options;
+    options.students = 500;
+    options.classes = 12;
+    options.sections = 4;
+    options.months = 1;
+    options.timetable = false;
+    options.examSchedules = kSchedules;
+    return generateSchool(argc, argv, schoolFile(folder), options);
+}
+
+struct HandOverview {
+    QList<exam_rules::ExamList> schedules;
+    qsizetype classes = 0;
+    qsizetype subjects = 0;
+    qsizetype classPairs = 0;
+};
+
+// The grouping and the figures with nothing else: one name extraction and
+// the hash inserts per exam.
+HandOverview handLoop(const exam_rules::ExamList& exams) {
+    HandOverview out;
+    QHash<QString, qsizetype> scheduleAt;
+    QSet<QString> classes, subjects;
+    QSet<QPair<qsizetype, QString>> pairs;
+    for (const ExamPtr& e : exams) {
+        const QString name = exam_rules::extractExamScheduleName(e->name);
+        auto at = scheduleAt.find(name);
+        if (at == scheduleAt.end()) {
+            at = scheduleAt.insert(name, out.schedules.size());
+            out.schedules.append(exam_rules::ExamList());
+        }
+        out.schedules[*at].append(e);
+        classes.insert(e->classId);
+        subjects.insert(e->subjectId);
+        pairs.insert({*at, e->classId});
+    }
+    out.classes = classes.size();
+    out.subjects = subjects.size();
+    out.classPairs = pairs.size();
+    return out;
+}
+
+void measure(const QString& folder) {
+    AppContext::Services services;
+    services.fileDialogs = std::make_unique<NoDialogs>();
+    services.preferencesFile = QDir(folder).filePath(QStringLiteral("preferences.ini"));
+    AppContext context(std::move(services));
+    context.database().usePlace(schoolFile(folder));
+    ExamProvider& store = context.examProvider();
+
+    ExamScreen screen(context);
+    screen.resize(1280, 800);
+    bool loaded = false;
+    QObject::connect(&screen, &ExamScreen::firstLoadFinished, [&] { loaded = true; });
+    screen.show();
+    while (!loaded) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    screen.flushRefresh();
+    QCoreApplication::processEvents();
+    auto* cards = screen.findChild<QScrollArea*>(QStringLiteral("scheduleCards"));
+    const exam_rules::ExamList& exams = store.exams();
+
+    // One notification of the store, as after a write, and the page's redraw.
+    auto refresh = [&] {
+        Q_EMIT store.changed();
+        screen.flushRefresh();
+        if (cards)
+            cards->viewport()->repaint();
+        screen.repaint();
+    };
+    HandOverview hand;
+    const double ours = medianMs(refresh, kRuns);
+    const double baseline = medianMs([&] { hand = handLoop(exams); }, kRuns);
+    const exam_rules::ExamOverview& shown = screen.overview();
+    if (shown.schedules.size() != hand.schedules.size() || shown.classesInvolved != hand.classes ||
+        shown.subjects != hand.subjects)
+        std::fprintf(stderr, "the page and the plain loop disagree\n");
+    const QByteArray what = "exam list refresh (" + QByteArray::number(exams.size()) +
+                            " exams in " + QByteArray::number(shown.schedules.size()) +
+                            " schedules; grouping, figures, cards, repaint)";
+    line(what.constData(), ours, baseline, "ms");
+    line("exam list refresh against one frame", ours, kFrameMs, "ms");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    prepareProcess();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("HALCYN_REMOTE_HOST"))
+        qputenv("HALCYN_REMOTE_HOST", "http://127.0.0.1:9");
+    QTemporaryDir folder;
+    qputenv("LOCALAPPDATA", folder.path().toUtf8());
+    if (!generate(argc, argv, folder.path())) {
+        std::fprintf(stderr, "generating the school failed\n");
+        return 1;
+    }
+    QApplication app(argc, argv);
+    fluent::initAssets();
+    fluent::loadEmbeddedFonts();
+    fluent::Theme::instance().apply(getCurrentTheme(QStringLiteral("Geist"), false));
+    measure(folder.path());
+    return 0;
+}
