@@ -6,8 +6,10 @@ CMAKE_FLAGS ?=
 SANITIZE_BUILD ?= build-sanitize
 # A ctest -R pattern to run only part of the suite under the sanitizers; empty: all of it.
 SANITIZE_TESTS ?=
-# A ctest -L pattern of test layers (tests/<layer>) to run under the sanitizers; empty: all.
+# Test layers (tests/<layer>, space-separated) to build and run under the sanitizers; empty:
+# everything is built and every layer runs.
 SANITIZE_LAYERS ?=
+space := $(subst ,, )
 
 .PHONY: run test build configure setup bench clean check-format build-sanitize sanitize ci
 
@@ -35,11 +37,11 @@ check-format: setup
 
 build-sanitize: setup
 	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DHALCYN_SANITIZE=ON -DHALCYN_PCH=OFF $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS) $(if $(SANITIZE_LAYERS),--target $(addprefix test_,$(SANITIZE_LAYERS)))
 
 # The whole suite under the sanitizers, in a build without precompiled headers.
 sanitize: build-sanitize
-	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600 $(if $(SANITIZE_TESTS),-R '$(SANITIZE_TESTS)') $(if $(SANITIZE_LAYERS),-L '$(SANITIZE_LAYERS)')
+	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600 $(if $(SANITIZE_TESTS),-R '$(SANITIZE_TESTS)') $(if $(SANITIZE_LAYERS),-L '^($(subst $(space),|,$(strip $(SANITIZE_LAYERS))))$$')
 
 # What CI runs.
 ci:
