@@ -534,6 +534,12 @@ void ensureTablesExist(SqlSession& s) {
     index("idx_timetable_slots_timetable_id", "timetable_slots", "timetable_id");
     index("idx_events_start_date", "events", "start_date");
     index("idx_expenses_expense_date", "expenses", "expense_date");
+    // The expenses page's category and status filters.
+    if (columnExists(s, QStringLiteral("expenses"), QStringLiteral("category")) &&
+        columnExists(s, QStringLiteral("expenses"), QStringLiteral("status")))
+        s.executeScript(
+            QStringLiteral("CREATE INDEX IF NOT EXISTS idx_expenses_category_status "
+                           "ON expenses(category, status)"));
 }
 
 }  // namespace schema

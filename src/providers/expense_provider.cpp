@@ -12,6 +12,9 @@ namespace {
 
 const QString kExpenses = QStringLiteral("expenses");
 const QString kOrder = QStringLiteral("expense_date DESC");
+// The filtered read sorts its matches instead of walking the date index over
+// the whole table, which is several times slower when few rows match.
+const QString kMatchOrder = QStringLiteral("+expense_date DESC");
 
 // Dates are compared as the ISO texts they are stored as. A date at or before
 // now minus 31 days is more than 30 whole days old.
@@ -110,7 +113,7 @@ QFuture<QList<ExpenseModel>> ExpenseProvider::searchExpensesInDB(
     if (const auto term = Conditions::searchTerm(filters))
         c.add(QStringLiteral("(title LIKE ? OR description LIKE ? OR category LIKE ?)"),
               {*term, *term, *term});
-    return table_reads::readAll<ExpenseModel>(db, kExpenses, c.options(kOrder));
+    return table_reads::readAll<ExpenseModel>(db, kExpenses, c.options(kMatchOrder));
 }
 
 QCoro::Task<bool> ExpenseProvider::addExpense(ExpenseModel expense) {

@@ -16,6 +16,9 @@ const IndexCase kIndexes[] = {
     {"idx_events_start_date",
      "SELECT * FROM events WHERE start_date > '2025-01-01' ORDER BY start_date ASC"},
     {"idx_expenses_expense_date", "SELECT * FROM expenses ORDER BY expense_date DESC LIMIT 10"},
+    {"idx_expenses_category_status",
+     "SELECT * FROM expenses WHERE category = 'Utilities' AND status = 'paid' "
+     "ORDER BY +expense_date DESC"},
     {"idx_timetable_slots_timetable_id", "SELECT * FROM timetable_slots WHERE timetable_id = 3"},
     {"idx_fee_challans_month_year",
      "SELECT * FROM fee_challans WHERE status = 'pending' AND month = 'May' AND year = 2024 "
@@ -59,9 +62,9 @@ TEST_F(StoreIndexesTest, AnOldTableWithoutTheColumnStillOpens) {
         "NOT IN ('parents', 'students', 'classes') ORDER BY name"));
     QStringList names;
     for (const Row& r : indexes) names.append(r.value("name").text());
-    EXPECT_EQ(names,
-              (QStringList{"idx_expenses_expense_date", "idx_fee_challans_created_at",
-                           "idx_fee_challans_month_year", "idx_timetable_slots_timetable_id"}));
+    EXPECT_EQ(names, (QStringList{"idx_expenses_category_status", "idx_expenses_expense_date",
+                                  "idx_fee_challans_created_at", "idx_fee_challans_month_year",
+                                  "idx_timetable_slots_timetable_id"}));
 }
 
 }  // namespace
