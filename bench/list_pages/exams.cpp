@@ -20,7 +20,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QHash>
-#include <QScrollArea>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -96,15 +95,12 @@ void measure(const QString& folder) {
     while (!loaded) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     screen.flushRefresh();
     QCoreApplication::processEvents();
-    auto* cards = screen.findChild<QScrollArea*>(QStringLiteral("scheduleCards"));
     const exam_rules::ExamList& exams = store.exams();
 
     // One notification of the store, as after a write, and the page's redraw.
     auto refresh = [&] {
         Q_EMIT store.changed();
         screen.flushRefresh();
-        if (cards)
-            cards->viewport()->repaint();
         screen.repaint();
     };
     HandOverview hand;
@@ -119,6 +115,8 @@ void measure(const QString& folder) {
                             " schedules; grouping, figures, cards, repaint)";
     line(what.constData(), ours, baseline, "ms");
     line("exam list refresh against one frame", ours, kFrameMs, "ms");
+    const double rules = medianMs([&] { (void)exam_rules::overview(exams); }, kRuns);
+    line("exam list grouping and figures of the page's rules", rules, baseline, "ms");
 }
 
 }  // namespace

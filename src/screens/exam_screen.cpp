@@ -2,6 +2,7 @@
 
 #include "app/app_context.h"
 #include "components/first_frame.h"
+#include "components/lazy_list.h"
 #include "components/refresh_coalescer.h"
 #include "components/state_frame.h"
 #include "components/tiles.h"
@@ -29,7 +30,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -38,6 +39,8 @@ namespace rules = exam_rules;
 namespace {
 
 const QString kTitle = QStringLiteral("Exam Timetables");
+// A schedule card's usual height, for the cards not built yet.
+constexpr int kCardEstimate = 150;
 
 QLabel* plainLabel(const QString& text, QWidget* parent) {
     auto* l = new QLabel(text, parent);
@@ -179,18 +182,11 @@ ExamScreen::ExamScreen(AppContext& context, QWidget* parent)
     }
     list->addWidget(m_stats);
 
-    m_cardScroll = new QScrollArea(m_listView);
-    m_cardScroll->setObjectName(QStringLiteral("scheduleCards"));
-    m_cardScroll->setFrameShape(QFrame::NoFrame);
-    m_cardScroll->setWidgetResizable(true);
-    m_cardScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_cardHost = new QWidget(m_cardScroll);
-    m_cardLayout = new QVBoxLayout(m_cardHost);
-    m_cardLayout->setContentsMargins(0, 0, 8, 12);
-    m_cardLayout->setSpacing(12);
-    m_cardLayout->addStretch(1);
-    m_cardScroll->setWidget(m_cardHost);
-    list->addWidget(m_cardScroll, 1);
+    m_cards = new LazyList(m_listView);
+    m_cards->setObjectName(QStringLiteral("scheduleCards"));
+    m_cards->setSpacing(12);
+    m_cards->setRightMargin(8);
+    list->addWidget(m_cards, 1);
 
     m_empty = new QWidget(m_listView);
     m_empty->setObjectName(QStringLiteral("noSchedules"));
@@ -333,23 +329,20 @@ void ExamScreen::refreshList() {
     for (int i = 0; i < 4; ++i) m_figures[i]->setText(QString::number(figures[i]));
     const bool none = m_exams.exams().isEmpty();
     m_stats->setVisible(!none);
-    m_cardScroll->setVisible(!none);
+    m_cards->setVisible(!none);
     m_empty->setVisible(none);
 
-    m_cardHost->setUpdatesEnabled(false);
-    while (m_cardLayout->count() > 1) {
-        QLayoutItem* item = m_cardLayout->takeAt(0);
-        delete item->widget();
-        delete item;
-    }
-    int at = 0;
-    for (const rules::Schedule& s : m_overview.schedules)
-        m_cardLayout->insertWidget(at++, buildCard(s));
-    m_cardHost->setUpdatesEnabled(true);
+    // A redraw after a write keeps the place the clerk scrolled to.
+    const int scrolled = m_cards->verticalScrollBar()->value();
+    m_cards->setRows(
+        int(m_overview.schedules.size()),
+        [this](int row) { return buildCard(m_overview.schedules[row]); },
+        [](int, int) { return kCardEstimate; });
+    m_cards->verticalScrollBar()->setValue(scrolled);
 }
 
 QWidget* ExamScreen::buildCard(const rules::Schedule& schedule) {
-    auto* card = new ClickableCard(m_cardHost);
+    auto* card = new ClickableCard();
     card->setObjectName(QStringLiteral("scheduleCard"));
     card->setAccessibleName(schedule.name);
     auto* column = new QVBoxLayout();

@@ -11,11 +11,11 @@
 class ActiveSubjectList;
 class AppContext;
 class ClassProvider;
+class LazyList;
 class ExamProvider;
 class ExamScheduleDetails;
 class ExamScheduleEditor;
 class QLabel;
-class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
 class RefreshCoalescer;
@@ -113,9 +113,8 @@ private:
     QWidget* m_listView;
     QLabel* m_figures[4];
     QWidget* m_stats;
-    QScrollArea* m_cardScroll;
-    QWidget* m_cardHost;
-    QVBoxLayout* m_cardLayout;
+    // Only the cards near the view exist; a school's years of schedules stay cheap to redraw.
+    LazyList* m_cards;
     QWidget* m_empty;
     ExamScheduleEditor* m_editorView;
     ExamScheduleDetails* m_detailsView;
