@@ -100,9 +100,10 @@ TwoGroupRow::TwoGroupRow(QWidget* parent) : QWidget(parent) {
     m_leadRow = groupLayout(m_lead);
     m_tools = new QWidget(this);
     m_toolsRow = groupLayout(m_tools);
-    m_row->addWidget(m_lead, 0, Qt::AlignLeft);
+    // Each group as tall as it asks, centred, when the row is given more height.
+    m_row->addWidget(m_lead, 0, Qt::AlignLeft | Qt::AlignVCenter);
     m_row->addStretch(1);
-    m_row->addWidget(m_tools, 0, Qt::AlignRight);
+    m_row->addWidget(m_tools, 0, Qt::AlignRight | Qt::AlignVCenter);
 }
 
 QSize TwoGroupRow::minimumSizeHint() const {

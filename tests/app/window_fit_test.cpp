@@ -189,7 +189,7 @@ TEST_F(WindowFitTest, TheStudentsPanelsFitBothSizesInBothFonts) {
         SCOPED_TRACE(where.toStdString());
         auto* form = page->findChild<StudentForm*>(QStringLiteral("studentForm"));
         ASSERT_TRUE(form && form->isVisible());
-        expectFits(page, where, window->width() < 1280);
+        expectFits(page, where);
         auto* scroll = form->findChild<QScrollArea*>(QStringLiteral("formScroll"));
         if (scroll->isVisible()) {
             EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
@@ -242,16 +242,17 @@ TEST_F(WindowFitTest, TheStudentsPanelsFitBothSizesInBothFonts) {
 
 // The other list pages with their side panel open, in each of its faces the page has, at
 // both sizes: the header row wraps rather than widening the list, and neither the list
-// nor the panel is cut. At 1024 × 640 the pager row and the panel's least width together
-// exceed the window, so there the page may scroll sideways.
+// nor the panel is cut.
 TEST_F(WindowFitTest, TheListPanelsFitBothSizes) {
     startOverSchool();
     QWidget* window = app->window();
     struct Case {
         int page;
         bool addsInPanel;  // false: add and edit are dialogs, the panel shows details
+        // At 1024 × 640 the filter row and the details' buttons need more than the window.
+        bool scrollsSidewaysWhenSmall = false;
     };
-    const Case cases[] = {{2, true}, {3, true}, {5, false}, {10, false}, {11, false}};
+    const Case cases[] = {{2, true}, {3, true}, {5, false}, {10, false}, {11, false, true}};
     for (const Case& c : cases) {
         select(c.page);
         QWidget* page = navigation()->currentPage();
@@ -263,19 +264,20 @@ TEST_F(WindowFitTest, TheListPanelsFitBothSizes) {
             resizeWindow(size);
             const QString at =
                 navigation()->item(c.page)->text() + QStringLiteral(", ") + sizeName(size);
+            const bool sideways = c.scrollsSidewaysWhenSmall && size.width() < 1280;
             table->tapRow(1);
             settle();
             ASSERT_TRUE(page->findChild<ListSplit*>()->isPanelShown()) << at.toStdString();
-            expectFits(page, QStringLiteral("details, ") + at, size.width() < 1280);
+            expectFits(page, QStringLiteral("details, ") + at, sideways);
             ui::saveScreenshot(
                 window, QStringLiteral("panel-details-%1-%2").arg(c.page).arg(sizeName(size)));
             if (c.addsInPanel) {
                 table->activateAction(1, QStringLiteral("edit"));
                 settle();
-                expectFits(page, QStringLiteral("edit, ") + at, size.width() < 1280);
+                expectFits(page, QStringLiteral("edit, ") + at, sideways);
                 header->findChild<QAbstractButton*>(QStringLiteral("addButton"))->click();
                 settle();
-                expectFits(page, QStringLiteral("add, ") + at, size.width() < 1280);
+                expectFits(page, QStringLiteral("add, ") + at, sideways);
                 ui::saveScreenshot(
                     window, QStringLiteral("panel-add-%1-%2").arg(c.page).arg(sizeName(size)));
                 // "Cancel" of adding closes the panel.
