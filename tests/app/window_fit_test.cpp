@@ -258,6 +258,9 @@ TEST_F(WindowFitTest, TheListPanelsFitBothSizes) {
         QWidget* page = navigation()->currentPage();
         auto* table = page->findChild<RecordTable*>();
         ASSERT_TRUE(table);
+        // A page's first load starts after its first frame.
+        ASSERT_TRUE(waitUntil([&] { return table->rowCount() > 1; }));
+        settle();
         auto* header = page->findChild<ListHeader*>();
         ASSERT_TRUE(header);
         for (QSize size : kSizes) {
