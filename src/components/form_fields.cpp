@@ -4,10 +4,12 @@
 #include "fluent/button.h"
 #include "fluent/theme.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -66,12 +68,37 @@ QWidget* labelAbove(const QString& label, QWidget* control, QWidget* parent) {
     return labelled(label, line, parent);
 }
 
+PanelScrollArea::PanelScrollArea(QWidget* parent) : QScrollArea(parent) {
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+QSize PanelScrollArea::minimumSizeHint() const {
+    QSize least = QScrollArea::minimumSizeHint();
+    if (const QWidget* content = widget()) {
+        const int bar = verticalScrollBar()->sizeHint().width();
+        least.setWidth(
+            std::max(least.width(), content->minimumSizeHint().width() + bar + 2 * frameWidth()));
+    }
+    return least;
+}
+
+bool PanelScrollArea::event(QEvent* e) {
+    // The content's least width changed (its viewport passes the request on).
+    if (e->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QScrollArea::event(e);
+}
+
+bool PanelScrollArea::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == widget() && e->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QScrollArea::eventFilter(watched, e);
+}
+
 QScrollArea* panelScrollArea(QWidget* parent) {
-    auto* scroll = new QScrollArea(parent);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    return scroll;
+    return new PanelScrollArea(parent);
 }
 
 PanelFrame buildPanelFrame(QWidget* panel) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QScrollArea>
+
 #include "fluent/text_box.h"
 
 #include <QString>
@@ -49,5 +51,16 @@ struct PanelFrame {
     QScrollArea* scroll;
 };
 PanelFrame buildPanelFrame(QWidget* panel);
-// A frameless scroll area that scrolls up and down only, for a panel face.
+// A frameless scroll area that scrolls up and down only, for a panel face. It asks for the
+// width its content cannot do without, so the split beside the list gives the panel that.
+class PanelScrollArea : public QScrollArea {
+    Q_OBJECT
+public:
+    explicit PanelScrollArea(QWidget* parent = nullptr);
+    QSize minimumSizeHint() const override;
+
+protected:
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+};
 QScrollArea* panelScrollArea(QWidget* parent);

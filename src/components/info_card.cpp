@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "components/text_views.h"
 #include "fluent/theme.h"
 
 namespace {
@@ -75,7 +76,8 @@ CompactRow::CompactRow(const QString& label, const QString& value, int labelWidt
     setTextColor(m_label, style == Style::Remarks ? kRemarksOrange : details_colors::labelGrey());
     layout->addWidget(m_label, 0, Qt::AlignTop);
 
-    m_value = plainLabel(value, this);
+    // A long email or address breaks within the row rather than widening the panel.
+    m_value = new BreakingLabel(value, this);
     m_value->setObjectName(QStringLiteral("rowValue"));
     m_value->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_value->setTextInteractionFlags(Qt::TextSelectableByMouse);

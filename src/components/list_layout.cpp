@@ -7,6 +7,8 @@
 #include "fluent/theme.h"
 #include "utilities/custom_theme.h"
 
+#include <QBoxLayout>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStackedLayout>
@@ -15,10 +17,12 @@
 namespace {
 const QColor kRed = fluent::AccentColors::red();
 
-QHBoxLayout* faceLayout(QWidget* face) {
-    auto* row = new QHBoxLayout(face);
+constexpr int kToolSpacing = 8;
+
+QHBoxLayout* groupLayout(QWidget* group) {
+    auto* row = new QHBoxLayout(group);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    row->setSpacing(kToolSpacing);
     return row;
 }
 
@@ -86,13 +90,61 @@ void ListSplit::setPanelWidth(int width) {
     m_panelWidth = width;
 }
 
+TwoGroupRow::TwoGroupRow(QWidget* parent) : QWidget(parent) {
+    // As tall as its rows: the spring between the groups must not take height.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_row = new QBoxLayout(QBoxLayout::LeftToRight, this);
+    m_row->setContentsMargins(0, 0, 0, 0);
+    m_row->setSpacing(kToolSpacing);
+    m_lead = new QWidget(this);
+    m_leadRow = groupLayout(m_lead);
+    m_tools = new QWidget(this);
+    m_toolsRow = groupLayout(m_tools);
+    // Each group as tall as it asks, centred, when the row is given more height.
+    m_row->addWidget(m_lead, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    m_row->addStretch(1);
+    m_row->addWidget(m_tools, 0, Qt::AlignRight | Qt::AlignVCenter);
+}
+
+QSize TwoGroupRow::minimumSizeHint() const {
+    const QSize lead = m_lead->minimumSizeHint();
+    const QSize tools = m_tools->minimumSizeHint();
+    const int height = m_wrapped ? lead.height() + kToolSpacing + tools.height()
+                                 : std::max(lead.height(), tools.height());
+    return {std::max(lead.width(), tools.width()), height};
+}
+
+bool TwoGroupRow::event(QEvent* e) {
+    const bool handled = QWidget::event(e);
+    // A group's least width changed (a longer title, a button's new text).
+    if (e->type() == QEvent::LayoutRequest)
+        place();
+    return handled;
+}
+
+void TwoGroupRow::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    place();
+}
+
+void TwoGroupRow::place() {
+    const int both =
+        m_lead->minimumSizeHint().width() + kToolSpacing + m_tools->minimumSizeHint().width();
+    const bool wrap = width() < both;
+    if (wrap == m_wrapped)
+        return;
+    m_wrapped = wrap;
+    m_row->setDirection(wrap ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    updateGeometry();
+}
+
 ListHeader::ListHeader(const Options& options, QWidget* parent)
     : QWidget(parent), m_addText(options.addText) {
     m_faces = new QStackedLayout(this);
     m_faces->setContentsMargins(0, 0, 0, 0);
 
-    m_normal = new QWidget(this);
-    auto* row = faceLayout(m_normal);
+    m_normal = new TwoGroupRow(this);
+    QHBoxLayout* row = m_normal->lead();
     m_title = named(new QLabel(m_normal), "listTitle");
     m_title->setTextFormat(Qt::PlainText);
     fluent::setTextStyle(m_title, fluent::TextStyle::Subtitle);
@@ -104,7 +156,7 @@ ListHeader::ListHeader(const Options& options, QWidget* parent)
         row->addWidget(exportButton);
         connect(exportButton, &QAbstractButton::clicked, this, &ListHeader::exportClicked);
     }
-    row->addStretch(1);
+    row = m_normal->tools();
     if (!options.searchPlaceholder.isEmpty()) {
         m_search = new SearchBox(options.searchPlaceholder, m_normal);
         row->addWidget(m_search);
@@ -115,8 +167,8 @@ ListHeader::ListHeader(const Options& options, QWidget* parent)
     row->addWidget(m_add);
     connect(m_add, &QAbstractButton::clicked, this, &ListHeader::addClicked);
 
-    m_selection = new QWidget(this);
-    auto* tools = faceLayout(m_selection);
+    m_selection = new TwoGroupRow(this);
+    QHBoxLayout* tools = m_selection->lead();
     m_count = named(new QLabel(m_selection), "selectionCount");
     m_count->setTextFormat(Qt::PlainText);
     fluent::setTextStyle(m_count, fluent::TextStyle::Subtitle);
@@ -134,7 +186,7 @@ ListHeader::ListHeader(const Options& options, QWidget* parent)
                                                 QStringLiteral("Export Selected"), m_selection),
                              "exportSelectedButton");
     tools->addWidget(m_exportSelected);
-    tools->addStretch(1);
+    tools = m_selection->tools();
     auto* cancel =
         named(new fluent::Button(QStringLiteral("Cancel"), m_selection), "cancelSelectionButton");
     tools->addWidget(cancel);
@@ -143,10 +195,10 @@ ListHeader::ListHeader(const Options& options, QWidget* parent)
     connect(m_exportSelected, &QAbstractButton::clicked, this, &ListHeader::exportSelectedClicked);
     connect(cancel, &QAbstractButton::clicked, this, &ListHeader::cancelSelectionClicked);
 
+    // Both faces are as tall as the taller one (the stacked layout's size), so the
+    // table does not jump.
     m_faces->addWidget(m_normal);
     m_faces->addWidget(m_selection);
-    // Both faces as tall as the taller one, so the table does not jump.
-    setMinimumHeight(std::max(m_normal->sizeHint().height(), m_selection->sizeHint().height()));
 }
 
 void ListHeader::setTitle(const QString& title) {

@@ -1,5 +1,6 @@
 #include "components/pager.h"
 
+#include "components/list_layout.h"
 #include "fluent/button.h"
 #include "fluent/combo_box.h"
 #include "fluent/theme.h"
@@ -40,15 +41,17 @@ Pager::Pager(QList<int> sizes, QWidget* parent) : QWidget(parent) {
     m_faces = new QStackedLayout(this);
     m_faces->setContentsMargins(0, 0, 0, 0);
 
-    m_pager = new QWidget(this);
-    auto* row = rowLayout(m_pager);
-    row->addStretch(1);
+    // The page sizes at the left, the range and the buttons at the right; under a narrow
+    // list (a panel open) the second group goes to a row of its own.
+    auto* pager = new TwoGroupRow(this);
+    m_pager = pager;
+    QHBoxLayout* row = pager->lead();
     row->addWidget(plainLabel(QStringLiteral("Rows per page:"), m_pager));
     m_sizes = new fluent::ComboBox(m_pager);
     m_sizes->setObjectName(QStringLiteral("rowsPerPage"));
     for (int size : sizes) m_sizes->addOption(QString::number(size), size);
     row->addWidget(m_sizes);
-    row->addSpacing(16);
+    row = pager->tools();
     m_range = plainLabel({}, m_pager, QStringLiteral("pageRange"));
     row->addWidget(m_range);
     row->addSpacing(8);

@@ -6,7 +6,7 @@ SearchBox::SearchBox(const QString& placeholder, QWidget* parent) : fluent::Text
     setLeadingGlyph(QStringLiteral("search"));
     setClearButtonShown(true);
     setMaximumWidth(300);
-    setMinimumWidth(200);
+    setMinimumWidth(160);
     connect(this, &QLineEdit::textEdited, this, [this] { Q_EMIT queryChanged(query()); });
     connect(this, &fluent::TextBox::cleared, this, [this] { Q_EMIT queryChanged(QString()); });
 }

@@ -3,7 +3,7 @@
 #include "fluent/text_box.h"
 
 // The search box of a list: a search icon before the text, a clear button while it
-// holds text, at most 300 wide. When the list hides it (its loading face), it gives
+// holds text, 160 to 300 wide. When the list hides it (its loading face), it gives
 // focus and cursor back on showing again, so typing goes on across a reload.
 class SearchBox : public fluent::TextBox {
     Q_OBJECT

@@ -13,6 +13,7 @@
 #include <QToolTip>
 
 #include <cmath>
+#include <limits>
 
 #include "fluent/theme.h"
 
@@ -179,6 +180,56 @@ bool ElidingLabel::event(QEvent* e) {
         return true;
     }
     return QLabel::event(e);
+}
+
+BreakingLabel::BreakingLabel(const QString& text, QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+    setText(text);
+}
+
+bool BreakingLabel::breaksAt(int textWidth) const {
+    // QLabel's least width with word wrap is that of its widest word.
+    const QMargins m = contentsMargins();
+    return QLabel::minimumSizeHint().width() - m.left() - m.right() > textWidth;
+}
+
+QStringList BreakingLabel::linesAt(int textWidth) const {
+    return elideToLines(text(), font(), textWidth, std::numeric_limits<int>::max() / 2);
+}
+
+QSize BreakingLabel::minimumSizeHint() const {
+    const QMargins m = contentsMargins();
+    const int least = fontMetrics().averageCharWidth() * 6 + m.left() + m.right();
+    QSize s = QLabel::minimumSizeHint();
+    s.setWidth(std::min(s.width(), least));
+    return s;
+}
+
+int BreakingLabel::heightForWidth(int width) const {
+    const QMargins m = contentsMargins();
+    const int textWidth = width - m.left() - m.right();
+    if (!breaksAt(textWidth))
+        return QLabel::heightForWidth(width);
+    return int(linesAt(textWidth).size()) * fontMetrics().lineSpacing() + m.top() + m.bottom();
+}
+
+void BreakingLabel::paintEvent(QPaintEvent* e) {
+    if (!isBreakingWords()) {
+        QLabel::paintEvent(e);
+        return;
+    }
+    QPainter p(this);
+    drawFrame(&p);
+    const QRect room = contentsRect();
+    const QFontMetrics fm = fontMetrics();
+    int y = room.top();
+    for (const QString& line : linesAt(room.width())) {
+        style()->drawItemText(&p, QRect(room.left(), y, room.width(), fm.lineSpacing()),
+                              int(QStyle::visualAlignment(layoutDirection(), alignment())),
+                              palette(), isEnabled(), line, foregroundRole());
+        y += fm.lineSpacing();
+    }
 }
 
 FittingLabel::FittingLabel(int smallest, QWidget* parent) : QLabel(parent), m_smallest(smallest) {

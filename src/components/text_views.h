@@ -64,6 +64,27 @@ protected:
     bool event(QEvent* e) override;
 };
 
+// A word-wrapped plain-text label whose least width is a few characters: a word wider than
+// the label (a long email address) breaks anywhere instead of widening the panel it is in.
+// While every word fits it is a plain QLabel, its text selectable as set.
+class BreakingLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit BreakingLabel(const QString& text = {}, QWidget* parent = nullptr);
+    // Whether a word is broken at the current width.
+    bool isBreakingWords() const { return breaksAt(contentsRect().width()); }
+
+    QSize minimumSizeHint() const override;
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    bool breaksAt(int textWidth) const;
+    QStringList linesAt(int textWidth) const;
+};
+
 // A one-line label for a figure that must be read whole: drawn at its font's pixel size, or
 // smaller down to `smallest`, whatever fits the width it is given. It asks only for the
 // width the text needs at the smallest size.

@@ -91,7 +91,7 @@ QCoro::Task<> ClassProvider::loadClasses(QString searchQuery) {
             co_return;
         failLoad(load, kLoadFailed, errorText(std::current_exception()));
     }
-    setLoading(false);
+    endLoad(load);
 }
 
 QCoro::Task<bool> ClassProvider::addClass(ClassModel model) {

@@ -23,9 +23,13 @@ EventProvider::Figures readFigures(SqlSession& s, const Timestamp& now) {
     return {now, store::decode<EventModel>(s.query(kEvents, upcoming))};
 }
 
-// Quiet writes, each followed by the reload of the plain page.
-WriteRules writeRules(const char* verb, const char* doing) {
-    return {.after = AfterWrite::Reload, .failure = failedTo(verb, doing, "event")};
+// Quiet writes, each followed by the reload of the plain page. An update that
+// finds no row fails, so a row deleted meanwhile is not reported as saved.
+WriteRules writeRules(const char* verb, const char* doing,
+                      NothingWritten nothingWritten = NothingWritten::Ignored) {
+    return {.nothingWritten = nothingWritten,
+            .after = AfterWrite::Reload,
+            .failure = failedTo(verb, doing, "event")};
 }
 
 }  // namespace
@@ -71,7 +75,7 @@ QCoro::Task<> EventProvider::loadEvents(FilterMap filters) {
             co_return;
         failLoad(load, failedTo("load", "loading", "events"), errorText(std::current_exception()));
     }
-    setLoading(false);
+    endLoad(load);
 }
 
 QFuture<PageResult<EventModel>> EventProvider::getEventsPaginated(
@@ -135,10 +139,11 @@ QCoro::Task<bool> EventProvider::addEvent(EventModel event) {
 }
 
 QCoro::Task<bool> EventProvider::updateEvent(EventModel event) {
-    return succeeded(write<int>(writeRules("update", "updating"), [this, event] {
-        return store::updateRow(m_database, kEvents, SqlValue::from(event.id),
-                                event.copyWith({.updatedAt = Clock::now()}).toMap());
-    }));
+    return succeeded(
+        write<int>(writeRules("update", "updating", NothingWritten::Gone), [this, event] {
+            return store::updateRow(m_database, kEvents, SqlValue::from(event.id),
+                                    event.copyWith({.updatedAt = Clock::now()}).toMap());
+        }));
 }
 
 QCoro::Task<bool> EventProvider::deleteEvent(qint64 id) {

@@ -61,7 +61,8 @@ QCoro::Task<bool> ExamProvider::addExam(ExamModel exam) {
 
 QCoro::Task<bool> ExamProvider::updateExam(ExamModel exam) {
     // Notifies only when the exam is loaded.
-    const WriteRules rules{.failure = failedTo("update", "updating", "exam")};
+    const WriteRules rules{.nothingWritten = NothingWritten::Gone,
+                           .failure = failedTo("update", "updating", "exam")};
     const ExamModel stored = exam.copyWith({.updatedAt = Clock::now()});
     return succeeded(write<int>(
         rules,

@@ -40,9 +40,13 @@ ExpenseProvider::Figures readFigures(SqlSession& s, const Timestamp& now) {
     };
 }
 
-// Quiet writes, each followed by the reload of the plain page.
-WriteRules writeRules(const char* verb, const char* doing) {
-    return {.after = AfterWrite::Reload, .failure = failedTo(verb, doing, "expense")};
+// Quiet writes, each followed by the reload of the plain page. An update that
+// finds no row fails, so a row deleted meanwhile is not reported as saved.
+WriteRules writeRules(const char* verb, const char* doing,
+                      NothingWritten nothingWritten = NothingWritten::Ignored) {
+    return {.nothingWritten = nothingWritten,
+            .after = AfterWrite::Reload,
+            .failure = failedTo(verb, doing, "expense")};
 }
 
 }  // namespace
@@ -94,7 +98,7 @@ QCoro::Task<> ExpenseProvider::loadExpenses(FilterMap filters) {
         failLoad(load, failedTo("load", "loading", "expenses"),
                  errorText(std::current_exception()));
     }
-    setLoading(false);
+    endLoad(load);
 }
 
 QFuture<PageResult<ExpenseModel>> ExpenseProvider::getExpensesPaginated(
@@ -124,10 +128,11 @@ QCoro::Task<bool> ExpenseProvider::addExpense(ExpenseModel expense) {
 }
 
 QCoro::Task<bool> ExpenseProvider::updateExpense(ExpenseModel expense) {
-    return succeeded(write<int>(writeRules("update", "updating"), [this, expense] {
-        return store::updateRow(m_database, kExpenses, SqlValue::from(expense.id),
-                                expense.copyWith(Clock::now()).toMap());
-    }));
+    return succeeded(
+        write<int>(writeRules("update", "updating", NothingWritten::Gone), [this, expense] {
+            return store::updateRow(m_database, kExpenses, SqlValue::from(expense.id),
+                                    expense.copyWith(Clock::now()).toMap());
+        }));
 }
 
 QCoro::Task<bool> ExpenseProvider::deleteExpense(qint64 id) {

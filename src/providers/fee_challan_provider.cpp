@@ -124,7 +124,7 @@ QCoro::Task<> FeeChallanProvider::loadChallans(FilterMap filters) {
             co_return;
         failLoad(load, {}, errorText(std::current_exception()));
     }
-    setLoading(false);
+    endLoad(load);
 }
 
 QCoro::Task<bool> FeeChallanProvider::addChallan(FeeChallanModel challan) {

@@ -70,7 +70,7 @@ QCoro::Task<> ParentProvider::loadParents(QString searchQuery) {
             co_return;
         failLoad(load, kLoadFailed, errorText(std::current_exception()));
     }
-    setLoading(false);
+    endLoad(load);
 }
 
 QCoro::Task<bool> ParentProvider::addParent(ParentModel parent) {

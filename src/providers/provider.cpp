@@ -122,6 +122,13 @@ void PagedProvider::countDeleted(qsizetype loadedRows) {
         --m_currentPage;
 }
 
+void PagedProvider::endLoad(quint64 load) {
+    if (isLatestLoad(load))
+        setLoading(false);
+    else
+        notify();
+}
+
 void PagedProvider::failLoad(quint64 load, const FailureForm& form, const QString& failure) {
     if (isLatestLoad(load))
         keepFailure(form, failure);

@@ -127,7 +127,7 @@ QCoro::Task<> SalaryProvider::loadSalaries(FilterMap filters) {
             co_return;
         failLoad(load, {}, errorText(std::current_exception()));
     }
-    setLoading(false);
+    endLoad(load);
 }
 
 QCoro::Task<bool> SalaryProvider::addSalary(SalaryModel salary) {

@@ -14,6 +14,8 @@ const QString kTable = QStringLiteral("subjects");
 
 // Quiet writes, each followed by the reload of the page.
 const WriteRules kWrites{.after = AfterWrite::Reload};
+// An update that finds no row fails: the subject was deleted meanwhile.
+const WriteRules kUpdates{.nothingWritten = NothingWritten::Gone, .after = AfterWrite::Reload};
 
 // Flips the active flag of the stored row.
 QCoro::Task<int> toggleStored(DatabaseHelper& database, qint64 id) {
@@ -77,7 +79,7 @@ QCoro::Task<> SubjectProvider::addSubject(SubjectModel subject) {
 }
 
 QCoro::Task<> SubjectProvider::updateSubject(SubjectModel subject) {
-    return finished(write<int>(kWrites, [this, subject] {
+    return finished(write<int>(kUpdates, [this, subject] {
         return store::updateRow(m_database, kTable, SqlValue::from(subject.id), subject.toMap());
     }));
 }

@@ -16,6 +16,8 @@ const QString kTimings = QStringLiteral("school_timings");
 
 // Quiet writes that notify when they succeed.
 const WriteRules kWrites{.after = AfterWrite::Notify};
+// An update that finds no row fails: the slot was deleted meanwhile.
+const WriteRules kUpdates{.nothingWritten = NothingWritten::Gone, .after = AfterWrite::Notify};
 
 // One transaction: a failed insert must not leave the class with no active
 // timetable.
@@ -149,7 +151,7 @@ QCoro::Task<bool> TimetableProvider::saveSlot(TimetableSlot slot) {
             }));
     }
     return succeeded(write<int>(
-        kWrites,
+        kUpdates,
         [this, slot] { return store::updateRow(m_database, kSlots, *slot.id, slot.toMap()); },
         [this, slot](int) {
             const auto it =

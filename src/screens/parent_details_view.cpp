@@ -33,7 +33,7 @@ RecordList<StudentModel> childrenOf(const StudentProvider& students, const Paren
 }  // namespace
 
 ParentDetailsView::ParentDetailsView(AppContext& context, QWidget* parent)
-    : QScrollArea(parent), m_context(context) {
+    : PanelScrollArea(parent), m_context(context) {
     setObjectName(QStringLiteral("parentDetails"));
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "components/form_fields.h"
+
 #include "providers/parent_provider.h"
 #include "providers/student_provider.h"
 
@@ -13,7 +15,7 @@ class InfoCard;
 // the photo, name, id and a tag of the relationship and children count, then
 // the personal, contact and children cards. The children are the students
 // the student store holds with this parent's id, in its order.
-class ParentDetailsView : public QScrollArea {
+class ParentDetailsView : public PanelScrollArea {
     Q_OBJECT
 public:
     explicit ParentDetailsView(AppContext& context, QWidget* parent = nullptr);

@@ -13,6 +13,7 @@
 #include "components/photo_picker.h"
 #include "fluent/button.h"
 #include "fluent/combo_box.h"
+#include "fluent/default_button.h"
 #include "fluent/info_bar.h"
 #include "fluent/text_box.h"
 #include "fluent/theme.h"
@@ -70,11 +71,8 @@ ParentForm::ParentForm(AppContext& context, QWidget* parent) : QWidget(parent), 
     layout->addLayout(titleRow);
 
     m_stack = new QStackedWidget(this);
-    auto* scroll = new QScrollArea(m_stack);
+    QScrollArea* scroll = panelScrollArea(m_stack);
     scroll->setObjectName(QStringLiteral("formScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* body = new QWidget();
     body->setObjectName(QStringLiteral("formBody"));
     buildForm(body);
@@ -158,9 +156,8 @@ void ParentForm::buildForm(QWidget* body) {
     form->addLayout(buttons);
     form->addStretch();
 
-    // Enter in a one-line box saves, as the form's primary button.
-    for (fluent::TextFormBox* b : {m_name, m_phone, m_email, m_occupation})
-        connect(b->lineEdit(), &QLineEdit::returnPressed, m_save, &QAbstractButton::click);
+    // Enter in a one-line box saves; the address box takes it as a new line.
+    fluent::setDefaultButton(body, m_save);
 }
 
 ParentForm::Mode ParentForm::mode() const {

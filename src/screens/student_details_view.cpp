@@ -22,7 +22,7 @@ CompactRow* row(const QString& label, const QString& value,
 }  // namespace
 
 StudentDetailsView::StudentDetailsView(AppContext& context, QWidget* parent)
-    : QScrollArea(parent), m_context(context) {
+    : PanelScrollArea(parent), m_context(context) {
     setObjectName(QStringLiteral("studentDetails"));
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);

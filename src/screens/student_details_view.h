@@ -1,5 +1,7 @@
 #pragma once
 
+#include "components/form_fields.h"
+
 #include "providers/parent_provider.h"
 #include "providers/student_provider.h"
 
@@ -15,7 +17,7 @@ class QVBoxLayout;
 // the photo, name, id and class chip, then the academic, fee, guardian and
 // contact cards, drawn from the record given. A click on the photo opens it
 // large.
-class StudentDetailsView : public QScrollArea {
+class StudentDetailsView : public PanelScrollArea {
     Q_OBJECT
 public:
     explicit StudentDetailsView(AppContext& context, QWidget* parent = nullptr);

@@ -16,6 +16,7 @@
 #include "components/photo_picker.h"
 #include "database/database_helper.h"
 #include "fluent/button.h"
+#include "fluent/default_button.h"
 #include "fluent/info_bar.h"
 #include "fluent/text_box.h"
 #include "fluent/theme.h"
@@ -140,6 +141,8 @@ void TeacherForm::buildForm(QWidget* body) {
     buttons->addWidget(m_save, 1);
     form->addLayout(buttons);
     form->addStretch();
+    // Enter in a one-line box saves; the address box takes it as a new line.
+    fluent::setDefaultButton(body, m_save);
 }
 
 TeacherForm::Mode TeacherForm::mode() const {

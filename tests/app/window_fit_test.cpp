@@ -3,6 +3,8 @@
 // of any length leaves the window as it is and its correction within reach.
 #include "app/app_initializer.h"
 #include "app/halcyn_app.h"
+#include "components/info_card.h"
+#include "components/list_layout.h"
 #include "components/record_table.h"
 #include "components/text_views.h"
 #include "database/database_helper.h"
@@ -13,8 +15,10 @@
 #include "fluent/text_box.h"
 #include "fluent/theme.h"
 #include "models/school_model.h"
+#include "providers/class_provider.h"
 #include "providers/school_provider.h"
 #include "providers/settings_provider.h"
+#include "providers/teacher_provider.h"
 #include "screens/dashboard_screen.h"
 #include "screens/student_form.h"
 #include "support/app_test.h"
@@ -86,12 +90,15 @@ protected:
         waitForQuiet();
         waitUntil([] { return false; }, 50);
     }
-    // The page fits its area: no scroll bar of the window's own, nothing cut off.
-    void expectFits(QWidget* area, const QString& where) {
+    // The page fits its area: no scroll bar of the window's own, nothing cut off. With
+    // `sideways`, the page may scroll sideways in the window (nothing is cut, all is reached).
+    void expectFits(QWidget* area, const QString& where, bool sideways = false) {
         SCOPED_TRACE(where.toStdString());
         auto* scroll = app->window()->findChild<QScrollArea*>(QStringLiteral("navigationScroll"));
         if (scroll && scroll->isVisible()) {
-            EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+            if (!sideways) {
+                EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+            }
             EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
         }
         // Nothing on the page needs a sideways scroll either, but a record table whose
@@ -182,8 +189,7 @@ TEST_F(WindowFitTest, TheStudentsPanelsFitBothSizesInBothFonts) {
         SCOPED_TRACE(where.toStdString());
         auto* form = page->findChild<StudentForm*>(QStringLiteral("studentForm"));
         ASSERT_TRUE(form && form->isVisible());
-        const QStringList cut = cutOffWidgets(form);
-        EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+        expectFits(page, where);
         auto* scroll = form->findChild<QScrollArea*>(QStringLiteral("formScroll"));
         if (scroll->isVisible()) {
             EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
@@ -197,11 +203,9 @@ TEST_F(WindowFitTest, TheStudentsPanelsFitBothSizesInBothFonts) {
         }
         EXPECT_EQ(window->minimumSize(), kMinimumWindowSize);
     };
-    // 1280 × 800 only: at 1024 × 640 the list page's header row (title, export, search and
-    // add) still asks for more than the window's content width, which squeezes the panel.
     for (const char* font : kFonts) {
         setFont(font);
-        for (QSize size : {QSize(1280, 800)}) {
+        for (QSize size : kSizes) {
             resizeWindow(size);
             const QString at = QStringLiteral("%1, %2").arg(QLatin1String(font), sizeName(size));
             click("addButton");
@@ -236,9 +240,76 @@ TEST_F(WindowFitTest, TheStudentsPanelsFitBothSizesInBothFonts) {
     }
 }
 
+// The other list pages with their side panel open, in each of its faces the page has, at
+// both sizes: the header row wraps rather than widening the list, and neither the list
+// nor the panel is cut.
+TEST_F(WindowFitTest, TheListPanelsFitBothSizes) {
+    startOverSchool();
+    QWidget* window = app->window();
+    struct Case {
+        int page;
+        bool addsInPanel;  // false: add and edit are dialogs, the panel shows details
+        // At 1024 × 640 the filter row and the details' buttons need more than the window.
+        bool scrollsSidewaysWhenSmall = false;
+    };
+    const Case cases[] = {{2, true}, {3, true}, {5, false}, {10, false}, {11, false, true}};
+    for (const Case& c : cases) {
+        select(c.page);
+        QWidget* page = navigation()->currentPage();
+        auto* table = page->findChild<RecordTable*>();
+        ASSERT_TRUE(table);
+        // A page's first load starts after its first frame.
+        ASSERT_TRUE(waitUntil([&] { return table->rowCount() > 1; }));
+        settle();
+        auto* header = page->findChild<ListHeader*>();
+        ASSERT_TRUE(header);
+        for (QSize size : kSizes) {
+            resizeWindow(size);
+            const QString at =
+                navigation()->item(c.page)->text() + QStringLiteral(", ") + sizeName(size);
+            const bool sideways = c.scrollsSidewaysWhenSmall && size.width() < 1280;
+            table->tapRow(1);
+            settle();
+            ASSERT_TRUE(page->findChild<ListSplit*>()->isPanelShown()) << at.toStdString();
+            expectFits(page, QStringLiteral("details, ") + at, sideways);
+            ui::saveScreenshot(
+                window, QStringLiteral("panel-details-%1-%2").arg(c.page).arg(sizeName(size)));
+            if (c.addsInPanel) {
+                table->activateAction(1, QStringLiteral("edit"));
+                settle();
+                expectFits(page, QStringLiteral("edit, ") + at, sideways);
+                header->findChild<QAbstractButton*>(QStringLiteral("addButton"))->click();
+                settle();
+                expectFits(page, QStringLiteral("add, ") + at, sideways);
+                ui::saveScreenshot(
+                    window, QStringLiteral("panel-add-%1-%2").arg(c.page).arg(sizeName(size)));
+                // "Cancel" of adding closes the panel.
+                header->findChild<QAbstractButton*>(QStringLiteral("addButton"))->click();
+            } else {
+                // A second tap on the row shown closes its details.
+                table->tapRow(1);
+            }
+            settle();
+            EXPECT_FALSE(page->findChild<ListSplit*>()->isPanelShown()) << at.toStdString();
+            EXPECT_EQ(window->size(), size) << at.toStdString();
+        }
+    }
+}
+
 // The classes page with its form open for adding and for editing, in the window at both sizes.
 TEST_F(WindowFitTest, TheClassesPanelFitsBothSizes) {
     startOverSchool();
+    // A class teacher whose email is wider than the panel: the details break it, not widen.
+    QString longEmail = QStringLiteral("a.very.long.mailbox.name.for.the.class.teacher");
+    longEmail += QStringLiteral("@green-valley-grammar-school.example.org");
+    {
+        auto db = await(context->database().database());
+        await(db->execute(QStringLiteral("UPDATE teachers SET email = ?"), {longEmail}));
+        await(db->execute(
+            QStringLiteral("UPDATE classes SET teacher_id = (SELECT MIN(id) FROM teachers)")));
+        await(context->teacherProvider().loadTeachers());
+        await(context->classProvider().loadClasses());
+    }
     QWidget* window = app->window();
     select(kClassesPage);
     QWidget* page = navigation()->currentPage();
@@ -259,6 +330,15 @@ TEST_F(WindowFitTest, TheClassesPanelFitsBothSizes) {
         click("addButton");
         table->tapRow(1);
         settle();
+        expectFits(page, QStringLiteral("details, ") + at);
+        auto* email = [&]() -> CompactRow* {
+            for (auto* row : page->findChildren<CompactRow*>())
+                if (row->label() == QLatin1String("Email"))
+                    return row;
+            return nullptr;
+        }();
+        ASSERT_TRUE(email && email->isVisible());
+        EXPECT_EQ(email->value(), longEmail);
         ui::saveScreenshot(window, QStringLiteral("classes-details-") + at);
         table->activateAction(1, QStringLiteral("edit"));
         settle();

@@ -58,7 +58,11 @@ TEST_F(ClassProviderTest, PagesAndSearches) {
 TEST_F(ClassProviderTest, AnOvertakenLoadDropsItsResult) {
     seedClasses(12);
     QList<QStringList> shown;
-    QObject::connect(&store, &Provider::changed, [&] { shown << names(); });
+    QList<bool> loading;
+    QObject::connect(&store, &Provider::changed, [&] {
+        shown << names();
+        loading << store.isLoading();
+    });
     WorkerHold hold(db);
     auto search = store.loadClasses("12");
     auto plain = store.loadClasses();
@@ -67,6 +71,8 @@ TEST_F(ClassProviderTest, AnOvertakenLoadDropsItsResult) {
     await(std::move(plain));
     EXPECT_FALSE(shown.contains(QStringList{"12-A"}));
     EXPECT_EQ(store.classes().size(), 10);
+    // The search's end leaves the flag set while the page still loads.
+    EXPECT_EQ(loading, (QList<bool>{true, true, true, false}));
 }
 
 TEST_F(ClassProviderTest, AddRefusesAClassSectionThatExists) {

@@ -243,7 +243,7 @@ TEST_F(EventProviderTest, FailuresKeepTheirTextAndTheList) {
     }
 }
 
-TEST_F(EventProviderTest, OverlappingLoadsEachClearTheFlagAndTheLastWins) {
+TEST_F(EventProviderTest, OverlappingLoadsKeepTheFlagUntilTheLastEndsAndTheLastWins) {
     seedFuture(12);
     struct Seen {
         bool loading;
@@ -262,9 +262,9 @@ TEST_F(EventProviderTest, OverlappingLoadsEachClearTheFlagAndTheLastWins) {
     ASSERT_EQ(log.size(), 4u);
     EXPECT_TRUE(log.entries()[0].loading);
     EXPECT_TRUE(log.entries()[1].loading);
-    // The first to end clears the plain flag while the other still runs; the
+    // The first to end leaves the flag set while the other still runs; the
     // page it read was overtaken, and the filtered read is what shows.
-    EXPECT_FALSE(log.entries()[2].loading);
+    EXPECT_TRUE(log.entries()[2].loading);
     EXPECT_FALSE(log.entries()[3].loading);
     EXPECT_EQ(log.entries()[3].rows, 12);
     EXPECT_EQ(store.currentPage(), 1);

@@ -252,7 +252,7 @@ TEST_F(FeeChallanProviderTest, FailuresKeepTheFailuresOwnText) {
     }
 }
 
-TEST_F(FeeChallanProviderTest, OverlappingLoadsEachClearTheFlagAndTheLastWins) {
+TEST_F(FeeChallanProviderTest, OverlappingLoadsKeepTheFlagUntilTheLastEndsAndTheLastWins) {
     seedMany(12);
     NotificationLog<std::pair<bool, qsizetype>> log(store, [this] {
         return std::pair{store.isLoading(), store.challans().size()};
@@ -266,9 +266,9 @@ TEST_F(FeeChallanProviderTest, OverlappingLoadsEachClearTheFlagAndTheLastWins) {
     await(std::move(page));
     ASSERT_EQ(log.size(), 4u);
     EXPECT_TRUE(log.entries()[1].first);
-    // The first load to end clears the plain flag while the page load runs on;
+    // The first load to end leaves the flag set while the page load runs on;
     // what it read was overtaken, and the page is what shows.
-    EXPECT_FALSE(log.entries()[2].first);
+    EXPECT_TRUE(log.entries()[2].first);
     EXPECT_EQ(log.entries()[3], (std::pair<bool, qsizetype>{false, 10}));
     EXPECT_EQ(store.totalItems(), 12);
     EXPECT_EQ(store.currentPage(), 1);

@@ -175,7 +175,11 @@ TEST_F(ParentProviderTest, AnOvertakenLoadDropsItsResult) {
     seed::parents(db, 25);
     const QStringList matches{"Parent 20", "Parent 21", "Parent 22", "Parent 23", "Parent 24"};
     QList<QStringList> shown;
-    QObject::connect(&store, &Provider::changed, [&] { shown << names(); });
+    QList<bool> loading;
+    QObject::connect(&store, &Provider::changed, [&] {
+        shown << names();
+        loading << store.isLoading();
+    });
     WorkerHold hold(db);
     auto search = store.loadParents("Parent 2");
     auto plain = store.loadParents();
@@ -187,6 +191,8 @@ TEST_F(ParentProviderTest, AnOvertakenLoadDropsItsResult) {
     EXPECT_EQ(store.totalItems(), 25);
     EXPECT_FALSE(store.isLoading());
     EXPECT_EQ(shown.size(), 4);
+    // The search's end leaves the flag set while the page still loads.
+    EXPECT_EQ(loading, (QList<bool>{true, true, true, false}));
 }
 
 TEST_F(ParentProviderTest, EveryParentStaysAvailableBesideThePage) {

@@ -283,6 +283,7 @@ TEST_F(RecordStoreLoadsTest, AnOvertakenLoadNeverShowsWhatItRead) {
             auto subject = c.make(helper);
             FilteredProvider& store = subject->store();
             NotificationLog<QList<qint64>> log(store, [&subject] { return subject->ids(); });
+            NotificationLog<bool> loading(store, [&store] { return store.isLoading(); });
             WorkerHold hold(db);
             QCoro::Task<> first = subject->load(o.first);
             QCoro::Task<> second = subject->load(o.second);
@@ -292,6 +293,8 @@ TEST_F(RecordStoreLoadsTest, AnOvertakenLoadNeverShowsWhatItRead) {
             // Each load notifies at its start and at its end, as a lone one does.
             EXPECT_EQ(log.size(), 4u);
             for (const QList<qint64>& shown : log.entries()) EXPECT_NE(shown, o.overtaken);
+            // The flag follows the later load: the first one's end leaves it set.
+            EXPECT_EQ(loading.entries(), (std::vector<bool>{true, true, true, false}));
             EXPECT_EQ(subject->ids(), o.shown);
             EXPECT_EQ(store.totalItems(), 12);
             EXPECT_EQ(store.currentPage(), 1);

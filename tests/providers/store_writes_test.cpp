@@ -1,7 +1,10 @@
 #include "providers/event_provider.h"
 #include "providers/exam_provider.h"
+#include "providers/expense_provider.h"
 #include "providers/parent_provider.h"
 #include "providers/student_provider.h"
+#include "providers/subject_provider.h"
+#include "providers/timetable_provider.h"
 #include "support/record_store_test.h"
 #include "support/worker_hold.h"
 
@@ -10,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 namespace {
 
@@ -107,6 +111,93 @@ TEST_F(StoreWritesTest, AWriteWhoseStoreIsDeletedWhileItWaitsEndsQuietly) {
             QCoreApplication::processEvents();
             EXPECT_EQ(count(table), c.rowsAfter);
         }
+    }
+}
+
+// Updates row `id` with `record` through a fresh store, kept in `store` for its error; true
+// when the store took it (for the stores that answer nothing: when it kept no error).
+using UpdateOf =
+    std::function<QCoro::Task<bool>(DatabaseHelper&, qint64, std::unique_ptr<Provider>&)>;
+template <typename Store, typename Model, typename Result>
+UpdateOf updateOf(Model record, QCoro::Task<Result> (Store::*update)(Model)) {
+    return [record, update](DatabaseHelper& h, qint64 id,
+                            std::unique_ptr<Provider>& kept) -> QCoro::Task<bool> {
+        auto* store = new Store(h);
+        kept.reset(store);
+        Model changed = record;
+        changed.id = id;
+        QCoro::Task<Result> writing = (store->*update)(std::move(changed));
+        if constexpr (std::is_same_v<Result, bool>) {
+            const bool stored = co_await std::move(writing);
+            co_return stored;
+        } else {
+            co_await std::move(writing);
+            co_return !store->error();
+        }
+    };
+}
+
+// A record edited on a page while another window deleted it: the update finds no
+// row, and the store must say it failed rather than report it saved. The same
+// update of a row that is there succeeds.
+TEST_F(StoreWritesTest, AnUpdateOfARowThatIsGoneFails) {
+    const Timestamp day = at(QStringLiteral("2025-03-10T09:00:00"));
+    const EventModel event{.title = QStringLiteral("Fair"),
+                           .startDate = day,
+                           .endDate = day,
+                           .status = QStringLiteral("upcoming"),
+                           .priority = QStringLiteral("medium")};
+    const ExpenseModel expense{.title = QStringLiteral("Bill"),
+                               .amount = 10,
+                               .category = QStringLiteral("Utilities"),
+                               .expenseDate = day,
+                               .paymentMethod = QStringLiteral("cash"),
+                               .status = QStringLiteral("pending"),
+                               .priority = QStringLiteral("medium")};
+    const ExamModel exam{.name = QStringLiteral("Paper"),
+                         .examDate = day,
+                         .startTime = QStringLiteral("9:00 AM"),
+                         .endTime = QStringLiteral("10:00 AM"),
+                         .status = QStringLiteral("upcoming")};
+    const SubjectModel subject{.name = QStringLiteral("Physics"), .isActive = true};
+    const TimetableSlot slot{.timetableId = 1,
+                             .classId = QStringLiteral("1"),
+                             .className = QStringLiteral("1-A"),
+                             .timeSlot = QStringLiteral("8:00 AM - 8:45 AM")};
+    struct Case {
+        const char* table;
+        Row row;
+        UpdateOf update;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"events", event.toMap(), updateOf<EventProvider>(event, &EventProvider::updateEvent),
+         "Failed to update event: Record no longer exists"},
+        {"expenses", expense.toMap(),
+         updateOf<ExpenseProvider>(expense, &ExpenseProvider::updateExpense),
+         "Failed to update expense: Record no longer exists"},
+        {"exams", exam.toMap(), updateOf<ExamProvider>(exam, &ExamProvider::updateExam),
+         "Failed to update exam: Record no longer exists"},
+        {"subjects", subject.toMap(),
+         updateOf<SubjectProvider>(subject, &SubjectProvider::updateSubject),
+         "Record no longer exists"},
+        {"timetable_slots", slot.toMap(),
+         updateOf<TimetableProvider>(slot, &TimetableProvider::saveSlot),
+         "Record no longer exists"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        const QString table = QString::fromUtf8(c.table);
+        const qint64 id = insert(table, c.row);
+        std::unique_ptr<Provider> store;
+        EXPECT_TRUE(await(c.update(helper, id, store)));
+        EXPECT_FALSE(store->error().has_value());
+
+        exec(QStringLiteral("DELETE FROM ") + table);
+        EXPECT_FALSE(await(c.update(helper, id, store)));
+        EXPECT_EQ(store->error(), QString::fromUtf8(c.error));
+        EXPECT_FALSE(store->isLoading());
+        EXPECT_EQ(count(table), 0);
     }
 }
 

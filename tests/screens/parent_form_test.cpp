@@ -20,6 +20,7 @@
 #include "screens/parent_form.h"
 #include "support/fake_file_dialogs.h"
 #include "support/seed.h"
+#include "support/ui_helpers.h"
 #include "support/worker_hold.h"
 
 namespace {
@@ -151,6 +152,21 @@ TEST_F(ParentFormTest, SaveRefusesANameOrPhoneOfBlanks) {
     }
     EXPECT_TRUE(stored().isEmpty());
     EXPECT_TRUE(bars().isEmpty());
+}
+
+// Enter in a one-line box or the relationship box presses "Add Parent"; the address box
+// takes it as a new line.
+TEST_F(ParentFormTest, EnterInAOneLineBoxPressesSave) {
+    open();
+    ui::expectClicksOnEnter(m_form, find<fluent::FilledButton>(QStringLiteral("saveButton")),
+                            {{"nameBox", 1},
+                             {"phoneBox", 1},
+                             {"emailBox", 1},
+                             {"occupationBox", 1},
+                             {"relationshipBox", 1},
+                             {"addressBox", 0}});
+    EXPECT_EQ(box("nameBox")->message(), QStringLiteral("Name is required"));
+    EXPECT_TRUE(stored().isEmpty());
 }
 
 TEST_F(ParentFormTest, AddTrimsStoresBlanksAsNoneAndIgnoresASecondPress) {

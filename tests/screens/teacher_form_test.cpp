@@ -17,6 +17,7 @@
 #include "providers/teacher_provider.h"
 #include "screens/teacher_form.h"
 #include "support/seed.h"
+#include "support/ui_helpers.h"
 #include "support/worker_hold.h"
 
 namespace {
@@ -182,6 +183,23 @@ TEST_F(TeacherFormTest, UpdateOfATeacherGoneBehindThePageFails) {
     EXPECT_FALSE(save());
     EXPECT_EQ(lastBar(), "Update Failed: Record no longer exists");
     EXPECT_EQ(box("nameBox")->text(), "Chand Bibi") << "what was typed stays";
+}
+
+// Enter in a one-line box presses "Add Teacher", as a clerk typing down the form expects;
+// the address box takes it as a new line.
+TEST_F(TeacherFormTest, EnterInAOneLineBoxPressesSave) {
+    open();
+    ui::expectClicksOnEnter(m_form, find<fluent::FilledButton>(QStringLiteral("saveButton")),
+                            {{"nameBox", 1},
+                             {"phoneBox", 1},
+                             {"subjectBox", 1},
+                             {"emailBox", 1},
+                             {"qualificationBox", 1},
+                             {"experienceBox", 1},
+                             {"salaryBox", 1},
+                             {"addressBox", 0}});
+    EXPECT_EQ(box("nameBox")->message(), QStringLiteral("Name is required"));
+    EXPECT_TRUE(stored().isEmpty());
 }
 
 TEST_F(TeacherFormTest, ASecondPressWhileSavingIsIgnored) {

@@ -67,6 +67,10 @@ QStringList cutOffWidgets(const QWidget* root) {
                 out << describe(w) + QStringLiteral(" is narrower than its text");
             if (label->wordWrap() && label->height() < label->heightForWidth(label->width()))
                 out << describe(w) + QStringLiteral(" is shorter than its lines");
+            // Word wrap breaks only between words: a longer one is cut at the right.
+            if (label->wordWrap() && !qobject_cast<const BreakingLabel*>(w) &&
+                label->width() < label->minimumSizeHint().width())
+                out << describe(w) + QStringLiteral(" is narrower than its longest word");
         }
         if (auto* button = qobject_cast<const fluent::Button*>(w)) {
             const QSize need = button->sizeHint();

@@ -2,11 +2,15 @@
 
 #include "fluent/content_dialog.h"
 #include "fluent/info_bar.h"
+#include "fluent/text_box.h"
 #include "support/test_env.h"
+
+#include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace ui {
@@ -39,6 +43,22 @@ bool answerDialog(const QString& button) {
         return false;
     b->click();
     return true;
+}
+
+void expectClicksOnEnter(QWidget* form, QAbstractButton* button,
+                         std::initializer_list<EnterCase> cases) {
+    form->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form->window()));
+    for (const EnterCase& c : cases) {
+        QWidget* target = form->findChild<QWidget*>(QLatin1String(c.name));
+        ASSERT_TRUE(target) << c.name;
+        if (auto* box = qobject_cast<fluent::TextFormBox*>(target))
+            target = box->editor();
+        QSignalSpy clicks(button, &QAbstractButton::clicked);
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Return);
+        EXPECT_EQ(clicks.count(), c.clicks) << c.name;
+    }
 }
 
 bool dismissDialog() {

@@ -2,8 +2,10 @@
 
 #include <QString>
 
+#include <initializer_list>
 #include <optional>
 
+class QAbstractButton;
 class QWidget;
 namespace fluent {
 class ContentDialog;
@@ -31,6 +33,16 @@ struct Bar {
 std::optional<Bar> waitForBar(const QString& title, int timeoutMs = 10000);
 // The bars shown now, in any window.
 QList<Bar> bars();
+
+// A control of a form by its objectName, and how often Return pressed in it clicks a button.
+struct EnterCase {
+    const char* name;
+    int clicks;
+};
+// Activates the window of `form`, then presses Return in each named control in turn (a
+// kit text box: in its editor) and expects `button` clicked as often as the case says.
+void expectClicksOnEnter(QWidget* form, QAbstractButton* button,
+                         std::initializer_list<EnterCase> cases);
 
 // Saves a picture of the widget as <name>.png in HALCYN_SCREENSHOT_DIR when that is set.
 void saveScreenshot(QWidget* widget, const QString& name);
