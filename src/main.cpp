@@ -5,11 +5,13 @@
 #include "app/halcyn_app.h"
 #include "app/single_instance.h"
 #include "database/database_helper.h"
+#include "desktop/font_config_warm_up.h"
 #include "platform/process_setup.h"
 #include "screens/update_dialogs.h"
 
 int main(int argc, char** argv) {
     prepareProcess();
+    FontConfigWarmUp fonts;
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Halcyn"));
     QApplication::setApplicationName(QStringLiteral("Halcyn"));
@@ -20,6 +22,7 @@ int main(int argc, char** argv) {
         return refuseSecondStart();
     AppContext context(AppContext::desktopServices(&UpdateDialogs::create));
     context.database().usePlace(databasePath);
+    fonts.wait();  // the root applies the theme, which asks for the first font
     HalcynApp root(context);
     root.start();
     return QApplication::exec();

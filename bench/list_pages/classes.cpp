@@ -10,14 +10,11 @@
 #include "components/search_box.h"
 #include "database/database_helper.h"
 #include "dbgen/dbgen.h"
-#include "fluent/theme.h"
 #include "list_pages/list_bench.h"
-#include "platform/process_setup.h"
 #include "providers/class_provider.h"
 #include "providers/student_provider.h"
 #include "providers/teacher_provider.h"
 #include "screens/classes_screen.h"
-#include "utilities/custom_theme.h"
 
 #include <QApplication>
 #include <QDir>
@@ -67,11 +64,8 @@ double medianAfter(const std::function<void()>& before, const std::function<void
 }
 
 void measure(const QString& folder) {
-    AppContext::Services services;
-    services.fileDialogs = std::make_unique<NoDialogs>();
-    services.preferencesFile = QDir(folder).filePath(QStringLiteral("preferences.ini"));
-    AppContext context(std::move(services));
-    context.database().usePlace(schoolFile(folder));
+    const std::unique_ptr<AppContext> owned = benchContext(folder, schoolFile(folder));
+    AppContext& context = *owned;
     ClassProvider& store = context.classProvider();
     bench::wait(context.studentProvider().loadStudents());
     bench::wait(context.teacherProvider().loadTeachers());
@@ -89,8 +83,7 @@ void measure(const QString& folder) {
     QCoreApplication::processEvents();
     auto* box = screen.findChild<SearchBox*>(QStringLiteral("searchBox"));
     auto keystroke = [&](const QString& q) {
-        box->setText(q);
-        Q_EMIT box->textEdited(q);
+        typeInto(box, q);
         waitForStore(store);
         screen.table()->view()->viewport()->repaint();
     };
@@ -120,21 +113,5 @@ void measure(const QString& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    prepareProcess();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("HALCYN_REMOTE_HOST"))
-        qputenv("HALCYN_REMOTE_HOST", "http://127.0.0.1:9");
-    QTemporaryDir folder;
-    qputenv("LOCALAPPDATA", folder.path().toUtf8());
-    if (!generate(argc, argv, folder.path())) {
-        std::fprintf(stderr, "generating the school failed\n");
-        return 1;
-    }
-    QApplication app(argc, argv);
-    fluent::initAssets();
-    fluent::loadEmbeddedFonts();
-    fluent::Theme::instance().apply(getCurrentTheme(QStringLiteral("Geist"), false));
-    measure(folder.path());
-    return 0;
+    return list_bench::runOverOneSchool(argc, argv, &generate, &measure);
 }

@@ -5,15 +5,23 @@
 // that answer nothing, a median timer and the "<what>: <ours> vs <baseline>
 // ratio <r>" line.
 
+#include "app/app_context.h"
 #include "bench_support.h"
+#include "components/search_box.h"
 #include "database/database_helper.h"
 #include "dbgen/dbgen.h"
+#include "fluent/theme.h"
 #include "platform/file_dialogs.h"
+#include "platform/process_setup.h"
+#include "utilities/custom_theme.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCoroTask>
+#include <QDir>
 #include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +30,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -74,6 +83,61 @@ inline bool generateSchool(int argc, char** argv, const QString& path,
     int status = 0;
     waitpid(child, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The program's context over the school file `database`: file dialogs that answer nothing and
+// a preferences file of its own in `folder`.
+inline std::unique_ptr<AppContext> benchContext(
+    const QString& folder, const QString& database,
+    const QString& preferences = QStringLiteral("preferences.ini")) {
+    AppContext::Services services;
+    services.fileDialogs = std::make_unique<NoDialogs>();
+    services.preferencesFile = QDir(folder).filePath(preferences);
+    auto context = std::make_unique<AppContext>(std::move(services));
+    context->database().usePlace(database);
+    return context;
+}
+
+// A keystroke as the clerk makes it: the box's text, then the edit signal the page follows.
+inline void typeInto(SearchBox* box, const QString& text) {
+    box->setText(text);
+    Q_EMIT box->textEdited(text);
+}
+
+// First thing in main: the process settings, the offscreen display and no network unless the
+// environment names others, and the database place (LOCALAPPDATA) in `folder`.
+inline void prepareBenchProcess(const QString& folder) {
+    prepareProcess();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("HALCYN_REMOTE_HOST"))
+        qputenv("HALCYN_REMOTE_HOST", "http://127.0.0.1:9");
+    qputenv("LOCALAPPDATA", folder.toUtf8());
+}
+
+// Once the application object exists: the kit's assets, fonts and light theme, as the
+// program starts with.
+inline void applyKitTheme() {
+    fluent::initAssets();
+    fluent::loadEmbeddedFonts();
+    fluent::Theme::instance().apply(getCurrentTheme(QStringLiteral("Geist"), false));
+}
+
+// The main of a benchmark over one school: `generate` makes it in a temporary folder before
+// the application object exists, then `measure` runs over it with the kit's theme applied.
+inline int runOverOneSchool(int argc, char** argv,
+                            bool (*generate)(int, char**, const QString& folder),
+                            void (*measure)(const QString& folder)) {
+    QTemporaryDir folder;
+    prepareBenchProcess(folder.path());
+    if (!generate(argc, argv, folder.path())) {
+        std::fprintf(stderr, "generating the school failed\n");
+        return 1;
+    }
+    QApplication app(argc, argv);
+    applyKitTheme();
+    measure(folder.path());
+    return 0;
 }
 
 }  // namespace list_bench

@@ -9,13 +9,10 @@
 #include "components/search_box.h"
 #include "database/database_helper.h"
 #include "dbgen/dbgen.h"
-#include "fluent/theme.h"
 #include "list_pages/list_bench.h"
-#include "platform/process_setup.h"
 #include "providers/parent_provider.h"
 #include "providers/student_provider.h"
 #include "screens/parents_screen.h"
-#include "utilities/custom_theme.h"
 
 #include <QApplication>
 #include <QDir>
@@ -69,12 +66,9 @@ bool generate(int argc, char** argv, const QString& folder, int parents) {
 
 void measure(const QString& folder, int parents) {
     const QString file = schoolFile(folder, parents);
-    AppContext::Services services;
-    services.fileDialogs = std::make_unique<NoDialogs>();
-    services.preferencesFile =
-        QDir(folder).filePath(QStringLiteral("preferences_%1.ini").arg(parents));
-    AppContext context(std::move(services));
-    context.database().usePlace(file);
+    const std::unique_ptr<AppContext> owned =
+        benchContext(folder, file, QStringLiteral("preferences_%1.ini").arg(parents));
+    AppContext& context = *owned;
     ParentProvider& store = context.parentProvider();
     bench::wait(context.studentProvider().loadStudents());
     bench::wait(store.loadParents());
@@ -90,9 +84,7 @@ void measure(const QString& folder, int parents) {
     auto* box = screen.findChild<SearchBox*>(QStringLiteral("searchBox"));
     int turn = 0;
     auto keystroke = [&] {
-        const QString& q = terms.at(turn++ % 2);
-        box->setText(q);
-        Q_EMIT box->textEdited(q);
+        typeInto(box, terms.at(turn++ % 2));
         waitForStore(store);
         screen.table()->view()->viewport()->repaint();
     };
@@ -112,13 +104,8 @@ void measure(const QString& folder, int parents) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    prepareProcess();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("HALCYN_REMOTE_HOST"))
-        qputenv("HALCYN_REMOTE_HOST", "http://127.0.0.1:9");
     QTemporaryDir folder;
-    qputenv("LOCALAPPDATA", folder.path().toUtf8());
+    prepareBenchProcess(folder.path());
     for (int parents : kSizes) {
         if (!generate(argc, argv, folder.path(), parents)) {
             std::fprintf(stderr, "generating the school failed\n");
@@ -126,9 +113,7 @@ int main(int argc, char** argv) {
         }
     }
     QApplication app(argc, argv);
-    fluent::initAssets();
-    fluent::loadEmbeddedFonts();
-    fluent::Theme::instance().apply(getCurrentTheme(QStringLiteral("Geist"), false));
+    applyKitTheme();
     for (int parents : kSizes) measure(folder.path(), parents);
     return 0;
 }

@@ -15,20 +15,17 @@
 #include "components/search_box.h"
 #include "database/database_helper.h"
 #include "dbgen/dbgen.h"
-#include "fluent/theme.h"
 #include "list_pages/list_bench.h"
 #include "platform/code_signature.h"
 #include "platform/file_dialogs.h"
 #include "platform/known_folders.h"
 #include "platform/launcher.h"
 #include "platform/print_share_service.h"
-#include "platform/process_setup.h"
 #include "platform/system_theme.h"
 #include "providers/parent_provider.h"
 #include "providers/student_provider.h"
 #include "screens/students_screen.h"
 #include "services/students_report.h"
-#include "utilities/custom_theme.h"
 
 #include <benchmark/benchmark.h>
 
@@ -61,8 +58,7 @@ const QStringList kQueries = {QStringLiteral("a"), QStringLiteral("al"), QString
                               QStringLiteral("0300"), QStringLiteral("zqx")};
 
 void typeQuery(const QString& q) {
-    g_box->setText(q);
-    Q_EMIT g_box->textEdited(q);
+    typeInto(g_box, q);
     g_screen->table()->view()->viewport()->repaint();
 }
 
@@ -198,13 +194,8 @@ dbgen::GenerateOptions schoolOptions() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    prepareProcess();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("HALCYN_REMOTE_HOST"))
-        qputenv("HALCYN_REMOTE_HOST", "http://127.0.0.1:9");
     QTemporaryDir folder;
-    qputenv("LOCALAPPDATA", folder.path().toUtf8());
+    prepareBenchProcess(folder.path());
     if (!generateSchool(argc, argv, QString(), schoolOptions())) {
         std::fprintf(stderr, "generating the school failed\n");
         return 1;
@@ -213,9 +204,7 @@ int main(int argc, char** argv) {
     const QString plainPath = QDir(folder.path()).filePath(QStringLiteral("plain.csv"));
 
     QApplication app(argc, argv);
-    fluent::initAssets();
-    fluent::loadEmbeddedFonts();
-    fluent::Theme::instance().apply(getCurrentTheme(QStringLiteral("Geist"), false));
+    applyKitTheme();
 
     std::printf("rss with the application started: %.1f MB\n", rssMegabytes());
     AppContext::Services services;

@@ -15,6 +15,7 @@
 #include "screens/school_setup_screen.h"
 
 #include <QGridLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -148,7 +149,10 @@ QWidget* AppInitializer::buildLoadingView() {
     auto* logo = new QLabel(ringBox);
     logo->setObjectName(QStringLiteral("loadingLogo"));
     // The emblem's small copy: the large one would take longer to decode than the view lives.
-    const QPixmap image(QStringLiteral(":/images/halcyn_small.png"));
+    // Read as PNG without probing: a probe loads every image format plugin first.
+    QImageReader reader(QStringLiteral(":/images/halcyn_small.png"), "png");
+    reader.setAutoDetectImageFormat(false);
+    const QPixmap image = QPixmap::fromImage(reader.read());
     const double ratio = devicePixelRatioF();
     QPixmap scaled =
         image.scaled(QSize(72, 72) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
