@@ -1,6 +1,5 @@
 #include "components/slip_view.h"
 
-#include "app/app_context.h"
 #include "components/text_views.h"
 #include "fluent/accent_colors.h"
 #include "fluent/button.h"
@@ -10,7 +9,7 @@
 #include "fluent/theme.h"
 #include "platform/async.h"
 #include "platform/errors.h"
-#include "providers/school_provider.h"
+#include "providers/provider.h"
 #include "services/slip_pdf.h"
 #include "utilities/custom_theme.h"
 
@@ -50,6 +49,12 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
+        if (m_radius == 0 && !m_border.isValid()) {
+            // A rule or a row: square, and as thin as one pixel.
+            if (m_fill.isValid())
+                p.fillRect(rect(), m_fill);
+            return;
+        }
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         QPainterPath path;
@@ -271,6 +276,17 @@ QWidget* SlipView::buildCopy(const SlipCopy* copy) {
     return card;
 }
 
+QScrollArea* slipScrollArea(SlipView* view, QWidget* parent) {
+    auto* area = new QScrollArea(parent);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setMaximumHeight(400);
+    area->viewport()->setAutoFillBackground(false);
+    area->setWidget(view);
+    view->setAutoFillBackground(false);
+    return area;
+}
+
 DocumentSave slipDocumentSave(const Slip& slip, const QString& saveTitle,
                               const QString& suggestedName, bool open) {
     return {saveTitle, suggestedName, QStringLiteral("pdf"),
@@ -300,9 +316,8 @@ void showSlipOpened(QWidget* anchor, int barDurationMs) {
                         fluent::InfoBarSeverity::Success, barDurationMs);
 }
 
-SlipPreviewDialog::SlipPreviewDialog(AppContext& context, Setup setup, QWidget* page)
+SlipPreviewDialog::SlipPreviewDialog(Setup setup, QWidget* page)
     : fluent::ContentDialog(page),
-      m_context(context),
       m_setup(std::move(setup)),
       m_page(page),
       m_view(new SlipView(m_setup.make(), m_setup.look)) {
@@ -318,24 +333,21 @@ SlipPreviewDialog::SlipPreviewDialog(AppContext& context, Setup setup, QWidget* 
     title->setObjectName(QStringLiteral("previewTitle"));
     fluent::setTextStyle(title, fluent::TextStyle::Subtitle);
     titleRow->addWidget(title, 1);
-    auto* close = new fluent::IconButton(QStringLiteral("dismiss"), this);
+    auto* close = new fluent::IconButton(QStringLiteral("close"), this);
     close->setObjectName(QStringLiteral("previewClose"));
     close->setToolTip(QStringLiteral("Close"));
     connect(close, &QAbstractButton::clicked, this, &QDialog::reject);
     titleRow->addWidget(close);
     contentLayout()->addLayout(titleRow);
 
-    auto* area = new QScrollArea(this);
+    QScrollArea* area = slipScrollArea(m_view, this);
     area->setObjectName(QStringLiteral("previewScroll"));
-    area->setWidgetResizable(true);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setMinimumHeight(300);
-    area->setMaximumHeight(420);
-    area->setWidget(m_view);
+    area->setMinimumHeight(360);
     contentLayout()->addWidget(area, 1);
 
-    connect(&context.schoolProvider(), &Provider::changed, this,
-            [this] { m_view->setSlip(m_setup.make()); });
+    if (m_setup.school)
+        connect(m_setup.school, &Provider::changed, this,
+                [this] { m_view->setSlip(m_setup.make()); });
 
     addCancelButton(QStringLiteral("Close"));
     // Not a closing button: a cancelled or failed save keeps the preview open.
@@ -349,15 +361,15 @@ SlipPreviewDialog::SlipPreviewDialog(AppContext& context, Setup setup, QWidget* 
 
 QCoro::Task<> SlipPreviewDialog::printAndSave() {
     QPointer self(this);
+    const int bar = m_setup.barDurationMs;
     QCoro::Task<bool> saving = saveAndOpenSlip(
-        m_context.fileDialogs(), m_context.launcher(), this,
-        slipDocumentSave(m_view->slip(), m_setup.saveTitle, m_setup.suggestedName, true),
-        int(m_context.timings().infoBarDuration.count()));
+        *m_setup.dialogs, *m_setup.launcher, this,
+        slipDocumentSave(m_view->slip(), m_setup.saveTitle, m_setup.suggestedName, true), bar);
     const bool opened = co_await std::move(saving);
     if (!self || !opened)
         co_return;
     QPointer<QWidget> page = m_page;
     close();
     if (page)
-        showSlipOpened(page, int(m_context.timings().infoBarDuration.count()));
+        showSlipOpened(page, bar);
 }

@@ -9,10 +9,11 @@
 
 #include <functional>
 
-class AppContext;
 class FileDialogs;
 class Launcher;
+class Provider;
 class QHBoxLayout;
+class QScrollArea;
 
 // The on-screen slip: the copies of a Slip (models/slip.h says how one is
 // described) side by side, 16 apart, the first rule between the school block
@@ -49,6 +50,10 @@ private:
     QHBoxLayout* m_row;
 };
 
+// The area a dialog shows its slip in: no frame, the dialog's own background,
+// scrolling within what the smallest window leaves a dialog (at most 400 high).
+QScrollArea* slipScrollArea(SlipView* view, QWidget* parent);
+
 // A slip's document: its PDF built off the GUI thread, saved where the user
 // picks through saveDocument() (the suggested name made safe there).
 DocumentSave slipDocumentSave(const Slip& slip, const QString& saveTitle,
@@ -74,19 +79,22 @@ class SlipPreviewDialog : public fluent::ContentDialog {
     Q_OBJECT
 public:
     struct Setup {
+        FileDialogs* dialogs = nullptr;
+        Launcher* launcher = nullptr;
+        Provider* school = nullptr;  // the store whose notifications redraw the slip
+        int barDurationMs = -1;
         std::function<Slip()> make;  // from the stores as they are now
         SlipView::Look look = SlipView::Look::themed();
         QString saveTitle;      // "Save Fee Challan PDF"
         QString suggestedName;  // "Fee_Challan_Ali_March_2025.pdf"
     };
-    SlipPreviewDialog(AppContext& context, Setup setup, QWidget* page);
+    SlipPreviewDialog(Setup setup, QWidget* page);
 
     SlipView* view() const { return m_view; }
     // "Print & Save".
     QCoro::Task<> printAndSave();
 
 private:
-    AppContext& m_context;
     Setup m_setup;
     QPointer<QWidget> m_page;
     SlipView* m_view;
