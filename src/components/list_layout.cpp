@@ -110,10 +110,12 @@ ListHeader::ListHeader(const Options& options, QWidget* parent)
         row->addWidget(m_search);
         connect(m_search, &SearchBox::queryChanged, this, &ListHeader::queryChanged);
     }
-    m_add =
-        named(new fluent::FilledButton(QStringLiteral("add"), m_addText, m_normal), "addButton");
-    row->addWidget(m_add);
-    connect(m_add, &QAbstractButton::clicked, this, &ListHeader::addClicked);
+    if (options.withAdd) {
+        m_add = named(new fluent::FilledButton(QStringLiteral("add"), m_addText, m_normal),
+                      "addButton");
+        row->addWidget(m_add);
+        connect(m_add, &QAbstractButton::clicked, this, &ListHeader::addClicked);
+    }
 
     m_selection = new QWidget(this);
     auto* tools = faceLayout(m_selection);
@@ -154,6 +156,8 @@ void ListHeader::setTitle(const QString& title) {
 }
 
 void ListHeader::setAdding(bool adding) {
+    if (!m_add)
+        return;
     m_add->setText(adding ? QStringLiteral("Cancel") : m_addText);
     m_add->setGlyph(adding ? QStringLiteral("cancel") : QStringLiteral("add"));
 }

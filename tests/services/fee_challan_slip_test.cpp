@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 // The challan slip's texts for each member, and its two-copy PDF read back.
 
 namespace {
@@ -141,6 +143,13 @@ TEST(FeeChallanSlipTest, PdfIsOneA4PageWithBothCopiesAlike) {
                                   "Note: Please pay before due date to avoid late charges."})
             EXPECT_EQ(text.count(QString::fromUtf8(twice)), 2) << twice;
         EXPECT_EQ(text.count(QStringLiteral("PAID")), paid ? 2 : 0);
+        // To be looked at (pdftoppm) when pictures are asked for.
+        if (const QString dir = qEnvironmentVariable("HALCYN_SCREENSHOT_DIR"); !dir.isEmpty()) {
+            QFile out(dir + (paid ? QStringLiteral("/fee_challan_paid.pdf")
+                                  : QStringLiteral("/fee_challan_pending.pdf")));
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(slip_pdf::bytes(s));
+        }
     }
 }
 
