@@ -10,19 +10,14 @@
 #include "components/search_box.h"
 #include "database/database_helper.h"
 #include "dbgen/dbgen.h"
-#include "fluent/theme.h"
 #include "list_pages/list_bench.h"
-#include "platform/process_setup.h"
 #include "providers/class_provider.h"
 #include "providers/student_provider.h"
 #include "providers/teacher_provider.h"
 #include "screens/classes_screen.h"
-#include "utilities/custom_theme.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QTableView>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -52,18 +47,6 @@ bool generate(int argc, char** argv, const QString& folder) {
     options.timetable = false;
     options.examSchedules = 0;
     return generateSchool(argc, argv, schoolFile(folder), options);
-}
-
-// The median of `measured`, each run after `before` (not timed), so that every
-// measured search changes the result.
-double medianAfter(const std::function<void()>& before, const std::function<void()>& measured) {
-    std::vector<double> ms;
-    for (int i = 0; i < kRuns; ++i) {
-        before();
-        ms.push_back(medianMs(measured, 1));
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
 }
 
 void measure(const QString& folder) {
@@ -105,9 +88,9 @@ void measure(const QString& folder) {
         if (screen.visibleRecords().isEmpty())
             std::fprintf(stderr, "the search for %s found no class\n", qPrintable(term));
         const qsizetype found = store.classes().size();
-        const double ours = medianAfter([&] { keystroke(other); }, [&] { keystroke(term); });
+        const double ours = medianAfter([&] { keystroke(other); }, [&] { keystroke(term); }, kRuns);
         const double baseline =
-            medianAfter([&] { storeSearch(other); }, [&] { storeSearch(term); });
+            medianAfter([&] { storeSearch(other); }, [&] { storeSearch(term); }, kRuns);
         const QByteArray what = "classes keystroke \"" + term.toUtf8() + "\" (" +
                                 QByteArray::number(found) + " of " + QByteArray::number(classes) +
                                 " classes, " + QByteArray::number(students) +
@@ -120,21 +103,5 @@ void measure(const QString& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    prepareProcess();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("HALCYN_REMOTE_HOST"))
-        qputenv("HALCYN_REMOTE_HOST", "http://127.0.0.1:9");
-    QTemporaryDir folder;
-    qputenv("LOCALAPPDATA", folder.path().toUtf8());
-    if (!generate(argc, argv, folder.path())) {
-        std::fprintf(stderr, "generating the school failed\n");
-        return 1;
-    }
-    QApplication app(argc, argv);
-    fluent::initAssets();
-    fluent::loadEmbeddedFonts();
-    fluent::Theme::instance().apply(getCurrentTheme(QStringLiteral("Geist"), false));
-    measure(folder.path());
-    return 0;
+    return list_bench::run(argc, argv, generate, measure);
 }

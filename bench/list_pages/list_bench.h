@@ -8,12 +8,17 @@
 #include "bench_support.h"
 #include "database/database_helper.h"
 #include "dbgen/dbgen.h"
+#include "fluent/theme.h"
 #include "platform/file_dialogs.h"
+#include "platform/process_setup.h"
+#include "utilities/custom_theme.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -51,6 +56,19 @@ inline double medianMs(const std::function<void()>& run, int times) {
     return ms[ms.size() / 2];
 }
 
+// The median of `runs` timings of `measured`, each after `before` (not
+// timed), so that every measured run changes what the page shows.
+inline double medianAfter(const std::function<void()>& before,
+                          const std::function<void()>& measured, int runs) {
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        before();
+        ms.push_back(medianMs(measured, 1));
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
 inline void line(const char* what, double ours, double baseline, const char* unit) {
     std::printf("%s: %.2f %s vs %.2f %s ratio %.2f\n", what, ours, unit, baseline, unit,
                 ours / baseline);
@@ -74,6 +92,31 @@ inline bool generateSchool(int argc, char** argv, const QString& path,
     int status = 0;
     waitpid(child, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The main of a list-page benchmark: the process set up as for tests
+// (offscreen, the loopback host, LOCALAPPDATA in a temporary folder), the
+// school generated in a child by `generate`, then the application with its
+// fonts and the light theme, and `measure` over the folder.
+inline int run(int argc, char** argv, bool (*generate)(int, char**, const QString&),
+               void (*measure)(const QString&)) {
+    prepareProcess();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("HALCYN_REMOTE_HOST"))
+        qputenv("HALCYN_REMOTE_HOST", "http://127.0.0.1:9");
+    QTemporaryDir folder;
+    qputenv("LOCALAPPDATA", folder.path().toUtf8());
+    if (!generate(argc, argv, folder.path())) {
+        std::fprintf(stderr, "generating the school failed\n");
+        return 1;
+    }
+    QApplication app(argc, argv);
+    fluent::initAssets();
+    fluent::loadEmbeddedFonts();
+    fluent::Theme::instance().apply(getCurrentTheme(QStringLiteral("Geist"), false));
+    measure(folder.path());
+    return 0;
 }
 
 }  // namespace list_bench
