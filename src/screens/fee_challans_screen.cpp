@@ -4,6 +4,7 @@
 #include "components/first_frame.h"
 #include "components/search_box.h"
 #include "components/slip_view.h"
+#include "components/two_column_layout.h"
 #include "fluent/accent_colors.h"
 #include "fluent/button.h"
 #include "fluent/combo_box.h"
@@ -116,9 +117,18 @@ FeeChallansScreen::FeeChallansScreen(AppContext& context, QWidget* parent)
 
     auto* row = new QWidget();
     row->setObjectName(QStringLiteral("challanFilters"));
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(16);
+    // Two groups of two, side by side, or one above the other where the list
+    // part beside the panel is too narrow for all four in a line.
+    auto* groups = new TwoColumnLayout(240, row);
+    const auto group = [row, groups] {
+        auto* g = new QWidget(row);
+        auto* l = new QHBoxLayout(g);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(16);
+        groups->addWidget(g);
+        return l;
+    };
+    QHBoxLayout* line = group();
     const QColor caption = fluent::AccentColors::grey();
     m_status = filterBox("statusFilter", statusFilters(), m_selectedStatus);
     connect(m_status, &fluent::ComboBox::valueChosen, this, [this](const QVariant& v) {
@@ -132,9 +142,11 @@ FeeChallansScreen::FeeChallansScreen(AppContext& context, QWidget* parent)
         applyFilters();
     });
     line->addWidget(filterField(QStringLiteral("Month"), m_month, caption));
+    line->addStretch(1);
+    line = group();
     m_year = new fluent::ComboBox();
     m_year->setObjectName(QStringLiteral("yearFilter"));
-    m_year->setMinimumWidth(90);
+    m_year->setMinimumWidth(110);
     connect(m_year, &fluent::ComboBox::valueChosen, this, [this](const QVariant& v) {
         m_selectedYear = v.toInt();
         applyFilters();
