@@ -16,10 +16,8 @@
 #include "providers/teacher_provider.h"
 #include "screens/classes_screen.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QTableView>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -49,18 +47,6 @@ bool generate(int argc, char** argv, const QString& folder) {
     options.timetable = false;
     options.examSchedules = 0;
     return generateSchool(argc, argv, schoolFile(folder), options);
-}
-
-// The median of `measured`, each run after `before` (not timed), so that every
-// measured search changes the result.
-double medianAfter(const std::function<void()>& before, const std::function<void()>& measured) {
-    std::vector<double> ms;
-    for (int i = 0; i < kRuns; ++i) {
-        before();
-        ms.push_back(medianMs(measured, 1));
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
 }
 
 void measure(const QString& folder) {
@@ -98,9 +84,9 @@ void measure(const QString& folder) {
         if (screen.visibleRecords().isEmpty())
             std::fprintf(stderr, "the search for %s found no class\n", qPrintable(term));
         const qsizetype found = store.classes().size();
-        const double ours = medianAfter([&] { keystroke(other); }, [&] { keystroke(term); });
+        const double ours = medianAfter([&] { keystroke(other); }, [&] { keystroke(term); }, kRuns);
         const double baseline =
-            medianAfter([&] { storeSearch(other); }, [&] { storeSearch(term); });
+            medianAfter([&] { storeSearch(other); }, [&] { storeSearch(term); }, kRuns);
         const QByteArray what = "classes keystroke \"" + term.toUtf8() + "\" (" +
                                 QByteArray::number(found) + " of " + QByteArray::number(classes) +
                                 " classes, " + QByteArray::number(students) +

@@ -80,11 +80,8 @@ HandOverview handLoop(const exam_rules::ExamList& exams) {
 }
 
 void measure(const QString& folder) {
-    AppContext::Services services;
-    services.fileDialogs = std::make_unique<NoDialogs>();
-    services.preferencesFile = QDir(folder).filePath(QStringLiteral("preferences.ini"));
-    AppContext context(std::move(services));
-    context.database().usePlace(schoolFile(folder));
+    const std::unique_ptr<AppContext> owned = benchContext(folder, schoolFile(folder));
+    AppContext& context = *owned;
     ExamProvider& store = context.examProvider();
 
     ExamScreen screen(context);
@@ -122,21 +119,5 @@ void measure(const QString& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    prepareProcess();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("HALCYN_REMOTE_HOST"))
-        qputenv("HALCYN_REMOTE_HOST", "http://127.0.0.1:9");
-    QTemporaryDir folder;
-    qputenv("LOCALAPPDATA", folder.path().toUtf8());
-    if (!generate(argc, argv, folder.path())) {
-        std::fprintf(stderr, "generating the school failed\n");
-        return 1;
-    }
-    QApplication app(argc, argv);
-    fluent::initAssets();
-    fluent::loadEmbeddedFonts();
-    fluent::Theme::instance().apply(getCurrentTheme(QStringLiteral("Geist"), false));
-    measure(folder.path());
-    return 0;
+    return list_bench::runOverOneSchool(argc, argv, &generate, &measure);
 }

@@ -60,6 +60,19 @@ inline double medianMs(const std::function<void()>& run, int times) {
     return ms[ms.size() / 2];
 }
 
+// The median of `runs` timings of `measured`, each after `before` (not
+// timed), so that every measured run changes what the page shows.
+inline double medianAfter(const std::function<void()>& before,
+                          const std::function<void()>& measured, int runs) {
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        before();
+        ms.push_back(medianMs(measured, 1));
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
 inline void line(const char* what, double ours, double baseline, const char* unit) {
     std::printf("%s: %.2f %s vs %.2f %s ratio %.2f\n", what, ours, unit, baseline, unit,
                 ours / baseline);

@@ -162,10 +162,12 @@ ListHeader::ListHeader(const Options& options, QWidget* parent)
         row->addWidget(m_search);
         connect(m_search, &SearchBox::queryChanged, this, &ListHeader::queryChanged);
     }
-    m_add =
-        named(new fluent::FilledButton(QStringLiteral("add"), m_addText, m_normal), "addButton");
-    row->addWidget(m_add);
-    connect(m_add, &QAbstractButton::clicked, this, &ListHeader::addClicked);
+    if (options.withAdd) {
+        m_add = named(new fluent::FilledButton(QStringLiteral("add"), m_addText, m_normal),
+                      "addButton");
+        row->addWidget(m_add);
+        connect(m_add, &QAbstractButton::clicked, this, &ListHeader::addClicked);
+    }
 
     m_selection = new TwoGroupRow(this);
     QHBoxLayout* tools = m_selection->lead();
@@ -206,6 +208,8 @@ void ListHeader::setTitle(const QString& title) {
 }
 
 void ListHeader::setAdding(bool adding) {
+    if (!m_add)
+        return;
     m_add->setText(adding ? QStringLiteral("Cancel") : m_addText);
     m_add->setGlyph(adding ? QStringLiteral("cancel") : QStringLiteral("add"));
 }

@@ -83,6 +83,7 @@ public:
         QString addText;            // "Add Student"
         QString searchPlaceholder;  // empty: no search box
         bool withExport = true;
+        bool withAdd = true;  // false: a page that creates no records
     };
 
     explicit ListHeader(const Options& options, QWidget* parent = nullptr);
@@ -112,7 +113,7 @@ private:
     TwoGroupRow* m_selection;
     QLabel* m_title;
     SearchBox* m_search = nullptr;
-    fluent::FilledButton* m_add;
+    fluent::FilledButton* m_add = nullptr;
     QLabel* m_count;
     fluent::Button* m_selectAll;
     fluent::Button* m_delete;

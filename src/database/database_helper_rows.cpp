@@ -39,8 +39,10 @@ SqlValue wrapped(const QString& text) {
     return SqlValue(u'%' + text + u'%');
 }
 
-// The conditions of the challan and salary filtered reads.
-QueryOptions moneyFilters(const FilterMap& filters, const QString& orderBy) {
+// The conditions of the challan and salary filtered reads. With `overdue`,
+// the status "overdue" selects what is still "pending" and fell due before
+// today (the start of today as ISO text, the form dates are stored in).
+QueryOptions moneyFilters(const FilterMap& filters, const QString& orderBy, bool overdue = false) {
     QStringList conditions;
     SqlArgs args;
     const auto given = [&filters](const char* key) -> const SqlValue* {
@@ -51,8 +53,14 @@ QueryOptions moneyFilters(const FilterMap& filters, const QString& orderBy) {
         QString status = v->toDisplayString().toLower();
         if (status == u"unpaid")
             status = QStringLiteral("pending");
-        conditions.append(QStringLiteral("status = ?"));
-        args.append(status);
+        if (overdue && status == u"overdue") {
+            conditions.append(QStringLiteral("status = ? AND due_date < ?"));
+            args << SqlValue(QStringLiteral("pending"))
+                 << SqlValue(Timestamp(Clock::now().date()).toIsoString());
+        } else {
+            conditions.append(QStringLiteral("status = ?"));
+            args.append(status);
+        }
     }
     if (const SqlValue* v = given("month"); v && v->toDisplayString() != u"All") {
         conditions.append(QStringLiteral("month = ?"));
@@ -317,7 +325,7 @@ QCoro::Task<QList<FeeChallanModel>> DatabaseHelper::searchFeeChallan(FilterMap f
     auto db = co_await database();
     QFuture<QList<FeeChallanModel>> read =
         readAll<FeeChallanModel>(db, QStringLiteral("fee_challans"),
-                                 moneyFilters(filters, QStringLiteral("created_at DESC")));
+                                 moneyFilters(filters, QStringLiteral("created_at DESC"), true));
     QList<FeeChallanModel> result = co_await takeResult(std::move(read));
     co_return result;
 }

@@ -39,7 +39,8 @@ public:
     const Figures& figures() const { return m_figures; }
 
     // No filters or an empty map: the page at currentPage(). Any other map:
-    // every match, unpaged, with currentPage() 1. Keys: "status", "month",
+    // every match, unpaged, with currentPage() 1. Keys: "status" ("Unpaid" is
+    // "pending", "Overdue" is "pending" and due before today), "month",
     // "year", "searchQuery".
     // A load overtaken by a later one drops its result.
     QCoro::Task<> loadChallans(FilterMap filters = {});

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class DetailsSummary;
 class InfoCard;
 class QLabel;
 class QVBoxLayout;
@@ -25,8 +26,8 @@ public:
     const ExpensePtr& expense() const { return m_expense; }
 
     InfoCard* card() const { return m_card; }
-    QLabel* titleLabel() const { return m_title; }
-    QLabel* statusPill() const { return m_pill; }
+    QLabel* titleLabel() const;
+    QLabel* statusPill() const;
     fluent::FilledButton* payButton() const { return m_pay; }
 
 Q_SIGNALS:
@@ -37,11 +38,7 @@ Q_SIGNALS:
 
 private:
     ExpensePtr m_expense;
-    QWidget* m_iconBox;
-    fluent::IconView* m_icon;
-    QLabel* m_title;
-    QLabel* m_category;
-    QLabel* m_pill;
+    DetailsSummary* m_summary;
     QVBoxLayout* m_cardPlace;
     InfoCard* m_card = nullptr;
     fluent::FilledButton* m_pay;

@@ -1,4 +1,414 @@
 #include "screens/fee_challans_screen.h"
 
+#include "app/app_context.h"
+#include "components/first_frame.h"
+#include "components/search_box.h"
+#include "components/slip_view.h"
+#include "components/two_column_layout.h"
+#include "fluent/accent_colors.h"
+#include "fluent/button.h"
+#include "fluent/combo_box.h"
+#include "fluent/content_dialog.h"
+#include "models/date_text.h"
+#include "models/finance_text.h"
+#include "models/number_format.h"
+#include "platform/clock.h"
+#include "providers/school_provider.h"
+#include "screens/fee_challan_colors.h"
+#include "screens/fee_challan_details.h"
+#include "services/fee_challan_slip.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace {
+
+enum Column { SerialNumber, ChallanId, StudentName, MonthYear, Amount, Status, DueDate, Actions };
+
+const QString kAll = QStringLiteral("All");
+const QString kPay = QStringLiteral("pay");
+const QString kPrint = QStringLiteral("print");
+
+int thisYear() {
+    return Clock::now().date().year();
+}
+
+ListPageSetup challansSetup(FeeChallanProvider& store, FeeChallansScreen* page,
+                            std::function<QCoro::Task<bool>(qint64)> remove) {
+    ListPageSetup s =
+        ListPageSetup::named(QStringLiteral("Fee Challan"), QStringLiteral("Fee Challans"));
+    s.pageTitle = QStringLiteral("Fee Challans Management");
+    const Qt::Alignment centre = Qt::AlignHCenter | Qt::AlignVCenter;
+    s.columns = {
+        {QStringLiteral("S/N"), 40},
+        {QStringLiteral("Challan ID"), 100},
+        {QStringLiteral("Student Name"), 0, 1},
+        {QStringLiteral("Month/Year"), 120},
+        {QStringLiteral("Amount"), 80},
+        {QStringLiteral("Status"), 120, 1, centre},
+        {QStringLiteral("Due Date"), 120},
+        {QStringLiteral("Actions"), 120, 1, centre, true},
+    };
+    s.header.withAdd = false;
+    s.header.searchPlaceholder = QStringLiteral("Search by student name...");
+    s.header.withExport = false;
+    s.empty = {QStringLiteral("payment"), QStringLiteral("No fee challans found"),
+               QStringLiteral("Fee challans will appear here when generated")};
+    s.emptySearch = {QStringLiteral("search"), QStringLiteral("No challans match your filters"),
+                     QStringLiteral("Try adjusting your filters")};
+    s.store = &store;
+    s.storePaging = &store;
+    // Retry: the store's page, or the filters while they are set.
+    s.load = [page] {
+        page->applyFilters();
+    };
+    s.remove = std::move(remove);
+    s.serialAcrossPages = false;
+    s.searchOnPage = false;
+    s.selection = false;
+    s.ringHidesHeader = false;
+    s.deleteTitle = QStringLiteral("Delete Challan");
+    s.deleteQuestion = QStringLiteral("Are you sure you want to delete this fee challan?");
+    s.deleteQuestionEnd.clear();
+    s.deletedTitle = QStringLiteral("Challan Deleted");
+    s.deletedText = QStringLiteral("Fee challan has been deleted successfully.");
+    // A refused delete shows the store's error in place of the list.
+    s.deleteFailedTitle.clear();
+    return s;
+}
+
+fluent::ComboBox* filterBox(const char* name, const QStringList& values, const QVariant& value) {
+    auto* box = new fluent::ComboBox();
+    box->setObjectName(QLatin1String(name));
+    for (const QString& v : values) box->addOption(v, v);
+    box->setValue(value);
+    box->setMinimumWidth(110);
+    return box;
+}
+
+}  // namespace
+
+const QStringList& FeeChallansScreen::statusFilters() {
+    static const QStringList v = {kAll, QStringLiteral("Paid"), QStringLiteral("Unpaid"),
+                                  QStringLiteral("Overdue")};
+    return v;
+}
+
+const QStringList& FeeChallansScreen::monthFilters() {
+    static const QStringList v = QStringList{kAll} + date_text::monthNames();
+    return v;
+}
+
 FeeChallansScreen::FeeChallansScreen(AppContext& context, QWidget* parent)
-    : fluent::Page(QStringLiteral("Fee Challans"), false, parent), m_context(context) {}
+    : RecordListPage(challansSetup(context.feeChallanProvider(), this,
+                                   [this](qint64 id) { return remove(id); }),
+                     context.fileDialogs(), context.timings(), parent),
+      m_context(context),
+      m_challans(context.feeChallanProvider()),
+      m_students(context.studentProvider()),
+      m_selectedStatus(kAll),
+      m_selectedMonth(date_text::monthName(Clock::now().date().month())),
+      m_selectedYear(thisYear()) {
+    setObjectName(QStringLiteral("feeChallansScreen"));
+    watch(m_students);
+    watch(context.schoolProvider());
+    connect(&m_students, &Provider::changed, this, &FeeChallansScreen::indexStudents);
+    indexStudents();
+
+    auto* row = new QWidget();
+    row->setObjectName(QStringLiteral("challanFilters"));
+    // Two groups of two, side by side, or one above the other where the list
+    // part beside the panel is too narrow for all four in a line.
+    auto* groups = new TwoColumnLayout(240, row);
+    const auto group = [row, groups] {
+        auto* g = new QWidget(row);
+        auto* l = new QHBoxLayout(g);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(16);
+        groups->addWidget(g);
+        return l;
+    };
+    QHBoxLayout* line = group();
+    const QColor caption = fluent::AccentColors::grey();
+    m_status = filterBox("statusFilter", statusFilters(), m_selectedStatus);
+    connect(m_status, &fluent::ComboBox::valueChosen, this, [this](const QVariant& v) {
+        m_selectedStatus = v.toString();
+        applyFilters();
+    });
+    line->addWidget(filterField(QStringLiteral("Status"), m_status, caption));
+    m_month = filterBox("monthFilter", monthFilters(), m_selectedMonth);
+    connect(m_month, &fluent::ComboBox::valueChosen, this, [this](const QVariant& v) {
+        m_selectedMonth = v.toString();
+        applyFilters();
+    });
+    line->addWidget(filterField(QStringLiteral("Month"), m_month, caption));
+    line->addStretch(1);
+    line = group();
+    m_year = new fluent::ComboBox();
+    m_year->setObjectName(QStringLiteral("yearFilter"));
+    m_year->setMinimumWidth(110);
+    connect(m_year, &fluent::ComboBox::valueChosen, this, [this](const QVariant& v) {
+        m_selectedYear = v.toInt();
+        applyFilters();
+    });
+    fillYears();
+    line->addWidget(filterField(QStringLiteral("Year"), m_year, caption));
+    auto* clear = new fluent::Button(QStringLiteral("clear_filter"), QStringLiteral("Clear"));
+    clear->setObjectName(QStringLiteral("clearFilters"));
+    connect(clear, &QAbstractButton::clicked, this, &FeeChallansScreen::clearFilters);
+    line->addWidget(filterField(QStringLiteral("Actions"), clear, caption));
+    line->addStretch(1);
+    setFilterRow(row);
+
+    // The preset month applies from the first load.
+    runAfterFirstFrame(this, [this] {
+        applyFilters();
+        detach(m_students.loadStudents());
+    });
+}
+
+bool FeeChallansScreen::hasActiveFilters() const {
+    return m_selectedStatus != kAll || m_selectedMonth != kAll || m_selectedYear != thisYear() ||
+           !searchQuery().isEmpty();
+}
+
+FilterMap FeeChallansScreen::filters() const {
+    FilterMap map;
+    if (m_selectedStatus != kAll)
+        map.insert(QStringLiteral("status"), SqlValue(m_selectedStatus));
+    if (m_selectedMonth != kAll)
+        map.insert(QStringLiteral("month"), SqlValue(m_selectedMonth));
+    if (m_selectedYear != thisYear())
+        map.insert(QStringLiteral("year"), SqlValue(qint64(m_selectedYear)));
+    if (!searchQuery().isEmpty())
+        map.insert(QStringLiteral("searchQuery"), SqlValue(searchQuery()));
+    return map;
+}
+
+void FeeChallansScreen::applyFilters() {
+    // A newer load supersedes one still running; the store drops its result.
+    detach(m_challans.loadChallans(filters()));
+    refresh();
+}
+
+void FeeChallansScreen::clearFilters() {
+    m_selectedStatus = kAll;
+    m_selectedMonth = kAll;
+    m_selectedYear = thisYear();
+    m_status->setValue(kAll);
+    m_month->setValue(kAll);
+    m_year->setValue(m_selectedYear);
+    SearchBox* box = header()->searchBox();
+    if (box && !box->text().isEmpty())
+        box->clearSearch();  // the empty query loads the page
+    else
+        applyFilters();
+}
+
+void FeeChallansScreen::onQueryChanged(const QString&) {
+    applyFilters();
+}
+
+void FeeChallansScreen::indexStudents() {
+    m_studentsById.clear();
+    const RecordList<StudentModel>& all = m_students.students();
+    m_studentsById.reserve(all.size());
+    // The first student with an id wins, as a lookup from the front would.
+    for (auto it = all.crbegin(); it != all.crend(); ++it)
+        if ((*it)->id)
+            m_studentsById.insert(*(*it)->id, *it);
+}
+
+StudentPtr FeeChallansScreen::studentOf(const FeeChallanModel& challan) const {
+    return m_studentsById.value(challan.studentId);
+}
+
+const RecordList<FeeChallanModel>& FeeChallansScreen::records() const {
+    return m_challans.challans();
+}
+
+QString FeeChallansScreen::listTitle() const {
+    return countedListTitle(QStringLiteral("Fee Challans"), hasActiveFilters(),
+                            m_challans.challans().size(), m_challans.totalItems());
+}
+
+ListFooter FeeChallansScreen::footer() const {
+    return ListFooter::filteredResults(hasActiveFilters(), m_challans.challans().size());
+}
+
+TableCell FeeChallansScreen::cell(const FeeChallanModel& c, int column) const {
+    switch (column) {
+        case ChallanId:
+            return TableCell::plain(finance_text::challanNumber(c));
+        case StudentName: {
+            const StudentPtr s = studentOf(c);
+            return TableCell::plain(s ? s->name : QStringLiteral("Unknown Student"));
+        }
+        case MonthYear:
+            return TableCell::plain(c.monthYear());
+        case Amount:
+            return TableCell::plain(number_format::twoDecimals(c.totalAmount));
+        case Status:
+            return TableCell::pill(c.status.toUpper(), fee_challan_colors::status(c.status));
+        case DueDate:
+            return TableCell::plain(date_text::paddedDayMonthYear(c.dueDate.date()));
+        default:
+            return {};
+    }
+}
+
+QList<RowAction> FeeChallansScreen::rowActions(const FeeChallanPtr& c) const {
+    const bool open = state().isShownInDetails(*c);
+    QList<RowAction> actions;
+    if (c->status.toLower() == u"pending")
+        actions.append({kPay, QStringLiteral("payment"), fluent::AccentColors::green(),
+                        QStringLiteral("Mark as Paid")});
+    actions.append({kPrint, QStringLiteral("print"), fluent::AccentColors::orange(),
+                    QStringLiteral("Print Challan")});
+    actions.append({QStringLiteral("view"), open ? QStringLiteral("close") : QStringLiteral("view"),
+                    open ? fluent::AccentColors::purple() : fluent::AccentColors::blue(),
+                    open ? QStringLiteral("Close Details") : QStringLiteral("View Details")});
+    actions.append({QStringLiteral("delete"), QStringLiteral("delete"), fluent::AccentColors::red(),
+                    QStringLiteral("Delete Challan")});
+    return actions;
+}
+
+void FeeChallansScreen::onRowAction(const QString& name, const FeeChallanPtr& c) {
+    if (name == kPay)
+        showPaymentDialog(c);
+    else if (name == kPrint)
+        showPrintPreview(c);
+}
+
+void FeeChallansScreen::showPaymentDialog(const FeeChallanPtr& challan) {
+    if (challan)
+        detach(pay(challan));
+}
+
+QCoro::Task<> FeeChallansScreen::pay(FeeChallanPtr challan) {
+    QPointer self(this);
+    const StudentPtr student = studentOf(*challan);
+    auto* dialog = new fluent::ContentDialog(this, QStringLiteral("Mark Payment"));
+    dialog->setObjectName(QStringLiteral("paymentDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->addText(QStringLiteral("Student: ") +
+                    (student ? student->name : QStringLiteral("Unknown Student")));
+    dialog->addText(QStringLiteral("Challan: ") + finance_text::challanNumber(*challan));
+    dialog->addText(QStringLiteral("Amount: ") + number_format::twoDecimals(challan->totalAmount));
+    dialog->addText(QStringLiteral("Are you sure you want to mark this challan as paid?"));
+    dialog->addCancelButton();
+    dialog->addActionButton(QStringLiteral("Mark as Paid"));
+    QCoro::Task<bool> asking = dialog->ask();
+    const bool yes = co_await std::move(asking);
+    if (!self || !yes)
+        co_return;
+    FeeChallanModel paid = *challan;
+    paid.status = QStringLiteral("paid");
+    paid.paidDate = Clock::now();
+    FeeChallanProvider& store = m_challans;
+    QCoro::Task<bool> writing = store.updateChallan(paid);
+    const bool stored = co_await std::move(writing);
+    if (!self)
+        co_return;
+    if (!stored) {
+        // With an error the list shows it; without one the row was gone.
+        if (!store.error())
+            vanished();
+        co_return;
+    }
+    if (const FeeChallanPtr& shown = state().selectedRecord(); shown && shown->id == paid.id)
+        mutableState().follow(std::make_shared<const FeeChallanModel>(paid));
+    // The store reloaded its plain page; the list follows the filters again.
+    if (hasActiveFilters())
+        applyFilters();
+    else
+        refresh();
+    showBar(QStringLiteral("Payment Recorded"),
+            QStringLiteral("Fee challan has been marked as paid successfully."),
+            fluent::InfoBarSeverity::Success);
+}
+
+QCoro::Task<bool> FeeChallansScreen::remove(qint64 id) {
+    QPointer self(this);
+    FeeChallanProvider& store = m_challans;
+    QCoro::Task<bool> deleting = store.deleteChallan(id);
+    const bool deleted = co_await std::move(deleting);
+    if (!self)
+        co_return deleted;
+    if (deleted) {
+        if (hasActiveFilters())
+            applyFilters();
+    } else if (!store.error()) {
+        vanished();
+    }
+    co_return deleted;
+}
+
+void FeeChallansScreen::vanished() {
+    closePanel();
+    applyFilters();
+    showBar(QStringLiteral("Challan Not Found"), QStringLiteral("This challan no longer exists"),
+            fluent::InfoBarSeverity::Warning);
+}
+
+SlipPreviewDialog* FeeChallansScreen::showPrintPreview(const FeeChallanPtr& challan) {
+    if (!challan)
+        return nullptr;
+    const StudentPtr student = studentOf(*challan);
+    SchoolProvider& schools = m_context.schoolProvider();
+    SlipPreviewDialog::Setup setup;
+    setup.dialogs = &m_context.fileDialogs();
+    setup.launcher = &m_context.launcher();
+    setup.school = &schools;
+    setup.barDurationMs = barDuration();
+    setup.make = [&schools, challan, student] {
+        return fee_challan_slip::slip(schools.school().get(), *challan, student.get(),
+                                      fee_challan_slip::Member::Page, Clock::now().date());
+    };
+    setup.saveTitle = fee_challan_slip::kSaveTitle;
+    setup.suggestedName = fee_challan_slip::fileName(*challan, student.get());
+    auto* preview = new SlipPreviewDialog(std::move(setup), this);
+    preview->open();
+    return preview;
+}
+
+void FeeChallansScreen::fillYears() {
+    const int year = thisYear();
+    if (year == m_yearsAround)
+        return;
+    m_yearsAround = year;
+    m_year->clearOptions();
+    for (int y = year - 2; y <= year + 2; ++y) m_year->addOption(QString::number(y), y);
+    m_year->setValue(m_selectedYear);
+}
+
+void FeeChallansScreen::prepare() {
+    fillYears();
+    const FeeChallanPtr& shown = state().selectedRecord();
+    if (!shown || !shown->id)
+        return;
+    for (const FeeChallanPtr& c : m_challans.challans())
+        if (c->id == shown->id) {
+            mutableState().follow(c);
+            return;
+        }
+}
+
+QWidget* FeeChallansScreen::createPanel(QWidget* parent) {
+    auto* details = new FeeChallanDetails(parent);
+    connect(details, &FeeChallanDetails::closeRequested, this, [this] { closePanel(); });
+    connect(details, &FeeChallanDetails::payRequested, this,
+            [this] { showPaymentDialog(state().selectedRecord()); });
+    connect(details, &FeeChallanDetails::printRequested, this,
+            [this] { showPrintPreview(state().selectedRecord()); });
+    connect(details, &FeeChallanDetails::deleteRequested, this, [this] {
+        if (const FeeChallanPtr c = state().selectedRecord())
+            confirmAndDelete(c);
+    });
+    return details;
+}
+
+void FeeChallansScreen::showInPanel(QWidget* panel) {
+    const FeeChallanPtr& c = state().selectedRecord();
+    static_cast<FeeChallanDetails*>(panel)->setChallan(c, c ? studentOf(*c) : StudentPtr());
+}

@@ -86,6 +86,8 @@ struct PageRules {
     bool quotedQuestion = false;
     // What the footer shows while searching.
     ListFooter::Face searching = ListFooter::Face::Pager;
+    // The header offers an add button.
+    bool withAdd = true;
 };
 
 class ItemPage : public RecordListPage<Item> {
@@ -146,6 +148,7 @@ private:
         };
         s.longPress = rules.longPress;
         s.ringHidesHeader = rules.ringHidesHeader;
+        s.header.withAdd = rules.withAdd;
         s.storePaging = rules.storePaging ? &store : nullptr;
         if (!rules.countBulk)
             s.bulkDoneTitle.clear();
@@ -525,6 +528,18 @@ TEST_F(ListPageTest, TheRingCoversTheHeaderOrOnlyTheTable) {
         EXPECT_TRUE(box->isVisible());
         EXPECT_EQ(box->text(), "it");
         EXPECT_TRUE(page->table()->isVisible());
+    }
+}
+
+// A page that creates no records has no add button, and its header still works.
+TEST_F(ListPageTest, TheAddButtonIsLeftOutWhenAsked) {
+    for (const bool withAdd : {true, false}) {
+        SCOPED_TRACE(withAdd);
+        page.reset();
+        open(3, {.withAdd = withAdd});
+        EXPECT_EQ(child<QWidget>("addButton") != nullptr, withAdd);
+        page->header()->setAdding(true);
+        EXPECT_TRUE(child<QLineEdit>("searchBox")->isVisible());
     }
 }
 

@@ -458,7 +458,7 @@ TEST_F(StudentsScreenTest, PanelFollowsTapsEditsAndLongPresses) {
               "Student 04");
     EXPECT_EQ(screen->state().selectedIds().ids(),
               (QList<qint64>{*screen->visibleStudents().at(1)->id}));
-    ASSERT_TRUE(ui::answerDialog(QStringLiteral("Close")));
+    ASSERT_TRUE(ui::answerDialog(QStringLiteral("Cancel")));
     click("cancelSelectionButton");
     EXPECT_FALSE(screen->state().isSelectionMode());
 }

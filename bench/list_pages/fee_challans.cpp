@@ -1,0 +1,114 @@
+// The fee challans page over a generated school of 100,000 challans (10,000
+// students, 10 months): a choice in the status filter, through the store's
+// filtered read, the table refresh and the repaint, against the same filtered
+// read of the store alone; and the two-copy challan PDF built and written,
+// against a limit of 50 ms. Each prints "<what>: <ours> vs <baseline> ratio <r>".
+
+#include "app/app_context.h"
+#include "bench_support.h"
+#include "components/export_runner.h"
+#include "components/record_table.h"
+#include "dbgen/dbgen.h"
+#include "fluent/combo_box.h"
+#include "list_pages/list_bench.h"
+#include "providers/fee_challan_provider.h"
+#include "providers/school_provider.h"
+#include "providers/student_provider.h"
+#include "screens/fee_challans_screen.h"
+#include "services/fee_challan_slip.h"
+#include "services/slip_pdf.h"
+
+#include <QDir>
+#include <QTableView>
+
+namespace {
+
+using namespace list_bench;
+
+constexpr int kStudents = 10000;
+constexpr int kMonths = 10;
+constexpr int kRuns = 21;
+constexpr double kPdfLimitMs = 50;
+
+QString schoolFile(const QString& folder) {
+    return QDir(folder).filePath(QStringLiteral("school_challans.db"));
+}
+
+bool generate(int argc, char** argv, const QString& folder) {
+    dbgen::GenerateOptions options;
+    options.students = kStudents;
+    options.months = kMonths;
+    options.expenses = 10;
+    options.timetable = false;
+    options.examSchedules = 0;
+    return generateSchool(argc, argv, schoolFile(folder), options);
+}
+
+void waitForStore(FeeChallanProvider& store) {
+    while (store.isLoading()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // The page's redraw of the result, queued for this turn.
+    QCoreApplication::processEvents();
+}
+
+void measure(const QString& folder) {
+    const std::unique_ptr<AppContext> owned = benchContext(folder, schoolFile(folder));
+    AppContext& context = *owned;
+    FeeChallanProvider& store = context.feeChallanProvider();
+    bench::wait(context.schoolProvider().loadSchool());
+
+    FeeChallansScreen screen(context);
+    screen.resize(1280, 800);
+    screen.show();
+    QCoreApplication::processEvents();
+    waitForStore(store);
+    while (context.studentProvider().isLoading())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::processEvents();
+    const qint64 total = [&] {
+        bench::wait(store.loadChallans());
+        return store.totalItems();
+    }();
+
+    fluent::ComboBox* status = screen.statusBox();
+    auto choose = [&](const QString& s) {
+        status->choose(status->findText(s));
+        waitForStore(store);
+        screen.table()->view()->viewport()->repaint();
+    };
+    auto read = [&](const QString& s) {
+        FilterMap filters = screen.filters();
+        filters.insert(QStringLiteral("status"), SqlValue(s));
+        bench::wait(store.loadChallans(filters));
+    };
+    const QString paid = QStringLiteral("Paid");
+    const QString unpaid = QStringLiteral("Unpaid");
+    choose(paid);
+    const qsizetype found = store.challans().size();
+    const double ours = medianAfter([&] { choose(unpaid); }, [&] { choose(paid); }, kRuns);
+    const double baseline = medianAfter([&] { read(unpaid); }, [&] { read(paid); }, kRuns);
+    const QByteArray what = "fee challans status filter \"Paid\" (" + QByteArray::number(found) +
+                            " of " + QByteArray::number(total) +
+                            " challans; filtered read, table refresh, repaint)";
+    line(what.constData(), ours, baseline, "ms");
+
+    // The page's PDF of its first challan, built and written as the save does.
+    const FeeChallanPtr challan = store.challans().value(0);
+    const StudentPtr student = screen.studentOf(*challan);
+    const Slip slip =
+        fee_challan_slip::slip(context.schoolProvider().school().get(), *challan, student.get(),
+                               fee_challan_slip::Member::Page, QDate::currentDate());
+    const QString file = QDir(folder).filePath(QStringLiteral("challan.pdf"));
+    const double pdf = medianMs(
+        [&] {
+            QFuture<void> written = writeFileInBackground(file, slip_pdf::bytes(slip));
+            written.waitForFinished();
+        },
+        kRuns);
+    line("fee challan two-copy PDF built and written", pdf, kPdfLimitMs, "ms");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return list_bench::runOverOneSchool(argc, argv, &generate, &measure);
+}
