@@ -50,6 +50,7 @@ public:
     explicit ElidedLabel(const QString& text) : m_full(text) {
         setTextFormat(Qt::PlainText);
         setMinimumWidth(40);
+        setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         setToolTip(text);
     }
@@ -101,9 +102,12 @@ public:
             who->addWidget(id);
         }
         line->addLayout(who, 1);
-        auto* subject = new ElidedLabel(t.subject);
+        auto* subject = plainLabel({});
         subject->setObjectName(QStringLiteral("teacherSubject"));
         subject->setFixedWidth(kSubjectWidth);
+        subject->setText(
+            subject->fontMetrics().elidedText(t.subject, Qt::ElideRight, kSubjectWidth));
+        subject->setToolTip(t.subject);
         line->addWidget(subject);
         auto* salary = plainLabel(number_format::whole(t.salary.value_or(0.0)));
         salary->setObjectName(QStringLiteral("teacherSalary"));
@@ -251,6 +255,11 @@ GenerateSalaryDialog::GenerateSalaryDialog(TeacherProvider& teachers, SalaryProv
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* rowsHost = new QWidget();
+    // Below the last row, the card, not the window's grey.
+    rowsHost->setAutoFillBackground(true);
+    QPalette ground = rowsHost->palette();
+    ground.setColor(QPalette::Window, AppColors::getCardColor(this));
+    rowsHost->setPalette(ground);
     m_rows = new QVBoxLayout(rowsHost);
     m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(0);

@@ -3,16 +3,19 @@
 #include "app/app_context.h"
 #include "components/first_frame.h"
 #include "components/search_box.h"
+#include "components/slip_view.h"
 #include "fluent/accent_colors.h"
 #include "fluent/button.h"
 #include "fluent/combo_box.h"
 #include "models/date_text.h"
 #include "models/number_format.h"
 #include "platform/clock.h"
+#include "providers/school_provider.h"
 #include "screens/generate_salary_dialog.h"
 #include "screens/salary_colors.h"
 #include "screens/salary_details.h"
 #include "screens/teacher_salary_dialogs.h"
+#include "services/salary_slip.h"
 
 #include <QHBoxLayout>
 
@@ -22,6 +25,7 @@ enum Column { SerialNumber, TeacherName, MonthYear, Basic, Total, Status, PayDat
 
 const QString kAll = QStringLiteral("All");
 const QString kPay = QStringLiteral("pay");
+const QString kPrint = QStringLiteral("print");
 const QString kUnknownTeacher = QStringLiteral("Unknown Teacher");
 
 ListPageSetup salariesSetup(SalaryProvider& store, SalaryManagementScreen* page) {
@@ -87,6 +91,7 @@ const QStringList& SalaryManagementScreen::monthFilters() {
 SalaryManagementScreen::SalaryManagementScreen(AppContext& context, QWidget* parent)
     : RecordListPage(salariesSetup(context.salaryProvider(), this), context.fileDialogs(),
                      context.timings(), parent),
+      m_context(context),
       m_salaries(context.salaryProvider()),
       m_teachers(context.teacherProvider()),
       m_barMs(barDuration()),
@@ -257,6 +262,8 @@ QList<RowAction> SalaryManagementScreen::rowActions(const SalaryPtr& s) const {
     if (s->status.toLower() == u"pending")
         actions.append({kPay, QStringLiteral("payment"), fluent::AccentColors::green(),
                         QStringLiteral("Mark as Paid")});
+    actions.append({kPrint, QStringLiteral("print"), fluent::AccentColors::orange(),
+                    QStringLiteral("Print Salary Slip")});
     actions.append({QStringLiteral("view"), open ? QStringLiteral("close") : QStringLiteral("view"),
                     open ? fluent::AccentColors::purple() : fluent::AccentColors::blue(),
                     open ? QStringLiteral("Close Details") : QStringLiteral("View Details")});
@@ -268,6 +275,23 @@ QList<RowAction> SalaryManagementScreen::rowActions(const SalaryPtr& s) const {
 void SalaryManagementScreen::onRowAction(const QString& name, const SalaryPtr& s) {
     if (name == kPay)
         showPaymentDialog(s);
+    else if (name == kPrint)
+        showPrintPreview(s);
+}
+
+void SalaryManagementScreen::showPrintPreview(const SalaryPtr& salary) {
+    if (!salary)
+        return;
+    const TeacherPtr teacher = teacherOf(*salary);
+    SlipPreviewDialog::Setup setup;
+    setup.make = [schools = &m_context.schoolProvider(), salary, teacher] {
+        return salary_slip::slip(schools->school().get(), *salary, teacher.get());
+    };
+    // The preview's card follows the theme; its header row and total keep the paper's tints.
+    setup.look = {.themedCard = true, .themedHeaderRow = false, .themedTotalRow = false};
+    setup.saveTitle = salary_slip::kSaveTitle;
+    setup.suggestedName = salary_slip::fileName(*salary, teacher.get());
+    (new SlipPreviewDialog(m_context, std::move(setup), this))->open();
 }
 
 void SalaryManagementScreen::showGenerateSalaryDialog() {
@@ -320,6 +344,8 @@ QWidget* SalaryManagementScreen::createPanel(QWidget* parent) {
     connect(details, &SalaryDetails::closeRequested, this, [this] { closePanel(); });
     connect(details, &SalaryDetails::payRequested, this,
             [this] { showPaymentDialog(state().selectedRecord()); });
+    connect(details, &SalaryDetails::printRequested, this,
+            [this] { showPrintPreview(state().selectedRecord()); });
     connect(details, &SalaryDetails::deleteRequested, this, [this] {
         if (const SalaryPtr s = state().selectedRecord())
             confirmAndDelete(s);

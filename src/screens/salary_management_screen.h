@@ -7,8 +7,6 @@
 #include <QHash>
 
 class AppContext;
-class Launcher;
-class SchoolProvider;
 namespace fluent {
 class ComboBox;
 }
@@ -38,6 +36,8 @@ public:
 
     void showGenerateSalaryDialog();
     void showPaymentDialog(const SalaryPtr& salary);
+    // The slip's print preview, from which it is saved and opened.
+    void showPrintPreview(const SalaryPtr& salary);
     // The teacher of a record among the loaded teachers, or null.
     TeacherPtr teacherOf(const SalaryModel& salary) const;
 
@@ -62,6 +62,7 @@ private:
     // After the store's reload of its plain page: active filters are loaded again.
     void followFilters();
 
+    AppContext& m_context;
     SalaryProvider& m_salaries;
     TeacherProvider& m_teachers;
     int m_barMs;

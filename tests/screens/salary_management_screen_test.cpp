@@ -4,6 +4,7 @@
 // salary slip.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include "components/info_card.h"
 #include "components/pager.h"
 #include "components/record_table.h"
@@ -19,7 +20,10 @@
 #include "providers/teacher_provider.h"
 #include "screens/salary_details.h"
 #include "screens/salary_management_screen.h"
+#include "support/fake_file_dialogs.h"
 #include "support/fit_check.h"
+#include "support/pdf_readback.h"
+#include "support/recording_launcher.h"
 #include "support/seed.h"
 #include "support/test_app_context.h"
 #include "support/test_env.h"
@@ -339,6 +343,54 @@ TEST_F(SalaryManagementScreenTest, ADeleteClosesThePanelAndOneOfAVanishedRecordS
     settle();
     EXPECT_EQ(screen->frame()->face(), StateFrame::Face::Error);
     EXPECT_EQ(text("errorText"), "Error: Record no longer exists");
+}
+
+TEST_F(SalaryManagementScreenTest, TheSlipIsSavedAndOpenedAndAFailedOpenIsAnErrorBar) {
+    const School s = addSchool();
+    seed::exec(db(), QStringLiteral("UPDATE salaries SET deductions = 250 WHERE id = ?"),
+               {s.asmaMarch});
+    open();
+    const QString file = path(QStringLiteral("slip.pdf"));
+    app->launcher->openSucceeds = false;
+    app->fileDialogs->queueSave(file);
+    table()->activateAction(rowOf(s.asmaMarch), QStringLiteral("print"));
+    auto* preview = waitForWindow<fluent::ContentDialog>(QStringLiteral("slipPreviewDialog"));
+    ASSERT_TRUE(preview);
+    const QStringList shown = visibleLabelTexts(preview);
+    for (const char* t : {"Asma Khan", "T-001", "PENDING", "-250.00", "25000.00"})
+        EXPECT_TRUE(shown.contains(QString::fromLatin1(t))) << t;
+    QPointer<fluent::ContentDialog> guard(preview);
+    ASSERT_TRUE(ui::answerDialog(QStringLiteral("Print & Save")));
+    const auto failed = ui::waitForBar(QStringLiteral("Error"));
+    ASSERT_TRUE(failed);
+    EXPECT_TRUE(failed->message.startsWith("Failed to save or open PDF: ")) << failed->message.toStdString();
+    EXPECT_TRUE(guard && guard->isVisible());
+    ASSERT_FALSE(app->fileDialogs->calls().isEmpty());
+    EXPECT_EQ(app->fileDialogs->calls().last().title, "Save Salary Slip PDF");
+    EXPECT_EQ(app->fileDialogs->calls().last().suggestedName, "Salary_Asma Khan_March_2025.pdf");
+    ui::closeDialogs();
+    QCoreApplication::processEvents();
+
+    // From the panel, with a viewer that opens: the preview closes over the success bar.
+    app->launcher->openSucceeds = true;
+    app->fileDialogs->queueSave(file);
+    table()->tapRow(rowOf(s.asmaMarch));
+    settle();
+    details()->findChild<QAbstractButton*>(QStringLiteral("printSlip"))->click();
+    preview = waitForWindow<fluent::ContentDialog>(QStringLiteral("slipPreviewDialog"));
+    ASSERT_TRUE(preview);
+    guard = preview;
+    ui::saveScreenshot(preview, QStringLiteral("salary_slip_preview"));
+    ASSERT_TRUE(ui::answerDialog(QStringLiteral("Print & Save")));
+    ASSERT_TRUE(ui::waitForBar(QStringLiteral("PDF Saved & Opened")));
+    EXPECT_TRUE(waitUntil([&] { return !guard || !guard->isVisible(); }));
+    EXPECT_EQ(app->launcher->openedFiles.last(), file);
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QStringList pages = pdf_readback::pageTexts(written.readAll());
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages[0].contains("Deductions")) << pages[0].toStdString();
+    EXPECT_TRUE(pages[0].contains("Asma Khan"));
 }
 
 TEST_F(SalaryManagementScreenTest, Screenshots) {
