@@ -117,8 +117,8 @@ void measure(const QString& folder) {
     const QString file = QDir(folder).filePath(QStringLiteral("slip.pdf"));
     const double slip = medianMs(
         [&] {
-            const QByteArray bytes = slip_pdf::bytes(salary_slip::slip(
-                context.schoolProvider().school().get(), *record, teacher.get()));
+            const QByteArray bytes = slip_pdf::bytes(
+                salary_slip::slip(context.schoolProvider().school().get(), *record, teacher.get()));
             writeFileInBackground(file, bytes).waitForFinished();
         },
         kRuns);

@@ -1,6 +1,5 @@
 #include "components/slip_view.h"
 
-#include "app/app_context.h"
 #include "components/text_views.h"
 #include "fluent/accent_colors.h"
 #include "fluent/button.h"
@@ -10,7 +9,7 @@
 #include "fluent/theme.h"
 #include "platform/async.h"
 #include "platform/errors.h"
-#include "providers/school_provider.h"
+#include "providers/provider.h"
 #include "services/slip_pdf.h"
 #include "utilities/custom_theme.h"
 
@@ -300,9 +299,8 @@ void showSlipOpened(QWidget* anchor, int barDurationMs) {
                         fluent::InfoBarSeverity::Success, barDurationMs);
 }
 
-SlipPreviewDialog::SlipPreviewDialog(AppContext& context, Setup setup, QWidget* page)
+SlipPreviewDialog::SlipPreviewDialog(Setup setup, QWidget* page)
     : fluent::ContentDialog(page),
-      m_context(context),
       m_setup(std::move(setup)),
       m_page(page),
       m_view(new SlipView(m_setup.make(), m_setup.look)) {
@@ -334,8 +332,9 @@ SlipPreviewDialog::SlipPreviewDialog(AppContext& context, Setup setup, QWidget* 
     area->setWidget(m_view);
     contentLayout()->addWidget(area, 1);
 
-    connect(&context.schoolProvider(), &Provider::changed, this,
-            [this] { m_view->setSlip(m_setup.make()); });
+    if (m_setup.school)
+        connect(m_setup.school, &Provider::changed, this,
+                [this] { m_view->setSlip(m_setup.make()); });
 
     addCancelButton(QStringLiteral("Close"));
     // Not a closing button: a cancelled or failed save keeps the preview open.
@@ -350,14 +349,14 @@ SlipPreviewDialog::SlipPreviewDialog(AppContext& context, Setup setup, QWidget* 
 QCoro::Task<> SlipPreviewDialog::printAndSave() {
     QPointer self(this);
     QCoro::Task<bool> saving = saveAndOpenSlip(
-        m_context.fileDialogs(), m_context.launcher(), this,
+        *m_setup.dialogs, *m_setup.launcher, this,
         slipDocumentSave(m_view->slip(), m_setup.saveTitle, m_setup.suggestedName, true),
-        int(m_context.timings().infoBarDuration.count()));
+        m_setup.barDurationMs);
     const bool opened = co_await std::move(saving);
     if (!self || !opened)
         co_return;
     QPointer<QWidget> page = m_page;
     close();
     if (page)
-        showSlipOpened(page, int(m_context.timings().infoBarDuration.count()));
+        showSlipOpened(page, m_setup.barDurationMs);
 }

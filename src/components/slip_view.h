@@ -9,9 +9,9 @@
 
 #include <functional>
 
-class AppContext;
 class FileDialogs;
 class Launcher;
+class Provider;
 class QHBoxLayout;
 
 // The on-screen slip: the copies of a Slip (models/slip.h says how one is
@@ -74,19 +74,22 @@ class SlipPreviewDialog : public fluent::ContentDialog {
     Q_OBJECT
 public:
     struct Setup {
+        FileDialogs* dialogs = nullptr;
+        Launcher* launcher = nullptr;
+        Provider* school = nullptr;  // the store whose notifications redraw the slip
+        int barDurationMs = -1;
         std::function<Slip()> make;  // from the stores as they are now
         SlipView::Look look = SlipView::Look::themed();
         QString saveTitle;      // "Save Fee Challan PDF"
         QString suggestedName;  // "Fee_Challan_Ali_March_2025.pdf"
     };
-    SlipPreviewDialog(AppContext& context, Setup setup, QWidget* page);
+    SlipPreviewDialog(Setup setup, QWidget* page);
 
     SlipView* view() const { return m_view; }
     // "Print & Save".
     QCoro::Task<> printAndSave();
 
 private:
-    AppContext& m_context;
     Setup m_setup;
     QPointer<QWidget> m_page;
     SlipView* m_view;

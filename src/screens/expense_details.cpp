@@ -1,5 +1,6 @@
 #include "screens/expense_details.h"
 
+#include "components/details_summary.h"
 #include "components/form_fields.h"
 #include "components/info_card.h"
 #include "fluent/button.h"
@@ -18,22 +19,6 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-QLabel* plain(const char* name, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-QColor translucent(QColor c, double alpha) {
-    c.setAlphaF(float(alpha));
-    return c;
-}
-
-}  // namespace
-
 ExpenseDetails::ExpenseDetails(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("expenseDetails"));
     const PanelFrame frame = buildPanelFrame(this);
@@ -46,37 +31,8 @@ ExpenseDetails::ExpenseDetails(QWidget* parent) : QWidget(parent) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
 
-    auto* summary = new fluent::Card();
-    summary->setObjectName(QStringLiteral("expenseSummary"));
-    summary->setPadding(12);
-    auto* top = new QHBoxLayout();
-    top->setSpacing(12);
-    m_iconBox = new QWidget();
-    m_iconBox->setObjectName(QStringLiteral("categoryIconBox"));
-    m_iconBox->setAttribute(Qt::WA_StyledBackground);
-    m_iconBox->setFixedSize(48, 48);
-    auto* iconLine = new QHBoxLayout(m_iconBox);
-    iconLine->setContentsMargins(0, 0, 0, 0);
-    m_icon = new fluent::IconView(0xE496u, 24);
-    m_icon->setObjectName(QStringLiteral("categoryIcon"));
-    iconLine->addWidget(m_icon, 0, Qt::AlignCenter);
-    top->addWidget(m_iconBox, 0, Qt::AlignTop);
-    auto* names = new QVBoxLayout();
-    names->setSpacing(2);
-    m_title = plain("detailsTitle", nullptr);
-    m_title->setWordWrap(true);
-    fluent::setTextStyle(m_title, 18, 600);
-    m_category = plain("detailsCategory", nullptr);
-    fluent::setTextStyle(m_category, 12);
-    names->addWidget(m_title);
-    names->addWidget(m_category);
-    top->addLayout(names, 1);
-    m_pill = plain("detailsStatus", nullptr);
-    fluent::setTextStyle(m_pill, 11, 600);
-    m_pill->setAlignment(Qt::AlignCenter);
-    top->addWidget(m_pill, 0, Qt::AlignTop);
-    summary->layout()->addLayout(top);
-    column->addWidget(summary);
+    m_summary = new DetailsSummary();
+    column->addWidget(m_summary);
 
     m_cardPlace = new QVBoxLayout();
     m_cardPlace->setContentsMargins(0, 0, 0, 0);
@@ -111,19 +67,11 @@ void ExpenseDetails::setExpense(const ExpensePtr& expense) {
     m_expense = expense;
     const ExpenseModel& e = *expense;
     const expense_colors::CategoryLook look = expense_colors::category(e.category);
-    const QColor tint = translucent(look.color, 0.1);
-    m_iconBox->setStyleSheet(QStringLiteral("#categoryIconBox { background: ") + fluent::css(tint) +
-                             QStringLiteral("; border-radius: 8px; }"));
-    m_icon->setIcon(look.glyph);
-    m_icon->setColor(fluent::statusTone(look.color, fluent::ToneUse::Icon, tint));
-    m_title->setText(e.title);
-    m_category->setText(e.category);
-    m_category->setStyleSheet(QStringLiteral("color: ") +
-                              fluent::css(fluent::AccentColors::grey()));
-    const QColor status = expense_colors::status(e.status);
-    m_pill->setText(e.status.toUpper());
-    m_pill->setStyleSheet(QStringLiteral("color: white; background: ") + fluent::css(status) +
-                          QStringLiteral("; border-radius: 4px; padding: 2px 8px;"));
+    m_summary->setIcon(look.glyph, look.color);
+    m_summary->setTitle(e.title);
+    m_summary->setSubtitle(e.category);
+    m_summary->setPill(e.status.toUpper(), expense_colors::status(e.status),
+                       DetailsSummary::PillStyle::Filled);
 
     delete m_card;
     m_card = new InfoCard(QStringLiteral("Expense Details"), 0xE496u);

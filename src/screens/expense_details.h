@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/details_summary.h"
 #include "providers/expense_provider.h"
 
 #include <QWidget>
@@ -10,7 +11,6 @@ class QVBoxLayout;
 namespace fluent {
 class Button;
 class FilledButton;
-class IconView;
 }  // namespace fluent
 
 // The read-only panel beside the expenses list: a summary of the category,
@@ -25,8 +25,8 @@ public:
     const ExpensePtr& expense() const { return m_expense; }
 
     InfoCard* card() const { return m_card; }
-    QLabel* titleLabel() const { return m_title; }
-    QLabel* statusPill() const { return m_pill; }
+    QLabel* titleLabel() const { return m_summary->titleLabel(); }
+    QLabel* statusPill() const { return m_summary->pill(); }
     fluent::FilledButton* payButton() const { return m_pay; }
 
 Q_SIGNALS:
@@ -37,11 +37,7 @@ Q_SIGNALS:
 
 private:
     ExpensePtr m_expense;
-    QWidget* m_iconBox;
-    fluent::IconView* m_icon;
-    QLabel* m_title;
-    QLabel* m_category;
-    QLabel* m_pill;
+    DetailsSummary* m_summary;
     QVBoxLayout* m_cardPlace;
     InfoCard* m_card = nullptr;
     fluent::FilledButton* m_pay;

@@ -1,5 +1,6 @@
 #include "screens/generate_salary_dialog.h"
 
+#include "components/text_views.h"
 #include "fluent/accent_colors.h"
 #include "fluent/button.h"
 #include "fluent/check_box.h"
@@ -30,19 +31,6 @@ namespace {
 constexpr int kSelectWidth = 56;
 constexpr int kSubjectWidth = 120;
 constexpr int kSalaryWidth = 90;
-
-QLabel* plainLabel(const QString& text, int size = 13, int weight = 400) {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    fluent::setTextStyle(label, size, weight);
-    return label;
-}
-
-void setTextColor(QLabel* label, const QColor& color) {
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, color);
-    label->setPalette(p);
-}
 
 // A label that cuts its text with an ellipsis to the width it is given.
 class ElidedLabel : public QLabel {
@@ -102,14 +90,14 @@ public:
             who->addWidget(id);
         }
         line->addLayout(who, 1);
-        auto* subject = plainLabel({});
+        auto* subject = plainLabel({}, 13);
         subject->setObjectName(QStringLiteral("teacherSubject"));
         subject->setFixedWidth(kSubjectWidth);
         subject->setText(
             subject->fontMetrics().elidedText(t.subject, Qt::ElideRight, kSubjectWidth));
         subject->setToolTip(t.subject);
         line->addWidget(subject);
-        auto* salary = plainLabel(number_format::whole(t.salary.value_or(0.0)));
+        auto* salary = plainLabel(number_format::whole(t.salary.value_or(0.0)), 13);
         salary->setObjectName(QStringLiteral("teacherSalary"));
         salary->setFixedWidth(kSalaryWidth);
         salary->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

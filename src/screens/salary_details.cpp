@@ -1,7 +1,9 @@
 #include "screens/salary_details.h"
 
+#include "components/details_summary.h"
 #include "components/form_fields.h"
 #include "components/info_card.h"
+#include "components/text_views.h"
 #include "components/two_column_layout.h"
 #include "fluent/button.h"
 #include "fluent/card.h"
@@ -18,14 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel* plain(const char* name, int size, int weight = 400) {
-    auto* label = new QLabel();
-    label->setObjectName(QLatin1String(name));
-    label->setTextFormat(Qt::PlainText);
-    fluent::setTextStyle(label, size, weight);
-    return label;
-}
 
 QString orNa(const std::optional<QString>& v) {
     return v && !v->isEmpty() ? *v : QStringLiteral("N/A");
@@ -49,41 +43,9 @@ SalaryDetails::SalaryDetails(QWidget* parent) : QWidget(parent) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
 
-    auto* summary = new fluent::Card();
-    summary->setObjectName(QStringLiteral("salarySummary"));
-    summary->setPadding(12);
-    auto* top = new QHBoxLayout();
-    top->setSpacing(12);
-    auto* tile = new QWidget();
-    tile->setObjectName(QStringLiteral("salaryIconBox"));
-    tile->setAttribute(Qt::WA_StyledBackground);
-    tile->setFixedSize(48, 48);
-    const QColor green = fluent::AccentColors::green();
-    tile->setStyleSheet(QStringLiteral("#salaryIconBox { background: ") +
-                        fluent::css(fluent::withOpacity(green, 0.1)) +
-                        QStringLiteral("; border-radius: 8px; }"));
-    auto* tileLine = new QHBoxLayout(tile);
-    tileLine->setContentsMargins(0, 0, 0, 0);
-    tileLine->addWidget(new fluent::IconView(QStringLiteral("payment"), 24,
-                                             fluent::statusTone(green, fluent::ToneUse::Icon)),
-                        0, Qt::AlignCenter);
-    top->addWidget(tile, 0, Qt::AlignTop);
-    auto* names = new QVBoxLayout();
-    names->setSpacing(2);
-    m_title = plain("detailsTitle", 18, 600);
-    m_title->setWordWrap(true);
-    m_teacherName = plain("detailsTeacher", 12);
-    m_teacherName->setWordWrap(true);
-    m_teacherName->setStyleSheet(QStringLiteral("color: ") +
-                                 fluent::css(fluent::AccentColors::grey()));
-    names->addWidget(m_title);
-    names->addWidget(m_teacherName);
-    top->addLayout(names, 1);
-    m_pill = plain("detailsStatus", 11, 600);
-    m_pill->setAlignment(Qt::AlignCenter);
-    top->addWidget(m_pill, 0, Qt::AlignTop);
-    summary->layout()->addLayout(top);
-    column->addWidget(summary);
+    m_summary = new DetailsSummary();
+    m_summary->setIcon(QStringLiteral("payment"), fluent::AccentColors::green());
+    column->addWidget(m_summary);
 
     m_cardPlace = new QVBoxLayout();
     m_cardPlace->setContentsMargins(0, 0, 0, 0);
@@ -106,7 +68,7 @@ SalaryDetails::SalaryDetails(QWidget* parent) : QWidget(parent) {
     column->addLayout(buttons);
     m_pay = new fluent::FilledButton(QStringLiteral("payment"), QStringLiteral("Mark as Paid"));
     m_pay->setObjectName(QStringLiteral("markPaid"));
-    m_pay->setFillColor(green);
+    m_pay->setFillColor(fluent::AccentColors::green());
     m_pay->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(m_pay, &QAbstractButton::clicked, this, &SalaryDetails::payRequested);
     column->addWidget(m_pay);
@@ -122,17 +84,10 @@ void SalaryDetails::setSalary(const SalaryPtr& salary, const TeacherPtr& teacher
     m_teacher = teacher;
     const SalaryModel& s = *salary;
     const QString name = teacher ? teacher->name : QStringLiteral("Unknown Teacher");
-    m_title->setText(QStringLiteral("Salary - ") + s.monthYear());
-    m_teacherName->setText(name);
-    const QColor status = salary_colors::status(s.status);
-    m_pill->setText(s.status.toUpper());
-    m_pill->setStyleSheet(
-        QStringLiteral("color: %1; background: %2; border: 1px solid %3; border-radius: 4px; "
-                       "padding: 2px 8px;")
-            .arg(fluent::css(fluent::statusTone(status, fluent::ToneUse::Text,
-                                                fluent::withOpacity(status, 0.1))),
-                 fluent::css(fluent::withOpacity(status, 0.1)),
-                 fluent::css(fluent::withOpacity(status, 0.3))));
+    m_summary->setTitle(QStringLiteral("Salary - ") + s.monthYear());
+    m_summary->setSubtitle(name);
+    m_summary->setPill(s.status.toUpper(), salary_colors::status(s.status),
+                       DetailsSummary::PillStyle::Tinted);
 
     delete m_cardHost;
     m_cards.clear();
@@ -178,9 +133,9 @@ void SalaryDetails::setSalary(const SalaryPtr& salary, const TeacherPtr& teacher
     cards->addWidget(dates);
     if (s.remarks && !s.remarks->isEmpty()) {
         InfoCard* remarks = card("Remarks", QStringLiteral("info"));
-        auto* text = plain("remarksText", 12);
+        QLabel* text = plainLabel(*s.remarks, 12);
+        text->setObjectName(QStringLiteral("remarksText"));
         text->setWordWrap(true);
-        text->setText(*s.remarks);
         remarks->addRow(text);
         cards->addWidget(remarks);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/details_summary.h"
 #include "providers/salary_provider.h"
 #include "providers/teacher_provider.h"
 
@@ -24,7 +25,7 @@ public:
     const SalaryPtr& salary() const { return m_salary; }
 
     QList<InfoCard*> cards() const { return m_cards; }
-    QLabel* statusPill() const { return m_pill; }
+    QLabel* statusPill() const { return m_summary->pill(); }
     fluent::FilledButton* payButton() const { return m_pay; }
 
 Q_SIGNALS:
@@ -37,9 +38,7 @@ private:
     SalaryPtr m_salary;
     TeacherPtr m_teacher;
     bool m_drawn = false;
-    QLabel* m_title;
-    QLabel* m_teacherName;
-    QLabel* m_pill;
+    DetailsSummary* m_summary;
     QVBoxLayout* m_cardPlace;
     QWidget* m_cardHost = nullptr;
     QList<InfoCard*> m_cards;

@@ -284,6 +284,10 @@ void SalaryManagementScreen::showPrintPreview(const SalaryPtr& salary) {
         return;
     const TeacherPtr teacher = teacherOf(*salary);
     SlipPreviewDialog::Setup setup;
+    setup.dialogs = &m_context.fileDialogs();
+    setup.launcher = &m_context.launcher();
+    setup.school = &m_context.schoolProvider();
+    setup.barDurationMs = m_barMs;
     setup.make = [schools = &m_context.schoolProvider(), salary, teacher] {
         return salary_slip::slip(schools->school().get(), *salary, teacher.get());
     };
@@ -291,7 +295,7 @@ void SalaryManagementScreen::showPrintPreview(const SalaryPtr& salary) {
     setup.look = {.themedCard = true, .themedHeaderRow = false, .themedTotalRow = false};
     setup.saveTitle = salary_slip::kSaveTitle;
     setup.suggestedName = salary_slip::fileName(*salary, teacher.get());
-    (new SlipPreviewDialog(m_context, std::move(setup), this))->open();
+    (new SlipPreviewDialog(std::move(setup), this))->open();
 }
 
 void SalaryManagementScreen::showGenerateSalaryDialog() {

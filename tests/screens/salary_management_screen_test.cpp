@@ -363,7 +363,8 @@ TEST_F(SalaryManagementScreenTest, TheSlipIsSavedAndOpenedAndAFailedOpenIsAnErro
     ASSERT_TRUE(ui::answerDialog(QStringLiteral("Print & Save")));
     const auto failed = ui::waitForBar(QStringLiteral("Error"));
     ASSERT_TRUE(failed);
-    EXPECT_TRUE(failed->message.startsWith("Failed to save or open PDF: ")) << failed->message.toStdString();
+    EXPECT_TRUE(failed->message.startsWith("Failed to save or open PDF: "))
+        << failed->message.toStdString();
     EXPECT_TRUE(guard && guard->isVisible());
     ASSERT_FALSE(app->fileDialogs->calls().isEmpty());
     EXPECT_EQ(app->fileDialogs->calls().last().title, "Save Salary Slip PDF");

@@ -1,0 +1,84 @@
+#include "components/details_summary.h"
+
+#include "components/text_views.h"
+#include "fluent/accent_colors.h"
+#include "fluent/status_tone.h"
+#include "fluent/theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+// A plain-text label named `name`.
+QLabel* plain(const char* name, int size, int weight = 400) {
+    QLabel* label = plainLabel({}, size, weight);
+    label->setObjectName(QLatin1String(name));
+    return label;
+}
+
+}  // namespace
+
+DetailsSummary::DetailsSummary(QWidget* parent) : fluent::Card(parent) {
+    setObjectName(QStringLiteral("detailsSummary"));
+    setPadding(12);
+    auto* top = new QHBoxLayout();
+    top->setSpacing(12);
+    m_tile = new QWidget();
+    m_tile->setObjectName(QStringLiteral("summaryIconBox"));
+    m_tile->setAttribute(Qt::WA_StyledBackground);
+    m_tile->setFixedSize(48, 48);
+    auto* tileLine = new QHBoxLayout(m_tile);
+    tileLine->setContentsMargins(0, 0, 0, 0);
+    m_icon = new fluent::IconView({}, 24);
+    m_icon->setObjectName(QStringLiteral("summaryIcon"));
+    tileLine->addWidget(m_icon, 0, Qt::AlignCenter);
+    top->addWidget(m_tile, 0, Qt::AlignTop);
+    auto* names = new QVBoxLayout();
+    names->setSpacing(2);
+    m_title = plain("detailsTitle", 18, 600);
+    m_title->setWordWrap(true);
+    m_subtitle = plain("detailsSubtitle", 12);
+    m_subtitle->setWordWrap(true);
+    m_subtitle->setStyleSheet(QStringLiteral("color: ") +
+                              fluent::css(fluent::AccentColors::grey()));
+    names->addWidget(m_title);
+    names->addWidget(m_subtitle);
+    top->addLayout(names, 1);
+    m_pill = plain("detailsStatus", 11, 600);
+    m_pill->setAlignment(Qt::AlignCenter);
+    top->addWidget(m_pill, 0, Qt::AlignTop);
+    layout()->addLayout(top);
+}
+
+void DetailsSummary::setIcon(const fluent::Glyph& glyph, const QColor& color) {
+    const QColor tint = fluent::withOpacity(color, 0.1);
+    m_tile->setStyleSheet(QStringLiteral("#summaryIconBox { background: ") + fluent::css(tint) +
+                          QStringLiteral("; border-radius: 8px; }"));
+    m_icon->setIcon(glyph);
+    m_icon->setColor(fluent::statusTone(color, fluent::ToneUse::Icon, tint));
+}
+
+void DetailsSummary::setTitle(const QString& title) {
+    m_title->setText(title);
+}
+
+void DetailsSummary::setSubtitle(const QString& subtitle) {
+    m_subtitle->setText(subtitle);
+}
+
+void DetailsSummary::setPill(const QString& text, const QColor& color, PillStyle style) {
+    m_pill->setText(text);
+    if (style == PillStyle::Filled) {
+        m_pill->setStyleSheet(QStringLiteral("color: white; background: ") + fluent::css(color) +
+                              QStringLiteral("; border-radius: 4px; padding: 2px 8px;"));
+        return;
+    }
+    const QColor tint = fluent::withOpacity(color, 0.1);
+    m_pill->setStyleSheet(
+        QStringLiteral("color: %1; background: %2; border: 1px solid %3; border-radius: 4px; "
+                       "padding: 2px 8px;")
+            .arg(fluent::css(fluent::statusTone(color, fluent::ToneUse::Text, tint)),
+                 fluent::css(tint), fluent::css(fluent::withOpacity(color, 0.3))));
+}
