@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -85,7 +86,11 @@ void measure(const QString& folder) {
     SalaryManagementScreen screen(context);
     screen.resize(1280, 800);
     screen.show();
-    QCoreApplication::processEvents();
+    // The page's first load starts after its first frame; an overtaken load
+    // ends the store's loading flag, so it is let finish before anything is timed.
+    QElapsedTimer shown;
+    shown.start();
+    while (shown.elapsed() < 300) QCoreApplication::processEvents();
     waitForStore(store);
     // Two years back: a year the filter sends, so one month of it is one record per teacher.
     const QString year = QString::number(Clock::now().date().year() - 2);
@@ -104,6 +109,11 @@ void measure(const QString& folder) {
     };
     pick("March");
     const qsizetype found = store.salaries().size();
+    if (found == 0)
+        std::fprintf(stderr, "the filter found no record (year %s, month %s, error %s)\n",
+                     qPrintable(screen.yearBox()->currentText()),
+                     qPrintable(screen.monthBox()->currentText()),
+                     qPrintable(store.error().value_or(QString())));
     const double ours = medianAfter([&] { pick("February"); }, [&] { pick("March"); });
     const double baseline =
         medianAfter([&] { storeRead("February"); }, [&] { storeRead("March"); });
