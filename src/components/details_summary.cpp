@@ -1,5 +1,6 @@
 #include "components/details_summary.h"
 
+#include "components/text_views.h"
 #include "fluent/accent_colors.h"
 #include "fluent/status_tone.h"
 #include "fluent/theme.h"
@@ -10,43 +11,42 @@
 
 namespace {
 
-QLabel* plain(const char* name, QWidget* parent) {
-    auto* label = new QLabel(parent);
+// A plain-text label named `name`.
+QLabel* plain(const char* name, int size, int weight = 400) {
+    QLabel* label = plainLabel({}, size, weight);
     label->setObjectName(QLatin1String(name));
-    label->setTextFormat(Qt::PlainText);
     return label;
 }
 
 }  // namespace
 
 DetailsSummary::DetailsSummary(QWidget* parent) : fluent::Card(parent) {
+    setObjectName(QStringLiteral("detailsSummary"));
     setPadding(12);
     auto* top = new QHBoxLayout();
     top->setSpacing(12);
-    m_tile = new fluent::Card(this);
-    m_tile->setObjectName(QStringLiteral("summaryTile"));
+    m_tile = new QWidget();
+    m_tile->setObjectName(QStringLiteral("summaryIconBox"));
+    m_tile->setAttribute(Qt::WA_StyledBackground);
     m_tile->setFixedSize(48, 48);
-    m_tile->setPadding(0);
-    m_tile->setRadius(8);
-    m_tile->setBorderColor(Qt::transparent);
-    m_icon = new fluent::IconView(fluent::Glyph(), 24, {}, m_tile);
+    auto* tileLine = new QHBoxLayout(m_tile);
+    tileLine->setContentsMargins(0, 0, 0, 0);
+    m_icon = new fluent::IconView({}, 24);
     m_icon->setObjectName(QStringLiteral("summaryIcon"));
-    m_tile->layout()->addWidget(m_icon, 0, Qt::AlignCenter);
+    tileLine->addWidget(m_icon, 0, Qt::AlignCenter);
     top->addWidget(m_tile, 0, Qt::AlignTop);
     auto* names = new QVBoxLayout();
     names->setSpacing(2);
-    m_title = plain("detailsTitle", this);
+    m_title = plain("detailsTitle", 18, 600);
     m_title->setWordWrap(true);
-    fluent::setTextStyle(m_title, 18, 600);
-    m_subtitle = plain("detailsSubtitle", this);
-    fluent::setTextStyle(m_subtitle, 12);
+    m_subtitle = plain("detailsSubtitle", 12);
+    m_subtitle->setWordWrap(true);
     m_subtitle->setStyleSheet(QStringLiteral("color: ") +
                               fluent::css(fluent::AccentColors::grey()));
     names->addWidget(m_title);
     names->addWidget(m_subtitle);
     top->addLayout(names, 1);
-    m_pill = plain("detailsStatus", this);
-    fluent::setTextStyle(m_pill, 11, 600);
+    m_pill = plain("detailsStatus", 11, 600);
     m_pill->setAlignment(Qt::AlignCenter);
     top->addWidget(m_pill, 0, Qt::AlignTop);
     layout()->addLayout(top);
@@ -54,18 +54,31 @@ DetailsSummary::DetailsSummary(QWidget* parent) : fluent::Card(parent) {
 
 void DetailsSummary::setIcon(const fluent::Glyph& glyph, const QColor& color) {
     const QColor tint = fluent::withOpacity(color, 0.1);
-    m_tile->setBackgroundColor(tint);
+    m_tile->setStyleSheet(QStringLiteral("#summaryIconBox { background: ") + fluent::css(tint) +
+                          QStringLiteral("; border-radius: 8px; }"));
     m_icon->setIcon(glyph);
     m_icon->setColor(fluent::statusTone(color, fluent::ToneUse::Icon, tint));
 }
 
-void DetailsSummary::setTexts(const QString& title, const QString& subtitle) {
+void DetailsSummary::setTitle(const QString& title) {
     m_title->setText(title);
+}
+
+void DetailsSummary::setSubtitle(const QString& subtitle) {
     m_subtitle->setText(subtitle);
 }
 
-void DetailsSummary::setPill(const QString& text, const QColor& color) {
+void DetailsSummary::setPill(const QString& text, const QColor& color, PillStyle style) {
     m_pill->setText(text);
-    m_pill->setStyleSheet(QStringLiteral("color: white; background: ") + fluent::css(color) +
-                          QStringLiteral("; border-radius: 4px; padding: 2px 8px;"));
+    if (style == PillStyle::Filled) {
+        m_pill->setStyleSheet(QStringLiteral("color: white; background: ") + fluent::css(color) +
+                              QStringLiteral("; border-radius: 4px; padding: 2px 8px;"));
+        return;
+    }
+    const QColor tint = fluent::withOpacity(color, 0.1);
+    m_pill->setStyleSheet(
+        QStringLiteral("color: %1; background: %2; border: 1px solid %3; border-radius: 4px; "
+                       "padding: 2px 8px;")
+            .arg(fluent::css(fluent::statusTone(color, fluent::ToneUse::Text, tint)),
+                 fluent::css(tint), fluent::css(fluent::withOpacity(color, 0.3))));
 }

@@ -4,28 +4,36 @@
 #include "fluent/fluent_icon.h"
 
 #include <QColor>
-#include <QString>
 
 class QLabel;
+class QWidget;
+namespace fluent {
+class IconView;
+}
 
-// The card at the top of a record's details panel: an icon (24 px) on a 48 px
-// tile of its colour at 10 %, the title (18 px semi-bold, wrapping) with a
-// grey subtitle (12 px) beneath, and the status pill (white, 11 px semi-bold,
-// on the status colour) at the right.
+// The card at the top of a record's details panel: an icon (24) on a tile of
+// 48 tinted a tenth of its colour, the title (18, semi-bold, wrapping) above a
+// grey line, and at the right the status pill.
 class DetailsSummary : public fluent::Card {
     Q_OBJECT
 public:
+    enum class PillStyle {
+        Filled,  // white text on the colour
+        Tinted,  // the colour's text on a tenth of it, bordered at three tenths
+    };
+
     explicit DetailsSummary(QWidget* parent = nullptr);
     void setIcon(const fluent::Glyph& glyph, const QColor& color);
-    void setTexts(const QString& title, const QString& subtitle);
-    void setPill(const QString& text, const QColor& color);
+    void setTitle(const QString& title);
+    void setSubtitle(const QString& subtitle);
+    void setPill(const QString& text, const QColor& color, PillStyle style);
 
     QLabel* titleLabel() const { return m_title; }
     QLabel* subtitleLabel() const { return m_subtitle; }
     QLabel* pill() const { return m_pill; }
 
 private:
-    fluent::Card* m_tile;
+    QWidget* m_tile;
     fluent::IconView* m_icon;
     QLabel* m_title;
     QLabel* m_subtitle;

@@ -179,15 +179,16 @@ QCoro::Task<RecordList<SalaryModel>> SalaryProvider::readSalariesOfTeacher(qint6
     co_return RecordList<SalaryModel>();
 }
 
-QCoro::Task<RecordList<SalaryModel>> SalaryProvider::readSalariesOfMonth(QString month,
-                                                                         qint64 year) {
+QCoro::Task<std::optional<RecordList<SalaryModel>>> SalaryProvider::readSalariesOfMonth(
+    QString month, qint64 year) {
     QPointer self(this);
     try {
-        co_return co_await readSalaries(m_database, ofMonth(month, year));
+        RecordList<SalaryModel> read = co_await readSalaries(m_database, ofMonth(month, year));
+        co_return std::optional<RecordList<SalaryModel>>(std::move(read));
     } catch (...) {
         if (!self)
-            co_return RecordList<SalaryModel>();
+            co_return std::nullopt;
         reportFailure({}, errorText(std::current_exception()));
     }
-    co_return RecordList<SalaryModel>();
+    co_return std::nullopt;
 }

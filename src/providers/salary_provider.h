@@ -52,8 +52,10 @@ public:
     // Reads of the database, not of the loaded page, in the list's order. On a
     // failure: error() holds its text, one notification, an empty list.
     QCoro::Task<RecordList<SalaryModel>> readSalariesOfTeacher(qint64 teacherId);
-    // The month name compares exactly ("march" is not "March").
-    QCoro::Task<RecordList<SalaryModel>> readSalariesOfMonth(QString month, qint64 year);
+    // The month name compares exactly ("march" is not "March"). None on a
+    // failure, so that it is not taken for a month without records.
+    QCoro::Task<std::optional<RecordList<SalaryModel>>> readSalariesOfMonth(QString month,
+                                                                            qint64 year);
 
 private:
     QCoro::Task<> reload() override;

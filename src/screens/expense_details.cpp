@@ -69,8 +69,10 @@ void ExpenseDetails::setExpense(const ExpensePtr& expense) {
     const ExpenseModel& e = *expense;
     const expense_colors::CategoryLook look = expense_colors::category(e.category);
     m_summary->setIcon(look.glyph, look.color);
-    m_summary->setTexts(e.title, e.category);
-    m_summary->setPill(e.status.toUpper(), expense_colors::status(e.status));
+    m_summary->setTitle(e.title);
+    m_summary->setSubtitle(e.category);
+    m_summary->setPill(e.status.toUpper(), expense_colors::status(e.status),
+                       DetailsSummary::PillStyle::Filled);
 
     delete m_card;
     m_card = new InfoCard(QStringLiteral("Expense Details"), 0xE496u);
@@ -85,12 +87,4 @@ void ExpenseDetails::setExpense(const ExpensePtr& expense) {
         m_card->addRow(new CompactRow(QStringLiteral("Description"), e.description));
     m_cardPlace->addWidget(m_card);
     m_pay->setVisible(e.status != u"paid");
-}
-
-QLabel* ExpenseDetails::titleLabel() const {
-    return m_summary->titleLabel();
-}
-
-QLabel* ExpenseDetails::statusPill() const {
-    return m_summary->pill();
 }

@@ -1,17 +1,16 @@
 #pragma once
 
+#include "components/details_summary.h"
 #include "providers/expense_provider.h"
 
 #include <QWidget>
 
-class DetailsSummary;
 class InfoCard;
 class QLabel;
 class QVBoxLayout;
 namespace fluent {
 class Button;
 class FilledButton;
-class IconView;
 }  // namespace fluent
 
 // The read-only panel beside the expenses list: a summary of the category,
@@ -26,8 +25,8 @@ public:
     const ExpensePtr& expense() const { return m_expense; }
 
     InfoCard* card() const { return m_card; }
-    QLabel* titleLabel() const;
-    QLabel* statusPill() const;
+    QLabel* titleLabel() const { return m_summary->titleLabel(); }
+    QLabel* statusPill() const { return m_summary->pill(); }
     fluent::FilledButton* payButton() const { return m_pay; }
 
 Q_SIGNALS:

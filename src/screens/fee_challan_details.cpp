@@ -92,8 +92,10 @@ void FeeChallanDetails::setChallan(const FeeChallanPtr& challan,
     m_challan = challan;
     m_student = student;
     const FeeChallanModel& c = *challan;
-    m_summary->setTexts(finance_text::challanNumber(c), c.monthYear());
-    m_summary->setPill(c.status.toUpper(), fee_challan_colors::status(c.status));
+    m_summary->setTitle(finance_text::challanNumber(c));
+    m_summary->setSubtitle(c.monthYear());
+    m_summary->setPill(c.status.toUpper(), fee_challan_colors::status(c.status),
+                       DetailsSummary::PillStyle::Filled);
 
     delete m_cardsBody;
     m_cardsBody = new QWidget();

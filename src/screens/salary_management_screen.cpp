@@ -1,4 +1,363 @@
 #include "screens/salary_management_screen.h"
 
+#include "app/app_context.h"
+#include "components/first_frame.h"
+#include "components/search_box.h"
+#include "components/slip_view.h"
+#include "fluent/accent_colors.h"
+#include "fluent/button.h"
+#include "fluent/combo_box.h"
+#include "models/date_text.h"
+#include "models/number_format.h"
+#include "platform/clock.h"
+#include "providers/school_provider.h"
+#include "screens/generate_salary_dialog.h"
+#include "screens/salary_colors.h"
+#include "screens/salary_details.h"
+#include "screens/teacher_salary_dialogs.h"
+#include "services/salary_slip.h"
+
+#include <QHBoxLayout>
+
+namespace {
+
+enum Column { SerialNumber, TeacherName, MonthYear, Basic, Total, Status, PayDate, Actions };
+
+const QString kAll = QStringLiteral("All");
+const QString kPay = QStringLiteral("pay");
+const QString kPrint = QStringLiteral("print");
+const QString kUnknownTeacher = QStringLiteral("Unknown Teacher");
+
+ListPageSetup salariesSetup(SalaryProvider& store, SalaryManagementScreen* page) {
+    ListPageSetup s;
+    s.pageTitle = QStringLiteral("Teachers Salary Management");
+    s.recordNoun = QStringLiteral("Salary");
+    const Qt::Alignment centre = Qt::AlignHCenter | Qt::AlignVCenter;
+    s.columns = {
+        {QStringLiteral("S/N"), 40},         {QStringLiteral("Teacher Name"), 0, 1},
+        {QStringLiteral("Month/Year"), 120}, {QStringLiteral("Basic Salary"), 100},
+        {QStringLiteral("Total"), 80},       {QStringLiteral("Status"), 120, 1, centre},
+        {QStringLiteral("Pay Date"), 120},   {QStringLiteral("Actions"), 120, 1, centre, true},
+    };
+    s.header.addText = QStringLiteral("Generate Salary");
+    s.header.searchPlaceholder = QStringLiteral("Search by teacher name...");
+    s.header.withExport = false;
+    s.empty = {QStringLiteral("payment"), QStringLiteral("No salaries found"),
+               QStringLiteral("Click \"Generate Salary\" to get started")};
+    s.emptySearch = {QStringLiteral("filter"), QStringLiteral("No salaries match your filters"),
+                     QStringLiteral("Try adjusting your filters or search term"),
+                     QStringLiteral("Clear All Filters")};
+    s.store = &store;
+    s.storePaging = &store;
+    // Retry and the pager: the store's page, or the filters while they are set.
+    s.load = [page] {
+        page->applyFilters();
+    };
+    s.remove = [store = &store](qint64 id) {
+        return store->deleteSalary(id);
+    };
+    s.serialAcrossPages = false;
+    s.searchOnPage = false;
+    s.selection = false;
+    s.ringHidesHeader = false;
+    s.deleteTitle = QStringLiteral("Delete Salary");
+    s.deleteQuestion = QStringLiteral("Are you sure you want to delete this salary record");
+    s.deleteQuestionEnd = QStringLiteral("?");
+    s.deletedTitle = QStringLiteral("Salary Deleted");
+    s.deletedText = QStringLiteral("Salary record has been deleted successfully.");
+    return s;
+}
+
+fluent::ComboBox* filterBox(const char* name) {
+    auto* box = new fluent::ComboBox();
+    box->setObjectName(QLatin1String(name));
+    box->setMinimumWidth(120);
+    return box;
+}
+
+}  // namespace
+
+const QStringList& SalaryManagementScreen::statusFilters() {
+    static const QStringList v = {kAll, QStringLiteral("Paid"), QStringLiteral("Pending"),
+                                  QStringLiteral("Cancelled")};
+    return v;
+}
+
+const QStringList& SalaryManagementScreen::monthFilters() {
+    static const QStringList v = QStringList{kAll} + date_text::monthNames();
+    return v;
+}
+
 SalaryManagementScreen::SalaryManagementScreen(AppContext& context, QWidget* parent)
-    : fluent::Page(QStringLiteral("Salary Management"), false, parent), m_context(context) {}
+    : RecordListPage(salariesSetup(context.salaryProvider(), this), context.fileDialogs(),
+                     context.timings(), parent),
+      m_context(context),
+      m_salaries(context.salaryProvider()),
+      m_teachers(context.teacherProvider()),
+      m_barMs(barDuration()),
+      m_statusFilter(kAll) {
+    setObjectName(QStringLiteral("salaryManagementScreen"));
+    const QDate today = Clock::now().date();
+    m_currentYear = today.year();
+    m_yearFilter = m_currentYear;
+    m_monthFilter = date_text::monthName(today.month());
+    watch(m_teachers);
+
+    auto* row = new QWidget();
+    row->setObjectName(QStringLiteral("salaryFilters"));
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(16);
+    const QColor caption = fluent::AccentColors::grey();
+    m_status = filterBox("statusFilter");
+    for (const QString& v : statusFilters()) m_status->addOption(v, v);
+    m_status->setValue(m_statusFilter);
+    connect(m_status, &fluent::ComboBox::valueChosen, this, [this](const QVariant& v) {
+        m_statusFilter = v.toString();
+        applyFilters();
+    });
+    line->addWidget(filterField(QStringLiteral("Status"), m_status, caption));
+    m_month = filterBox("monthFilter");
+    for (const QString& v : monthFilters()) m_month->addOption(v, v);
+    m_month->setValue(m_monthFilter);
+    connect(m_month, &fluent::ComboBox::valueChosen, this, [this](const QVariant& v) {
+        m_monthFilter = v.toString();
+        applyFilters();
+    });
+    line->addWidget(filterField(QStringLiteral("Month"), m_month, caption));
+    m_year = filterBox("yearFilter");
+    m_year->setMinimumWidth(96);
+    for (int y = m_currentYear - 2; y <= m_currentYear + 2; ++y)
+        m_year->addOption(QString::number(y), y);
+    m_year->setValue(m_yearFilter);
+    connect(m_year, &fluent::ComboBox::valueChosen, this, [this](const QVariant& v) {
+        m_yearFilter = v.toInt();
+        applyFilters();
+    });
+    line->addWidget(filterField(QStringLiteral("Year"), m_year, caption));
+    auto* clear = new fluent::Button(QStringLiteral("clear_filter"), QStringLiteral("Clear"));
+    clear->setObjectName(QStringLiteral("clearFilters"));
+    connect(clear, &QAbstractButton::clicked, this, &SalaryManagementScreen::clearFilters);
+    line->addWidget(filterField(QStringLiteral("Actions"), clear, caption));
+    line->addStretch(1);
+    setFilterRow(row);
+
+    // The preset month applies from the first load.
+    runAfterFirstFrame(this, [this] {
+        applyFilters();
+        detach(m_teachers.loadTeachers());
+    });
+}
+
+bool SalaryManagementScreen::hasActiveFilters() const {
+    return m_statusFilter != kAll || m_monthFilter != kAll || m_yearFilter != m_currentYear ||
+           !searchQuery().isEmpty();
+}
+
+FilterMap SalaryManagementScreen::filters() const {
+    FilterMap map;
+    if (m_statusFilter != kAll)
+        map.insert(QStringLiteral("status"), SqlValue(m_statusFilter));
+    if (m_monthFilter != kAll)
+        map.insert(QStringLiteral("month"), SqlValue(m_monthFilter));
+    // The current year is not sent: that is how every year is listed.
+    if (m_yearFilter != m_currentYear)
+        map.insert(QStringLiteral("year"), SqlValue(qint64(m_yearFilter)));
+    if (!searchQuery().isEmpty())
+        map.insert(QStringLiteral("searchQuery"), SqlValue(searchQuery()));
+    return map;
+}
+
+void SalaryManagementScreen::applyFilters() {
+    // A newer load supersedes one still running; the store drops its result.
+    detach(m_salaries.loadSalaries(filters()));
+    refresh();
+}
+
+void SalaryManagementScreen::clearFilters() {
+    m_statusFilter = kAll;
+    m_monthFilter = kAll;
+    m_yearFilter = m_currentYear;
+    m_status->setValue(m_statusFilter);
+    m_month->setValue(m_monthFilter);
+    m_year->setValue(m_yearFilter);
+    SearchBox* box = header()->searchBox();
+    if (box && !box->text().isEmpty())
+        box->clearSearch();  // the empty query loads the page
+    else
+        applyFilters();
+}
+
+void SalaryManagementScreen::onQueryChanged(const QString&) {
+    applyFilters();
+}
+
+void SalaryManagementScreen::followFilters() {
+    if (hasActiveFilters())
+        applyFilters();
+    else
+        refresh();
+}
+
+const RecordList<SalaryModel>& SalaryManagementScreen::records() const {
+    return m_salaries.salaries();
+}
+
+QString SalaryManagementScreen::listTitle() const {
+    return countedListTitle(QStringLiteral("Salaries"), hasActiveFilters(),
+                            m_salaries.salaries().size(), m_salaries.totalItems());
+}
+
+ListFooter SalaryManagementScreen::footer() const {
+    // Every match is listed: no pager while filtering.
+    ListFooter f;
+    if (hasActiveFilters())
+        f.face = ListFooter::Face::Hidden;
+    return f;
+}
+
+void SalaryManagementScreen::prepare() {
+    const RecordList<TeacherModel>& teachers = m_teachers.teachers();
+    if (teachers == m_teachersSeen)
+        return;
+    m_teachersSeen = teachers;
+    m_teacherById.clear();
+    m_teacherById.reserve(teachers.size());
+    // The first teacher of an id wins, as a lookup in list order would.
+    for (const TeacherPtr& t : teachers)
+        if (t->id && !m_teacherById.contains(*t->id))
+            m_teacherById.insert(*t->id, t);
+}
+
+TeacherPtr SalaryManagementScreen::teacherOf(const SalaryModel& salary) const {
+    return m_teacherById.value(salary.teacherId);
+}
+
+TableCell SalaryManagementScreen::cell(const SalaryModel& s, int column) const {
+    switch (column) {
+        case TeacherName: {
+            const TeacherPtr t = teacherOf(s);
+            return TableCell::plain(t ? t->name : kUnknownTeacher, 500);
+        }
+        case MonthYear:
+            return TableCell::plain(s.monthYear());
+        case Basic:
+            return TableCell::plain(number_format::whole(s.basicSalary));
+        case Total:
+            return TableCell::plain(number_format::whole(s.totalSalary), 600);
+        case Status:
+            return TableCell::pill(s.status.toUpper(), salary_colors::status(s.status),
+                                   TableCell::PillStyle::Tinted);
+        case PayDate:
+            return TableCell::plain(date_text::paddedDayMonthYear(s.payDate.date()));
+        default:
+            return {};
+    }
+}
+
+QList<RowAction> SalaryManagementScreen::rowActions(const SalaryPtr& s) const {
+    const bool open = state().isShownInDetails(*s);
+    QList<RowAction> actions;
+    // The row pays a pending salary only; the panel pays anything but a paid one.
+    if (s->status.toLower() == u"pending")
+        actions.append({kPay, QStringLiteral("payment"), fluent::AccentColors::green(),
+                        QStringLiteral("Mark as Paid")});
+    actions.append({kPrint, QStringLiteral("print"), fluent::AccentColors::orange(),
+                    QStringLiteral("Print Salary Slip")});
+    actions.append({QStringLiteral("view"), open ? QStringLiteral("close") : QStringLiteral("view"),
+                    open ? fluent::AccentColors::purple() : fluent::AccentColors::blue(),
+                    open ? QStringLiteral("Close Details") : QStringLiteral("View Details")});
+    actions.append({QStringLiteral("delete"), QStringLiteral("delete"), fluent::AccentColors::red(),
+                    QStringLiteral("Delete Salary")});
+    return actions;
+}
+
+void SalaryManagementScreen::onRowAction(const QString& name, const SalaryPtr& s) {
+    if (name == kPay)
+        showPaymentDialog(s);
+    else if (name == kPrint)
+        showPrintPreview(s);
+}
+
+void SalaryManagementScreen::showPrintPreview(const SalaryPtr& salary) {
+    if (!salary)
+        return;
+    const TeacherPtr teacher = teacherOf(*salary);
+    SlipPreviewDialog::Setup setup;
+    setup.dialogs = &m_context.fileDialogs();
+    setup.launcher = &m_context.launcher();
+    setup.school = &m_context.schoolProvider();
+    setup.barDurationMs = m_barMs;
+    setup.make = [schools = &m_context.schoolProvider(), salary, teacher] {
+        return salary_slip::slip(schools->school().get(), *salary, teacher.get());
+    };
+    // The preview's card follows the theme; its header row and total keep the paper's tints.
+    setup.look = {.themedCard = true, .themedHeaderRow = false, .themedTotalRow = false};
+    setup.saveTitle = salary_slip::kSaveTitle;
+    setup.suggestedName = salary_slip::fileName(*salary, teacher.get());
+    (new SlipPreviewDialog(std::move(setup), this))->open();
+}
+
+void SalaryManagementScreen::showGenerateSalaryDialog() {
+    auto* dialog = new GenerateSalaryDialog(m_teachers, m_salaries, m_barMs, this);
+    // Each record added reloads the store's plain page.
+    dialog->setAfterRun([this] { followFilters(); });
+    dialog->open();
+}
+
+void SalaryManagementScreen::showPaymentDialog(const SalaryPtr& salary) {
+    if (salary && salary->id)
+        detach(pay(salary));
+}
+
+QCoro::Task<> SalaryManagementScreen::pay(SalaryPtr salary) {
+    QPointer self(this);
+    const bool paid = co_await teacher_salary_ui::askAndPay(
+        this, m_salaries, salary, teacherOf(*salary), m_barMs, QStringLiteral("Mark Payment"));
+    if (!self || !paid)
+        co_return;
+    // The store reloaded its plain page; the list follows the filters again.
+    if (hasActiveFilters()) {
+        co_await m_salaries.loadSalaries(filters());
+        if (!self)
+            co_return;
+    }
+    const SalaryPtr shown = state().selectedRecord();
+    if (shown && shown->id == salary->id) {
+        SalaryPtr fresh;
+        for (const SalaryPtr& s : m_salaries.salaries())
+            if (s->id == salary->id) {
+                fresh = s;
+                break;
+            }
+        if (fresh)
+            mutableState().follow(fresh);
+        else
+            mutableState().closePanel();
+    }
+    refresh();
+}
+
+void SalaryManagementScreen::onDeleted(const SalaryModel&) {
+    if (hasActiveFilters())
+        applyFilters();
+}
+
+QWidget* SalaryManagementScreen::createPanel(QWidget* parent) {
+    auto* details = new SalaryDetails(parent);
+    connect(details, &SalaryDetails::closeRequested, this, [this] { closePanel(); });
+    connect(details, &SalaryDetails::payRequested, this,
+            [this] { showPaymentDialog(state().selectedRecord()); });
+    connect(details, &SalaryDetails::printRequested, this,
+            [this] { showPrintPreview(state().selectedRecord()); });
+    connect(details, &SalaryDetails::deleteRequested, this, [this] {
+        if (const SalaryPtr s = state().selectedRecord())
+            confirmAndDelete(s);
+    });
+    return details;
+}
+
+void SalaryManagementScreen::showInPanel(QWidget* panel) {
+    if (const SalaryPtr& s = state().selectedRecord())
+        static_cast<SalaryDetails*>(panel)->setSalary(s, teacherOf(*s));
+}

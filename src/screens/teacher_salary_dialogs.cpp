@@ -134,12 +134,12 @@ QCoro::Task<> markAsPaid(QWidget* page, SalaryProvider& salaries, SalaryPtr reco
 }
 
 QCoro::Task<bool> askAndPay(QWidget* page, SalaryProvider& salaries, SalaryPtr record,
-                            TeacherPtr teacher, int barMs) {
+                            TeacherPtr teacher, int barMs, QString title) {
     QPointer<QWidget> guard(page);
-    QPointer<fluent::ContentDialog> dialog =
-        new fluent::ContentDialog(page, QStringLiteral("Mark as Paid"));
+    QPointer<fluent::ContentDialog> dialog = new fluent::ContentDialog(page, title);
     dialog->setObjectName(QStringLiteral("markAsPaidDialog"));
-    dialog->addText(QStringLiteral("Teacher: ") + teacher->name);
+    dialog->addText(QStringLiteral("Teacher: ") +
+                    (teacher ? teacher->name : QStringLiteral("Unknown Teacher")));
     dialog->addText(QStringLiteral("Month: ") + record->monthYear());
     dialog->addText(QStringLiteral("Amount: ") + number_format::twoDecimals(record->totalSalary));
     dialog->addText(QStringLiteral("Are you sure you want to mark this salary as paid?"));

@@ -26,9 +26,11 @@ QCoro::Task<> generateSalary(QWidget* page, SalaryProvider& salaries, TeacherPtr
 // "Mark as Paid", then the payment.
 QCoro::Task<> markAsPaid(QWidget* page, SalaryProvider& salaries, SalaryPtr record,
                          TeacherPtr teacher, int barMs);
-// The same; true when the record was paid.
+// The same; true when the record was paid. The dialog is titled `title`; a
+// teacher not loaded (null) reads "Unknown Teacher".
 QCoro::Task<bool> askAndPay(QWidget* page, SalaryProvider& salaries, SalaryPtr record,
-                            TeacherPtr teacher, int barMs);
+                            TeacherPtr teacher, int barMs,
+                            QString title = QStringLiteral("Mark as Paid"));
 // "Salary Details" of one record.
 QCoro::Task<> showSalaryDetails(QWidget* page, SalaryPtr record, TeacherPtr teacher);
 // The teacher's history over `records`, read again after a payment made from it.

@@ -2,6 +2,8 @@
 
 #include "models/date_text.h"
 
+#include <QSet>
+
 namespace teacher_salary {
 
 Status statusOf(const SalaryModel* record) {
@@ -23,19 +25,34 @@ bool hasSalary(const TeacherModel& teacher) {
 }
 
 SalaryModel monthRecord(const TeacherModel& teacher, const Timestamp& now) {
-    const QDate today = now.date();
+    return monthRecord(teacher, now.date().month(), now.date().year(), now);
+}
+
+SalaryModel monthRecord(const TeacherModel& teacher, int month, int year, const Timestamp& now) {
     const double salary = teacher.salary.value_or(0.0);
     SalaryModel r;
     r.teacherId = teacher.id.value_or(0);
-    r.month = date_text::monthName(today.month());
-    r.year = today.year();
+    r.month = date_text::monthName(month);
+    r.year = year;
     r.basicSalary = salary;
     r.totalSalary = salary;
     r.status = QStringLiteral("pending");
-    r.payDate = Timestamp(QDate(today.year(), today.month(), 25));
+    r.payDate = Timestamp(QDate(year, month, 25));
     r.createdAt = now;
     r.updatedAt = now;
     return r;
+}
+
+QList<std::shared_ptr<const TeacherModel>> teachersToGenerate(
+    const QList<std::shared_ptr<const TeacherModel>>& teachers,
+    const QList<std::shared_ptr<const SalaryModel>>& monthRecords) {
+    QSet<qint64> generated;
+    for (const auto& r : monthRecords) generated.insert(r->teacherId);
+    QList<std::shared_ptr<const TeacherModel>> out;
+    for (const auto& t : teachers)
+        if (hasSalary(*t) && t->id && !generated.contains(*t->id))
+            out.append(t);
+    return out;
 }
 
 Totals totalsOf(const QList<std::shared_ptr<const SalaryModel>>& records) {

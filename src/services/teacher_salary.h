@@ -31,6 +31,14 @@ bool hasSalary(const TeacherModel& teacher);
 // The pending record of `now`'s month for the teacher: basic and total its
 // salary, due on the 25th at midnight. The teacher must have a salary.
 SalaryModel monthRecord(const TeacherModel& teacher, const Timestamp& now);
+// The same for month `month` (1 to 12) of `year`, made at `now`.
+SalaryModel monthRecord(const TeacherModel& teacher, int month, int year, const Timestamp& now);
+
+// The teachers a month's generation offers, in their order: those with a
+// salary and without a record among `monthRecords` (the month's records).
+QList<std::shared_ptr<const TeacherModel>> teachersToGenerate(
+    const QList<std::shared_ptr<const TeacherModel>>& teachers,
+    const QList<std::shared_ptr<const SalaryModel>>& monthRecords);
 
 struct Totals {
     qsizetype records = 0;

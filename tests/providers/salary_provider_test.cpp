@@ -9,6 +9,11 @@ namespace {
 QCoro::Task<bool> anyRead(QCoro::Task<RecordList<SalaryModel>> read) {
     co_return !(co_await std::move(read)).isEmpty();
 }
+// A month's read that failed gives none, never an empty month.
+QCoro::Task<bool> anyRead(QCoro::Task<std::optional<RecordList<SalaryModel>>> read) {
+    const auto got = co_await std::move(read);
+    co_return got.has_value();
+}
 
 // Now is 3 March 2025, 10:00, in every test.
 class SalaryProviderTest : public RecordStoreTest {
@@ -210,9 +215,15 @@ TEST_F(SalaryProviderTest, FiguresAndMonthRecordsComeFromEveryRow) {
     EXPECT_FALSE(store.monthSalaryOf(4));
 
     // The month of another year and month, for choosing whom to pay.
-    EXPECT_EQ(await(store.readSalariesOfMonth("March", 2024)).size(), 1);
-    EXPECT_EQ(await(store.readSalariesOfMonth("April", 2025)).size(), 10);
-    EXPECT_TRUE(await(store.readSalariesOfMonth("APRIL", 2025)).isEmpty());
+    EXPECT_EQ(
+        await(store.readSalariesOfMonth("March", 2024)).value_or(RecordList<SalaryModel>{}).size(),
+        1);
+    EXPECT_EQ(
+        await(store.readSalariesOfMonth("April", 2025)).value_or(RecordList<SalaryModel>{}).size(),
+        10);
+    const auto upper = await(store.readSalariesOfMonth("APRIL", 2025));
+    ASSERT_TRUE(upper);
+    EXPECT_TRUE(upper->isEmpty());
 
     // Kept fresh by the store's own writes, and by the clock at each load.
     EXPECT_TRUE(await(store.addSalary(salary(3, "March", 2025))));

@@ -8,10 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-
 namespace rules = timetable_rules;
 namespace docs = timetable_documents;
 
@@ -52,22 +48,6 @@ QByteArray bytesOf(const pdf::Document& doc) {
     return pdf_readback::render(doc);
 }
 
-// A picture of each page under HALCYN_SCREENSHOT_DIR, when that is set.
-void savePictures(const QByteArray& pdf, const QString& name) {
-    const QString dir = qEnvironmentVariable("HALCYN_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    const QString file = QDir(dir).filePath(name + QStringLiteral(".pdf"));
-    QFile out(file);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(pdf);
-    out.close();
-    QProcess::execute(QStringLiteral("pdftoppm"),
-                      {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), file,
-                       QDir(dir).filePath(name)});
-}
-
 // Period 1, Period 2, a Lunch break in class 2 only, Period 3.
 rules::SlotList day() {
     return {
@@ -90,7 +70,7 @@ TEST(TimetableDocumentsTest, ClassDayIsOnePortraitPageWithBreaksAndFreePeriods) 
     const auto rows = rules::scheduleRows(layout, classOne, rules::ScheduleOf::Class);
     const pdf::Document doc = docs::classSchedule(rows, "Grade 5 A", kDay);
     const QByteArray pdf = bytesOf(doc);
-    savePictures(pdf, "timetable_document_class");
+    pdf_readback::savePictures(pdf, "timetable_document_class");
 
     const auto sizes = pdf_readback::pageSizes(pdf);
     ASSERT_EQ(sizes.size(), 1u);
@@ -127,7 +107,7 @@ TEST(TimetableDocumentsTest, TeacherDayNamesTheClassOfEachPeriod) {
             bilal.append(s);
     const auto rows = rules::scheduleRows(layout, bilal, rules::ScheduleOf::Teacher);
     const QByteArray pdf = bytesOf(docs::teacherSchedule(rows, "Bilal Ahmed", kDay));
-    savePictures(pdf, "timetable_document_teacher");
+    pdf_readback::savePictures(pdf, "timetable_document_teacher");
     const QStringList pages = pdf_readback::pageTexts(pdf);
     ASSERT_EQ(pages.size(), 1);
     for (const char* expected : {"Bilal Ahmed's Schedule", "Class", "Grade 2", "Grade 1",
@@ -157,7 +137,7 @@ TEST(TimetableDocumentsTest, CompleteTimetableFlowsOverLandscapePagesWithItsHead
     const docs::ClassList classes{schoolClass(1, "Grade 1", "A"), schoolClass(2, "Grade 2", "B"),
                                   schoolClass(3, "Grade 3", "C")};
     const QByteArray pdf = bytesOf(docs::completeTimetable(classes, layout, kDay));
-    savePictures(pdf, "timetable_document_complete");
+    pdf_readback::savePictures(pdf, "timetable_document_complete");
 
     const auto sizes = pdf_readback::pageSizes(pdf);
     ASSERT_GE(sizes.size(), 2u);

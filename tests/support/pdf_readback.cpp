@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryFile>
@@ -86,6 +88,21 @@ pdf::LaidOutDocument layoutOnPages(const pdf::PageFormat& format, pdf::Block blo
 
 QByteArray render(const pdf::Document& doc) {
     return doc.toPdf({.compress = false});
+}
+
+void savePictures(const QByteArray& pdf, const QString& name) {
+    const QString dir = qEnvironmentVariable("HALCYN_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    const QString file = QDir(dir).filePath(name + QStringLiteral(".pdf"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(pdf);
+    out.close();
+    QProcess::execute(QStringLiteral("pdftoppm"),
+                      {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), file,
+                       QDir(dir).filePath(name)});
 }
 
 }  // namespace pdf_readback

@@ -35,5 +35,8 @@ pdf::LaidOutDocument layoutOnPages(const pdf::PageFormat& format, pdf::Block blo
 
 // An uncompressed PDF of the document, for reading back.
 QByteArray render(const pdf::Document& doc);
+// With HALCYN_SCREENSHOT_DIR set: the PDF there as <name>.pdf and a picture of
+// each page (`pdftoppm -png -r 60`) as <name>-<page>.png, to be looked at.
+void savePictures(const QByteArray& pdf, const QString& name);
 
 }  // namespace pdf_readback

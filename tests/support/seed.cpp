@@ -30,6 +30,17 @@ qint64 teacher(const SqliteDatabase::Handle& db, const Teacher& t) {
                    t.createdAt, t.createdAt});
 }
 
+qint64 salary(const SqliteDatabase::Handle& db, const Salary& s) {
+    return insert(
+        db,
+        "INSERT INTO salaries (teacher_id, month, year, basic_salary, allowances, "
+        "deductions, total_salary, status, pay_date, paid_date, remarks, created_at, "
+        "updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {s.teacherId, s.month, s.year, s.basic, SqlValue::from(s.allowances),
+         SqlValue::from(s.deductions), s.total.value_or(s.basic), s.status, s.payDate,
+         SqlValue::from(s.paidDate), SqlValue::from(s.remarks), s.createdAt, s.createdAt});
+}
+
 qint64 parent(const SqliteDatabase::Handle& db, const Parent& p) {
     return insert(db,
                   "INSERT INTO parents (name, phone, email, relationship, created_at, updated_at) "

@@ -32,6 +32,22 @@ struct Teacher {
 };
 qint64 teacher(const SqliteDatabase::Handle& db, const Teacher& t);
 
+struct Salary {
+    qint64 teacherId = 0;
+    QString month = QStringLiteral("March");
+    qint64 year = 2025;
+    double basic = 1000;
+    std::optional<double> allowances{};
+    std::optional<double> deductions{};
+    std::optional<double> total{};  // none: the basic salary
+    QString status = QStringLiteral("pending");
+    QString payDate = QStringLiteral("2025-03-25T00:00:00.000");
+    std::optional<QString> paidDate{};
+    std::optional<QString> remarks{};
+    QString createdAt = kCreated;
+};
+qint64 salary(const SqliteDatabase::Handle& db, const Salary& s);
+
 struct Parent {
     QString name;
     std::optional<QString> phone{};
