@@ -531,6 +531,11 @@ void ensureTablesExist(SqlSession& s) {
         columnExists(s, QStringLiteral("fee_challans"), QStringLiteral("year")))
         s.executeScript(QStringLiteral(
             "CREATE INDEX IF NOT EXISTS idx_fee_challans_month_year ON fee_challans(month, year)"));
+    // The salary page's month filter and the month's figures read at every salary load.
+    if (columnExists(s, QStringLiteral("salaries"), QStringLiteral("month")) &&
+        columnExists(s, QStringLiteral("salaries"), QStringLiteral("year")))
+        s.executeScript(QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS idx_salaries_month_year ON salaries(month, year)"));
     index("idx_timetable_slots_timetable_id", "timetable_slots", "timetable_id");
     index("idx_events_start_date", "events", "start_date");
     index("idx_expenses_expense_date", "expenses", "expense_date");
