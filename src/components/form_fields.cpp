@@ -2,6 +2,7 @@
 
 #include "components/two_column_layout.h"
 #include "fluent/button.h"
+#include "fluent/default_button.h"
 #include "fluent/theme.h"
 
 #include <QEvent>
@@ -123,4 +124,18 @@ PanelFrame buildPanelFrame(QWidget* panel) {
     stack->addWidget(scroll);
     layout->addWidget(stack, 1);
     return {title, close, stack, scroll};
+}
+
+FormButtons formButtons(const QString& saveText, QWidget* body) {
+    auto* row = new QHBoxLayout();
+    row->setSpacing(8);
+    auto* cancel = new fluent::Button(QStringLiteral("Cancel"), body);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    auto* save = new fluent::FilledButton(saveText, body);
+    save->setObjectName(QStringLiteral("saveButton"));
+    save->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    row->addWidget(cancel);
+    row->addWidget(save, 1);
+    fluent::setDefaultButton(body, save);
+    return {row, cancel, save};
 }

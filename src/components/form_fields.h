@@ -16,8 +16,10 @@ class QStackedWidget;
 class QWidget;
 class TwoColumnLayout;
 namespace fluent {
+class Button;
+class FilledButton;
 class IconButton;
-}
+}  // namespace fluent
 
 // Small pieces the record forms share.
 
@@ -64,3 +66,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 };
 QScrollArea* panelScrollArea(QWidget* parent);
+
+// The button row under a record form: "Cancel" ("cancelButton") and the filled
+// save button ("saveButton", `saveText`) taking the rest of the row; the save
+// button is the body's default, so Enter in a one-line box presses it.
+struct FormButtons {
+    QLayout* row;
+    fluent::Button* cancel;
+    fluent::FilledButton* save;
+};
+FormButtons formButtons(const QString& saveText, QWidget* body);

@@ -165,21 +165,13 @@ void ClassForm::buildForm(QWidget* body) {
     fees->addWidget(m_monthlyFee);
     form->addLayout(fees);
 
-    auto* buttons = new QHBoxLayout();
-    buttons->setSpacing(8);
-    m_cancel = new fluent::Button(QStringLiteral("Cancel"), body);
-    m_cancel->setObjectName(QStringLiteral("cancelButton"));
+    const FormButtons buttons = formButtons(QStringLiteral("Add Class"), body);
+    m_cancel = buttons.cancel;
+    m_save = buttons.save;
     connect(m_cancel, &QAbstractButton::clicked, this, &ClassForm::closeRequested);
-    m_save = new fluent::FilledButton(QStringLiteral("Add Class"), body);
-    m_save->setObjectName(QStringLiteral("saveButton"));
-    m_save->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(m_save, &QAbstractButton::clicked, this, [this] { detach(saveClass()); });
-    buttons->addWidget(m_cancel);
-    buttons->addWidget(m_save, 1);
-    form->addLayout(buttons);
+    form->addLayout(buttons.row);
     form->addStretch();
-    // Enter in a one-line box saves; the description keeps it for a new line.
-    fluent::setDefaultButton(body, m_save);
 }
 
 ClassForm::Mode ClassForm::mode() const {

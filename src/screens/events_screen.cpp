@@ -196,13 +196,8 @@ void EventsScreen::applyFilters() {
 void EventsScreen::prepare() {
     m_today = Clock::now().date();
     const EventPtr& shown = state().selectedRecord();
-    if (!shown || !shown->id)
-        return;
-    for (const EventPtr& e : m_events.events())
-        if (e->id == shown->id) {
-            mutableState().follow(e);
-            return;
-        }
+    if (shown && shown->id)
+        mutableState().follow(firstWithId(m_events.events(), *shown->id));
 }
 
 QWidget* EventsScreen::createPanel(QWidget* parent) {

@@ -306,13 +306,8 @@ void ExpensesScreen::onDeleted(const ExpenseModel&) {
 
 void ExpensesScreen::prepare() {
     const ExpensePtr& shown = state().selectedRecord();
-    if (!shown || !shown->id)
-        return;
-    for (const ExpensePtr& e : m_expenses.expenses())
-        if (e->id == shown->id) {
-            mutableState().follow(e);
-            return;
-        }
+    if (shown && shown->id)
+        mutableState().follow(firstWithId(m_expenses.expenses(), *shown->id));
 }
 
 QWidget* ExpensesScreen::createPanel(QWidget* parent) {

@@ -385,13 +385,8 @@ void FeeChallansScreen::fillYears() {
 void FeeChallansScreen::prepare() {
     fillYears();
     const FeeChallanPtr& shown = state().selectedRecord();
-    if (!shown || !shown->id)
-        return;
-    for (const FeeChallanPtr& c : m_challans.challans())
-        if (c->id == shown->id) {
-            mutableState().follow(c);
-            return;
-        }
+    if (shown && shown->id)
+        mutableState().follow(firstWithId(m_challans.challans(), *shown->id));
 }
 
 QWidget* FeeChallansScreen::createPanel(QWidget* parent) {

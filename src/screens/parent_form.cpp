@@ -142,22 +142,13 @@ void ParentForm::buildForm(QWidget* body) {
     m_address->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     form->addWidget(m_address);
 
-    auto* buttons = new QHBoxLayout();
-    buttons->setSpacing(8);
-    m_cancel = new fluent::Button(QStringLiteral("Cancel"), body);
-    m_cancel->setObjectName(QStringLiteral("cancelButton"));
+    const FormButtons buttons = formButtons(QStringLiteral("Add Parent"), body);
+    m_cancel = buttons.cancel;
+    m_save = buttons.save;
     connect(m_cancel, &QAbstractButton::clicked, this, &ParentForm::closeRequested);
-    m_save = new fluent::FilledButton(QStringLiteral("Add Parent"), body);
-    m_save->setObjectName(QStringLiteral("saveButton"));
-    m_save->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(m_save, &QAbstractButton::clicked, this, [this] { detach(saveParent()); });
-    buttons->addWidget(m_cancel);
-    buttons->addWidget(m_save, 1);
-    form->addLayout(buttons);
+    form->addLayout(buttons.row);
     form->addStretch();
-
-    // Enter in a one-line box saves; the address box takes it as a new line.
-    fluent::setDefaultButton(body, m_save);
 }
 
 ParentForm::Mode ParentForm::mode() const {

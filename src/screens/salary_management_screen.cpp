@@ -324,12 +324,8 @@ QCoro::Task<> SalaryManagementScreen::pay(SalaryPtr salary) {
     }
     const SalaryPtr shown = state().selectedRecord();
     if (shown && shown->id == salary->id) {
-        SalaryPtr fresh;
-        for (const SalaryPtr& s : m_salaries.salaries())
-            if (s->id == salary->id) {
-                fresh = s;
-                break;
-            }
+        const SalaryPtr fresh =
+            salary->id ? firstWithId(m_salaries.salaries(), *salary->id) : SalaryPtr();
         if (fresh)
             mutableState().follow(fresh);
         else

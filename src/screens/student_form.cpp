@@ -255,24 +255,16 @@ void StudentForm::buildForm(QWidget* body) {
     m_address->setObjectName(QStringLiteral("addressBox"));
     form->addWidget(m_address);
 
-    auto* buttons = new QHBoxLayout();
-    buttons->setSpacing(8);
-    m_cancel = new fluent::Button(QStringLiteral("Cancel"), body);
-    m_cancel->setObjectName(QStringLiteral("cancelButton"));
+    const FormButtons buttons = formButtons(QStringLiteral("Add Student"), body);
+    m_cancel = buttons.cancel;
+    m_save = buttons.save;
     connect(m_cancel, &QAbstractButton::clicked, this, &StudentForm::closeRequested);
-    m_save = new fluent::FilledButton(QStringLiteral("Add Student"), body);
-    m_save->setObjectName(QStringLiteral("saveButton"));
-    m_save->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(m_save, &QAbstractButton::clicked, this, [this] { detach(saveStudent()); });
-    buttons->addWidget(m_cancel);
-    buttons->addWidget(m_save, 1);
-    form->addLayout(buttons);
+    form->addLayout(buttons.row);
     form->addStretch();
     // The multi-line boxes keep their height; the space below the buttons takes the rest.
     for (fluent::TextFormBox* b : {m_registrationRemarks, m_feeRemarks, m_address})
         b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    // Enter in a one-line box saves; the parent box keeps it for its suggestions.
-    fluent::setDefaultButton(body, m_save);
 }
 
 StudentForm::Mode StudentForm::mode() const {
