@@ -1,5 +1,6 @@
 #include "screens/generate_salary_dialog.h"
 
+#include "components/lazy_list.h"
 #include "components/text_views.h"
 #include "fluent/accent_colors.h"
 #include "fluent/button.h"
@@ -29,6 +30,8 @@
 namespace {
 
 constexpr int kSelectWidth = 56;
+// A row's usual height, for the rows not built yet.
+constexpr int kRowEstimate = 48;
 constexpr int kSubjectWidth = 120;
 constexpr int kSalaryWidth = 90;
 
@@ -238,22 +241,14 @@ GenerateSalaryDialog::GenerateSalaryDialog(TeacherProvider& teachers, SalaryProv
     tableColumn->setContentsMargins(0, 0, 0, 0);
     tableColumn->setSpacing(0);
     tableColumn->addWidget(new HeaderRow());
-    auto* scroll = new QScrollArea();
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* rowsHost = new QWidget();
-    // Below the last row, the card, not the window's grey.
-    rowsHost->setAutoFillBackground(true);
-    QPalette ground = rowsHost->palette();
-    ground.setColor(QPalette::Window, AppColors::getCardColor(this));
-    rowsHost->setPalette(ground);
-    m_rows = new QVBoxLayout(rowsHost);
-    m_rows->setContentsMargins(0, 0, 0, 0);
+    m_rows = new LazyList();
     m_rows->setSpacing(0);
-    m_rows->addStretch(1);
-    scroll->setWidget(rowsHost);
-    tableColumn->addWidget(scroll, 1);
+    // Below the last row, the card, not the window's grey.
+    m_rows->viewport()->setAutoFillBackground(true);
+    QPalette ground = m_rows->viewport()->palette();
+    ground.setColor(QPalette::Window, AppColors::getCardColor(this));
+    m_rows->viewport()->setPalette(ground);
+    tableColumn->addWidget(m_rows, 1);
     m_body->addWidget(m_tablePane);
 
     m_empty = new QWidget();
@@ -427,10 +422,9 @@ void GenerateSalaryDialog::redraw() {
     if (m_reading || m_running) {
         m_body->setCurrentWidget(m_ring);
     } else if (n > 0) {
-        for (int i = 0; i < m_rows->count() - 1; ++i) {
-            auto* row = static_cast<TeacherRow*>(m_rows->itemAt(i)->widget());
-            row->setSelected(m_selected.contains(m_available.at(i)->id.value_or(0)));
-        }
+        for (int i = 0; i < m_rows->rowCount(); ++i)
+            if (auto* row = static_cast<TeacherRow*>(m_rows->rowWidget(i)))
+                row->setSelected(m_selected.contains(m_available.at(i)->id.value_or(0)));
         m_body->setCurrentWidget(m_tablePane);
     } else {
         const bool done = !m_readFailed && !m_noneSalaried;
@@ -461,16 +455,14 @@ void GenerateSalaryDialog::redraw() {
 
 void GenerateSalaryDialog::rebuildRows() {
     // Only after a read: never while a row's own click is being handled.
-    while (m_rows->count() > 1) {
-        QLayoutItem* item = m_rows->takeAt(0);
-        delete item->widget();
-        delete item;
-    }
-    int i = 0;
-    for (const TeacherPtr& t : m_available) {
-        const qint64 id = t->id.value_or(0);
-        m_rows->insertWidget(
-            i, new TeacherRow(*t, i % 2 == 1, [this, id] { toggleTeacherSelection(id); }));
-        ++i;
-    }
+    m_rows->setRows(
+        int(m_available.size()),
+        [this](int i) {
+            const TeacherPtr& t = m_available.at(i);
+            const qint64 id = t->id.value_or(0);
+            auto* row = new TeacherRow(*t, i % 2 == 1, [this, id] { toggleTeacherSelection(id); });
+            row->setSelected(m_selected.contains(id));
+            return row;
+        },
+        [](int, int) { return kRowEstimate; });
 }

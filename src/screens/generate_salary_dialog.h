@@ -12,6 +12,7 @@
 class QLabel;
 class QScrollArea;
 class QStackedLayout;
+class LazyList;
 class QVBoxLayout;
 
 namespace fluent {
@@ -97,7 +98,8 @@ private:
     QStackedLayout* m_body;
     QWidget* m_ring;
     QWidget* m_tablePane;
-    QVBoxLayout* m_rows;
+    // Only the rows near the view exist.
+    LazyList* m_rows;
     QWidget* m_empty;
     fluent::IconView* m_emptyIcon;
     QLabel* m_emptyTitle;
