@@ -4,6 +4,7 @@
 #include "components/refresh_coalescer.h"
 #include "components/search_box.h"
 #include "components/state_frame.h"
+#include "fluent/default_button.h"
 #include "platform/timings.h"
 
 #include <QVBoxLayout>
@@ -317,6 +318,13 @@ void ListPageBase::syncPanel() {
             return;
         m_panel = made;
         m_split->setPanel(made);
+        // Escape inside the panel closes it, as the form's Cancel or the details' close do;
+        // the panel is not a dialog that Escape would reject.
+        fluent::setEscapeAction(made, [this] {
+            closePanelState();
+            refresh();
+            return true;
+        });
     }
     showInPanel(m_panel);
 }

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QTextEdit>
 
+#include <functional>
+
 namespace fluent {
 
 namespace {
@@ -35,6 +37,8 @@ public:
         scope->installEventFilter(this);
     }
     QPointer<QAbstractButton> button;
+    // Runs on Escape; false lets the key go on to the scope's parents.
+    std::function<bool()> escape;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -42,12 +46,17 @@ protected:
             return false;
         auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const bool escape = key->key() == Qt::Key_Escape;
         const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-        if (!enter || mods != Qt::NoModifier)
+        if (!(enter || escape) || mods != Qt::NoModifier)
             return false;
         // The window's focus widget is where the key began: it reached the scope from there.
         QWidget* focus = m_scope->window()->focusWidget();
-        if (!focus || (focus != m_scope && !m_scope->isAncestorOf(focus)) || keepsEnter(focus))
+        if (!focus || (focus != m_scope && !m_scope->isAncestorOf(focus)))
+            return false;
+        if (escape)
+            return this->escape && this->escape();
+        if (keepsEnter(focus))
             return false;
         // A push button with the focus is the one Enter means (a check box is not).
         if (auto* own = qobject_cast<QAbstractButton*>(focus);
@@ -56,9 +65,14 @@ protected:
                 own->click();
             return true;
         }
-        if (!button || !button->isVisible() || !button->isEnabled())
+        return clickIfLive(button);
+    }
+
+public:
+    static bool clickIfLive(QAbstractButton* b) {
+        if (!b || !b->isVisible() || !b->isEnabled())
             return false;
-        button->click();
+        b->click();
         return true;
     }
 
@@ -74,15 +88,26 @@ DefaultButton* holder(const QWidget* scope) {
     return static_cast<DefaultButton*>(h);
 }
 
+DefaultButton* ensureHolder(QWidget* scope) {
+    DefaultButton* h = holder(scope);
+    return h ? h : new DefaultButton(scope);
+}
+
 }  // namespace
 
 void setDefaultButton(QWidget* scope, QAbstractButton* button) {
-    if (!scope)
-        return;
-    DefaultButton* h = holder(scope);
-    if (!h)
-        h = new DefaultButton(scope);
-    h->button = button;
+    if (scope)
+        ensureHolder(scope)->button = button;
+}
+
+void setEscapeButton(QWidget* scope, QAbstractButton* button) {
+    QPointer<QAbstractButton> b(button);
+    setEscapeAction(scope, [b] { return DefaultButton::clickIfLive(b); });
+}
+
+void setEscapeAction(QWidget* scope, std::function<bool()> action) {
+    if (scope)
+        ensureHolder(scope)->escape = std::move(action);
 }
 
 QAbstractButton* defaultButton(const QWidget* scope) {

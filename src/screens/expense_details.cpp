@@ -3,6 +3,7 @@
 #include "components/details_summary.h"
 #include "components/form_fields.h"
 #include "components/info_card.h"
+#include "components/two_column_layout.h"
 #include "fluent/button.h"
 #include "fluent/card.h"
 #include "fluent/fluent_icon.h"
@@ -39,8 +40,6 @@ ExpenseDetails::ExpenseDetails(QWidget* parent) : QWidget(parent) {
     m_cardPlace->setContentsMargins(0, 0, 0, 0);
     column->addLayout(m_cardPlace);
 
-    auto* buttons = new QHBoxLayout();
-    buttons->setSpacing(8);
     m_pay = new fluent::FilledButton(QStringLiteral("check"), QStringLiteral("Mark as Paid"));
     m_pay->setObjectName(QStringLiteral("markPaid"));
     m_pay->setFillColor(fluent::AccentColors::green());
@@ -52,12 +51,17 @@ ExpenseDetails::ExpenseDetails(QWidget* parent) : QWidget(parent) {
     remove->setObjectName(QStringLiteral("deleteExpense"));
     remove->setIconColor(fluent::AccentColors::red());
     connect(remove, &QAbstractButton::clicked, this, &ExpenseDetails::deleteRequested);
-    for (QWidget* b : {static_cast<QWidget*>(m_pay), static_cast<QWidget*>(edit),
-                       static_cast<QWidget*>(remove)}) {
+    for (QWidget* b :
+         {static_cast<QWidget*>(m_pay), static_cast<QWidget*>(edit), static_cast<QWidget*>(remove)})
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        buttons->addWidget(b, 1);
-    }
-    column->addLayout(buttons);
+    // Three buttons do not fit a narrow panel in one line: the two actions share a line
+    // (or stack), the delete takes its own.
+    auto* actions = new QWidget();
+    auto* pair = new TwoColumnLayout(120, actions);
+    pair->addWidget(m_pay);
+    pair->addWidget(edit);
+    column->addWidget(actions);
+    column->addWidget(remove);
     column->addStretch(1);
     frame.scroll->setWidget(body);
 }

@@ -83,6 +83,7 @@ QuickParentForm::QuickParentForm(AppContext& context, QWidget* parent)
     connect(m_cancel, &QAbstractButton::clicked, this, &QuickParentForm::cancelled);
     // Enter in its boxes adds the parent, not the student around it.
     fluent::setDefaultButton(this, m_add);
+    fluent::setEscapeButton(this, m_cancel);
     connect(m_add, &QAbstractButton::clicked, this, [this] { detach(saveParent()); });
 }
 

@@ -252,7 +252,7 @@ TEST_F(WindowFitTest, TheListPanelsFitBothSizes) {
         // At 1024 × 640 the filter row and the details' buttons need more than the window.
         bool scrollsSidewaysWhenSmall = false;
     };
-    const Case cases[] = {{2, true}, {3, true}, {5, false}, {10, false}, {11, false, true}};
+    const Case cases[] = {{2, true}, {3, true}, {5, false}, {10, false}, {11, false}};
     for (const Case& c : cases) {
         select(c.page);
         QWidget* page = navigation()->currentPage();

@@ -199,7 +199,8 @@ protected:
         return -1;
     }
     // Gestures on items by id: "tap 2", "view 2", "edit 2", "long 2", "delete 2"
-    // (confirmed), "add", "close" (the panel's own), "cancel" (selection mode),
+    // (confirmed), "add", "close" (the panel's own), "escape" (pressed in the panel),
+    // "cancel" (selection mode),
     // "all" (Select All), "search text".
     void run(const QStringList& steps) {
         for (const QString& step : steps) {
@@ -220,7 +221,11 @@ protected:
                 click("addButton");
             else if (verb == u"close")
                 click("itemPanel");
-            else if (verb == u"cancel")
+            else if (verb == u"escape") {
+                auto* panel = child<QPushButton>("itemPanel");
+                panel->setFocus();
+                QTest::keyClick(panel, Qt::Key_Escape);
+            } else if (verb == u"cancel")
                 click("cancelSelectionButton");
             else if (verb == u"all")
                 click("selectAllButton");
@@ -296,6 +301,9 @@ INSTANTIATE_TEST_SUITE_P(
         GestureCase{"EditThenTapShowsDetails", {"edit 3", "tap 3"}, "Details 3"},
         GestureCase{"EditFromAdding", {"add", "edit 1"}, "Editing 1"},
         GestureCase{"ThePanelsOwnClose", {"edit 2", "close"}, "Closed"},
+        GestureCase{"EscapeClosesTheForm", {"add", "escape"}, "Closed"},
+        GestureCase{"EscapeClosesEditing", {"edit 2", "escape"}, "Closed"},
+        GestureCase{"EscapeClosesDetails", {"tap 2", "escape"}, "Closed"},
         GestureCase{"DeletingTheShownRecordCloses", {"tap 2", "delete 2"}, "Closed"},
         GestureCase{"DeletingAnotherKeepsThePanel", {"edit 2", "delete 4"}, "Editing 2"},
         GestureCase{"LongPressClosesThePanel", {"add", "long 3"}, "Closed | 3 selected"},

@@ -98,6 +98,53 @@ TEST_F(DefaultButtonTest, EnterInAOneLineBoxPressesTheDefaultButton) {
     EXPECT_EQ(saves.size(), 0);
 }
 
+// A side-panel form has no dialog to reject: Escape inside it presses its Cancel, and a
+// card nested in it with a Cancel of its own takes Escape for that card alone.
+TEST_F(DefaultButtonTest, EscapeInsideTheFormPressesItsCancel) {
+    auto* cancel = new Button(QStringLiteral("Cancel"), form);
+    auto* card = new QWidget(form);
+    auto* cardLine = new TextBox(card);
+    auto* cardCancel = new Button(QStringLiteral("Cancel"), card);
+    auto* cardColumn = new QVBoxLayout(card);
+    cardColumn->addWidget(cardLine);
+    cardColumn->addWidget(cardCancel);
+    form->layout()->addWidget(cancel);
+    form->layout()->addWidget(card);
+    card->show();
+    cancel->show();
+    setEscapeButton(form, cancel);
+    setEscapeButton(card, cardCancel);
+    QSignalSpy cancels(cancel, &QAbstractButton::clicked);
+    QSignalSpy cardCancels(cardCancel, &QAbstractButton::clicked);
+    QSignalSpy saves(save, &QAbstractButton::clicked);
+
+    struct Case {
+        const char* name;
+        QWidget* where;
+        int cancels, cardCancels;
+    };
+    const Case cases[] = {
+        {"in a one-line box", line, 1, 0},   {"in the multi-line box", area, 1, 0},
+        {"on a check box", check, 1, 0},     {"in the nested card", cardLine, 0, 1},
+        {"outside the form", outside, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cancels.clear();
+        cardCancels.clear();
+        c.where->setFocus();
+        QTest::keyClick(c.where, Qt::Key_Escape);
+        EXPECT_EQ(cancels.size(), c.cancels);
+        EXPECT_EQ(cardCancels.size(), c.cardCancels);
+    }
+    EXPECT_EQ(saves.size(), 0);
+
+    cancel->setEnabled(false);
+    line->setFocus();
+    QTest::keyClick(line, Qt::Key_Escape);
+    EXPECT_EQ(cancels.size(), 0);
+}
+
 TEST_F(DefaultButtonTest, AHiddenOrDisabledDefaultIsNotPressed) {
     QSignalSpy saves(save, &QAbstractButton::clicked);
     save->setEnabled(false);
