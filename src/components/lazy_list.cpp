@@ -17,8 +17,13 @@ LazyList::LazyList(QWidget* parent) : QAbstractScrollArea(parent) {
     viewport()->setAutoFillBackground(false);
 }
 
-void LazyList::setRows(int count, Builder build, Estimate estimate) {
-    for (const auto& [row, w] : m_built) drop(w);
+void LazyList::setRows(int count, Builder build, Estimate estimate, Refill refill) {
+    m_refill = std::move(refill);
+    if (!m_refill) {
+        for (QWidget* w : m_spare) drop(w);
+        m_spare.clear();
+    }
+    for (const auto& [row, w] : m_built) retire(w);
     m_built.clear();
     m_build = std::move(build);
     m_estimate = std::move(estimate);
@@ -108,6 +113,24 @@ void LazyList::drop(QWidget* w) {
     w->deleteLater();
 }
 
+void LazyList::retire(QWidget* w) {
+    if (m_refill)
+        m_spare.push_back(w);
+    else
+        drop(w);
+}
+
+QWidget* LazyList::reuse(int row) {
+    while (!m_spare.empty()) {
+        QWidget* w = m_spare.back();
+        m_spare.pop_back();
+        if (m_refill(w, row))
+            return w;
+        drop(w);
+    }
+    return nullptr;
+}
+
 void LazyList::relayout() {
     if (m_inRelayout)
         return;
@@ -133,9 +156,12 @@ void LazyList::relayout() {
         for (int row = rowAt(from); row < rowCount() && m_tops[row] < to; ++row) {
             if (m_built.count(row))
                 continue;
-            QWidget* w = m_build(row);
-            w->setParent(viewport());
-            w->installEventFilter(this);
+            QWidget* w = reuse(row);
+            if (!w) {
+                w = m_build(row);
+                w->setParent(viewport());
+                w->installEventFilter(this);
+            }
             // In reading order among the rows, behind the list itself when first.
             const auto next = m_built.emplace(row, w).first;
             QWidget::setTabOrder(next == m_built.begin() ? this : std::prev(next)->second, w);
@@ -159,7 +185,7 @@ void LazyList::relayout() {
         const bool far = m_tops[row] + m_heights[row] < top - kKeptScreens * screen ||
                          m_tops[row] > top + (kKeptScreens + 1) * screen;
         if (far) {
-            drop(it->second);
+            retire(it->second);
             it = m_built.erase(it);
         } else {
             ++it;
@@ -169,5 +195,6 @@ void LazyList::relayout() {
         w->setGeometry(0, m_tops[row] - top, width, m_heights[row]);
         w->show();
     }
+    for (QWidget* w : m_spare) w->hide();
     m_inRelayout = false;
 }

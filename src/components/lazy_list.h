@@ -11,6 +11,8 @@
 // away are destroyed and built again when they come back. Each row spans the
 // width at its heightForWidth; a row not built yet counts at its estimated
 // height until it is, and the view holds still when that corrects a row above it.
+// Given a refill, the list keeps the widgets of rows that leave and fills them
+// with rows that come, so a redraw or a scroll builds no widget it already has.
 class LazyList : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -18,11 +20,13 @@ public:
     using Builder = std::function<QWidget*(int row)>;
     // The likely height of a row at a width, for rows not built yet; cheap.
     using Estimate = std::function<int(int row, int width)>;
+    // Shows a row in a widget the builder made for another row; false when it cannot.
+    using Refill = std::function<bool(QWidget* widget, int row)>;
 
     explicit LazyList(QWidget* parent = nullptr);
 
     // Drops every row and shows `count` new ones from the top.
-    void setRows(int count, Builder build, Estimate estimate);
+    void setRows(int count, Builder build, Estimate estimate, Refill refill = {});
     int rowCount() const { return int(m_heights.size()); }
     // Space between rows, and room kept clear at the right of them.
     void setSpacing(int pixels);
@@ -43,9 +47,15 @@ private:
     int rowAt(int y) const;
     void measure(int row);
     void drop(QWidget* w);
+    // Out of the rows: kept for a refill, or dropped.
+    void retire(QWidget* w);
+    // A kept widget refilled with the row, or nullptr.
+    QWidget* reuse(int row);
 
     Builder m_build;
     Estimate m_estimate;
+    Refill m_refill;
+    std::vector<QWidget*> m_spare;
     std::vector<int> m_heights;
     // Where each row begins; one more entry, past the last row.
     std::vector<int> m_tops{0};

@@ -82,6 +82,7 @@ ListPageBase::ListPageBase(ListPageSetup setup, FileDialogs& dialogs, const Timi
         m_column->addWidget(m_frame, 1);
         m_split = new ListSplit(content);
     }
+    m_frame->setLoadingDelay(m_timings.loadingRingDelay);
     m_split->setPanelWidth(m_setup.panelWidth);
     bodyLayout()->addWidget(m_split, 1);
 

@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -57,6 +58,15 @@ StateFrame::StateFrame(QWidget* content, QWidget* parent) : QWidget(parent), m_c
     m_stack->addWidget(m_error);
     m_stack->addWidget(m_content);
     m_stack->setCurrentWidget(m_content);
+
+    m_ringDelay = new QTimer(this);
+    m_ringDelay->setSingleShot(true);
+    m_ringDelay->setInterval(0);
+    connect(m_ringDelay, &QTimer::timeout, this, &StateFrame::showLoading);
+}
+
+void StateFrame::setLoadingDelay(std::chrono::milliseconds delay) {
+    m_ringDelay->setInterval(delay);
 }
 
 void StateFrame::setLoadingText(const QString& text) {
@@ -64,11 +74,27 @@ void StateFrame::setLoadingText(const QString& text) {
     m_loadingText->setVisible(!text.isEmpty());
 }
 
+void StateFrame::showLoading() {
+    m_face = Face::Loading;
+    m_stack->setCurrentWidget(m_loading);
+}
+
 void StateFrame::setState(bool isLoading, const std::optional<QString>& error) {
+    const bool ended = m_loadRunning && !isLoading;
+    m_loadRunning = isLoading;
     if (isLoading) {
-        m_face = Face::Loading;
-        m_stack->setCurrentWidget(m_loading);
-    } else if (error) {
+        if (m_face == Face::Loading || m_ringDelay->isActive())
+            return;
+        if (m_face == Face::Content && m_loaded && m_ringDelay->interval() > 0)
+            m_ringDelay->start();
+        else
+            showLoading();
+        return;
+    }
+    m_ringDelay->stop();
+    if (ended)
+        m_loaded = true;
+    if (error) {
         m_face = Face::Error;
         m_errorText->setText(QStringLiteral("Error: ") + *error);
         m_stack->setCurrentWidget(m_error);

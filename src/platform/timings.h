@@ -10,6 +10,9 @@ struct Timings {
     std::chrono::milliseconds updateFetchDeadline{10'000};
     // A notification bar closes by itself after this long.
     std::chrono::milliseconds infoBarDuration{3'000};
+    // A list's reload over a shown result brings its progress ring only once it
+    // has run this long; a quicker one leaves the rows in view until they change.
+    std::chrono::milliseconds loadingRingDelay{200};
     // The set-up page's quotes: each stays this long after it begins to appear...
     std::chrono::milliseconds quoteInterval{5'000};
     // ...and fades in or out over this long.

@@ -57,20 +57,134 @@ QString greyText() {
         .arg(fluent::css(fluent::Theme::instance().colors().secondaryText));
 }
 
-// An icon and a text, for the information line of a card.
-QWidget* fact(const QString& icon, const QString& text, const QString& name, QWidget* parent) {
-    auto* w = new QWidget(parent);
-    auto* row = new QHBoxLayout(w);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
-    row->addWidget(
-        new fluent::IconView(icon, 16, fluent::Theme::instance().colors().secondaryText, w));
-    auto* l = plainLabel(text, w);
-    l->setObjectName(name);
-    l->setStyleSheet(greyText());
-    row->addWidget(l);
-    return w;
+// Sets a style sheet only when it differs: setting one restyles the widget.
+void restyle(QWidget* w, const QString& sheet) {
+    if (w->styleSheet() != sheet)
+        w->setStyleSheet(sheet);
 }
+
+// A schedule's card: name, status, dates, counts and its buttons. The list
+// keeps the cards across redraws and fills them with another schedule.
+class ScheduleCard : public ClickableCard {
+public:
+    ScheduleCard() {
+        setObjectName(QStringLiteral("scheduleCard"));
+        auto* column = new QVBoxLayout();
+        column->setSpacing(8);
+        rowLayout()->addLayout(column, 1);
+
+        auto* top = new QHBoxLayout();
+        top->setSpacing(8);
+        auto* titles = new QVBoxLayout();
+        titles->setSpacing(2);
+        m_title = plainLabel({}, this);
+        m_title->setObjectName(QStringLiteral("cardTitle"));
+        m_title->setWordWrap(true);
+        fluent::setTextStyle(m_title, fluent::TextStyle::Subtitle);
+        titles->addWidget(m_title);
+        m_subtitle = plainLabel({}, this);
+        m_subtitle->setObjectName(QStringLiteral("cardSubtitle"));
+        titles->addWidget(m_subtitle);
+        top->addLayout(titles, 1);
+        m_badge = plainLabel({}, this);
+        m_badge->setObjectName(QStringLiteral("cardStatus"));
+        fluent::setTextStyle(m_badge, 12, 600);
+        top->addWidget(m_badge, 0, Qt::AlignTop);
+        column->addLayout(top);
+
+        auto* facts = new QHBoxLayout();
+        facts->setSpacing(20);
+        const char* const glyphs[3] = {"calendar", "group", "clipboard_task_24_regular"};
+        const char* const names[3] = {"cardDates", "cardClasses", "cardExams"};
+        for (int i = 0; i < 3; ++i) {
+            auto* fact = new QWidget(this);
+            auto* row = new QHBoxLayout(fact);
+            row->setContentsMargins(0, 0, 0, 0);
+            row->setSpacing(4);
+            m_factIcons[i] =
+                new fluent::IconView(QString::fromLatin1(glyphs[i]), 16, QColor(), fact);
+            row->addWidget(m_factIcons[i]);
+            m_facts[i] = plainLabel({}, fact);
+            m_facts[i]->setObjectName(QLatin1String(names[i]));
+            row->addWidget(m_facts[i]);
+            facts->addWidget(fact);
+        }
+        facts->addStretch(1);
+        column->addLayout(facts);
+
+        auto* actions = new QHBoxLayout();
+        actions->setSpacing(8);
+        const auto button = [this, actions](const char* glyph, const char* text) {
+            auto* b =
+                new fluent::Button(QString::fromLatin1(glyph), QString::fromLatin1(text), this);
+            b->setObjectName(QString::fromLatin1(text));
+            actions->addWidget(b);
+            return b;
+        };
+        m_view = button("view", "View Details");
+        m_edit = button("edit", "Edit");
+        m_print = button("print", "Print");
+        actions->addStretch(1);
+        m_remove = button("delete", "Delete Schedule");
+        column->addLayout(actions);
+    }
+
+    void fill(const rules::Schedule& schedule) {
+        m_name = schedule.name;
+        // The buttons get the exams in date order.
+        m_exams = rules::sortedByDate(schedule.exams);
+        const QString classes = QString::number(schedule.classCount);
+        const QString count = QString::number(m_exams.size());
+        setAccessibleName(m_name);
+        m_title->setText(m_name);
+        m_subtitle->setText(classes + QStringLiteral(" classes participating • ") + count +
+                            QStringLiteral(" exams scheduled"));
+        m_badge->setText(schedule.status.toUpper());
+        m_facts[0]->setText(schedule.dateRange);
+        m_facts[1]->setText(classes + QStringLiteral(" classes"));
+        m_facts[2]->setText(count + QStringLiteral(" exams"));
+
+        // Colours from the theme as it is now: a redraw follows a theme change.
+        const QString grey = greyText();
+        restyle(m_subtitle, grey);
+        for (int i = 0; i < 3; ++i) {
+            restyle(m_facts[i], grey);
+            m_factIcons[i]->setColor(fluent::Theme::instance().colors().secondaryText);
+        }
+        const QColor c = exam_colors::status(schedule.status);
+        restyle(m_badge,
+                QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid "
+                               "%3; border-radius: 12px; padding: 3px 10px; }")
+                    .arg(fluent::css(exam_colors::text(c)), tinted(c, 0.1), tinted(c, 0.3)));
+        const QColor red = exam_colors::text(exam_colors::red());
+        m_remove->setForegroundColor(red);
+        m_remove->setIconColor(red);
+        // Only a schedule still to come is edited or deleted.
+        const bool upcoming = schedule.status == u"upcoming";
+        m_edit->setVisible(upcoming);
+        m_remove->setVisible(upcoming);
+    }
+
+    const QString& name() const { return m_name; }
+    const rules::ExamList& exams() const { return m_exams; }
+    fluent::Button* view() const { return m_view; }
+    fluent::Button* edit() const { return m_edit; }
+    fluent::Button* print() const { return m_print; }
+    fluent::Button* remove() const { return m_remove; }
+
+private:
+    QString m_name;
+    rules::ExamList m_exams;
+    QLabel* m_title;
+    QLabel* m_subtitle;
+    QLabel* m_badge;
+    QLabel* m_facts[3];
+    fluent::IconView* m_factIcons[3];
+    fluent::Button* m_view;
+    fluent::Button* m_edit;
+    fluent::Button* m_print;
+    fluent::Button* m_remove;
+};
 
 fluent::InfoBarSeverity severityOf(rules::RunReport::Tone tone) {
     switch (tone) {
@@ -337,100 +451,39 @@ void ExamScreen::refreshList() {
     m_cards->setRows(
         int(m_overview.schedules.size()),
         [this](int row) { return buildCard(m_overview.schedules[row]); },
-        [](int, int) { return kCardEstimate; });
+        [](int, int) { return kCardEstimate; },
+        [this](QWidget* card, int row) {
+            static_cast<ScheduleCard*>(card)->fill(m_overview.schedules[row]);
+            return true;
+        });
     m_cards->verticalScrollBar()->setValue(scrolled);
 }
 
 QWidget* ExamScreen::buildCard(const rules::Schedule& schedule) {
-    auto* card = new ClickableCard();
-    card->setObjectName(QStringLiteral("scheduleCard"));
-    card->setAccessibleName(schedule.name);
-    auto* column = new QVBoxLayout();
-    column->setSpacing(8);
-    card->rowLayout()->addLayout(column, 1);
-
-    const QString name = schedule.name;
-    // The buttons get the exams in date order.
-    const rules::ExamList exams = rules::sortedByDate(schedule.exams);
-    const int classes = schedule.classCount;
-    const qsizetype count = exams.size();
-
-    auto* top = new QHBoxLayout();
-    top->setSpacing(8);
-    auto* titles = new QVBoxLayout();
-    titles->setSpacing(2);
-    auto* title = plainLabel(name, card);
-    title->setObjectName(QStringLiteral("cardTitle"));
-    title->setWordWrap(true);
-    fluent::setTextStyle(title, fluent::TextStyle::Subtitle);
-    titles->addWidget(title);
-    auto* subtitle =
-        plainLabel(QString::number(classes) + QStringLiteral(" classes participating • ") +
-                       QString::number(count) + QStringLiteral(" exams scheduled"),
-                   card);
-    subtitle->setObjectName(QStringLiteral("cardSubtitle"));
-    subtitle->setStyleSheet(greyText());
-    titles->addWidget(subtitle);
-    top->addLayout(titles, 1);
-    const QColor c = exam_colors::status(schedule.status);
-    auto* badge = plainLabel(schedule.status.toUpper(), card);
-    badge->setObjectName(QStringLiteral("cardStatus"));
-    fluent::setTextStyle(badge, 12, 600);
-    badge->setStyleSheet(
-        QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid "
-                       "%3; border-radius: 12px; padding: 3px 10px; }")
-            .arg(fluent::css(exam_colors::text(c)), tinted(c, 0.1), tinted(c, 0.3)));
-    top->addWidget(badge, 0, Qt::AlignTop);
-    column->addLayout(top);
-
-    auto* facts = new QHBoxLayout();
-    facts->setSpacing(20);
-    facts->addWidget(
-        fact(QStringLiteral("calendar"), schedule.dateRange, QStringLiteral("cardDates"), card));
-    facts->addWidget(fact(QStringLiteral("group"),
-                          QString::number(classes) + QStringLiteral(" classes"),
-                          QStringLiteral("cardClasses"), card));
-    facts->addWidget(fact(QStringLiteral("clipboard_task_24_regular"),
-                          QString::number(count) + QStringLiteral(" exams"),
-                          QStringLiteral("cardExams"), card));
-    facts->addStretch(1);
-    column->addLayout(facts);
-
-    const bool upcoming = schedule.status == u"upcoming";
-    auto* actions = new QHBoxLayout();
-    actions->setSpacing(8);
-    auto* view = new fluent::Button(QStringLiteral("view"), QStringLiteral("View Details"), card);
-    view->setObjectName(QStringLiteral("View Details"));
-    actions->addWidget(view);
-    if (upcoming) {
-        auto* edit = new fluent::Button(QStringLiteral("edit"), QStringLiteral("Edit"), card);
-        edit->setObjectName(QStringLiteral("Edit"));
-        actions->addWidget(edit);
-        connect(edit, &QAbstractButton::clicked, this,
-                [this, name, exams] { editSchedule(name, exams); });
-    }
-    auto* print = new fluent::Button(QStringLiteral("print"), QStringLiteral("Print"), card);
-    print->setObjectName(QStringLiteral("Print"));
-    actions->addWidget(print);
-    actions->addStretch(1);
-    if (upcoming) {
-        auto* remove =
-            new fluent::Button(QStringLiteral("delete"), QStringLiteral("Delete Schedule"), card);
-        remove->setObjectName(QStringLiteral("Delete Schedule"));
-        remove->setForegroundColor(exam_colors::text(exam_colors::red()));
-        remove->setIconColor(exam_colors::text(exam_colors::red()));
-        actions->addWidget(remove);
-        connect(remove, &QAbstractButton::clicked, this,
-                [this, name, exams] { detach(confirmDelete(name, exams)); });
-    }
-    column->addLayout(actions);
-
-    connect(view, &QAbstractButton::clicked, this,
-            [this, name, exams] { showDetails(name, exams); });
-    connect(card, &QAbstractButton::clicked, this,
-            [this, name, exams] { showDetails(name, exams); });
-    connect(print, &QAbstractButton::clicked, this,
-            [this, name, exams] { detach(printSchedule(name, exams)); });
+    auto* card = new ScheduleCard();
+    // Each button acts on the schedule the card shows when it is clicked.
+    const auto shown = [card] {
+        return std::make_pair(card->name(), card->exams());
+    };
+    const auto details = [this, shown] {
+        const auto [name, exams] = shown();
+        showDetails(name, exams);
+    };
+    connect(card->view(), &QAbstractButton::clicked, this, details);
+    connect(card, &QAbstractButton::clicked, this, details);
+    connect(card->edit(), &QAbstractButton::clicked, this, [this, shown] {
+        const auto [name, exams] = shown();
+        editSchedule(name, exams);
+    });
+    connect(card->print(), &QAbstractButton::clicked, this, [this, shown] {
+        const auto [name, exams] = shown();
+        detach(printSchedule(name, exams));
+    });
+    connect(card->remove(), &QAbstractButton::clicked, this, [this, shown] {
+        const auto [name, exams] = shown();
+        detach(confirmDelete(name, exams));
+    });
+    card->fill(schedule);
     return card;
 }
 

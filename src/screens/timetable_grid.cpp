@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QStaticText>
 #include <QToolTip>
 
 #include <algorithm>
@@ -32,14 +33,36 @@ QFont sized(const QFont& base, int pixels, int weight = QFont::Normal, bool ital
 struct Face {
     QFont font;
     QFontMetrics metrics;
+    // Each text at a width, elided and laid out once: a repaint of the few hundred
+    // texts in view then only draws them. Dropped with the look (theme, font).
+    mutable QHash<QPair<QString, int>, QStaticText> laidOut;
     explicit Face(const QFont& f) : font(f), metrics(f) {}
 };
 
+// One line of text in `r`, elided at its right; centred vertically, and
+// horizontally with Qt::AlignHCenter.
 void drawLine(QPainter& p, const QRect& r, const QString& text, const Face& face,
               const QColor& color, int flags = Qt::AlignLeft | Qt::AlignVCenter) {
+    constexpr qsizetype kMostKept = 4096;
+    const QPair<QString, int> key(text, r.width());
+    auto it = face.laidOut.constFind(key);
+    if (it == face.laidOut.constEnd()) {
+        if (face.laidOut.size() >= kMostKept)
+            face.laidOut.clear();
+        QStaticText line(face.metrics.elidedText(text, Qt::ElideRight, r.width()));
+        line.setTextFormat(Qt::PlainText);
+        line.prepare(QTransform(), face.font);
+        it = face.laidOut.insert(key, line);
+    }
+    const double width = it->size().width();
+    const double x = (flags & Qt::AlignHCenter) ? r.left() + (r.width() - width) / 2 : r.left();
+    const double y = r.top() + (r.height() - face.metrics.height()) / 2.0;
     p.setFont(face.font);
     p.setPen(color);
-    p.drawText(r, flags, face.metrics.elidedText(text, Qt::ElideRight, r.width()));
+    p.save();
+    p.setClipRect(r, Qt::IntersectClip);
+    p.drawStaticText(QPointF(x, y), *it);
+    p.restore();
 }
 
 }  // namespace
@@ -49,7 +72,43 @@ struct TimetableGrid::Look {
     QColor page, text, secondary, border, card, header, accent, accentText;
     QColor orange, blue, red, breakBand, breakCell, editTiming;
     QPixmap deleteMark, addCell, addButton;
+    // The rounded box of a cell by its fill and outline colours, drawn once: an
+    // antialiased rounded rectangle is filled span by span across the GUI thread
+    // pool, and a screen of cells handed out that way costs more than the cells.
+    mutable QHash<QPair<QRgb, QRgb>, QPixmap> boxes;
 };
+
+namespace {
+
+// The box of a cell, `size` in device-independent pixels; `outline` fully transparent for none.
+using CellBoxes = QHash<QPair<QRgb, QRgb>, QPixmap>;
+
+const QPixmap& cellBox(CellBoxes& boxes, QSize size, double ratio, const QColor& fill,
+                       const QColor& outline) {
+    const QPair<QRgb, QRgb> key(fill.rgba(), outline.rgba());
+    auto it = boxes.constFind(key);
+    if (it == boxes.constEnd()) {
+        QPixmap box(size * ratio);
+        box.setDevicePixelRatio(ratio);
+        box.fill(Qt::transparent);
+        QPainter p(&box);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setBrush(fill);
+        if (outline.alpha() == 0) {
+            p.setPen(Qt::NoPen);
+            p.drawRoundedRect(QRect(QPoint(0, 0), size), 4, 4);
+        } else {
+            p.setPen(QPen(outline, 1));
+            p.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)).adjusted(0.5, 0.5, -0.5, -0.5), 4,
+                              4);
+        }
+        p.end();
+        it = boxes.insert(key, box);
+    }
+    return *it;
+}
+
+}  // namespace
 
 const TimetableGrid::Look& TimetableGrid::look() const {
     if (m_look)
@@ -83,6 +142,7 @@ const TimetableGrid::Look& TimetableGrid::look() const {
                                    timetable_colors::text(timetable_colors::red()), 16),
         fluent::FluentIcon::pixmap(QStringLiteral("add"), secondary, 16),
         fluent::FluentIcon::pixmap(QStringLiteral("add"), theme.accentText, 14),
+        {},
     });
     return *m_look;
 }
@@ -489,11 +549,8 @@ void TimetableGrid::paintCell(QPainter& p, int row, int column, const QRect& r) 
     const Row& data = m_rows.at(row);
     if (data.isBreak) {
         const QRect box = r.adjusted(4, 4, -4, -4);
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.setPen(Qt::NoPen);
-        p.setBrush(l.breakCell);
-        p.drawRoundedRect(box, 4, 4);
-        p.setRenderHint(QPainter::Antialiasing, false);
+        p.drawPixmap(box.topLeft(), cellBox(l.boxes, box.size(), viewport()->devicePixelRatioF(),
+                                            l.breakCell, Qt::transparent));
         drawLine(p, box, data.label, l.breakText, l.orange, Qt::AlignCenter);
         return;
     }
@@ -506,11 +563,9 @@ void TimetableGrid::paintCell(QPainter& p, int row, int column, const QRect& r) 
     }
     const QColor subject = c.textColor.isValid() ? c.textColor : c.subjectColor;
     const QRect box = r.adjusted(4, 4, -4, -4);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setPen(QPen(fluent::withOpacity(c.subjectColor, 0.6), 1));
-    p.setBrush(fluent::withOpacity(c.subjectColor, 0.08));
-    p.drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-    p.setRenderHint(QPainter::Antialiasing, false);
+    p.drawPixmap(box.topLeft(), cellBox(l.boxes, box.size(), viewport()->devicePixelRatioF(),
+                                        fluent::withOpacity(c.subjectColor, 0.08),
+                                        fluent::withOpacity(c.subjectColor, 0.6)));
     const QRect inner = box.adjusted(kPad, 3, -kPad, -3);
     const bool hasDuration = c.slot->duration.has_value();
     const int lines = hasDuration ? 3 : 2;

@@ -15,6 +15,7 @@
 #include "support/ui_test_helpers.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -66,6 +67,8 @@ public:
     }
     using PagedProvider::setCurrentPage;
     using PagedProvider::setTotalItems;
+    using Provider::notify;
+    using Provider::setError;
     using Provider::setLoading;
 
     RecordList<Item> all;
@@ -537,6 +540,51 @@ TEST_F(ListPageTest, TheRingCoversTheHeaderOrOnlyTheTable) {
         EXPECT_EQ(box->text(), "it");
         EXPECT_TRUE(page->table()->isVisible());
     }
+}
+
+// A reload over shown rows keeps them in view for the ring's delay: a quick one
+// never swaps the faces, a slow one shows the ring until it ends. The first load
+// and a Retry from the error view show the ring at once.
+TEST_F(ListPageTest, TheRingWaitsOutItsDelayOnlyOverAShownResult) {
+    timings.loadingRingDelay = std::chrono::milliseconds(150);
+    open(3);
+    const auto face = [&] {
+        return page->frame()->face();
+    };
+    const auto setLoading = [&](bool on) {
+        store.setLoading(on);
+        QCoreApplication::processEvents();
+    };
+    setLoading(true);
+    EXPECT_EQ(face(), StateFrame::Face::Loading) << "first load";
+    setLoading(false);
+    ASSERT_EQ(face(), StateFrame::Face::Content);
+
+    setLoading(true);
+    EXPECT_EQ(face(), StateFrame::Face::Content) << "quick reload";
+    EXPECT_TRUE(page->table()->isVisible());
+    QTest::qWait(40);
+    setLoading(false);
+    QTest::qWait(250);
+    EXPECT_EQ(face(), StateFrame::Face::Content) << "a delay outliving its load";
+
+    QElapsedTimer slow;
+    slow.start();
+    setLoading(true);
+    EXPECT_EQ(face(), StateFrame::Face::Content);
+    ASSERT_TRUE(waitUntil([&] { return face() == StateFrame::Face::Loading; }));
+    EXPECT_GE(slow.elapsed(), 142);  // a coarse timer may fire up to 5% early
+    EXPECT_FALSE(page->table()->isVisible());
+    // Further notifications of the same load leave the ring up.
+    store.notify();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(face(), StateFrame::Face::Loading);
+    store.setError(QStringLiteral("disk gone"));
+    setLoading(false);
+    EXPECT_EQ(face(), StateFrame::Face::Error);
+
+    setLoading(true);
+    EXPECT_EQ(face(), StateFrame::Face::Loading) << "reload from the error view";
 }
 
 // A page that creates no records has no add button, and its header still works.

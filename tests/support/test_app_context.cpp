@@ -19,6 +19,8 @@ Timings TestAppContext::shortTimings() {
     t.updateFetchDeadline = std::chrono::milliseconds(2'000);
     // Long enough to find a bar, short enough to wait for it to close.
     t.infoBarDuration = std::chrono::milliseconds(1'500);
+    // The pages' tests find the ring as soon as a load starts; the delay has its own test.
+    t.loadingRingDelay = std::chrono::milliseconds(0);
     t.quoteInterval = std::chrono::milliseconds(200);
     t.quoteFade = std::chrono::milliseconds(20);
     t.remoteReadSilence = std::chrono::milliseconds(3'000);
