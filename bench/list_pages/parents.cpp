@@ -84,9 +84,10 @@ void measure(const QString& folder, int parents) {
     auto* box = screen.findChild<SearchBox*>(QStringLiteral("searchBox"));
     int turn = 0;
     auto keystroke = [&] {
+        RowPaintWatch rows(screen.table()->view());
         typeInto(box, terms.at(turn++ % 2));
         waitForStore(store);
-        screen.table()->view()->viewport()->repaint();
+        rows.paintIfStale();
     };
     auto storeSearch = [&] {
         bench::wait(store.loadParents(terms.at(turn++ % 2)));
