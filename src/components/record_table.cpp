@@ -1,5 +1,7 @@
 #include "components/record_table.h"
 
+#include "components/text_views.h"
+
 #include "fluent/button.h"
 #include "fluent/card.h"
 #include "fluent/status_tone.h"
@@ -545,6 +547,9 @@ public:
         setHighlightSections(false);
         setSectionsMovable(false);
         setFixedHeight(kHeaderHeight);
+        // Its band is painted over the whole of it, so the card under it is not painted
+        // again with it.
+        viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
 protected:
@@ -578,11 +583,9 @@ private:
 };
 
 QLabel* centredLabel(QWidget* parent, const QString& name) {
-    auto* label = new QLabel(parent);
+    auto* label = new WrappedLabel(parent);
     label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
     return label;
 }
 
