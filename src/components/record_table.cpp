@@ -28,7 +28,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <optional>
 
 namespace {
 
@@ -312,17 +311,18 @@ QCache<CellImageKey, QImage>& cellImages() {
 }
 
 // The format of the raster image `p` draws on, when it is one that a cached picture
-// can be copied onto pixel for pixel (whole device pixels, no scaling).
-std::optional<QImage::Format> copyableTarget(QPainter* p) {
+// can be copied onto pixel for pixel (whole device pixels, no scaling); else
+// Format_Invalid.
+QImage::Format copyableTarget(QPainter* p) {
     QPaintEngine* engine = p->paintEngine();
     if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice() ||
         engine->paintDevice()->devType() != QInternal::Image)
-        return std::nullopt;
+        return QImage::Format_Invalid;
     const QTransform t = p->deviceTransform();
     const qreal dpr = p->device()->devicePixelRatio();
     if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) ||
         t.dy() != std::floor(t.dy()) || dpr != std::floor(dpr))
-        return std::nullopt;
+        return QImage::Format_Invalid;
     return static_cast<const QImage*>(engine->paintDevice())->format();
 }
 
@@ -346,26 +346,15 @@ public:
         const QRect r = option.rect;
         const bool hovered = m_view->hoveredRow() == row;
 
-        p->save();
         const QColor background = rowBackground(mark, row);
-        p->fillRect(r, background);
-        if (hovered)
-            p->fillRect(r, colors.subtleHover);
-        p->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), colors.divider);
         const int bar = column == 0 ? barWidth(mark) : 0;
-        if (column == 0)
-            p->fillRect(QRect(r.left(), r.top(), bar, r.height()), barColor(mark));
-
         // The cell right of the bar and above the divider, drawn once and kept.
         const QRect area(r.left() + bar, r.top(), r.width() - bar, r.height() - 1);
         const QRect content = m_view->contentRect(r, column, mark);
         CellImageKey key;
+        key.values.reserve(24);
         std::function<void(QPainter*, const QRect&)> draw;
-        if (spec.actions) {
-            if (!source.actions) {
-                p->restore();
-                return;
-            }
+        if (spec.actions && source.actions) {
             const QList<RowAction> actions = source.actions(row);
             const int hoveredAction = hovered ? m_view->hoveredActionIndex() : -1;
             for (const RowAction& a : actions) {
@@ -377,7 +366,7 @@ public:
                                                                                   const QRect& c) {
                 paintActions(q, c, align, actions, hoveredAction, background);
             };
-        } else if (source.cell) {
+        } else if (!spec.actions && source.cell) {
             TableCell cell = source.cell(row, column);
             key.text = cell.text;
             key.values << quint64(cell.kind) << colorValue(cell.color) << quint64(cell.weight)
@@ -387,14 +376,33 @@ public:
                     background](QPainter* q, const QRect& c) {
                 paintCell(q, c, align, cell, font, background);
             };
-        } else {
-            p->restore();
-            return;
         }
+        const QImage::Format format =
+            draw && !area.isEmpty() ? copyableTarget(p) : QImage::Format_Invalid;
+        const bool kept = format != QImage::Format_Invalid;
 
-        const std::optional<QImage::Format> format = copyableTarget(p);
-        if (!format || area.isEmpty()) {
-            draw(p, content);
+        p->save();
+        // The row's layers: background, hover, divider, bar; under a kept picture (which
+        // holds the first two itself) only the strips it leaves.
+        auto ground = [&](const QRect& part) {
+            p->fillRect(part, background);
+            if (hovered)
+                p->fillRect(part, colors.subtleHover);
+        };
+        if (kept) {
+            ground(QRect(r.left(), r.bottom(), r.width(), 1));
+            if (bar > 0)
+                ground(QRect(r.left(), r.top(), bar, r.height() - 1));
+        } else {
+            ground(r);
+        }
+        p->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), colors.divider);
+        if (column == 0)
+            p->fillRect(QRect(r.left(), r.top(), bar, r.height()), barColor(mark));
+
+        if (!kept) {
+            if (draw)
+                draw(p, content);
             p->restore();
             return;
         }
@@ -408,14 +416,14 @@ public:
                    << quint64(content.left() - area.left()) << quint64(content.width())
                    << colorValue(background) << quint64(hovered) << colorValue(colors.subtleHover)
                    << colorValue(colors.text) << quint64(fluent::Theme::instance().isDark())
-                   << quint64(dpr) << quint64(*format);
+                   << quint64(dpr) << quint64(format);
         if (const QImage* kept = cellImages().object(key)) {
             p->drawImage(area.topLeft(), *kept);
             p->restore();
             return;
         }
         // The same layers as on the row: its background, the hover, then the content.
-        QImage image(area.size() * dpr, *format);
+        QImage image(area.size() * dpr, format);
         image.setDevicePixelRatio(dpr);
         {
             QPainter q(&image);
