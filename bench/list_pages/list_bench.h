@@ -15,6 +15,8 @@
 #include "platform/process_setup.h"
 #include "utilities/custom_theme.h"
 
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -116,6 +118,39 @@ inline void typeInto(SearchBox* box, const QString& text) {
     box->setText(text);
     Q_EMIT box->textEdited(text);
 }
+
+// Follows a table across one keystroke: whether its rows changed since they were last
+// painted. The window's own queued repaint usually paints them within the turn; painting
+// them again on top would count two repaints for one keystroke.
+class RowPaintWatch : public QObject {
+public:
+    explicit RowPaintWatch(QAbstractItemView* view) : m_viewport(view->viewport()) {
+        QAbstractItemModel* model = view->model();
+        for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+            connect(model, signal, this, [this] { m_unpainted = true; });
+        connect(model, &QAbstractItemModel::dataChanged, this, [this] { m_unpainted = true; });
+        connect(model, &QAbstractItemModel::modelReset, this, [this] { m_unpainted = true; });
+        m_viewport->installEventFilter(this);
+    }
+    ~RowPaintWatch() override { m_viewport->removeEventFilter(this); }
+
+    // Paints the rows now unless the turn already painted them as they stand.
+    void paintIfStale() {
+        if (m_unpainted)
+            m_viewport->repaint();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            m_unpainted = false;
+        return false;
+    }
+
+private:
+    QWidget* m_viewport;
+    bool m_unpainted = false;
+};
 
 // First thing in main: the process settings, the offscreen display and no network unless the
 // environment names others, and the database place (LOCALAPPDATA) in `folder`.

@@ -1,7 +1,8 @@
 // The parents page over generated schools of 10,000 and 100,000 parents: one
 // keystroke in the search box, through the store's search, the page filter,
 // the table refresh and the repaint, against the store's search alone (the
-// same loads the page starts). Each prints "<what>: <ours> vs <baseline> ratio <r>".
+// same loads the page starts, with no page following the store). Each prints "<what>: <ours> vs
+// <baseline> ratio <r>".
 
 #include "app/app_context.h"
 #include "bench_support.h"
@@ -74,6 +75,14 @@ void measure(const QString& folder, int parents) {
     bench::wait(store.loadParents());
     const qsizetype total = store.totalItems();
     const QStringList terms = onePercentTerms(store, total);
+    int turn = 0;
+    // The store's search alone, before the page exists: while it lives, the page would
+    // redraw at every notification of these loads too.
+    auto storeSearch = [&] {
+        bench::wait(store.loadParents(terms.at(turn++ % 2)));
+    };
+    storeSearch();
+    const double baseline = medianMs(storeSearch, 21);
     bench::wait(store.loadParents());
 
     ParentsScreen screen(context);
@@ -82,20 +91,16 @@ void measure(const QString& folder, int parents) {
     QCoreApplication::processEvents();
     waitForStore(store);
     auto* box = screen.findChild<SearchBox*>(QStringLiteral("searchBox"));
-    int turn = 0;
     auto keystroke = [&] {
+        RowPaintWatch rows(screen.table()->view());
         typeInto(box, terms.at(turn++ % 2));
         waitForStore(store);
-        screen.table()->view()->viewport()->repaint();
-    };
-    auto storeSearch = [&] {
-        bench::wait(store.loadParents(terms.at(turn++ % 2)));
+        rows.paintIfStale();
     };
     keystroke();
     if (screen.visibleParents().isEmpty())
         std::fprintf(stderr, "the search found nobody\n");
     const double ours = medianMs(keystroke, 21);
-    const double baseline = medianMs(storeSearch, 21);
     const QByteArray what = "keystroke over " + QByteArray::number(total) +
                             " parents (store search, page filter, table refresh, repaint)";
     line(what.constData(), ours, baseline, "ms");

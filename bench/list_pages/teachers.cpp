@@ -111,9 +111,10 @@ void measure(const QString& folder) {
     auto* box = screen.findChild<SearchBox*>(QStringLiteral("searchBox"));
     int turn = 0;
     auto keystroke = [&] {
+        RowPaintWatch rows(screen.table()->view());
         typeInto(box, terms.at(turn++ % 2));
         QCoreApplication::processEvents();
-        screen.table()->view()->viewport()->repaint();
+        rows.paintIfStale();
     };
     qsizetype sink = 0;
     auto plainLoop = [&] {

@@ -269,7 +269,6 @@ QString ListPageBase::bulkResultText(int succeeded, int failed) const {
 }
 
 void ListPageBase::draw() {
-    m_frame->setState(m_setup.store->isLoading(), m_setup.store->error());
     m_header->setTitle(listTitle());
     m_header->setAdding(isAddingState());
     const bool selecting = isSelectionModeState();
@@ -303,6 +302,9 @@ void ListPageBase::draw() {
             m_pager->hide();
             break;
     }
+    // The face last: while the ring covers the table, the table changes its own faces
+    // (rows or the empty view, the pager) unseen and is shown and laid out once.
+    m_frame->setState(m_setup.store->isLoading(), m_setup.store->error());
     syncPanel();
 }
 

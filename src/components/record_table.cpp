@@ -1,5 +1,7 @@
 #include "components/record_table.h"
 
+#include "components/text_views.h"
+
 #include "fluent/button.h"
 #include "fluent/card.h"
 #include "fluent/status_tone.h"
@@ -8,9 +10,12 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QCache>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
@@ -21,6 +26,8 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 
@@ -278,6 +285,47 @@ private:
 
 namespace {
 
+// What a cell's pixels depend on besides its place: the texts, then every number
+// (colours, sizes, weights, flags) that changes a pixel.
+struct CellImageKey {
+    QString text;
+    QList<quint64> values;
+
+    bool operator==(const CellImageKey& o) const = default;
+};
+
+size_t qHash(const CellImageKey& k, size_t seed = 0) {
+    return qHashMulti(seed, k.text, k.values);
+}
+
+quint64 colorValue(const QColor& c) {
+    return c.isValid() ? quint64(c.rgba()) : quint64(1) << 32;
+}
+
+// Cell pictures shared by every table: shaping and drawing the texts and pills of a
+// row is most of a repaint, and the same cells come back at every repaint (hover,
+// scrolling back, a search typed again). Bounded by bytes.
+QCache<CellImageKey, QImage>& cellImages() {
+    static QCache<CellImageKey, QImage> cache(16 * 1024 * 1024);
+    return cache;
+}
+
+// The format of the raster image `p` draws on, when it is one that a cached picture
+// can be copied onto pixel for pixel (whole device pixels, no scaling); else
+// Format_Invalid.
+QImage::Format copyableTarget(QPainter* p) {
+    QPaintEngine* engine = p->paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice() ||
+        engine->paintDevice()->devType() != QInternal::Image)
+        return QImage::Format_Invalid;
+    const QTransform t = p->deviceTransform();
+    const qreal dpr = p->device()->devicePixelRatio();
+    if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) ||
+        t.dy() != std::floor(t.dy()) || dpr != std::floor(dpr))
+        return QImage::Format_Invalid;
+    return static_cast<const QImage*>(engine->paintDevice())->format();
+}
+
 class RecordTableDelegate : public QStyledItemDelegate {
 public:
     RecordTableDelegate(RecordTable* table, RecordTableView* view)
@@ -296,34 +344,110 @@ public:
         const RowMark mark = source.mark ? source.mark(row) : RowMark::Plain;
         const auto& colors = fluent::Theme::instance().colors();
         const QRect r = option.rect;
+        const bool hovered = m_view->hoveredRow() == row;
+
+        const QColor background = rowBackground(mark, row);
+        const int bar = column == 0 ? barWidth(mark) : 0;
+        // The cell right of the bar and above the divider, drawn once and kept.
+        const QRect area(r.left() + bar, r.top(), r.width() - bar, r.height() - 1);
+        const QRect content = m_view->contentRect(r, column, mark);
+        CellImageKey key;
+        key.values.reserve(24);
+        std::function<void(QPainter*, const QRect&)> draw;
+        if (spec.actions && source.actions) {
+            const QList<RowAction> actions = source.actions(row);
+            const int hoveredAction = hovered ? m_view->hoveredActionIndex() : -1;
+            for (const RowAction& a : actions) {
+                key.text += a.glyph.name() + QChar(u'\0');
+                key.values << colorValue(a.color);
+            }
+            key.values << quint64(hoveredAction + 1) << colorValue(colors.subtlePressed);
+            draw = [this, actions, align = spec.align, hoveredAction, background](QPainter* q,
+                                                                                  const QRect& c) {
+                paintActions(q, c, align, actions, hoveredAction, background);
+            };
+        } else if (!spec.actions && source.cell) {
+            TableCell cell = source.cell(row, column);
+            key.text = cell.text;
+            key.values << quint64(cell.kind) << colorValue(cell.color) << quint64(cell.weight)
+                       << quint64(cell.pillStyle) << colorValue(colors.control)
+                       << colorValue(colors.cardBorder);
+            draw = [this, cell = std::move(cell), align = spec.align, font = option.font,
+                    background](QPainter* q, const QRect& c) {
+                paintCell(q, c, align, cell, font, background);
+            };
+        }
+        const QImage::Format format =
+            draw && !area.isEmpty() ? copyableTarget(p) : QImage::Format_Invalid;
+        const bool kept = format != QImage::Format_Invalid;
 
         p->save();
-        const QColor background = rowBackground(mark, row);
-        p->fillRect(r, background);
-        if (m_view->hoveredRow() == row)
-            p->fillRect(r, colors.subtleHover);
+        // The row's layers: background, hover, divider, bar; under a kept picture (which
+        // holds the first two itself) only the strips it leaves.
+        auto ground = [&](const QRect& part) {
+            p->fillRect(part, background);
+            if (hovered)
+                p->fillRect(part, colors.subtleHover);
+        };
+        if (kept) {
+            ground(QRect(r.left(), r.bottom(), r.width(), 1));
+            if (bar > 0)
+                ground(QRect(r.left(), r.top(), bar, r.height() - 1));
+        } else {
+            ground(r);
+        }
         p->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), colors.divider);
         if (column == 0)
-            p->fillRect(QRect(r.left(), r.top(), barWidth(mark), r.height()), barColor(mark));
+            p->fillRect(QRect(r.left(), r.top(), bar, r.height()), barColor(mark));
 
-        const QRect content = m_view->contentRect(r, column, mark);
-        if (spec.actions) {
-            if (source.actions)
-                paintActions(p, content, spec.align, source.actions(row), row, background);
-        } else if (source.cell) {
-            paintCell(p, content, spec.align, source.cell(row, column), option.font, background);
+        if (!kept) {
+            if (draw)
+                draw(p, content);
+            p->restore();
+            return;
         }
+        const qreal dpr = p->device()->devicePixelRatio();
+        if (!(option.font == m_font)) {
+            m_font = option.font;
+            m_fontKey = option.font.key();
+        }
+        key.text += QChar(u'\0') + m_fontKey;
+        key.values << quint64(spec.align) << quint64(area.width()) << quint64(area.height())
+                   << quint64(content.left() - area.left()) << quint64(content.width())
+                   << colorValue(background) << quint64(hovered) << colorValue(colors.subtleHover)
+                   << colorValue(colors.text) << quint64(fluent::Theme::instance().isDark())
+                   << quint64(dpr) << quint64(format);
+        if (const QImage* kept = cellImages().object(key)) {
+            p->drawImage(area.topLeft(), *kept);
+            p->restore();
+            return;
+        }
+        // The same layers as on the row: its background, the hover, then the content.
+        QImage image(area.size() * dpr, format);
+        image.setDevicePixelRatio(dpr);
+        {
+            QPainter q(&image);
+            const QRect local(QPoint(0, 0), area.size());
+            q.fillRect(local, background);
+            if (hovered)
+                q.fillRect(local, colors.subtleHover);
+            draw(&q, content.translated(-area.topLeft()));
+        }
+        p->drawImage(area.topLeft(), image);
         p->restore();
+        const qsizetype bytes = image.sizeInBytes();
+        cellImages().insert(key, new QImage(std::move(image)), bytes);
     }
 
 private:
     void paintActions(QPainter* p, const QRect& content, Qt::Alignment align,
-                      const QList<RowAction>& actions, int row, const QColor& background) const {
+                      const QList<RowAction>& actions, int hoveredAction,
+                      const QColor& background) const {
         const ActionSlots slots(content, int(actions.size()), align);
         p->setRenderHint(QPainter::Antialiasing);
         for (int i = 0; i < actions.size(); ++i) {
             const QRect slot = slots.at(i);
-            if (m_view->hoveredRow() == row && m_view->hoveredActionIndex() == i) {
+            if (hoveredAction == i) {
                 p->setPen(Qt::NoPen);
                 p->setBrush(fluent::Theme::instance().colors().subtlePressed);
                 p->drawRoundedRect(QRectF(slot).adjusted(2, 2, -2, -2), 4, 4);
@@ -418,6 +542,8 @@ private:
 
     RecordTable* m_table;
     RecordTableView* m_view;
+    mutable QFont m_font;  // the last font painted with, and its key
+    mutable QString m_fontKey;
 };
 
 // Column titles, semibold on the accent-tinted band.
@@ -429,6 +555,9 @@ public:
         setHighlightSections(false);
         setSectionsMovable(false);
         setFixedHeight(kHeaderHeight);
+        // Its band is painted over the whole of it, so the card under it is not painted
+        // again with it.
+        viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
 protected:
@@ -462,11 +591,9 @@ private:
 };
 
 QLabel* centredLabel(QWidget* parent, const QString& name) {
-    auto* label = new QLabel(parent);
+    auto* label = new WrappedLabel(parent);
     label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
     return label;
 }
 
@@ -509,6 +636,9 @@ RecordTable::RecordTable(QList<TableColumn> columns, QWidget* parent)
     m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_view->verticalScrollBar()->setSingleStep(kRowHeight / 2);
     m_view->viewport()->setAutoFillBackground(false);
+    // The view paints every pixel of its viewport itself, so the card under it is not
+    // painted again at every repaint of the rows.
+    m_view->viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     m_view->viewport()->installEventFilter(this);
     m_tableLayout->addWidget(m_view, 1);
 

@@ -1,5 +1,7 @@
 #include "components/state_frame.h"
 
+#include "components/text_views.h"
+
 #include "fluent/accent_colors.h"
 #include "fluent/button.h"
 #include "fluent/fluent_icon.h"
@@ -40,10 +42,8 @@ StateFrame::StateFrame(QWidget* content, QWidget* parent) : QWidget(parent), m_c
     errorLayout->addStretch(1);
     errorLayout->addWidget(new fluent::IconView(QStringLiteral("error"), 64, kRed, m_error), 0,
                            Qt::AlignHCenter);
-    m_errorText = new QLabel(m_error);
+    m_errorText = new WrappedLabel(m_error);
     m_errorText->setObjectName(QStringLiteral("errorText"));
-    m_errorText->setTextFormat(Qt::PlainText);
-    m_errorText->setWordWrap(true);
     m_errorText->setAlignment(Qt::AlignCenter);
     fluent::setTextStyle(m_errorText, fluent::TextStyle::Body);
     errorLayout->addWidget(m_errorText);

@@ -182,6 +182,27 @@ bool ElidingLabel::event(QEvent* e) {
     return QLabel::event(e);
 }
 
+WrappedLabel::WrappedLabel(QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+}
+
+int WrappedLabel::heightForWidth(int width) const {
+    Look look{text(), font(), contentsMargins(), margin(), indent(), alignment(), wordWrap()};
+    if (!(look == m_look)) {
+        m_look = std::move(look);
+        m_heights.clear();
+    }
+    for (const auto& [w, h] : m_heights)
+        if (w == width)
+            return h;
+    const int height = QLabel::heightForWidth(width);
+    if (m_heights.size() >= 8)
+        m_heights.removeFirst();
+    m_heights.append({width, height});
+    return height;
+}
+
 BreakingLabel::BreakingLabel(const QString& text, QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
     setWordWrap(true);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QLabel>
+#include <QMargins>
 #include <QStringList>
 #include <QTextDocument>
 #include <QWidget>
@@ -83,6 +85,35 @@ protected:
 private:
     bool breaksAt(int textWidth) const;
     QStringList linesAt(int textWidth) const;
+};
+
+// A word-wrapped plain-text label that keeps its heights for the widths it was asked
+// about: the hidden faces of a stacked layout (an empty or error view) are measured again,
+// at several widths, at every relayout of the page around them, and laying out the text is
+// most of that.
+class WrappedLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit WrappedLabel(QWidget* parent = nullptr);
+    int heightForWidth(int width) const override;
+
+private:
+    // What the heights depend on besides the width.
+    struct Look {
+        QString text;
+        QFont font;
+        QMargins margins;
+        int margin = 0;
+        int indent = 0;
+        Qt::Alignment alignment;
+        bool wordWrap = false;
+        bool operator==(const Look& o) const {
+            return text == o.text && font == o.font && margins == o.margins && margin == o.margin &&
+                   indent == o.indent && alignment == o.alignment && wordWrap == o.wordWrap;
+        }
+    };
+    mutable Look m_look;
+    mutable QList<std::pair<int, int>> m_heights;  // width, height; the latest last
 };
 
 // A one-line label for a figure that must be read whole: drawn at its font's pixel size, or

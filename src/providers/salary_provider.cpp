@@ -96,10 +96,7 @@ SalaryProvider::SalaryProvider(DatabaseHelper& database, QObject* parent)
     : FilteredProvider(10, parent), m_database(database) {}
 
 SalaryPtr SalaryProvider::monthSalaryOf(qint64 teacherId) const {
-    for (const SalaryPtr& s : m_figures.ofMonth)
-        if (s->teacherId == teacherId)
-            return s;
-    return nullptr;
+    return m_monthOfTeacher.value(teacherId);
 }
 
 QCoro::Task<> SalaryProvider::loadSalaries(FilterMap filters) {
@@ -120,8 +117,15 @@ QCoro::Task<> SalaryProvider::loadSalaries(FilterMap filters) {
         const Figures figures = co_await store::readFigures(m_database, &readFigures);
         if (!self)
             co_return;
-        if (take(load, m_salaries, std::move(read)))
+        if (take(load, m_salaries, std::move(read))) {
             m_figures = figures;
+            // Every shown teacher row asks for its record at each repaint.
+            m_monthOfTeacher.clear();
+            m_monthOfTeacher.reserve(m_figures.ofMonth.size());
+            for (const SalaryPtr& s : m_figures.ofMonth)
+                if (!m_monthOfTeacher.contains(s->teacherId))
+                    m_monthOfTeacher.insert(s->teacherId, s);
+        }
     } catch (...) {
         if (!self)
             co_return;

@@ -4,6 +4,7 @@
 #include "providers/filtered_provider.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QList>
 
 #include <memory>
@@ -63,4 +64,5 @@ private:
     DatabaseHelper& m_database;
     RecordList<SalaryModel> m_salaries;
     Figures m_figures;
+    QHash<qint64, SalaryPtr> m_monthOfTeacher;  // the first of figures().ofMonth per teacher
 };

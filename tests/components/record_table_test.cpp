@@ -10,13 +10,17 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyleHints>
 #include <QTableView>
 #include <QTest>
 #include <QToolTip>
+
+#include <functional>
 
 namespace {
 
@@ -228,6 +232,87 @@ TEST_F(RecordTableTest, HeadingsAndNumbersThatFitTheirWidthAreNotCut) {
         }
     }
     fluent::Theme::instance().apply(getCurrentTheme(QStringLiteral("Geist"), false));
+}
+
+TEST_F(RecordTableTest, RepaintsFollowEveryChangeOfWhatACellShows) {
+    // Rows paint from kept pictures of their cells; each change below must show at once,
+    // and going back must show exactly what was shown before.
+    QString text = QStringLiteral("Ayesha Siddiqui");
+    QColor pillColor = Qt::darkGreen;
+    RowMark mark = RowMark::Plain;
+    auto setSource = [&] {
+        table->setSource(
+            {[&](int row, int column) {
+                 if (row == 0 && column == 1)
+                     return TableCell::plain(text);
+                 if (row == 0 && column == 2)
+                     return TableCell::pill(QStringLiteral("Paid"), pillColor,
+                                            TableCell::PillStyle::Tinted);
+                 return TableCell::plain(QStringLiteral("r%1c%2").arg(row).arg(column));
+             },
+             [&](int row) { return row == 0 ? mark : RowMark::Plain; },
+             [](int) {
+                 return QList<RowAction>{{QStringLiteral("edit"), QStringLiteral("edit"), {}, {}}};
+             }});
+        table->refresh(1000);
+    };
+    setSource();
+    auto pixels = [&](int column) {
+        const QRect cell = table->view()->visualRect(table->view()->model()->index(0, column));
+        return viewport()->grab(cell).toImage();
+    };
+    auto hoverRow = [&](int row) {
+        QMouseEvent move(QEvent::MouseMove, cellCentre(row, 1),
+                         viewport()->mapToGlobal(cellCentre(row, 1)), Qt::NoButton, Qt::NoButton,
+                         {});
+        QCoreApplication::sendEvent(viewport(), &move);
+    };
+    hoverRow(5);
+
+    struct Case {
+        const char* what;
+        int column;
+        std::function<void()> change;
+        std::function<void()> undo;
+    };
+    const Case cases[] = {
+        {"the text", 1, [&] { text = QStringLiteral("Ayesha Siddiqi"); },
+         [&] {
+             text = QStringLiteral("Ayesha Siddiqui");
+         }},
+        {"the pill colour", 2, [&] { pillColor = Qt::darkRed; },
+         [&] {
+             pillColor = Qt::darkGreen;
+         }},
+        {"the row mark", 1, [&] { mark = RowMark::Selected; },
+         [&] {
+             mark = RowMark::Plain;
+         }},
+        {"the hover", 3, [&] { hoverRow(0); },
+         [&] {
+             hoverRow(5);
+         }},
+        {"the column width", 3, [&] { table->setColumnWidth(3, 60); },
+         [&] {
+             table->setColumnWidth(3, 100);
+         }},
+        {"the theme", 1,
+         [] { fluent::Theme::instance().apply(getCurrentTheme(QStringLiteral("Geist"), true)); },
+         [] {
+             fluent::Theme::instance().apply(getCurrentTheme(QStringLiteral("Geist"), false));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QImage before = pixels(c.column);
+        EXPECT_EQ(pixels(c.column), before) << "a repaint of the same cell changes nothing";
+        c.change();
+        setSource();
+        EXPECT_NE(pixels(c.column), before);
+        c.undo();
+        setSource();
+        EXPECT_EQ(pixels(c.column), before);
+    }
 }
 
 }  // namespace
