@@ -1,0 +1,388 @@
+// One school year in the office, through the program's own start-up and its widgets only:
+// the clerk sets the school up, enters the people and the plans, runs the month's money,
+// exports and prints, backs the file up and brings it back, and starts the program again.
+#include "app/app_initializer.h"
+#include "app/single_instance.h"
+#include "components/record_table.h"
+#include "database/database_helper.h"
+#include "e2e/office.h"
+#include "fluent/auto_suggest_box.h"
+#include "fluent/button.h"
+#include "fluent/combo_box.h"
+#include "fluent/content_dialog.h"
+#include "fluent/text_box.h"
+#include "platform/clock.h"
+#include "screens/quick_class_dialog.h"
+#include "screens/quick_parent_form.h"
+#include "screens/student_form.h"
+#include "support/app_test.h"
+#include "support/csv_reader.h"
+#include "support/loopback_http_server.h"
+#include "support/pdf_readback.h"
+#include "support/ui_helpers.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QTest>
+
+namespace {
+
+using office::choose;
+using office::fill;
+using office::press;
+using office::shown;
+using View = AppInitializer::View;
+
+const QString kDocuments = QStringLiteral("/v1/projects/halcyn-902/databases/(default)/documents");
+
+class SchoolYearTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        ASSERT_TRUE(m_server.isListening());
+        // The remote store answers with no tutorials, no legal documents and a release older
+        // than this program, so no update dialog comes up in the middle of the work.
+        m_server.on(kDocuments + QStringLiteral("/tutorials"),
+                    LoopbackHttpServer::json(R"({"documents": []})"));
+        m_server.on(kDocuments + QStringLiteral("/legal_documents"),
+                    LoopbackHttpServer::json(R"({"documents": []})"));
+        m_server.on(
+            kDocuments + QStringLiteral("/appUpdates/halcyn"),
+            LoopbackHttpServer::json(
+                R"({"name": "appUpdates/halcyn", "fields": {"version": {"stringValue": "0.0.1"},)"
+                R"( "link": {"stringValue": "http://127.0.0.1:9/old"}, "isRequired": {"booleanValue": false}}})"));
+    }
+    void TearDown() override {
+        ui::closeDialogs();
+        AppTest::TearDown();
+        m_lock.reset();
+    }
+
+    // The program's start as its entry point does it: the database place chosen once and
+    // locked, then the root over a fresh context. Waits for the home view to leave loading.
+    void startProgram() {
+        makeContext([this](AppContext::Services& s) { s.remoteHost = m_server.baseUrl(); });
+        const QString place = QDir::fromNativeSeparators(DatabaseHelper::chooseDatabasePath());
+        m_lock = std::make_unique<InstanceLock>(place);
+        ASSERT_TRUE(m_lock->acquire());
+        context->database().usePlace(place);
+        startApp();
+        app->window()->resize(1280, 800);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(app->window()));
+        ASSERT_TRUE(
+            waitUntil([&] { return app->initializer()->currentView() != View::Loading; }, 10000));
+    }
+    // Closes the window and lets the program end, as closing it does.
+    void stopProgram() {
+        ui::closeDialogs();
+        stopApp();
+        await(context->database().closeDatabase());
+        test.reset();
+        context = nullptr;
+        m_lock.reset();
+    }
+
+    QWidget* window() const { return app->window(); }
+    SqliteDatabase::Handle db() { return await(context->database().database()); }
+    QList<QStringList> sql(const QString& query) { return office::texts(db(), query); }
+    double one(const QString& query) { return office::number(db(), query); }
+    bool reaches(const QString& countQuery, qint64 count) {
+        return office::waitForCount(db(), countQuery, count);
+    }
+
+    // Opens a page of the navigation pane and waits until its first loads are drawn.
+    QWidget* page(const QString& title) {
+        QWidget* p = office::openPage(window(), title);
+        EXPECT_NE(p, nullptr) << title.toStdString();
+        waitForQuiet();
+        return p;
+    }
+    // The side-panel form the page's add button opens.
+    QWidget* addForm(QWidget* p, const QString& formName) {
+        EXPECT_TRUE(press(p, QStringLiteral("addButton")));
+        QWidget* form = nullptr;
+        EXPECT_TRUE(waitUntil([&] { return (form = shown(p, formName)) != nullptr; }))
+            << formName.toStdString();
+        return form;
+    }
+    // Presses the save button of a form or dialog and waits for one more row in `table`.
+    void saveOneMore(QWidget* scope, const QString& button, const QString& table) {
+        // The table name is one of the program's own, written in this file.
+        const QString count = QStringLiteral("SELECT COUNT(*) FROM ") + table;
+        const qint64 before = qint64(one(count));
+        ASSERT_TRUE(press(scope, button)) << button.toStdString();
+        ASSERT_TRUE(reaches(count, before + 1)) << table.toStdString();
+        waitForQuiet();
+    }
+    // Waits for a notification bar and every bar after it to go.
+    std::optional<ui::Bar> bar(const QString& title) {
+        auto b = ui::waitForBar(title);
+        EXPECT_TRUE(b) << "no bar " << title.toStdString();
+        return b;
+    }
+
+    // The steps of the year, in the order the clerk takes them.
+    void setUpTheSchool();
+    void enterClasses();
+    void enterSubjects();
+    void enterTeachers();
+    void enterParents();
+    void enterStudents();
+    void startAgainOnTheSameFolder();
+    void refuseASecondStart();
+
+    LoopbackHttpServer m_server;
+    std::unique_ptr<InstanceLock> m_lock;
+    // Monday 3 March 2025, a school morning; the clock stands still.
+    ScopedClock m_clock{Timestamp(QDate(2025, 3, 3), QTime(9, 0))};
+};
+
+void SchoolYearTest::setUpTheSchool() {
+    ASSERT_EQ(app->initializer()->currentView(), View::Setup);
+    QWidget* setup = app->initializer()->currentWidget();
+    fill(setup, {{"schoolNameBox", QStringLiteral("Green Valley School")},
+                 {"emailBox", QStringLiteral("office@greenvalley.edu.pk")},
+                 {"addressBox", QStringLiteral("12 Canal Road, Lahore")},
+                 {"phoneBox", QStringLiteral("042-35761234")}});
+    ASSERT_TRUE(press(setup, QStringLiteral("completeSetupButton")));
+    ASSERT_TRUE(answerDialog(QStringLiteral("Success"), QStringLiteral("Continue")));
+    ASSERT_TRUE(waitUntil([&] { return app->initializer()->currentView() == View::Main; }));
+    waitForQuiet();
+    EXPECT_EQ(shown<QLabel>(window(), QStringLiteral("schoolName"))->text(), "Green Valley School");
+    EXPECT_EQ(sql("SELECT name, email, address, phone FROM schools"),
+              (QList<QStringList>{{"Green Valley School", "office@greenvalley.edu.pk",
+                                   "12 Canal Road, Lahore", "042-35761234"}}));
+}
+
+void SchoolYearTest::enterClasses() {
+    struct Class {
+        const char *name, *section, *capacity, *registration, *monthly;
+    };
+    // Class 1-A is small on purpose: the third pupil sent to it is refused.
+    const Class classes[] = {{"1", "A", "2", "1000", "2500"},
+                             {"1", "B", "25", "1000", "2500"},
+                             {"2", "A", "30", "1200", "3000"}};
+    QWidget* p = page(QStringLiteral("Classes"));
+    for (const Class& c : classes) {
+        QWidget* form = addForm(p, QStringLiteral("classForm"));
+        ASSERT_TRUE(form);
+        fill(form, {{"classNameBox", QString::fromLatin1(c.name)},
+                    {"sectionBox", QString::fromLatin1(c.section)},
+                    {"capacityBox", QString::fromLatin1(c.capacity)},
+                    {"registrationFeeBox", QString::fromLatin1(c.registration)},
+                    {"monthlyFeeBox", QString::fromLatin1(c.monthly)}});
+        ASSERT_NO_FATAL_FAILURE(
+            saveOneMore(form, QStringLiteral("saveButton"), QStringLiteral("classes")));
+    }
+    EXPECT_EQ(sql("SELECT class_name, section, capacity, registration_fee, monthly_fee FROM "
+                  "classes ORDER BY id"),
+              (QList<QStringList>{{"1", "A", "2", "1000", "2500"},
+                                  {"1", "B", "25", "1000", "2500"},
+                                  {"2", "A", "30", "1200", "3000"}}));
+}
+
+void SchoolYearTest::enterSubjects() {
+    QWidget* p = page(QStringLiteral("Subjects"));
+    const std::pair<const char*, const char*> subjects[] = {
+        {"Mathematics", "MTH"}, {"English", "ENG"}, {"Science", "SCI"}};
+    for (const auto& [name, code] : subjects) {
+        ASSERT_TRUE(press(p, QStringLiteral("addButton")));
+        fluent::ContentDialog* d = office::dialog();
+        ASSERT_TRUE(d);
+        fill(d, {{"subjectName", QString::fromLatin1(name)},
+                 {"subjectCode", QString::fromLatin1(code)}});
+        ASSERT_NO_FATAL_FAILURE(
+            saveOneMore(d, QStringLiteral("subjectSave"), QStringLiteral("subjects")));
+    }
+    EXPECT_EQ(sql("SELECT name, code, is_active FROM subjects ORDER BY id"),
+              (QList<QStringList>{
+                  {"Mathematics", "MTH", "1"}, {"English", "ENG", "1"}, {"Science", "SCI", "1"}}));
+}
+
+void SchoolYearTest::enterTeachers() {
+    struct Teacher {
+        const char *name, *subject, *salary, *phone;
+    };
+    const Teacher teachers[] = {{"Sana Mir", "Mathematics", "45000", "0300-1111111"},
+                                {"Imran Qureshi", "English", "42000", "0300-2222222"},
+                                {"Hina Baig", "Science", "40000", "0300-3333333"}};
+    QWidget* p = page(QStringLiteral("Teachers"));
+    for (const Teacher& t : teachers) {
+        QWidget* form = addForm(p, QStringLiteral("teacherForm"));
+        ASSERT_TRUE(form);
+        fill(form, {{"nameBox", QString::fromLatin1(t.name)},
+                    {"subjectBox", QString::fromLatin1(t.subject)},
+                    {"salaryBox", QString::fromLatin1(t.salary)},
+                    {"phoneBox", QString::fromLatin1(t.phone)},
+                    {"qualificationBox", QStringLiteral("M.Sc.")}});
+        ASSERT_NO_FATAL_FAILURE(
+            saveOneMore(form, QStringLiteral("saveButton"), QStringLiteral("teachers")));
+    }
+    EXPECT_EQ(sql("SELECT name, subject, salary, phone FROM teachers ORDER BY id"),
+              (QList<QStringList>{{"Sana Mir", "Mathematics", "45000", "0300-1111111"},
+                                  {"Imran Qureshi", "English", "42000", "0300-2222222"},
+                                  {"Hina Baig", "Science", "40000", "0300-3333333"}}));
+    // Each has a six-digit employee id of its own.
+    EXPECT_EQ(one("SELECT COUNT(DISTINCT employee_id) FROM teachers WHERE length(employee_id) = 6 "
+                  "AND employee_id NOT GLOB '*[^0-9]*'"),
+              3);
+}
+
+void SchoolYearTest::enterParents() {
+    struct Parent {
+        const char *name, *relationship, *phone, *email;
+    };
+    const Parent parents[] = {{"Tariq Khan", "Father", "0321-4444444", "tariq@example.com"},
+                              {"Ayesha Siddiqui", "Mother", "0321-5555555", ""}};
+    QWidget* p = page(QStringLiteral("Parents"));
+    for (const Parent& parent : parents) {
+        QWidget* form = addForm(p, QStringLiteral("parentForm"));
+        ASSERT_TRUE(form);
+        fill(form, {{"nameBox", QString::fromLatin1(parent.name)},
+                    {"phoneBox", QString::fromLatin1(parent.phone)},
+                    {"emailBox", QString::fromLatin1(parent.email)},
+                    {"addressBox", QStringLiteral("House 4, Street 9, Lahore")}});
+        ASSERT_TRUE(choose(form, QStringLiteral("relationshipBox"),
+                           QString::fromLatin1(parent.relationship)));
+        ASSERT_NO_FATAL_FAILURE(
+            saveOneMore(form, QStringLiteral("saveButton"), QStringLiteral("parents")));
+    }
+    EXPECT_EQ(sql("SELECT name, relationship, phone, email FROM parents ORDER BY id"),
+              (QList<QStringList>{{"Tariq Khan", "Father", "0321-4444444", "tariq@example.com"},
+                                  {"Ayesha Siddiqui", "Mother", "0321-5555555", ""}}));
+}
+
+void SchoolYearTest::enterStudents() {
+    QWidget* p = page(QStringLiteral("Students"));
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM students");
+    // A pupil of a stored class and a stored parent, found by typing the parent's name.
+    auto addPupil = [&](const QString& name, const QString& classChoice, const QString& gender,
+                        const QString& parent) {
+        QWidget* form = addForm(p, QStringLiteral("studentForm"));
+        ASSERT_TRUE(form);
+        fill(form, {{"nameBox", name}, {"addressBox", QStringLiteral("Canal Road, Lahore")}});
+        ASSERT_TRUE(choose(form, QStringLiteral("classBox"), classChoice))
+            << classChoice.toStdString();
+        ASSERT_TRUE(choose(form, QStringLiteral("genderBox"), gender));
+        auto* parents = shown<fluent::AutoSuggestBox>(form, QStringLiteral("parentBox"));
+        ASSERT_TRUE(parents);
+        parents->textBox()->setFocus();
+        QTest::keyClicks(parents->textBox(), parent.left(5));
+        ASSERT_TRUE(waitUntil([&] { return !parents->suggestions().isEmpty(); }));
+        parents->chooseSuggestion(0);
+        ASSERT_NO_FATAL_FAILURE(
+            saveOneMore(form, QStringLiteral("saveButton"), QStringLiteral("students")));
+    };
+    ASSERT_NO_FATAL_FAILURE(addPupil(QStringLiteral("Ali Khan"), QStringLiteral("1 - A"),
+                                     QStringLiteral("Male"), QStringLiteral("Tariq Khan")));
+    ASSERT_NO_FATAL_FAILURE(addPupil(QStringLiteral("Sara Khan"), QStringLiteral("1 - A"),
+                                     QStringLiteral("Female"), QStringLiteral("Tariq Khan")));
+    ASSERT_NO_FATAL_FAILURE(addPupil(QStringLiteral("Hamza Siddiqui"), QStringLiteral("2 - A"),
+                                     QStringLiteral("Male"), QStringLiteral("Ayesha Siddiqui")));
+
+    // Class 1-A holds two: a third pupil is refused and nothing is stored.
+    {
+        QWidget* form = addForm(p, QStringLiteral("studentForm"));
+        ASSERT_TRUE(form);
+        fill(form, {{"nameBox", QStringLiteral("Late Comer")}});
+        ASSERT_TRUE(choose(form, QStringLiteral("classBox"), QStringLiteral("1 - A")));
+        ASSERT_TRUE(press(form, QStringLiteral("saveButton")));
+        ASSERT_TRUE(waitUntil([] { return !ui::bars().isEmpty(); }));
+        waitForQuiet();
+        EXPECT_EQ(one(count), 3);
+        ui::closeDialogs();
+    }
+
+    // A pupil of a class made on the spot, with a parent added on the spot.
+    QWidget* form = shown(p, QStringLiteral("studentForm"));
+    if (!form)
+        form = addForm(p, QStringLiteral("studentForm"));
+    ASSERT_TRUE(form);
+    fill(form, {{"nameBox", QStringLiteral("Zainab Raza")}});
+    ASSERT_TRUE(press(form, QStringLiteral("quickClassButton")));
+    QuickClassDialog* quick = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] { return (quick = office::anywhere<QuickClassDialog>("quickClassDialog")); }));
+    QTest::keyClicks(quick->classNameBox()->editor(), QStringLiteral("3"));
+    QTest::keyClicks(quick->sectionBox()->editor(), QStringLiteral("A"));
+    quick->addButton()->click();
+    ASSERT_TRUE(reaches(QStringLiteral("SELECT COUNT(*) FROM classes WHERE class_name = '3' AND "
+                                       "section = 'A'"),
+                        1));
+    auto* studentForm = qobject_cast<StudentForm*>(form);
+    ASSERT_TRUE(studentForm);
+    // The new class becomes the form's choice.
+    ASSERT_TRUE(waitUntil([&] {
+        const auto& chosen = studentForm->selectedClass();
+        return chosen && chosen->className == u"3" && chosen->section == u"A";
+    }));
+
+    ASSERT_TRUE(press(form, QStringLiteral("parentToggle")));
+    QuickParentForm* card = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (card = studentForm->quickParentForm()) != nullptr; }));
+    QTest::keyClicks(card->nameBox()->editor(), QStringLiteral("Bilal Raza"));
+    QTest::keyClicks(card->phoneBox()->editor(), QStringLiteral("0333-6666666"));
+    card->relationshipBox()->choose(card->relationshipBox()->findText(QStringLiteral("Guardian")));
+    card->addButton()->click();
+    ASSERT_TRUE(waitUntil([&] {
+        return studentForm->selectedParent() &&
+               studentForm->selectedParent()->name == u"Bilal Raza";
+    }));
+    ASSERT_TRUE(choose(form, QStringLiteral("genderBox"), QStringLiteral("Female")));
+    ASSERT_NO_FATAL_FAILURE(
+        saveOneMore(form, QStringLiteral("saveButton"), QStringLiteral("students")));
+
+    EXPECT_EQ(sql("SELECT s.name, s.class_name, s.section, s.roll_number, s.gender, p.name FROM "
+                  "students s JOIN parents p ON p.id = s.parent_id ORDER BY s.id"),
+              (QList<QStringList>{{"Ali Khan", "1", "A", "1", "Male", "Tariq Khan"},
+                                  {"Sara Khan", "1", "A", "2", "Female", "Tariq Khan"},
+                                  {"Hamza Siddiqui", "2", "A", "1", "Male", "Ayesha Siddiqui"},
+                                  {"Zainab Raza", "3", "A", "1", "Female", "Bilal Raza"}}));
+    EXPECT_EQ(one("SELECT COUNT(DISTINCT student_id) FROM students WHERE length(student_id) = 6"),
+              4);
+}
+
+void SchoolYearTest::startAgainOnTheSameFolder() {
+    const QMap<QString, Rows> before = office::everyTable(db());
+    stopProgram();
+    startProgram();
+    ASSERT_EQ(app->initializer()->currentView(), View::Main);
+    waitForQuiet();
+    EXPECT_EQ(shown<QLabel>(window(), QStringLiteral("schoolName"))->text(), "Green Valley School");
+    EXPECT_EQ(office::everyTable(db()), before);
+    // The pages show what was entered.
+    for (const auto& [title, rows] : {std::pair{"Students", 4}, std::pair{"Teachers", 3},
+                                      std::pair{"Parents", 3}, std::pair{"Classes", 4}}) {
+        QWidget* p = page(QString::fromLatin1(title));
+        auto* table = p ? p->findChild<RecordTable*>() : nullptr;
+        ASSERT_TRUE(table) << title;
+        EXPECT_EQ(table->rowCount(), rows) << title;
+    }
+}
+
+void SchoolYearTest::refuseASecondStart() {
+    QProcess second;
+    second.setProcessEnvironment(programEnvironment(m_server.baseUrl()));
+    second.start(QStringLiteral(HALCYN_EXECUTABLE), {});
+    ASSERT_TRUE(second.waitForStarted(10000));
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitCode(), InstanceLock::kAlreadyRunningExitCode);
+    EXPECT_TRUE(second.readAllStandardError().contains(InstanceLock::kAlreadyRunningText.toUtf8()));
+    // The running program goes on with its file.
+    EXPECT_EQ(one("SELECT COUNT(*) FROM students"), 4);
+}
+
+TEST_F(SchoolYearTest, AClerkRunsTheOfficeFromSetUpToTheNextStart) {
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    ASSERT_NO_FATAL_FAILURE(setUpTheSchool());
+    ASSERT_NO_FATAL_FAILURE(enterClasses());
+    ASSERT_NO_FATAL_FAILURE(enterSubjects());
+    ASSERT_NO_FATAL_FAILURE(enterTeachers());
+    ASSERT_NO_FATAL_FAILURE(enterParents());
+    ASSERT_NO_FATAL_FAILURE(enterStudents());
+    ASSERT_NO_FATAL_FAILURE(startAgainOnTheSameFolder());
+    ASSERT_NO_FATAL_FAILURE(refuseASecondStart());
+}
+
+}  // namespace
