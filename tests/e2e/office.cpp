@@ -1,5 +1,6 @@
 #include "e2e/office.h"
 
+#include "components/record_table.h"
 #include "fluent/combo_box.h"
 #include "fluent/content_dialog.h"
 #include "fluent/navigation_view.h"
@@ -9,11 +10,15 @@
 #include "support/ui_helpers.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QTableView>
 #include <QTest>
+
+#include <algorithm>
 
 namespace office {
 
@@ -84,6 +89,31 @@ QWidget* openPage(QWidget* window, const QString& title) {
         }
     }
     return nullptr;
+}
+
+int rowWith(QWidget* page, const QStringList& texts) {
+    auto* table = page ? page->findChild<RecordTable*>() : nullptr;
+    if (!table)
+        return -1;
+    const QAbstractItemModel* model = table->view()->model();
+    for (int row = 0; row < table->rowCount(); ++row) {
+        QStringList cells;
+        for (int c = 0; c < model->columnCount(); ++c)
+            cells << model->index(row, c).data().toString();
+        const bool all = std::all_of(texts.begin(), texts.end(),
+                                     [&](const QString& t) { return cells.contains(t); });
+        if (all)
+            return row;
+    }
+    return -1;
+}
+
+bool rowAction(QWidget* page, const QStringList& texts, const QString& action) {
+    const int row = rowWith(page, texts);
+    if (row < 0)
+        return false;
+    page->findChild<RecordTable*>()->activateAction(row, action);
+    return true;
 }
 
 fluent::ContentDialog* dialog() {

@@ -11,6 +11,7 @@
 #include <utility>
 
 class AppContext;
+class RecordTable;
 namespace fluent {
 class ContentDialog;
 }
@@ -46,6 +47,12 @@ bool press(QWidget* scope, const QString& name);
 
 // Clicks the navigation item titled so and returns the page it shows.
 QWidget* openPage(QWidget* window, const QString& title);
+
+// The first row of the page's table with a cell that holds every one of `texts`
+// (across its cells); -1 when none.
+int rowWith(QWidget* page, const QStringList& texts);
+// Runs a row's action button ("pay", "print", "feeChallan", ...) on that row.
+bool rowAction(QWidget* page, const QStringList& texts, const QString& action);
 
 // The kit's dialog shown now, waiting for one; null when none comes.
 fluent::ContentDialog* dialog();

@@ -19,6 +19,7 @@
 #include "support/csv_reader.h"
 #include "support/loopback_http_server.h"
 #include "support/pdf_readback.h"
+#include "support/recording_launcher.h"
 #include "support/ui_helpers.h"
 
 #include <QFile>
@@ -115,6 +116,22 @@ protected:
         ASSERT_TRUE(reaches(count, before + 1)) << table.toStdString();
         waitForQuiet();
     }
+    // A PDF the program wrote: well-formed to qpdf, with its text read back per page.
+    QStringList pdfPages(const QString& file) {
+        EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
+        EXPECT_EQ(office::qpdfProblems(file), QString()) << file.toStdString();
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return pdf_readback::pageTexts(f.readAll());
+    }
+    // Answers the open dialog's button and waits for the bar that says it worked.
+    void answerAndSee(const QString& button, const QString& barTitle) {
+        ASSERT_TRUE(office::dialog()) << button.toStdString();
+        ASSERT_TRUE(ui::answerDialog(button)) << button.toStdString();
+        ASSERT_TRUE(bar(barTitle));
+        waitForQuiet();
+    }
     // Waits for a notification bar and every bar after it to go.
     std::optional<ui::Bar> bar(const QString& title) {
         auto b = ui::waitForBar(title);
@@ -129,6 +146,10 @@ protected:
     void enterTeachers();
     void enterParents();
     void enterStudents();
+    void issueTheMonthsFeeChallans();
+    void payTheMonthsSalaries();
+    void recordExpenses();
+    void planEvents();
     void startAgainOnTheSameFolder();
     void refuseASecondStart();
 
@@ -343,6 +364,145 @@ void SchoolYearTest::enterStudents() {
               4);
 }
 
+void SchoolYearTest::issueTheMonthsFeeChallans() {
+    QWidget* p = page(QStringLiteral("Students"));
+    const QStringList pupils = {QStringLiteral("Ali Khan"), QStringLiteral("Sara Khan"),
+                                QStringLiteral("Hamza Siddiqui"), QStringLiteral("Zainab Raza")};
+    for (const QString& pupil : pupils) {
+        SCOPED_TRACE(pupil.toStdString());
+        ASSERT_TRUE(office::rowAction(p, {pupil}, QStringLiteral("feeChallan")));
+        QWidget* d = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (d = office::shownAnywhere("feeChallanDialog")); }));
+        waitForQuiet();
+        // The month the clock stands in is the one offered.
+        ASSERT_TRUE(choose(d, QStringLiteral("challanMonth"), QStringLiteral("March")));
+        ASSERT_TRUE(press(d, QStringLiteral("Generate Preview")));
+        const QString file = path(QStringLiteral("challan-%1.pdf").arg(pupil));
+        dialogs->queueSave(file);
+        ASSERT_TRUE(press(d, QStringLiteral("Save & Generate")));
+        ASSERT_TRUE(bar(QStringLiteral("Challan Generated")));
+        waitForQuiet();
+        const QStringList pages = pdfPages(file);
+        ASSERT_EQ(pages.size(), 1);
+        // Both copies on the one page, each with the school and the pupil.
+        EXPECT_EQ(pages[0].count(QStringLiteral("OFFICE COPY")), 1);
+        EXPECT_EQ(pages[0].count(QStringLiteral("STUDENT COPY")), 1);
+        EXPECT_EQ(pages[0].count(QStringLiteral("Green Valley School")), 2);
+        EXPECT_EQ(pages[0].count(pupil), 2);
+    }
+    // One challan per pupil for March, each of the pupil's monthly fee, due on the tenth.
+    // Zainab's is the fee her form still showed from class 1-A: the class made on the spot has
+    // none, and only a class chosen in the box sets the fee.
+    EXPECT_EQ(sql("SELECT s.name, f.month, f.year, f.total_amount, f.status, f.due_date FROM "
+                  "fee_challans f JOIN students s ON s.id = f.student_id ORDER BY f.id"),
+              (QList<QStringList>{
+                  {"Ali Khan", "March", "2025", "2500", "pending", "2025-03-10T00:00:00.000"},
+                  {"Sara Khan", "March", "2025", "2500", "pending", "2025-03-10T00:00:00.000"},
+                  {"Hamza Siddiqui", "March", "2025", "3000", "pending", "2025-03-10T00:00:00.000"},
+                  {"Zainab Raza", "March", "2025", "2500", "pending", "2025-03-10T00:00:00.000"}}));
+
+    // Two families pay at the counter.
+    p = page(QStringLiteral("Fee Challans"));
+    for (const char* pupil : {"Ali Khan", "Hamza Siddiqui"}) {
+        ASSERT_TRUE(office::rowAction(p, {QString::fromLatin1(pupil)}, QStringLiteral("pay")))
+            << pupil;
+        ASSERT_NO_FATAL_FAILURE(
+            answerAndSee(QStringLiteral("Mark as Paid"), QStringLiteral("Payment Recorded")));
+    }
+    EXPECT_EQ(sql("SELECT s.name, f.status, f.paid_date FROM fee_challans f JOIN students s ON "
+                  "s.id = f.student_id WHERE f.status = 'paid' ORDER BY f.id"),
+              (QList<QStringList>{{"Ali Khan", "paid", "2025-03-03T09:00:00.000"},
+                                  {"Hamza Siddiqui", "paid", "2025-03-03T09:00:00.000"}}));
+}
+
+void SchoolYearTest::payTheMonthsSalaries() {
+    QWidget* p = page(QStringLiteral("Salary Management"));
+    ASSERT_TRUE(press(p, QStringLiteral("addButton")));
+    QWidget* d = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (d = office::shownAnywhere("generateSalaryDialog")); }));
+    waitForQuiet();
+    ASSERT_TRUE(choose(d, QStringLiteral("monthBox"), QStringLiteral("March")));
+    ASSERT_TRUE(choose(d, QStringLiteral("yearBox"), QStringLiteral("2025")));
+    ASSERT_TRUE(waitUntil([&] { return press(d, QStringLiteral("selectAll")); }));
+    ASSERT_TRUE(waitUntil([&] { return press(d, QStringLiteral("generateButton")); }));
+    ASSERT_TRUE(reaches(QStringLiteral("SELECT COUNT(*) FROM salaries"), 3));
+    waitForQuiet();
+    ui::closeDialogs();
+    EXPECT_EQ(sql("SELECT t.name, s.month, s.year, s.basic_salary, s.total_salary, s.status FROM "
+                  "salaries s JOIN teachers t ON t.id = s.teacher_id ORDER BY t.id"),
+              (QList<QStringList>{{"Sana Mir", "March", "2025", "45000", "45000", "pending"},
+                                  {"Imran Qureshi", "March", "2025", "42000", "42000", "pending"},
+                                  {"Hina Baig", "March", "2025", "40000", "40000", "pending"}}));
+
+    p = page(QStringLiteral("Salary Management"));
+    for (const char* teacher : {"Sana Mir", "Imran Qureshi", "Hina Baig"}) {
+        ASSERT_TRUE(office::rowAction(p, {QString::fromLatin1(teacher)}, QStringLiteral("pay")))
+            << teacher;
+        ASSERT_NO_FATAL_FAILURE(
+            answerAndSee(QStringLiteral("Mark as Paid"), QStringLiteral("Payment Recorded")));
+    }
+    EXPECT_EQ(one("SELECT COUNT(*) FROM salaries WHERE status = 'paid' AND paid_date IS NOT NULL"),
+              3);
+
+    // Sana's slip, printed from the list.
+    const QString file = path(QStringLiteral("slip.pdf"));
+    dialogs->queueSave(file);
+    ASSERT_TRUE(office::rowAction(p, {QStringLiteral("Sana Mir")}, QStringLiteral("print")));
+    ASSERT_TRUE(waitUntil([] { return office::shownAnywhere("slipPreviewDialog"); }));
+    ASSERT_TRUE(ui::answerDialog(QStringLiteral("Print & Save")));
+    ASSERT_TRUE(bar(QStringLiteral("PDF Saved & Opened")));
+    waitForQuiet();
+    const QStringList pages = pdfPages(file);
+    ASSERT_EQ(pages.size(), 1);
+    for (const char* t : {"Green Valley School", "Sana Mir", "March 2025", "PAID", "45000.00"})
+        EXPECT_TRUE(pages[0].contains(QString::fromLatin1(t))) << t;
+    EXPECT_TRUE(test->launcher->openedFiles.contains(file));
+}
+
+void SchoolYearTest::recordExpenses() {
+    QWidget* p = page(QStringLiteral("Expenses"));
+    const std::pair<const char*, const char*> expenses[] = {{"Electricity bill", "18500"},
+                                                            {"Chalk and markers", "2400"}};
+    for (const auto& [title, amount] : expenses) {
+        ASSERT_TRUE(press(p, QStringLiteral("addButton")));
+        QWidget* d = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (d = office::shownAnywhere("expenseDialog")); }));
+        fill(d, {{"expenseTitle", QString::fromLatin1(title)},
+                 {"expenseAmount", QString::fromLatin1(amount)}});
+        ASSERT_NO_FATAL_FAILURE(
+            saveOneMore(d, QStringLiteral("expenseSave"), QStringLiteral("expenses")));
+    }
+    ASSERT_TRUE(office::rowAction(p, {QStringLiteral("Electricity bill")}, QStringLiteral("pay")));
+    ASSERT_TRUE(office::dialog());
+    ASSERT_TRUE(ui::answerDialog(QStringLiteral("Mark as Paid")));
+    ASSERT_TRUE(
+        waitUntil([&] { return one("SELECT COUNT(*) FROM expenses WHERE status = 'paid'") == 1; }));
+    waitForQuiet();
+    EXPECT_EQ(
+        sql("SELECT title, amount, status, expense_date FROM expenses ORDER BY id"),
+        (QList<QStringList>{{"Electricity bill", "18500", "paid", "2025-03-03T09:00:00.000"},
+                            {"Chalk and markers", "2400", "pending", "2025-03-03T09:00:00.000"}}));
+}
+
+void SchoolYearTest::planEvents() {
+    QWidget* p = page(QStringLiteral("Events"));
+    for (const char* title : {"Sports Day", "Parent-Teacher Meeting"}) {
+        ASSERT_TRUE(press(p, QStringLiteral("addButton")));
+        QWidget* d = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (d = office::shownAnywhere("eventDialog")); }));
+        fill(d, {{"eventTitle", QString::fromLatin1(title)},
+                 {"eventDescription", QStringLiteral("On the school ground")}});
+        ASSERT_NO_FATAL_FAILURE(
+            saveOneMore(d, QStringLiteral("eventSave"), QStringLiteral("events")));
+    }
+    EXPECT_EQ(sql("SELECT title, description FROM events ORDER BY id"),
+              (QList<QStringList>{{"Sports Day", "On the school ground"},
+                                  {"Parent-Teacher Meeting", "On the school ground"}}));
+    auto* table = p->findChild<RecordTable*>();
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->rowCount(), 2);
+}
+
 void SchoolYearTest::startAgainOnTheSameFolder() {
     const QMap<QString, Rows> before = office::everyTable(db());
     stopProgram();
@@ -352,8 +512,9 @@ void SchoolYearTest::startAgainOnTheSameFolder() {
     EXPECT_EQ(shown<QLabel>(window(), QStringLiteral("schoolName"))->text(), "Green Valley School");
     EXPECT_EQ(office::everyTable(db()), before);
     // The pages show what was entered.
-    for (const auto& [title, rows] : {std::pair{"Students", 4}, std::pair{"Teachers", 3},
-                                      std::pair{"Parents", 3}, std::pair{"Classes", 4}}) {
+    for (const auto& [title, rows] :
+         {std::pair{"Students", 4}, std::pair{"Teachers", 3}, std::pair{"Parents", 3},
+          std::pair{"Classes", 4}, std::pair{"Expenses", 2}}) {
         QWidget* p = page(QString::fromLatin1(title));
         auto* table = p ? p->findChild<RecordTable*>() : nullptr;
         ASSERT_TRUE(table) << title;
@@ -381,6 +542,10 @@ TEST_F(SchoolYearTest, AClerkRunsTheOfficeFromSetUpToTheNextStart) {
     ASSERT_NO_FATAL_FAILURE(enterTeachers());
     ASSERT_NO_FATAL_FAILURE(enterParents());
     ASSERT_NO_FATAL_FAILURE(enterStudents());
+    ASSERT_NO_FATAL_FAILURE(issueTheMonthsFeeChallans());
+    ASSERT_NO_FATAL_FAILURE(payTheMonthsSalaries());
+    ASSERT_NO_FATAL_FAILURE(recordExpenses());
+    ASSERT_NO_FATAL_FAILURE(planEvents());
     ASSERT_NO_FATAL_FAILURE(startAgainOnTheSameFolder());
     ASSERT_NO_FATAL_FAILURE(refuseASecondStart());
 }
