@@ -11,6 +11,7 @@
 #include "fluent/combo_box.h"
 #include "fluent/content_dialog.h"
 #include "fluent/text_box.h"
+#include "models/number_format.h"
 #include "platform/clock.h"
 #include "screens/quick_class_dialog.h"
 #include "screens/quick_parent_form.h"
@@ -26,6 +27,8 @@
 #include <QLabel>
 #include <QProcess>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -132,6 +135,24 @@ protected:
         ASSERT_TRUE(bar(barTitle));
         waitForQuiet();
     }
+    // Runs a people page's export in one format into `file`; true once the bar says it worked.
+    void exportTo(QWidget* p, const QString& choice, const QString& file) {
+        dialogs->queueSave(file);
+        ASSERT_TRUE(press(p, QStringLiteral("exportButton")));
+        ASSERT_NO_FATAL_FAILURE(answerAndSee(choice, QStringLiteral("Export Successful")));
+    }
+    // The CSV file read back, its rows sorted, against the SQL's rows sorted the same way.
+    void expectCsv(const QString& file, const QStringList& header, const QString& query) {
+        QString error;
+        const auto table = csv_reader::readTable(file, &error);
+        ASSERT_TRUE(table) << error.toStdString();
+        EXPECT_EQ(table->header, header);
+        QList<QStringList> rows = table->rows;
+        QList<QStringList> expected = sql(query);
+        std::sort(rows.begin(), rows.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(rows, expected) << file.toStdString();
+    }
     // Waits for a notification bar and every bar after it to go.
     std::optional<ui::Bar> bar(const QString& title) {
         auto b = ui::waitForBar(title);
@@ -150,6 +171,8 @@ protected:
     void payTheMonthsSalaries();
     void recordExpenses();
     void planEvents();
+    void readTheDashboard();
+    void exportThePeopleLists();
     void startAgainOnTheSameFolder();
     void refuseASecondStart();
 
@@ -503,6 +526,106 @@ void SchoolYearTest::planEvents() {
     EXPECT_EQ(table->rowCount(), 2);
 }
 
+void SchoolYearTest::readTheDashboard() {
+    QWidget* p = page(QStringLiteral("Dashboard"));
+    auto label = [&](const QString& owner, const char* name) {
+        QWidget* w = shown(p, owner);
+        auto* l = w ? w->findChild<QLabel*>(QString::fromLatin1(name)) : nullptr;
+        return l ? l->text() : QStringLiteral("<missing>");
+    };
+    auto metric = [&](const char* title) -> QString {
+        const QString owner = QStringLiteral("metric:") + QString::fromLatin1(title);
+        return label(owner, "metricValue") + QStringLiteral(" | ") + label(owner, "metricSubtitle");
+    };
+    auto amount = [&](const QString& query) {
+        return number_format::wholeIndianGrouped(one(query));
+    };
+    // Everything was entered in March, the month the clock stands in.
+    const QString paidFees =
+        QStringLiteral("SELECT TOTAL(total_amount) FROM fee_challans WHERE status = 'paid'");
+    const QString paidSalaries =
+        QStringLiteral("SELECT TOTAL(total_salary) FROM salaries WHERE status = 'paid'");
+    const QString paidExpenses =
+        QStringLiteral("SELECT TOTAL(amount) FROM expenses WHERE status = 'paid'");
+    EXPECT_EQ(metric("Total Students"),
+              QStringLiteral("%1 | +%1 this month").arg(one("SELECT COUNT(*) FROM students")));
+    EXPECT_EQ(metric("Total Teachers"),
+              QStringLiteral("%1 | +%1 this month").arg(one("SELECT COUNT(*) FROM teachers")));
+    EXPECT_TRUE(metric("Active Classes")
+                    .startsWith(QString::number(one("SELECT COUNT(*) FROM classes")) +
+                                QStringLiteral(" | ")));
+    EXPECT_EQ(metric("Monthly Revenue"), amount(paidFees) + QStringLiteral(" | First month data"));
+    EXPECT_EQ(metric("Pending Fees"),
+              amount("SELECT TOTAL(total_amount) FROM fee_challans WHERE status = 'pending'") +
+                  QStringLiteral(" | %1 challans")
+                      .arg(one("SELECT COUNT(*) FROM fee_challans WHERE status = 'pending'")));
+    EXPECT_EQ(metric("Monthly Expenses"),
+              amount("SELECT TOTAL(amount) FROM expenses") +
+                  QStringLiteral(" | %1 pending")
+                      .arg(one("SELECT COUNT(*) FROM expenses WHERE status = 'pending'")));
+    const double net =
+        one(QStringLiteral("SELECT (%1) - (%2) - (%3)").arg(paidFees, paidSalaries, paidExpenses));
+    ASSERT_LT(net, 0) << "the month's salaries outweigh two paid challans";
+    EXPECT_EQ(metric("Net Profit"),
+              number_format::wholeIndianGrouped(net) + QStringLiteral(" | Loss"));
+    EXPECT_EQ(label(QStringLiteral("legend:Fee Collection"), "legendAmount"), amount(paidFees));
+    EXPECT_EQ(label(QStringLiteral("legend:Salary Expenses"), "legendAmount"),
+              amount(paidSalaries));
+    EXPECT_EQ(label(QStringLiteral("legend:Other Expenses"), "legendAmount"), amount(paidExpenses));
+    EXPECT_EQ(label(QStringLiteral("netProfitBox"), "netProfit"),
+              QStringLiteral("Net Profit: ") + number_format::wholeIndianGrouped(net));
+}
+
+void SchoolYearTest::exportThePeopleLists() {
+    struct List {
+        const char* page;
+        QStringList header;
+        QString query;      // the rows the CSV must hold, as the database has them
+        QString pages;      // how many pages the report has
+        QStringList texts;  // what the report must show
+    };
+    const List lists[] = {
+        {"Students",
+         {"Student ID", "Name", "Class", "Section", "Roll Number", "Gender", "Address"},
+         QStringLiteral("SELECT student_id, name, class_name, section, roll_number, gender, "
+                        "address FROM students"),
+         // A page for each class-section.
+         QStringLiteral("SELECT COUNT(DISTINCT class_name || '-' || section) FROM students"),
+         {"Green Valley School", "Students Report - Class 1-A", "Students Report - Class 3-A",
+          "Hamza Siddiqui", "Boys: 1 | Girls: 1"}},
+        {"Parents",
+         {"Parent ID", "Name", "Relationship", "Phone", "Email", "Children Count", "Occupation",
+          "Address"},
+         QStringLiteral("SELECT printf('P-%04d', p.id), p.name, p.relationship, p.phone, p.email, "
+                        "(SELECT COUNT(*) FROM students s WHERE s.parent_id = p.id), p.occupation, "
+                        "p.address FROM parents p"),
+         QStringLiteral("SELECT 1"),
+         {"Green Valley School", "Ayesha Siddiqui", "Bilal Raza"}},
+        {"Teachers",
+         {"Employee ID", "Name", "Subject", "Email", "Phone", "Qualification", "Experience",
+          "Salary", "Address"},
+         // Salaries are written as the program writes any amount: 45000.0.
+         QStringLiteral("SELECT employee_id, name, subject, email, phone, qualification, "
+                        "experience, printf('%.1f', salary), address FROM teachers"),
+         QStringLiteral("SELECT 1"),
+         {"Teachers Report", "Generated on: 2025-03-03 09:00:00", "Total Teachers: 3",
+          "Imran Qureshi"}},
+    };
+    for (const List& l : lists) {
+        SCOPED_TRACE(l.page);
+        QWidget* p = page(QString::fromLatin1(l.page));
+        const QString csv = path(QString::fromLatin1(l.page) + QStringLiteral(".csv"));
+        ASSERT_NO_FATAL_FAILURE(exportTo(p, QStringLiteral("csvChoice"), csv));
+        ASSERT_NO_FATAL_FAILURE(expectCsv(csv, l.header, l.query));
+        const QString pdf = path(QString::fromLatin1(l.page) + QStringLiteral(".pdf"));
+        ASSERT_NO_FATAL_FAILURE(exportTo(p, QStringLiteral("pdfChoice"), pdf));
+        const QStringList pages = pdfPages(pdf);
+        EXPECT_EQ(pages.size(), qsizetype(one(l.pages)));
+        const QString all = pages.join(u'\n');
+        for (const QString& t : l.texts) EXPECT_TRUE(all.contains(t)) << t.toStdString();
+    }
+}
+
 void SchoolYearTest::startAgainOnTheSameFolder() {
     const QMap<QString, Rows> before = office::everyTable(db());
     stopProgram();
@@ -546,6 +669,8 @@ TEST_F(SchoolYearTest, AClerkRunsTheOfficeFromSetUpToTheNextStart) {
     ASSERT_NO_FATAL_FAILURE(payTheMonthsSalaries());
     ASSERT_NO_FATAL_FAILURE(recordExpenses());
     ASSERT_NO_FATAL_FAILURE(planEvents());
+    ASSERT_NO_FATAL_FAILURE(readTheDashboard());
+    ASSERT_NO_FATAL_FAILURE(exportThePeopleLists());
     ASSERT_NO_FATAL_FAILURE(startAgainOnTheSameFolder());
     ASSERT_NO_FATAL_FAILURE(refuseASecondStart());
 }
