@@ -10,19 +10,31 @@
 #include "fluent/button.h"
 #include "fluent/combo_box.h"
 #include "fluent/content_dialog.h"
+#include "fluent/info_bar.h"
+#include "fluent/pickers.h"
 #include "fluent/text_box.h"
 #include "models/number_format.h"
 #include "platform/clock.h"
+#include "screens/add_period_dialog.h"
+#include "screens/cell_edit_dialog.h"
+#include "screens/exam_schedule_editor.h"
+#include "screens/exam_screen.h"
 #include "screens/quick_class_dialog.h"
 #include "screens/quick_parent_form.h"
+#include "screens/school_timings_dialog.h"
 #include "screens/student_form.h"
+#include "screens/timetable_grid.h"
+#include "screens/timetable_schedule_view.h"
+#include "screens/timetable_screen.h"
 #include "support/app_test.h"
 #include "support/csv_reader.h"
 #include "support/loopback_http_server.h"
 #include "support/pdf_readback.h"
 #include "support/recording_launcher.h"
+#include "support/recording_print_share_service.h"
 #include "support/ui_helpers.h"
 
+#include <QAbstractButton>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
@@ -153,10 +165,40 @@ protected:
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(rows, expected) << file.toStdString();
     }
-    // Waits for a notification bar and every bar after it to go.
+    // The document last handed to print-and-share, written out for qpdf and read back.
+    QStringList printedPages(qsizetype calls, const QString& name) {
+        EXPECT_TRUE(waitUntil([&] { return test->printShare->calls.size() == calls; }));
+        if (test->printShare->calls.size() != calls)
+            return {};
+        const QString file = path(name);
+        QFile out(file);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(test->printShare->calls.last().pdf);
+        out.close();
+        return pdfPages(file);
+    }
+    // Waits for the notification bar titled so and closes it with its close button, so that
+    // the next wait for the same title needs a new bar.
     std::optional<ui::Bar> bar(const QString& title) {
         auto b = ui::waitForBar(title);
-        EXPECT_TRUE(b) << "no bar " << title.toStdString();
+        EXPECT_TRUE(b) << "no bar " << title.toStdString() << [] {
+            QStringList shownBars;
+            for (const ui::Bar& o : ui::bars()) shownBars << o.title + u": " + o.message;
+            return " among: " + shownBars.join(u" | ").toStdString();
+        }();
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            for (auto* shownBar : top->findChildren<fluent::InfoBar*>()) {
+                if (shownBar->title() != title)
+                    continue;
+                if (auto* close = shownBar->findChild<QAbstractButton*>("infoBarClose"))
+                    close->click();
+            }
+        }
+        EXPECT_TRUE(waitUntil([&] {
+            const QList<ui::Bar> now = ui::bars();
+            return std::none_of(now.begin(), now.end(),
+                                [&](const ui::Bar& o) { return o.title == title; });
+        }));
         return b;
     }
 
@@ -171,6 +213,8 @@ protected:
     void payTheMonthsSalaries();
     void recordExpenses();
     void planEvents();
+    void buildTheTimetable();
+    void scheduleTheExams();
     void readTheDashboard();
     void exportThePeopleLists();
     void startAgainOnTheSameFolder();
@@ -526,6 +570,183 @@ void SchoolYearTest::planEvents() {
     EXPECT_EQ(table->rowCount(), 2);
 }
 
+void SchoolYearTest::buildTheTimetable() {
+    auto* screen = qobject_cast<TimetableScreen*>(page(QStringLiteral("Timetable")));
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(waitUntil([&] { return shown(screen, QStringLiteral("Add New Period")); }));
+
+    // The school day, then two teaching periods for every class.
+    ASSERT_TRUE(press(screen, QStringLiteral("School Timings")));
+    auto* timings = office::anywhere<SchoolTimingsDialog>("schoolTimingsDialog");
+    ASSERT_TRUE(timings);
+    timings->timeFields()->setRange(QTime(8, 0), QTime(13, 0));
+    timings->actionButton()->click();
+    ASSERT_TRUE(bar(QStringLiteral("School timings saved successfully")));
+    EXPECT_EQ(sql("SELECT start_time, end_time FROM school_timings"),
+              (QList<QStringList>{{"8:00 AM", "1:00 PM"}}));
+    const qint64 classes = qint64(one("SELECT COUNT(*) FROM classes"));
+    ASSERT_TRUE(press(screen, QStringLiteral("Add New Period")));
+    auto* add = office::anywhere<AddPeriodDialog>("addPeriodDialog");
+    ASSERT_TRUE(add);
+    add->actionButton()->click();
+    ASSERT_TRUE(
+        bar(QStringLiteral("New teaching period added successfully for %1 classes").arg(classes)));
+    ASSERT_TRUE(press(screen, QStringLiteral("Edit")));
+    screen->grid()->clickAddPeriod();
+    add = nullptr;
+    ASSERT_TRUE(
+        waitUntil([&] { return (add = office::anywhere<AddPeriodDialog>("addPeriodDialog")); }));
+    EXPECT_EQ(add->timeFields()->startPicker()->text(), "8:45 AM");
+    add->actionButton()->click();
+    ASSERT_TRUE(reaches(QStringLiteral("SELECT COUNT(*) FROM timetable_slots"), 2 * classes));
+    waitForQuiet();
+    screen->flushRefresh();
+
+    const QString first = QStringLiteral("8:00 AM - 8:45 AM");
+    const QString second = QStringLiteral("8:45 AM - 9:30 AM");
+    auto classId = [&](const char* name, const char* section) {
+        return qint64(one(QStringLiteral("SELECT id FROM classes WHERE class_name = '%1' AND "
+                                         "section = '%2'")
+                              .arg(QLatin1String(name), QLatin1String(section))));
+    };
+    // The cell dialog of a class in a row.
+    auto openCell = [&](const QString& key, qint64 cls) -> CellEditDialog* {
+        screen->flushRefresh();
+        const int row = screen->layout().rowOf(key);
+        TimetableGrid* grid = screen->grid();
+        for (int c = 0; row >= 0 && c < grid->columnCount(); ++c) {
+            const auto& slot = grid->cell(row, c).slot;
+            if (slot && slot->classId == QString::number(cls)) {
+                grid->clickCell(row, c);
+                CellEditDialog* d = nullptr;
+                waitUntil([&] { return (d = office::anywhere<CellEditDialog>("cellEditDialog")); });
+                return d;
+            }
+        }
+        return nullptr;
+    };
+    struct Lesson {
+        QString key;
+        const char *name, *section, *subject, *teacher;
+    };
+    const Lesson lessons[] = {
+        {first, "1", "A", "Mathematics", "Sana Mir - Mathematics"},
+        {first, "1", "B", "English", "Imran Qureshi - English"},
+        {first, "2", "A", "Science", "Hina Baig - Science"},
+        {second, "1", "A", "English", "Imran Qureshi - English"},
+        {second, "1", "B", "Science", "Hina Baig - Science"},
+        {second, "3", "A", "Mathematics", "Sana Mir - Mathematics"},
+    };
+    int assigned = 0;
+    for (const Lesson& l : lessons) {
+        SCOPED_TRACE(l.name + std::string("-") + l.section + " " + l.key.toStdString());
+        CellEditDialog* d = openCell(l.key, classId(l.name, l.section));
+        ASSERT_TRUE(d);
+        d->subjectBox()->choose(d->subjectBox()->findData(QString::fromLatin1(l.subject)));
+        const int teacher = d->teacherBox()->findText(QString::fromLatin1(l.teacher));
+        ASSERT_GE(teacher, 0);
+        d->teacherBox()->choose(teacher);
+        d->actionButton()->click();
+        ++assigned;
+        ASSERT_TRUE(reaches(
+            QStringLiteral("SELECT COUNT(*) FROM timetable_slots WHERE teacher_id IS NOT NULL"),
+            assigned));
+        waitForQuiet();
+    }
+    // 2-A's second period: every teacher is busy then, so the dialog offers none. Moved to a
+    // free hour Sana is offered; moved back with her chosen, the save is refused.
+    CellEditDialog* busy = openCell(second, classId("2", "A"));
+    ASSERT_TRUE(busy);
+    EXPECT_EQ(busy->teacherBox()->count(), 0);
+    busy->timeFields()->setRange(QTime(9, 30), QTime(10, 15));
+    const int sana = busy->teacherBox()->findText(QStringLiteral("Sana Mir - Mathematics"));
+    ASSERT_GE(sana, 0);
+    busy->subjectBox()->choose(busy->subjectBox()->findData(QStringLiteral("Mathematics")));
+    busy->teacherBox()->choose(sana);
+    busy->timeFields()->setRange(QTime(8, 45), QTime(9, 30));
+    busy->actionButton()->click();
+    ASSERT_TRUE(bar(QStringLiteral("The selected teacher is busy at this time")));
+    EXPECT_TRUE(busy->isVisible());
+    busy->reject();
+    waitForQuiet();
+    EXPECT_EQ(one("SELECT COUNT(*) FROM timetable_slots WHERE teacher_id IS NOT NULL"), assigned);
+    ASSERT_TRUE(press(screen, QStringLiteral("Save")));
+    ASSERT_TRUE(bar(QStringLiteral("Timetable saved successfully. %1 of %2 periods assigned.")
+                        .arg(assigned)
+                        .arg(2 * classes)));
+    waitForQuiet();
+
+    // Every class has its lessons, and no teacher is in two rooms at once.
+    EXPECT_EQ(one("SELECT COUNT(DISTINCT class_id) FROM timetable_slots WHERE teacher_id IS NOT "
+                  "NULL"),
+              classes);
+    EXPECT_TRUE(sql("SELECT teacher_id, time_slot FROM timetable_slots WHERE teacher_id IS NOT "
+                    "NULL GROUP BY teacher_id, time_slot HAVING COUNT(*) > 1")
+                    .isEmpty());
+
+    // The whole school's timetable, one class's and one teacher's day.
+    screen->flushRefresh();
+    ASSERT_TRUE(press(screen, QStringLiteral("printTimetable")));
+    QStringList pages = printedPages(1, QStringLiteral("school-timetable.pdf"));
+    ASSERT_FALSE(pages.isEmpty());
+    EXPECT_TRUE(
+        pages[0].contains(QStringLiteral("Total Classes: %1 | Total Periods: 2").arg(classes)));
+    EXPECT_TRUE(pages.join(u'\n').contains(QStringLiteral("Sana Mir")));
+    auto* classFilter = shown<fluent::ComboBox>(screen, QStringLiteral("classFilter"));
+    ASSERT_TRUE(classFilter);
+    classFilter->choose(classFilter->findData(QString::number(classId("1", "A"))));
+    screen->flushRefresh();
+    screen->scheduleView()->printButton()->click();
+    pages = printedPages(2, QStringLiteral("class-timetable.pdf"));
+    ASSERT_EQ(pages.size(), 1);
+    for (const char* t : {"Mathematics", "English", "Sana Mir", "Imran Qureshi", "Teaching: 2"})
+        EXPECT_TRUE(pages[0].contains(QString::fromLatin1(t))) << t;
+}
+
+void SchoolYearTest::scheduleTheExams() {
+    auto* screen = qobject_cast<ExamScreen*>(page(QStringLiteral("Exams")));
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(press(screen, QStringLiteral("Create Exam Schedule")));
+    ASSERT_TRUE(waitUntil([&] { return screen->view() == ExamScreen::View::Editor; }));
+    ExamScheduleEditor* editor = screen->editor();
+    QTest::keyClicks(editor->nameBox(), QStringLiteral("Mid-Term"));
+    // Two papers for every class, on the two days after today.
+    const QList<QStringList> classes = sql("SELECT id FROM classes ORDER BY id");
+    for (const QStringList& c : classes) {
+        const std::pair<int, const char*> papers[] = {{4, "Mathematics"}, {5, "English"}};
+        for (const auto& [day, subject] : papers) {
+            fluent::ComboBox* cell = editor->cell(c[0].toLongLong(), QDate(2025, 3, day));
+            ASSERT_TRUE(cell) << c[0].toStdString();
+            const int i = cell->findText(QString::fromLatin1(subject));
+            ASSERT_GE(i, 0) << subject;
+            cell->choose(i);
+        }
+    }
+    editor->saveButton()->click();
+    ASSERT_TRUE(bar(QStringLiteral("Created %1 exams for \"Mid-Term\" successfully: ")
+                        .arg(2 * classes.size())
+                        .chopped(2)));
+    ASSERT_TRUE(reaches(QStringLiteral("SELECT COUNT(*) FROM exams"), 2 * classes.size()));
+    waitForQuiet();
+    EXPECT_EQ(sql("SELECT COUNT(*), MIN(exam_date), MAX(exam_date), MIN(start_time) FROM exams"),
+              (QList<QStringList>{{QString::number(2 * classes.size()), "2025-03-04T00:00:00.000",
+                                   "2025-03-05T00:00:00.000", "9:00 AM"}}));
+
+    // The date sheet from the schedule's card.
+    QWidget* card = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (card = shown(screen, QStringLiteral("scheduleCard"))); }));
+    ASSERT_TRUE(press(card, QStringLiteral("Print")));
+    const qsizetype before = 2;  // the timetables printed before
+    const QStringList pages = printedPages(before + 1, QStringLiteral("date-sheet.pdf"));
+    ASSERT_FALSE(pages.isEmpty());
+    const QString all = pages.join(u'\n');
+    for (const char* t : {"Mid-Term", "Mathematics", "English",
+                          "Date Range: Mar 4, 2025 - Mar 5, 2025", "Status: UPCOMING"})
+        EXPECT_TRUE(all.contains(QString::fromLatin1(t))) << t;
+    // A line for each paper, with its class.
+    EXPECT_EQ(all.count(QStringLiteral("Mathematics")), classes.size()) << all.toStdString();
+}
+
 void SchoolYearTest::readTheDashboard() {
     QWidget* p = page(QStringLiteral("Dashboard"));
     auto label = [&](const QString& owner, const char* name) {
@@ -665,6 +886,8 @@ TEST_F(SchoolYearTest, AClerkRunsTheOfficeFromSetUpToTheNextStart) {
     ASSERT_NO_FATAL_FAILURE(enterTeachers());
     ASSERT_NO_FATAL_FAILURE(enterParents());
     ASSERT_NO_FATAL_FAILURE(enterStudents());
+    ASSERT_NO_FATAL_FAILURE(buildTheTimetable());
+    ASSERT_NO_FATAL_FAILURE(scheduleTheExams());
     ASSERT_NO_FATAL_FAILURE(issueTheMonthsFeeChallans());
     ASSERT_NO_FATAL_FAILURE(payTheMonthsSalaries());
     ASSERT_NO_FATAL_FAILURE(recordExpenses());
