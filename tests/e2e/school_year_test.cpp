@@ -217,6 +217,7 @@ protected:
     void scheduleTheExams();
     void readTheDashboard();
     void exportThePeopleLists();
+    void backUpAndRestoreTheDatabase();
     void startAgainOnTheSameFolder();
     void refuseASecondStart();
 
@@ -847,6 +848,46 @@ void SchoolYearTest::exportThePeopleLists() {
     }
 }
 
+void SchoolYearTest::backUpAndRestoreTheDatabase() {
+    const QMap<QString, Rows> backedUp = office::everyTable(db());
+    ASSERT_GE(backedUp.size(), 14);
+    QWidget* settings = page(QStringLiteral("Settings"));
+    const QString backup = path(QStringLiteral("backup.db"));
+    dialogs->queueSave(backup);
+    ASSERT_TRUE(press(settings, QStringLiteral("exportDatabaseButton")));
+    const auto exported = bar(QStringLiteral("Success"));
+    ASSERT_TRUE(exported);
+    EXPECT_EQ(exported->message, "Database exported successfully");
+    waitForQuiet();
+    ASSERT_TRUE(QFile::exists(backup));
+
+    // A bill entered after the backup.
+    QWidget* p = page(QStringLiteral("Expenses"));
+    ASSERT_TRUE(press(p, QStringLiteral("addButton")));
+    QWidget* d = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (d = office::shownAnywhere("expenseDialog")); }));
+    fill(d, {{"expenseTitle", QStringLiteral("Water bill")},
+             {"expenseAmount", QStringLiteral("3100")}});
+    ASSERT_NO_FATAL_FAILURE(
+        saveOneMore(d, QStringLiteral("expenseSave"), QStringLiteral("expenses")));
+    ASSERT_NE(office::everyTable(db()), backedUp);
+
+    // The backup brought back: every table as it was, and the pages show it.
+    settings = page(QStringLiteral("Settings"));
+    dialogs->queueOpen(backup);
+    ASSERT_TRUE(press(settings, QStringLiteral("importDatabaseButton")));
+    const auto imported = bar(QStringLiteral("Success"));
+    ASSERT_TRUE(imported);
+    EXPECT_EQ(imported->message, "Database imported successfully");
+    waitForQuiet();
+    EXPECT_EQ(office::everyTable(db()), backedUp);
+    p = page(QStringLiteral("Expenses"));
+    auto* table = p->findChild<RecordTable*>();
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->rowCount(), 2);
+    EXPECT_EQ(office::rowWith(p, {QStringLiteral("Water bill")}), -1);
+}
+
 void SchoolYearTest::startAgainOnTheSameFolder() {
     const QMap<QString, Rows> before = office::everyTable(db());
     stopProgram();
@@ -894,6 +935,7 @@ TEST_F(SchoolYearTest, AClerkRunsTheOfficeFromSetUpToTheNextStart) {
     ASSERT_NO_FATAL_FAILURE(planEvents());
     ASSERT_NO_FATAL_FAILURE(readTheDashboard());
     ASSERT_NO_FATAL_FAILURE(exportThePeopleLists());
+    ASSERT_NO_FATAL_FAILURE(backUpAndRestoreTheDatabase());
     ASSERT_NO_FATAL_FAILURE(startAgainOnTheSameFolder());
     ASSERT_NO_FATAL_FAILURE(refuseASecondStart());
 }
