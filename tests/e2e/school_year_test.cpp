@@ -481,6 +481,19 @@ void SchoolYearTest::issueTheMonthsFeeChallans() {
                   "s.id = f.student_id WHERE f.status = 'paid' ORDER BY f.id"),
               (QList<QStringList>{{"Ali Khan", "paid", "2025-03-03T09:00:00.000"},
                                   {"Hamza Siddiqui", "paid", "2025-03-03T09:00:00.000"}}));
+
+    // Ali's paid challan printed again from the list carries the stamp on both copies.
+    const QString file = path(QStringLiteral("paid-challan.pdf"));
+    dialogs->queueSave(file);
+    ASSERT_TRUE(office::rowAction(p, {QStringLiteral("Ali Khan")}, QStringLiteral("print")));
+    ASSERT_TRUE(waitUntil([] { return office::shownAnywhere("slipPreviewDialog"); }));
+    ASSERT_TRUE(ui::answerDialog(QStringLiteral("Print & Save")));
+    ASSERT_TRUE(bar(QStringLiteral("PDF Saved & Opened")));
+    waitForQuiet();
+    const QStringList pages = pdfPages(file);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_EQ(pages[0].count(QStringLiteral("PAID")), 2);
+    EXPECT_EQ(pages[0].count(QStringLiteral("Ali Khan")), 2);
 }
 
 void SchoolYearTest::payTheMonthsSalaries() {
@@ -702,6 +715,18 @@ void SchoolYearTest::buildTheTimetable() {
     ASSERT_EQ(pages.size(), 1);
     for (const char* t : {"Mathematics", "English", "Sana Mir", "Imran Qureshi", "Teaching: 2"})
         EXPECT_TRUE(pages[0].contains(QString::fromLatin1(t))) << t;
+    // Sana's day: 1-A first, 3-A second.
+    auto* teacherFilter = shown<fluent::ComboBox>(screen, QStringLiteral("teacherFilter"));
+    ASSERT_TRUE(teacherFilter);
+    teacherFilter->choose(teacherFilter->findData(
+        QString::number(one("SELECT id FROM teachers WHERE name = 'Sana Mir'"))));
+    screen->flushRefresh();
+    screen->scheduleView()->printButton()->click();
+    pages = printedPages(3, QStringLiteral("teacher-timetable.pdf"));
+    ASSERT_EQ(pages.size(), 1);
+    for (const char* t : {"Sana Mir", "Mathematics", "8:00 AM", "8:45 AM"})
+        EXPECT_TRUE(pages[0].contains(QString::fromLatin1(t))) << t;
+    EXPECT_FALSE(pages[0].contains(QStringLiteral("Imran Qureshi")));
 }
 
 void SchoolYearTest::scheduleTheExams() {
@@ -737,7 +762,7 @@ void SchoolYearTest::scheduleTheExams() {
     QWidget* card = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (card = shown(screen, QStringLiteral("scheduleCard"))); }));
     ASSERT_TRUE(press(card, QStringLiteral("Print")));
-    const qsizetype before = 2;  // the timetables printed before
+    const qsizetype before = 3;  // the timetables printed before
     const QStringList pages = printedPages(before + 1, QStringLiteral("date-sheet.pdf"));
     ASSERT_FALSE(pages.isEmpty());
     const QString all = pages.join(u'\n');
@@ -913,8 +938,9 @@ void SchoolYearTest::refuseASecondStart() {
     second.start(QStringLiteral(HALCYN_EXECUTABLE), {});
     ASSERT_TRUE(second.waitForStarted(10000));
     ASSERT_TRUE(second.waitForFinished(30000));
-    EXPECT_EQ(second.exitCode(), InstanceLock::kAlreadyRunningExitCode);
-    EXPECT_TRUE(second.readAllStandardError().contains(InstanceLock::kAlreadyRunningText.toUtf8()));
+    const QByteArray said = second.readAllStandardError();
+    EXPECT_EQ(second.exitCode(), InstanceLock::kAlreadyRunningExitCode) << said.toStdString();
+    EXPECT_TRUE(said.contains(InstanceLock::kAlreadyRunningText.toUtf8())) << said.toStdString();
     // The running program goes on with its file.
     EXPECT_EQ(one("SELECT COUNT(*) FROM students"), 4);
 }

@@ -24,6 +24,12 @@ QProcessEnvironment TempDirTest::programEnvironment(const QString& remoteHost) c
     env.insert(QStringLiteral("HALCYN_REMOTE_HOST"), remoteHost);
     env.remove(QStringLiteral("APPDATA"));
     env.remove(QStringLiteral("USERPROFILE"));
+#if defined(HALCYN_SANITIZE)
+    // The program is built with the sanitizers too; it takes the tests' list of leaks that
+    // are not ours, since only the test binaries carry it built in.
+    env.insert(QStringLiteral("LSAN_OPTIONS"),
+               QStringLiteral("suppressions=" HALCYN_SOURCE_DIR "/tests/sanitizer/lsan.supp"));
+#endif
     return env;
 }
 
