@@ -165,6 +165,16 @@ protected:
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(rows, expected) << file.toStdString();
     }
+    // A row's slip printed from its list: the preview's "Print & Save" into `file`, read back.
+    QStringList printSlip(QWidget* p, const QString& row, const QString& file) {
+        dialogs->queueSave(file);
+        EXPECT_TRUE(office::rowAction(p, {row}, QStringLiteral("print"))) << row.toStdString();
+        EXPECT_TRUE(waitUntil([] { return office::shownAnywhere("slipPreviewDialog"); }));
+        EXPECT_TRUE(ui::answerDialog(QStringLiteral("Print & Save")));
+        EXPECT_TRUE(bar(QStringLiteral("PDF Saved & Opened")));
+        waitForQuiet();
+        return pdfPages(file);
+    }
     // The document last handed to print-and-share, written out for qpdf and read back.
     QStringList printedPages(qsizetype calls, const QString& name) {
         EXPECT_TRUE(waitUntil([&] { return test->printShare->calls.size() == calls; }));
@@ -483,14 +493,8 @@ void SchoolYearTest::issueTheMonthsFeeChallans() {
                                   {"Hamza Siddiqui", "paid", "2025-03-03T09:00:00.000"}}));
 
     // Ali's paid challan printed again from the list carries the stamp on both copies.
-    const QString file = path(QStringLiteral("paid-challan.pdf"));
-    dialogs->queueSave(file);
-    ASSERT_TRUE(office::rowAction(p, {QStringLiteral("Ali Khan")}, QStringLiteral("print")));
-    ASSERT_TRUE(waitUntil([] { return office::shownAnywhere("slipPreviewDialog"); }));
-    ASSERT_TRUE(ui::answerDialog(QStringLiteral("Print & Save")));
-    ASSERT_TRUE(bar(QStringLiteral("PDF Saved & Opened")));
-    waitForQuiet();
-    const QStringList pages = pdfPages(file);
+    const QStringList pages =
+        printSlip(p, QStringLiteral("Ali Khan"), path(QStringLiteral("paid-challan.pdf")));
     ASSERT_EQ(pages.size(), 1);
     EXPECT_EQ(pages[0].count(QStringLiteral("PAID")), 2);
     EXPECT_EQ(pages[0].count(QStringLiteral("Ali Khan")), 2);
@@ -527,13 +531,7 @@ void SchoolYearTest::payTheMonthsSalaries() {
 
     // Sana's slip, printed from the list.
     const QString file = path(QStringLiteral("slip.pdf"));
-    dialogs->queueSave(file);
-    ASSERT_TRUE(office::rowAction(p, {QStringLiteral("Sana Mir")}, QStringLiteral("print")));
-    ASSERT_TRUE(waitUntil([] { return office::shownAnywhere("slipPreviewDialog"); }));
-    ASSERT_TRUE(ui::answerDialog(QStringLiteral("Print & Save")));
-    ASSERT_TRUE(bar(QStringLiteral("PDF Saved & Opened")));
-    waitForQuiet();
-    const QStringList pages = pdfPages(file);
+    const QStringList pages = printSlip(p, QStringLiteral("Sana Mir"), file);
     ASSERT_EQ(pages.size(), 1);
     for (const char* t : {"Green Valley School", "Sana Mir", "March 2025", "PAID", "45000.00"})
         EXPECT_TRUE(pages[0].contains(QString::fromLatin1(t))) << t;
