@@ -962,6 +962,8 @@ TEST_F(SchoolYearTest, AClerkRunsTheOfficeFromSetUpToTheNextStart) {
     ASSERT_NO_FATAL_FAILURE(backUpAndRestoreTheDatabase());
     ASSERT_NO_FATAL_FAILURE(startAgainOnTheSameFolder());
     ASSERT_NO_FATAL_FAILURE(refuseASecondStart());
+    // Each start checked for a newer release at the suite's own server.
+    EXPECT_EQ(m_server.requestsFor(kDocuments + QStringLiteral("/appUpdates/halcyn")).size(), 2);
 }
 
 }  // namespace
