@@ -57,6 +57,7 @@ protected:
     void SetUp() override {
         AppTest::SetUp();
         ASSERT_TRUE(m_server.isListening());
+        qApp->installEventFilter(&m_barLog);
         // The remote store answers with no tutorials, no legal documents and a release older
         // than this program, so no update dialog comes up in the middle of the work.
         m_server.on(kDocuments + QStringLiteral("/tutorials"),
@@ -70,6 +71,7 @@ protected:
                 R"( "link": {"stringValue": "http://127.0.0.1:9/old"}, "isRequired": {"booleanValue": false}}})"));
     }
     void TearDown() override {
+        qApp->removeEventFilter(&m_barLog);
         ui::closeDialogs();
         AppTest::TearDown();
         m_lock.reset();
@@ -191,11 +193,10 @@ protected:
     // the next wait for the same title needs a new bar.
     std::optional<ui::Bar> bar(const QString& title) {
         auto b = ui::waitForBar(title);
-        EXPECT_TRUE(b) << "no bar " << title.toStdString() << [] {
-            QStringList shownBars;
-            for (const ui::Bar& o : ui::bars()) shownBars << o.title + u": " + o.message;
-            return " among: " + shownBars.join(u" | ").toStdString();
-        }();
+        EXPECT_TRUE(b) << "no bar " << title.toStdString() << "; the last bars shown: "
+                       << m_barLog.shown.mid(std::max<qsizetype>(0, m_barLog.shown.size() - 5))
+                              .join(u" | ")
+                              .toStdString();
         for (QWidget* top : QApplication::topLevelWidgets()) {
             for (auto* shownBar : top->findChildren<fluent::InfoBar*>()) {
                 if (shownBar->title() != title)
@@ -230,6 +231,18 @@ protected:
     void backUpAndRestoreTheDatabase();
     void startAgainOnTheSameFolder();
     void refuseASecondStart();
+
+    // Every bar as it shows, for the message of a wait that failed.
+    struct BarLog : QObject {
+        QStringList shown;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Show) {
+                if (auto* b = qobject_cast<fluent::InfoBar*>(o))
+                    shown << b->title() + u": " + b->message();
+            }
+            return false;
+        }
+    } m_barLog;
 
     LoopbackHttpServer m_server;
     std::unique_ptr<InstanceLock> m_lock;
