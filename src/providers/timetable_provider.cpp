@@ -40,10 +40,23 @@ QCoro::Task<qint64> insertRetiringOthers(DatabaseHelper& database, TimetableMode
 }
 
 // Inserts timings without id, updates the row of timings with one; gives the
-// id they are stored under.
+// id they are stored under. The table holds one school day: timings without an id that
+// meet a stored row update it, as when the dialog saves while the page's first load is
+// still storing the defaults, so the next load reads the day saved last.
 QCoro::Task<std::optional<qint64>> storeTimings(DatabaseHelper& database, SchoolTimings timings) {
     if (!timings.id) {
-        const qint64 id = co_await store::insertRow(database, kTimings, timings.toMap());
+        auto db = co_await database.database();
+        const auto job = [values = timings.toMap()](SqlSession& s) mutable -> qint64 {
+            const Rows stored =
+                s.rawQuery(QStringLiteral("SELECT id FROM school_timings ORDER BY id LIMIT 1"));
+            if (stored.isEmpty())
+                return s.insert(kTimings, values);
+            const qint64 id = stored.first().valueAt(0).toInteger();
+            values.set(QStringLiteral("id"), id);
+            s.update(kTimings, values, QStringLiteral("id = ?"), {id});
+            return id;
+        };
+        const qint64 id = co_await db->run(job);
         co_return id;
     }
     co_await store::updateRow(database, kTimings, *timings.id, timings.toMap());

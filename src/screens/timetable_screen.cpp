@@ -273,6 +273,8 @@ QCoro::Task<> TimetableScreen::firstLoad() {
         if (!self)
             co_return;
     }
+    m_firstLoadDone = true;
+    refresh();
     Q_EMIT firstLoadFinished();
 }
 
@@ -297,7 +299,7 @@ QCoro::Task<> TimetableScreen::createDefaultTimetable() {
 }
 
 void TimetableScreen::refresh() {
-    m_frame->setState(m_timetable.isLoading(), m_timetable.error());
+    m_frame->setState(m_timetable.isLoading() || !m_firstLoadDone, m_timetable.error());
     const bool ready = m_frame->face() == StateFrame::Face::Content;
     setTitle(ready ? kTitle : QString());
     if (!ready)

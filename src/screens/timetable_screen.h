@@ -103,6 +103,9 @@ private:
     ActiveSubjectList* m_subjects;
 
     bool m_isEditMode = false;
+    // Until the first load has read everything and made the default timetable, the page
+    // stays on its loading face: its buttons would act on a timetable not made yet.
+    bool m_firstLoadDone = false;
     ViewMode m_viewMode = ViewMode::All;
     std::optional<QString> m_selectedClassId;
     std::optional<QString> m_selectedTeacherId;

@@ -23,16 +23,7 @@ protected:
 
     QProcess& start() {
         auto p = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("LOCALAPPDATA", path());
-        env.insert("HOME", path("home"));
-        env.insert("XDG_CONFIG_HOME", path("config"));
-        env.insert("XDG_DATA_HOME", path("data"));
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("HALCYN_REMOTE_HOST", "http://127.0.0.1:9");
-        env.remove("APPDATA");
-        env.remove("USERPROFILE");
-        p->setProcessEnvironment(env);
+        p->setProcessEnvironment(programEnvironment());
         p->start(QStringLiteral(HALCYN_EXECUTABLE), {});
         EXPECT_TRUE(p->waitForStarted(10000));
         m_started.push_back(std::move(p));

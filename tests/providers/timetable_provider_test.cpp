@@ -188,6 +188,23 @@ TEST_F(TimetableProviderTest, SchoolTimingsDefaultsAreStoredOnceAndSavesUpdateTh
     EXPECT_EQ(count("school_timings"), 1);
 }
 
+TEST_F(TimetableProviderTest, ASaveWhileTheFirstLoadStoresTheDefaultsKeepsOneRowAndWins) {
+    QCoro::Task<> load = store.loadSchoolTimings();
+    // The defaults are shown, without an id, while their insert is on its way.
+    ASSERT_TRUE(waitUntil([&] { return store.schoolTimings() != nullptr; }));
+    SchoolTimings edited = *store.schoolTimings();
+    ASSERT_FALSE(edited.id);
+    edited.startTime = QStringLiteral("7:30");
+    EXPECT_TRUE(await(store.saveSchoolTimings(edited)));
+    await(std::move(load));
+    EXPECT_EQ(count("school_timings"), 1);
+    EXPECT_EQ(store.schoolTimings()->startTime, "7:30");
+
+    TimetableProvider nextRun(helper);
+    await(nextRun.loadSchoolTimings());
+    EXPECT_EQ(nextRun.schoolTimings()->startTime, "7:30");
+}
+
 TEST_F(TimetableProviderTest, UnreadableSchoolTimingsLeaveUnsavedDefaultsWithoutBells) {
     exec("DROP TABLE school_timings");
     LogCapture log;

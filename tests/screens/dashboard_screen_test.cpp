@@ -105,7 +105,8 @@ TEST_F(DashboardScreenTest, ThePaneHoldsTheFourteenPagesAndSelectsEach) {
         EXPECT_EQ(screen->selectedIndex(), i);
         auto* page = qobject_cast<fluent::Page*>(nav->currentPage());
         ASSERT_TRUE(page);
-        EXPECT_FALSE(page->title().isEmpty());
+        // A page whose loading face covers its header has its title once its first load ends.
+        EXPECT_TRUE(waitUntil([&] { return !page->title().isEmpty(); }));
         EXPECT_STREQ(page->metaObject()->className(), item.page);
         // Pages are made anew on each choice, never kept.
         if (before && before != page) {

@@ -217,6 +217,26 @@ TEST_F(TimetableScreenTest, TheLoadingFaceNamesWhatLoadsUntilTheFirstLoadEnds) {
     EXPECT_FALSE(screen->frame()->findChild<QLabel*>("loadingText")->isVisible());
 }
 
+TEST_F(TimetableScreenTest, NoButtonIsOfferedBeforeTheFirstLoadHasMadeTheDefaultTimetable) {
+    addClass("Grade 1");
+    auto* screen = new TimetableScreen(*m_app->context, m_window.get());
+    QSignalSpy loaded(screen, &TimetableScreen::firstLoadFinished);
+    m_window->layout()->addWidget(screen);
+    m_window->show();
+    bool offeredEarly = false;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            if (loaded.isEmpty() && button(screen, "Add New Period")->isVisible())
+                offeredEarly = true;
+            return !loaded.isEmpty();
+        },
+        10000));
+    EXPECT_FALSE(offeredEarly);
+    settle(screen);
+    EXPECT_TRUE(button(screen, "Add New Period")->isVisible());
+    EXPECT_TRUE(timetable().activeTimetable());
+}
+
 TEST_F(TimetableScreenTest, InactiveTimetablesAloneGetNoNewOne) {
     addClass("Grade 1");
     addTimetable(false);

@@ -14,6 +14,25 @@ void TempDirTest::SetUp() {
     qunsetenv("USERPROFILE");
 }
 
+QProcessEnvironment TempDirTest::programEnvironment(const QString& remoteHost) const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LOCALAPPDATA"), path());
+    env.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("data")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("HALCYN_REMOTE_HOST"), remoteHost);
+    env.remove(QStringLiteral("APPDATA"));
+    env.remove(QStringLiteral("USERPROFILE"));
+#if defined(HALCYN_SANITIZE)
+    // The program is built with the sanitizers too; it takes the tests' list of leaks that
+    // are not ours, since only the test binaries carry it built in.
+    env.insert(QStringLiteral("LSAN_OPTIONS"),
+               QStringLiteral("suppressions=" HALCYN_SOURCE_DIR "/tests/sanitizer/lsan.supp"));
+#endif
+    return env;
+}
+
 void TempDirTest::TearDown() {
     qunsetenv("LOCALAPPDATA");
 }

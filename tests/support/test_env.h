@@ -6,6 +6,7 @@
 
 #include <QCoroFuture>
 #include <QCoroTask>
+#include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -23,6 +24,10 @@ protected:
     QString path(const QString& name = {}) const;
     // LOCALAPPDATA\Halcyn\halcyn.db for this test.
     QString databasePath() const;
+    // The environment for starting the program itself over this test's folder: its
+    // database, preferences and home there, offscreen, the remote host at `remoteHost`.
+    QProcessEnvironment programEnvironment(
+        const QString& remoteHost = QStringLiteral("http://127.0.0.1:9")) const;
 
     QTemporaryDir m_dir;
 };
