@@ -146,5 +146,9 @@ std::optional<Timestamp> Timestamp::parse(const QString& text) {
     dt = dt.addMSecs(ms);
     if (!dt.isValid())
         return std::nullopt;
-    return Timestamp(dt, rest);
+    // Carried past six year digits, it would be written as text this parser refuses.
+    const Timestamp t(dt, rest);
+    if (qAbs(t.date().year()) > 999999)
+        return std::nullopt;
+    return t;
 }
