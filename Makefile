@@ -11,7 +11,7 @@ SANITIZE_TESTS ?=
 SANITIZE_LAYERS ?=
 space := $(subst ,, )
 
-.PHONY: run test build configure setup bench clean check-format build-sanitize sanitize ci
+.PHONY: run test build configure setup bench clean check-format build-sanitize sanitize ci fuzz
 
 setup:
 	@scripts/setup
@@ -43,6 +43,26 @@ build-sanitize: setup
 sanitize: build-sanitize
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600 $(if $(SANITIZE_TESTS),-R '$(SANITIZE_TESTS)') $(if $(SANITIZE_LAYERS),-L '^($(subst $(space),|,$(strip $(SANITIZE_LAYERS))))$$')
 
+# The libFuzzer build (clang) of the fuzz cases the suite runs seeded; each program runs
+# FUZZ_SECONDS, its corpus kept in the build folder, a crashing input saved beside it.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?= recordReading databaseImport remoteDocument csvRoundTrip
+
+fuzz:
+	@scripts/setup --fuzz
+	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DHALCYN_FUZZ=ON -DHALCYN_PCH=OFF -DHALCYN_WERROR=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_programs
+	@for c in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$c $(FUZZ_BUILD)/crashes || exit 1; \
+	  echo "== fuzz_$$c for $(FUZZ_SECONDS) s"; \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp \
+	  UBSAN_OPTIONS=print_stacktrace=1:suppressions=$(CURDIR)/tests/sanitizer/ubsan.supp \
+	  $(FUZZ_BUILD)/tests/fuzz/libfuzzer/fuzz_$$c -max_total_time=$(FUZZ_SECONDS) -timeout=30 \
+	    -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/crashes/$$c- \
+	    $(FUZZ_BUILD)/corpus/$$c || exit 1; \
+	done
+
 # What CI runs.
 ci:
 	@.ci/run
@@ -53,4 +73,4 @@ bench: setup
 	@for b in build-bench/bench/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ]; then HALCYN_REMOTE_HOST=http://127.0.0.1:9 "$$b" || exit 1; fi; done
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) build-bench
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) build-bench

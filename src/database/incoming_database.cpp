@@ -161,7 +161,9 @@ QCoro::Task<> withConnection(QString path, OpenOptions options, Job job) {
 }
 
 void checkFile(SqlSession& s) {
-    const Rows check = s.rawQuery(QStringLiteral("PRAGMA quick_check"));
+    // The full check: quick_check passes a file whose indexes disagree with their tables,
+    // which then fails the first read that goes through such an index.
+    const Rows check = s.rawQuery(QStringLiteral("PRAGMA integrity_check"));
     const QString verdict =
         check.isEmpty() ? QString() : check.first().valueAt(0).toDisplayString();
     if (verdict != QLatin1String("ok"))
@@ -178,6 +180,14 @@ void checkFile(SqlSession& s) {
             "the chosen file is not a Halcyn database: it holds none of its tables"));
     }
     refuseForeignObjects(s);
+}
+
+void checkColumns(SqlSession& s) {
+    const QStringList missing = schema::missingColumns(s);
+    if (!missing.isEmpty()) {
+        throw SqlError(QStringLiteral("the chosen file lacks columns of Halcyn's tables: ") +
+                       missing.join(QStringLiteral(", ")));
+    }
 }
 
 }  // namespace
@@ -271,11 +281,11 @@ QCoro::Task<QString> prepare(QString picked, QString live) {
         readOnly.readOnly = true;
         const Job check = &checkFile;
         co_await withConnection(incoming, readOnly, check);
-        // The open upgrades and repairs the copy, as every open of the database does.
+        // The open upgrades and repairs the copy, as every open of the database does; what
+        // that leaves must have every column the program's statements name.
         const OpenOptions upgrade = DatabaseHelper::openOptions();
-        const Job none = [](SqlSession&) {
-        };
-        co_await withConnection(incoming, upgrade, none);
+        const Job columns = &checkColumns;
+        co_await withConnection(incoming, upgrade, columns);
         co_await readEveryRow(incoming);
     } catch (...) {
         failure = std::current_exception();

@@ -11,7 +11,7 @@ namespace incoming_database {
 // Reads the picked file through SQLite, so its -wal is read and a hot journal rolled back
 // (on a private copy beside `live` whenever that needs writing; the picked file and its
 // companions are never changed), and writes it with the backup API into a new temporary
-// file beside `live`. That copy must pass quick_check, be at most at the program's version,
+// file beside `live`. That copy must pass integrity_check, be at most at the program's version,
 // hold some of the program's tables and no trigger or stand-in for one; it is then
 // upgraded and repaired as every open does, and every row of the fourteen tables must read
 // as its record. Returns the copy's path, closed and ready for the swap; a failure leaves

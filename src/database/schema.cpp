@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <exception>
 
 namespace schema {
 namespace {
@@ -336,6 +337,38 @@ QList<StandIn> standIns(SqlSession& s) {
         }
     }
     return found;
+}
+
+QStringList missingColumns(SqlSession& s) {
+    // The current layouts, made in a scratch database beside the file's.
+    s.executeScript(QStringLiteral("ATTACH DATABASE ':memory:' AS layout"));
+    QStringList missing;
+    std::exception_ptr failure;
+    try {
+        for (const QString& table : tableNames()) {
+            if (!tableExists(s, table))
+                continue;
+            s.executeScript(
+                createStatement(table).replace(QStringLiteral("EXISTS ") + table + u' ',
+                                               QStringLiteral("EXISTS layout.") + table + u' '));
+            QSet<QString> have;
+            for (const Row& r :
+                 s.rawQuery(QStringLiteral("PRAGMA main.table_info(") + table + u')'))
+                have.insert(r.value(QStringLiteral("name")).toDisplayString());
+            for (const Row& r :
+                 s.rawQuery(QStringLiteral("PRAGMA layout.table_info(") + table + u')')) {
+                const QString column = r.value(QStringLiteral("name")).toDisplayString();
+                if (!have.contains(column))
+                    missing.append(table + u'.' + column);
+            }
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    s.executeScript(QStringLiteral("DETACH DATABASE layout"));
+    if (failure)
+        std::rethrow_exception(failure);
+    return missing;
 }
 
 bool tableExists(SqlSession& s, const QString& table) {

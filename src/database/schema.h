@@ -35,6 +35,10 @@ void onUpgrade(SqlSession& s, int oldVersion, int newVersion);
 // in a table's place fails it.
 void ensureTablesExist(SqlSession& s);
 
+// The columns of the current layouts that the file's tables lack, as "table.column", in
+// table and column order; a table the file does not hold is left out.
+QStringList missingColumns(SqlSession& s);
+
 bool tableExists(SqlSession& s, const QString& table);
 bool columnExists(SqlSession& s, const QString& table, const QString& column);
 

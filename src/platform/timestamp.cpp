@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
+#include <limits>
+
 Timestamp::Timestamp(const QDateTime& dt, int microsBeyondMillis)
     : m_dt(dt.toLocalTime()), m_micros(microsBeyondMillis) {}
 
@@ -145,6 +147,12 @@ std::optional<Timestamp> Timestamp::parse(const QString& text) {
     const int rest = int(totalMicros % 1000);
     dt = dt.addMSecs(ms);
     if (!dt.isValid())
+        return std::nullopt;
+    // Beyond about 292,000 years from 1970 the microseconds since the epoch, which
+    // comparisons use, overflow; such a date would also carry past the six year digits
+    // that toIsoString writes and this parser reads.
+    constexpr qint64 kMaxMSecs = std::numeric_limits<qint64>::max() / 1000 - 1;
+    if (dt.toMSecsSinceEpoch() > kMaxMSecs || dt.toMSecsSinceEpoch() < -kMaxMSecs)
         return std::nullopt;
     return Timestamp(dt, rest);
 }

@@ -20,7 +20,8 @@ public:
     static Timestamp now();
     // Parses an ISO-8601 date or date-time text: "2024-03-05", "2024-03-05T10:30",
     // "2024-03-05 10:30:45.123456", with an optional "Z" or "+05:00" (converted to
-    // local time). Out-of-range fields carry over as in calendar arithmetic.
+    // local time). Out-of-range fields carry over as in calendar arithmetic; a result
+    // whose microseconds since the epoch do not fit in 64 bits is refused.
     static std::optional<Timestamp> parse(const QString& text);
 
     bool isValid() const { return m_dt.isValid(); }

@@ -127,7 +127,23 @@ ParsedCollection<Record> parseCollection(const QByteArray& body) {
     }
     return out;
 }
+
+template <typename Record>
+QList<Record> recordsOf(const QByteArray& body) {
+    ParsedCollection<Record> parsed = parseCollection<Record>(body);
+    if (!parsed.failure.isEmpty())
+        throw AppException(parsed.failure);
+    return std::move(parsed.records);
+}
 }  // namespace
+
+QList<Tutorial> FirebaseRestService::parseTutorials(const QByteArray& body) {
+    return recordsOf<Tutorial>(body);
+}
+
+QList<LegalDocument> FirebaseRestService::parseLegalDocuments(const QByteArray& body) {
+    return recordsOf<LegalDocument>(body);
+}
 
 template <typename Record>
 QCoro::Task<QList<Record>> FirebaseRestService::readCollection(QString collection, QString what) {

@@ -45,6 +45,11 @@ public:
     // Field name to plain value, plus "id" from the last segment of "name".
     // Throws AppException when "name" is not text or "fields" not an object.
     static DocumentMap firestoreDocToMap(const QJsonObject& document);
+    // The records of a collection's response body, as the reads above return them; throws
+    // AppException with the cause (without the "Failed to fetch" text) when the body is not
+    // a collection.
+    static QList<Tutorial> parseTutorials(const QByteArray& body);
+    static QList<LegalDocument> parseLegalDocuments(const QByteArray& body);
 
 private:
     template <typename Record>

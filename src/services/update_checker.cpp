@@ -41,8 +41,9 @@ DocumentMap updateFieldsToMap(const QJsonObject& fields) {
     }
     return map;
 }
+}  // namespace
 
-UpdateInfo parseUpdateResponse(const HttpResponse& response) {
+UpdateInfo UpdateChecker::parseUpdateResponse(const HttpResponse& response) {
     if (response.status != 200) {
         throw AppException(QStringLiteral("HTTP ") + QString::number(response.status));
     }
@@ -56,7 +57,6 @@ UpdateInfo parseUpdateResponse(const HttpResponse& response) {
         throw AppException(QStringLiteral("The document has no fields"));
     return UpdateInfo::fromFirestore(updateFieldsToMap(fields.toObject()));
 }
-}  // namespace
 
 QCoro::Task<UpdateInfo> UpdateChecker::fetchUpdateInfo() {
     try {
@@ -100,7 +100,9 @@ bool UpdateChecker::isVersionNewer(const QString& version, const QString& curren
 }
 
 QString UpdateChecker::installerFileName(const QString& version) {
-    static const QRegularExpression allowed(QStringLiteral("^[0-9A-Za-z._+-]+$"));
+    // Anchored on the whole text: "$" alone also matches before a final line feed.
+    static const QRegularExpression allowed(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9A-Za-z._+-]+")));
     if (version.size() > kMaxVersionLength || !allowed.match(version).hasMatch() ||
         version.contains(QLatin1String(".."))) {
         throw AppException(QStringLiteral("The version \"") + version.left(kMaxVersionLength) +

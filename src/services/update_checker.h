@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/update_info.h"
+#include "platform/http.h"
 #include "platform/timings.h"
 #include "services/update_ui.h"
 
@@ -44,6 +45,8 @@ public:
     // caller as "Unable to fetch update information from Firebase"; the cause is
     // only logged.
     QCoro::Task<UpdateInfo> fetchUpdateInfo();
+    // The update document of a response; throws AppException with the cause.
+    static UpdateInfo parseUpdateResponse(const HttpResponse& response);
 
     // Whether version is newer than currentVersion, comparing dot-separated
     // decimal parts with a missing part as 0. An unreadable part gives false.

@@ -42,6 +42,15 @@ TEST(CsvRoundTrip, IndependentParserReadsTheSameFields) {
     }
 }
 
+// A U+FEFF that starts a field is its text, not a byte-order mark to drop.
+TEST(CsvRoundTrip, AFieldStartingWithZeroWidthNoBreakSpaceKeepsIt) {
+    CsvWriter csv;
+    csv.addRow({QStringLiteral("Name"), QStringLiteral(u"\uFEFFAli")});
+    const auto parsed = csv_reader::parse(csv.toUtf8());
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(*parsed, QList<QStringList>{QStringList({"Name", QStringLiteral(u"\uFEFFAli")})});
+}
+
 TEST(CsvRoundTrip, MalformedTextIsRefused) {
     EXPECT_FALSE(csv_reader::parse("a,\"unclosed\r\nb,c"));
     EXPECT_FALSE(csv_reader::parse("a,b\"c\"d"));

@@ -42,6 +42,12 @@ TEST(TimestampTest, IsoTextRoundTrips) {
         {"", nullptr},
         {"2024-3-5", nullptr},
         {" 2024-03-05", nullptr},
+        {"-100000-01-01", "-100000-01-01T00:00:00.000"},
+        {"200000-12-31T23:59", "200000-12-31T23:59:00.000"},
+        // Microseconds since the epoch past 64 bits; carried into a seventh year digit.
+        {"999999-12-31", nullptr},
+        {"-300000-01-01", nullptr},
+        {"999999-48-05T11:24", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);

@@ -505,6 +505,24 @@ TEST_F(DatabaseImportTest, EachPickedFileIsImportedWholeOrRefusedLeavingTheDatab
              return f.fileName();
          },
          ""},
+        {"an index that disagrees with its table",
+         [&] {
+             // Sound pages, so only the full check sees it; reads through the index would
+             // find the wrong salaries.
+             return school("index.db",
+                           "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = 'CREATE "
+                           "INDEX idx_salaries_month_year ON salaries(year, month)' WHERE name = "
+                           "'idx_salaries_month_year'; PRAGMA writable_schema = OFF;");
+         },
+         "the file is damaged: "},
+        {"a table without some of its columns",
+         [&] {
+             return school("columns.db",
+                           "ALTER TABLE classes DROP COLUMN capacity; ALTER TABLE expenses DROP "
+                           "COLUMN vendor_name");
+         },
+         "the chosen file lacks columns of Halcyn's tables: classes.capacity, "
+         "expenses.vendor_name"},
         {"a database of another program",
          [&] {
              RawConnection(path("other.db")).exec("CREATE TABLE notes (text TEXT)");

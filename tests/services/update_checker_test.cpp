@@ -430,6 +430,7 @@ TEST_F(UpdateCheckerTest, UnsafeVersionsAndLinksAreRefusedBeforeAnythingIsWritte
         {"c:d", safeLink, "The version \"c:d\" cannot name an installer file"},
         {"..", safeLink, "The version \"..\" cannot name an installer file"},
         {"1.2 .0", safeLink, "The version \"1.2 .0\" cannot name an installer file"},
+        {"1.2.0\n", safeLink, "The version \"1.2.0\n\" cannot name an installer file"},
         {QString(65, u'7'), safeLink,
          "The version \"" + QString(64, u'7') + "\" cannot name an installer file"},
         {QString(10'001, u'1'), safeLink,

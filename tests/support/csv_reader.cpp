@@ -1,6 +1,7 @@
 #include "csv_reader.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 #include <csv.h>
 
@@ -15,7 +16,10 @@ struct Collector {
 
 void onField(void* data, size_t length, void* out) {
     auto* c = static_cast<Collector*>(out);
-    c->current.append(QString::fromUtf8(static_cast<const char*>(data), qsizetype(length)));
+    // QString::fromUtf8 would drop a U+FEFF that starts a field as if it were a byte-order
+    // mark; a field's text is kept as written.
+    QStringDecoder decode(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    c->current.append(decode(QByteArrayView(static_cast<const char*>(data), qsizetype(length))));
 }
 
 // Blanks and tabs are field content: libcsv would trim them by default.
