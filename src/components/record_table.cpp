@@ -795,22 +795,46 @@ void RecordTable::layoutColumns() {
             flex += c.flex;
     }
     const int left = std::max(0, available - fixed);
+    // A flexible column whose share is below its least width keeps that least width, and the
+    // others share what it leaves: giving it the least on top of the shares would make the
+    // rows wider than the view while there is room.
+    QList<bool> atLeast(m_columns.size(), false);
+    int shared = left;
+    double sharing = flex;
+    for (bool again = true; again && sharing > 0;) {
+        again = false;
+        for (int i = 0; i < m_columns.size(); ++i) {
+            const TableColumn& c = m_columns.at(i);
+            if (c.width > 0 || atLeast[i])
+                continue;
+            const int least = sectionWidth(i, kMinFlexibleWidth);
+            if (shared * c.flex / sharing < least) {
+                atLeast[i] = true;
+                shared -= least;
+                sharing -= c.flex;
+                again = true;
+            }
+        }
+    }
     int given = 0;
-    int lastFlex = -1;
+    int lastShared = -1;
     for (int i = 0; i < m_columns.size(); ++i) {
         const TableColumn& c = m_columns.at(i);
         int width = 0;
         if (c.width > 0) {
             width = sectionWidth(i, c.width);
-        } else {
-            width = std::max(sectionWidth(i, kMinFlexibleWidth), int(left * c.flex / flex));
+        } else if (atLeast[i]) {
+            width = sectionWidth(i, kMinFlexibleWidth);
             given += width;
-            lastFlex = i;
+        } else {
+            width = int(std::max(0, shared) * c.flex / sharing);
+            given += width;
+            lastShared = i;
         }
         m_view->horizontalHeader()->resizeSection(i, width);
     }
-    // Rounding leftovers go to the last flexible column, so the rows end flush.
-    if (lastFlex >= 0 && given < left)
+    // Rounding leftovers go to the last sharing column, so the rows end flush.
+    if (lastShared >= 0 && given < left)
         m_view->horizontalHeader()->resizeSection(
-            lastFlex, m_view->horizontalHeader()->sectionSize(lastFlex) + left - given);
+            lastShared, m_view->horizontalHeader()->sectionSize(lastShared) + left - given);
 }

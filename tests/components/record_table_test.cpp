@@ -183,6 +183,23 @@ TEST_F(RecordTableTest, FixedWidthsAreContentWidthsAndFlexibleColumnsShareTheRes
     EXPECT_EQ(header->sectionSize(1) + header->sectionSize(2), flexible + 10);
 }
 
+// A flexible column held at its least width leaves the others what remains, so the rows still
+// end flush with the view instead of scrolling sideways by the difference.
+TEST_F(RecordTableTest, AFlexibleColumnAtItsLeastLeavesTheRestToTheOthers) {
+    QHeaderView* header = table->view()->horizontalHeader();
+    table->resize(580, 480);
+    waitUntil([] { return false; }, 20);
+    const int least = RecordTable::kMinFlexibleWidth + 8;
+    const int flexible = viewport()->width() - 51 - 108;
+    // The 2-share column's share is below its least; both least widths fit.
+    ASSERT_LT(flexible * 2 / 5, least);
+    ASSERT_GE(flexible, 2 * least);
+    EXPECT_EQ(header->sectionSize(2), least);
+    EXPECT_EQ(header->sectionSize(1), flexible - least);
+    EXPECT_EQ(header->length(), viewport()->width());
+    EXPECT_FALSE(table->view()->horizontalScrollBar()->isVisible());
+}
+
 TEST_F(RecordTableTest, FlexibleColumnsKeepTheirMinimumAndTheRowsScrollSideways) {
     QHeaderView* header = table->view()->horizontalHeader();
     QScrollBar* across = table->view()->horizontalScrollBar();
