@@ -228,10 +228,12 @@ int main(int argc, char** argv) {
     screen.resize(1280, 800);
     screen.show();
     g_screen = &screen;
-    // The page loads its stores after its first frame.
+    // The page loads its stores after its first frame, and shows the grid once all are in.
+    bool loaded = false;
+    QObject::connect(&screen, &TimetableScreen::firstLoadFinished, [&loaded] { loaded = true; });
     QElapsedTimer waited;
     waited.start();
-    while ((context.timetableProvider().slots().size() < 720 ||
+    while ((!loaded || context.timetableProvider().slots().size() < 720 ||
             context.classProvider().allClasses().size() < 60 ||
             context.teacherProvider().teachers().isEmpty()) &&
            waited.elapsed() < 60000)
