@@ -18,6 +18,13 @@ QLabel* plain(const char* name, int size, int weight = 400) {
     return label;
 }
 
+BreakingLabel* breaking(const char* name, int size, int weight = 400) {
+    auto* label = new BreakingLabel();
+    label->setObjectName(QLatin1String(name));
+    fluent::setTextStyle(label, size, weight);
+    return label;
+}
+
 }  // namespace
 
 DetailsSummary::DetailsSummary(QWidget* parent) : fluent::Card(parent) {
@@ -37,10 +44,9 @@ DetailsSummary::DetailsSummary(QWidget* parent) : fluent::Card(parent) {
     top->addWidget(m_tile, 0, Qt::AlignTop);
     auto* names = new QVBoxLayout();
     names->setSpacing(2);
-    m_title = plain("detailsTitle", 18, 600);
-    m_title->setWordWrap(true);
-    m_subtitle = plain("detailsSubtitle", 12);
-    m_subtitle->setWordWrap(true);
+    // A long word in a title or subtitle breaks rather than widening the panel.
+    m_title = breaking("detailsTitle", 18, 600);
+    m_subtitle = breaking("detailsSubtitle", 12);
     m_subtitle->setStyleSheet(QStringLiteral("color: ") +
                               fluent::css(fluent::AccentColors::grey()));
     names->addWidget(m_title);

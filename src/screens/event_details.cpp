@@ -2,6 +2,7 @@
 
 #include "components/form_fields.h"
 #include "components/info_card.h"
+#include "components/text_views.h"
 #include "fluent/accent_colors.h"
 #include "fluent/button.h"
 #include "fluent/card.h"
@@ -91,9 +92,10 @@ QWidget* EventDetails::buildBody(const EventModel& e, const QDate& today) {
     line->addWidget(square, 0, Qt::AlignTop);
     auto* names = new QVBoxLayout();
     names->setSpacing(2);
-    m_title = plainText(e.title, 18, 600);
+    // A long word in the title breaks rather than widening the panel.
+    m_title = new BreakingLabel(e.title);
+    fluent::setTextStyle(m_title, 18, 600);
     m_title->setObjectName(QStringLiteral("detailsTitle"));
-    m_title->setWordWrap(true);
     names->addWidget(m_title);
     QLabel* shown = plainText(status, 13, 400);
     shown->setObjectName(QStringLiteral("detailsStatus"));
