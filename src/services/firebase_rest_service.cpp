@@ -128,9 +128,9 @@ ParsedCollection<Record> parseCollection(const QByteArray& body) {
     return out;
 }
 
+// The records read, or the failure of the read thrown.
 template <typename Record>
-QList<Record> recordsOf(const QByteArray& body) {
-    ParsedCollection<Record> parsed = parseCollection<Record>(body);
+QList<Record> recordsOf(ParsedCollection<Record> parsed) {
     if (!parsed.failure.isEmpty())
         throw AppException(parsed.failure);
     return std::move(parsed.records);
@@ -138,11 +138,11 @@ QList<Record> recordsOf(const QByteArray& body) {
 }  // namespace
 
 QList<Tutorial> FirebaseRestService::parseTutorials(const QByteArray& body) {
-    return recordsOf<Tutorial>(body);
+    return recordsOf(parseCollection<Tutorial>(body));
 }
 
 QList<LegalDocument> FirebaseRestService::parseLegalDocuments(const QByteArray& body) {
-    return recordsOf<LegalDocument>(body);
+    return recordsOf(parseCollection<LegalDocument>(body));
 }
 
 template <typename Record>
@@ -157,9 +157,7 @@ QCoro::Task<QList<Record>> FirebaseRestService::readCollection(QString collectio
         }
         ParsedCollection<Record> parsed =
             co_await QtConcurrent::run(&parseCollection<Record>, response.body);
-        if (!parsed.failure.isEmpty())
-            throw AppException(parsed.failure);
-        co_return std::move(parsed.records);
+        co_return recordsOf(std::move(parsed));
     } catch (...) {
         throw AppException(QStringLiteral("Failed to fetch ") + what + QStringLiteral(": ") +
                            errorText(std::current_exception()));
