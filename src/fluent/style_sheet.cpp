@@ -1,5 +1,5 @@
 // The kit's style sheet: the look of the Qt widgets the kit builds on (line edits, combo
-// boxes, scroll bars, menus, tool tips, the calendar). Each such widget is given its own part
+// boxes, menus, tool tips, the calendar). Each such widget is given its own part
 // of it: one sheet for the whole application would put every widget of every page under the
 // style sheet machinery, which makes building and painting a page several times slower.
 #include "fluent/auto_suggest_box.h"
@@ -11,9 +11,7 @@
 #include <QCalendarWidget>
 #include <QHash>
 #include <QMenu>
-#include <QRegularExpression>
 #include <QScrollArea>
-#include <QScrollBar>
 
 namespace fluent {
 
@@ -61,24 +59,12 @@ fluent--ComboBox QAbstractItemView { color: @text; background: @popup; border: 1
 fluent--ComboBox QAbstractItemView::item { min-height: 32px; padding: 0px 8px; border-radius: 4px; }
 fluent--ComboBox QAbstractItemView::item:hover { background: @subtleHoverOpaque; }
 fluent--ComboBox QAbstractItemView::item:selected { background: @subtleHoverOpaque; }
-fluent--ComboBox QScrollBar:vertical { margin: 0px; }
 
 fluent--SuggestionList { color: @text; background: @popup; border: 1px solid @popupBorder;
   border-radius: 6px; padding: 4px; outline: 0px; }
 fluent--SuggestionList::item { min-height: 32px; padding: 0px 8px; border-radius: 4px; }
 fluent--SuggestionList::item:hover, fluent--SuggestionList::item:selected {
   background: @subtleHoverOpaque; color: @text; }
-
-QScrollBar:vertical { background: transparent; width: 12px; margin: 2px 0px; }
-QScrollBar:horizontal { background: transparent; height: 12px; margin: 0px 2px; }
-QScrollBar::handle:vertical { background: @scrollHandle; border-radius: 3px; min-height: 32px;
-  margin: 0px 3px; }
-QScrollBar::handle:horizontal { background: @scrollHandle; border-radius: 3px; min-width: 32px;
-  margin: 3px 0px; }
-QScrollBar::handle:vertical:hover { margin: 0px 2px; border-radius: 4px; }
-QScrollBar::handle:horizontal:hover { margin: 2px 0px; border-radius: 4px; }
-QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px; border: none; }
-QScrollBar::add-page, QScrollBar::sub-page { background: none; }
 
 QMenu { color: @text; background: @popup; border: 1px solid @popupBorder; border-radius: 8px;
   padding: 4px; }
@@ -124,21 +110,24 @@ QString buildStyleSheet(const ThemeColors& c) {
         {QStringLiteral("accent"), c.accent},
         {QStringLiteral("critical"), c.critical},
         {QStringLiteral("subtleHoverOpaque"), hoverOpaque},
-        {QStringLiteral("scrollHandle"), c.scrollHandle},
         {QStringLiteral("divider"), c.divider},
     };
-    QString sheet = QString::fromLatin1(kSheet);
-    static const QRegularExpression token(QStringLiteral("@([A-Za-z]+)"));
+    // A scan, not a regular expression: compiling one cost more than the whole sheet.
+    const QString sheet = QString::fromLatin1(kSheet);
+    const auto isNameChar = [](QChar ch) {
+        return (ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z');
+    };
     QString out;
     out.reserve(sheet.size() + 1024);
     qsizetype last = 0;
-    for (auto it = token.globalMatch(sheet); it.hasNext();) {
-        const auto m = it.next();
-        out += QStringView(sheet).mid(last, m.capturedStart() - last);
-        const auto found = tokens.constFind(m.captured(1));
+    for (qsizetype at = sheet.indexOf(u'@'); at >= 0; at = sheet.indexOf(u'@', last)) {
+        qsizetype end = at + 1;
+        while (end < sheet.size() && isNameChar(sheet.at(end))) ++end;
+        out += QStringView(sheet).mid(last, at - last);
+        const auto found = tokens.constFind(sheet.mid(at + 1, end - at - 1));
         Q_ASSERT(found != tokens.cend());
-        out += found != tokens.cend() ? css(*found) : m.captured(0);
-        last = m.capturedEnd();
+        out += found != tokens.cend() ? css(*found) : sheet.mid(at, end - at);
+        last = end;
     }
     out += QStringView(sheet).mid(last);
     return out;
@@ -168,8 +157,6 @@ QString partOf(const QWidget* w) {
         return QStringLiteral("fluent--ComboBox");
     if (qobject_cast<const SuggestionList*>(w))
         return QStringLiteral("fluent--SuggestionList");
-    if (qobject_cast<const QScrollBar*>(w))
-        return QStringLiteral("QScrollBar");
     if (qobject_cast<const QMenu*>(w))
         return QStringLiteral("QMenu");
     if (qobject_cast<const QCalendarWidget*>(w))

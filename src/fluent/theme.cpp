@@ -1,12 +1,12 @@
 #include "fluent/theme.h"
 
 #include "fluent/accent_colors.h"
+#include "fluent/scroll_bar_style.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QFont>
 #include <QFontDatabase>
-#include <QStyleFactory>
 #include <QWidget>
 
 #include <cmath>
@@ -239,7 +239,7 @@ void Theme::apply(const ThemeData& data) {
         // Without this the style sheet gives every widget the application palette, cutting
         // off the window palette below.
         QApplication::setAttribute(Qt::AA_UseStyleSheetPropagationInWidgetStyles);
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        QApplication::setStyle(new ScrollBarStyle());
         qApp->installEventFilter(this);
     }
     // The palette goes on each window, not on the application: the application palette

@@ -254,6 +254,9 @@ TEST_F(RecordTableTest, HeadingsAndNumbersThatFitTheirWidthAreNotCut) {
 TEST_F(RecordTableTest, RepaintsFollowEveryChangeOfWhatACellShows) {
     // Rows paint from kept pictures of their cells; each change below must show at once,
     // and going back must show exactly what was shown before.
+    // From the light theme, as the theme case goes back to it: a table first shown before any
+    // theme was applied draws in the platform's font and style.
+    fluent::Theme::instance().apply(getCurrentTheme(QStringLiteral("Geist"), false));
     QString text = QStringLiteral("Ayesha Siddiqui");
     QColor pillColor = Qt::darkGreen;
     RowMark mark = RowMark::Plain;

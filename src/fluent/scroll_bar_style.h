@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QProxyStyle>
+
+namespace fluent {
+
+// The application's style: Fusion, with the kit's thin scroll bars. A transparent track
+// 12 units across with no arrow buttons; the handle a rounded bar of the theme's handle
+// colour, at least 32 units long, that widens when the pointer is over it. Drawn here, not
+// by a style sheet: a sheet on each scroll bar cost more to set than the bar itself.
+class ScrollBarStyle : public QProxyStyle {
+public:
+    ScrollBarStyle();
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
+                    const QWidget* widget = nullptr) const override;
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
+                         const QWidget* widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                            QPainter* painter, const QWidget* widget = nullptr) const override;
+};
+
+}  // namespace fluent
