@@ -2,9 +2,9 @@
 
 #include <future>
 
-// Reads the system's font configuration on a thread of its own. Made first thing at start,
-// it runs while the application object and the stores are made, so the first text set does
-// not wait for it. Does nothing where the build has no fontconfig.
+// Gets the fonts ready on threads of their own: reads the system's font configuration and
+// maps the embedded font files into memory. Made first thing at start, it runs while the
+// application object and the stores are made, so the first text set does not wait for it.
 class FontConfigWarmUp {
 public:
     FontConfigWarmUp();
@@ -17,5 +17,6 @@ public:
     void wait();
 
 private:
-    std::future<void> m_done;
+    std::future<void> m_configured;
+    std::future<void> m_mapped;
 };

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QFont>
 #include <QFontDatabase>
+#include <QResource>
 #include <QWidget>
 
 #include <cmath>
@@ -170,28 +171,59 @@ QColor Theme::filledForeground(ButtonStates states) const {
     return greyed ? m_colors.disabledText : QColor(Qt::white);
 }
 
+namespace {
+struct FontFamily {
+    const char* name;
+    const char* files[4];
+};
+constexpr FontFamily kFontFamilies[] = {
+    {"Geist", {"Geist-Regular", "Geist-Medium", "Geist-SemiBold", "Geist-Bold"}},
+    {"Poppins",
+     {"Poppins_400Regular", "Poppins_500Medium", "Poppins_600SemiBold", "Poppins_700Bold"}},
+};
+
+QString fontPath(const char* file) {
+    return QStringLiteral(":/fonts/%1.ttf").arg(QLatin1String(file));
+}
+
+// The file's bytes where the program holds them, not a copy: the fonts are stored
+// uncompressed, and copying them faulted in as many fresh pages as they fill.
+QByteArray resourceBytes(const QString& path) {
+    const QResource resource(path);
+    if (resource.compressionAlgorithm() != QResource::Compression::NoCompression)
+        return resource.uncompressedData();
+    return QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()),
+                                   qsizetype(resource.size()));
+}
+}  // namespace
+
+void touchEmbeddedFonts() {
+    initAssets();
+    volatile char sink = 0;
+    for (const FontFamily& f : kFontFamilies) {
+        for (const char* file : f.files) {
+            const QResource resource(fontPath(file));
+            const auto* bytes = reinterpret_cast<const char*>(resource.data());
+            if (!bytes || resource.compressionAlgorithm() != QResource::Compression::NoCompression)
+                continue;
+            for (qint64 at = 0; at < resource.size(); at += 4096) sink = char(sink + bytes[at]);
+        }
+    }
+}
+
 void loadEmbeddedFonts(const QString& family) {
     // Each family's four files are read once, when it is first asked for: reading both at
     // start would hold up the first frame for a family that may never be shown.
     static QStringList loaded;
     initAssets();
-    struct Family {
-        const char* name;
-        const char* files[4];
-    };
-    static const Family kFamilies[] = {
-        {"Geist", {"Geist-Regular", "Geist-Medium", "Geist-SemiBold", "Geist-Bold"}},
-        {"Poppins",
-         {"Poppins_400Regular", "Poppins_500Medium", "Poppins_600SemiBold", "Poppins_700Bold"}},
-    };
-    for (const Family& f : kFamilies) {
+    for (const FontFamily& f : kFontFamilies) {
         const QString name = QLatin1String(f.name);
         if ((!family.isEmpty() && family != name) || loaded.contains(name))
             continue;
         loaded << name;
         for (const char* file : f.files) {
-            const QString path = QStringLiteral(":/fonts/%1.ttf").arg(QLatin1String(file));
-            if (QFontDatabase::addApplicationFont(path) < 0)
+            const QString path = fontPath(file);
+            if (QFontDatabase::addApplicationFontFromData(resourceBytes(path)) < 0)
                 qWarning() << "Cannot load font" << path;
         }
     }

@@ -125,6 +125,9 @@ void initAssets();
 // Loads the embedded font files of `family` (Geist or Poppins), or of both when none is
 // named; each family once.
 void loadEmbeddedFonts(const QString& family = {});
+// Reads through the embedded font files once, so the memory they live in is mapped before
+// they are loaded. For a thread of its own at start: the first frame waits for the fonts.
+void touchEmbeddedFonts();
 
 // The colour `c` with its alpha replaced by round(opacity × 255).
 QColor withOpacity(const QColor& c, double opacity);
