@@ -1,11 +1,15 @@
 #include "fluent/fluent_icon.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QHash>
+#include <QMutex>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QScreen>
 #include <QSvgRenderer>
+#include <QtConcurrent>
 
 #include <memory>
 
@@ -110,6 +114,42 @@ QString fileName(const char* base) {
     return QLatin1String(base) + QLatin1String("_24_regular");
 }
 
+// Each file is parsed once: an icon is drawn in several colours and sizes. The files may be
+// parsed ahead on another thread (parseIconsAhead), so the table is shared.
+struct ParsedIcons {
+    QMutex mutex;
+    QHash<QString, std::shared_ptr<QSvgRenderer>> byName;
+};
+
+ParsedIcons& parsedIcons() {
+    static ParsedIcons icons;
+    return icons;
+}
+
+std::shared_ptr<QSvgRenderer> parse(const QString& name) {
+    auto svg = std::make_shared<QSvgRenderer>(QStringLiteral(":/icons/%1.svg").arg(name));
+    // Drawn on the GUI thread only; made here on another thread perhaps.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        svg->moveToThread(app->thread());
+    return svg;
+}
+
+std::shared_ptr<QSvgRenderer> parsedIcon(const QString& name) {
+    ParsedIcons& icons = parsedIcons();
+    {
+        const QMutexLocker lock(&icons.mutex);
+        if (const auto found = icons.byName.constFind(name); found != icons.byName.cend())
+            return *found;
+    }
+    // Parsed outside the lock; a file parsed twice at once keeps the first.
+    std::shared_ptr<QSvgRenderer> made = parse(name);
+    const QMutexLocker lock(&icons.mutex);
+    if (const auto found = icons.byName.constFind(name); found != icons.byName.cend())
+        return *found;
+    icons.byName.insert(name, made);
+    return made;
+}
+
 QPixmap render(const QString& name, const QColor& color, int size) {
     if (name.isEmpty() || size <= 0)
         return {};
@@ -121,12 +161,8 @@ QPixmap render(const QString& name, const QColor& color, int size) {
     QPixmap cached;
     if (QPixmapCache::find(key, &cached))
         return cached;
-    // Each file is parsed once: an icon is drawn in several colours and sizes.
-    static QHash<QString, std::shared_ptr<QSvgRenderer>> parsed;
-    std::shared_ptr<QSvgRenderer>& slot = parsed[name];
-    if (!slot)
-        slot = std::make_shared<QSvgRenderer>(QStringLiteral(":/icons/%1.svg").arg(name));
-    QSvgRenderer& svg = *slot;
+    const std::shared_ptr<QSvgRenderer> parsed = parsedIcon(name);
+    QSvgRenderer& svg = *parsed;
     if (!svg.isValid())
         return {};
     const int px = qRound(size * dpr);
@@ -148,6 +184,14 @@ QPixmap render(const QString& name, const QColor& color, int size) {
 }  // namespace
 
 namespace FluentIcon {
+void parseIconsAhead() {
+    initAssets();
+    // Nobody waits for it: an icon asked for first is parsed by its asker.
+    (void)QtConcurrent::run([] {
+        const QStringList files = QDir(QStringLiteral(":/icons")).entryList(QDir::Files);
+        for (const QString& file : files) parsedIcon(file.chopped(4));  // less ".svg"
+    });
+}
 
 QString nameFor(uint codePoint) {
     for (const auto& g : kGlyphs) {

@@ -39,6 +39,10 @@ QString nameFor(const QString& symbol);
 QList<std::pair<uint, QString>> codePointTable();
 QList<std::pair<QString, QString>> symbolTable();
 
+// Parses every icon file on a thread of the pool, so that the first frames find them read.
+// Needs the application object.
+void parseIconsAhead();
+
 // The icon `size` pixels square in `color` (device pixel ratio of the primary screen).
 QPixmap pixmap(const Glyph& glyph, const QColor& color, int size);
 QIcon icon(const Glyph& glyph, const QColor& color, int size);

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <QThreadPool>
 
 #include "fluent/fluent_icon.h"
 
@@ -81,6 +83,21 @@ TEST(FluentIconTest, PixmapIsDrawnInTheGivenColour) {
         }
         EXPECT_GT(opaque, 20);  // the house outline, not an empty square
         EXPECT_LT(opaque, img.width() * img.height() / 2);
+    }
+}
+
+TEST(FluentIconTest, IconsParsedAheadOnAPoolThreadDraw) {
+    fluent::FluentIcon::parseIconsAhead();
+    QThreadPool::globalInstance()->waitForDone();
+    const QStringList files = QDir(QStringLiteral(":/icons")).entryList(QDir::Files);
+    ASSERT_GT(files.size(), 50);
+    for (const QString& file : files) {
+        const QImage img = fluent::FluentIcon::pixmap(file.chopped(4), Qt::black, 24).toImage();
+        ASSERT_FALSE(img.isNull()) << file.toStdString();
+        int inked = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) inked += qAlpha(img.pixel(x, y)) > 0;
+        EXPECT_GT(inked, 20) << file.toStdString();
     }
 }
 
