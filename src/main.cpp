@@ -2,26 +2,51 @@
 #include <QDir>
 
 #include "app/app_context.h"
+#include "app/app_initializer.h"
 #include "app/halcyn_app.h"
 #include "app/single_instance.h"
 #include "database/database_helper.h"
 #include "desktop/font_config_warm_up.h"
+#include "fluent/fluent_icon.h"
 #include "platform/process_setup.h"
 #include "screens/update_dialogs.h"
+
+#include <future>
+#include <memory>
+
+namespace {
+struct Place {
+    QString databasePath;
+    std::unique_ptr<InstanceLock> lock;
+    bool acquired = false;
+};
+
+// The database place is chosen once and held for the whole run, before any window shows.
+// Neither needs the application object: done on a thread while it is made.
+Place takePlace() {
+    Place place;
+    place.databasePath = QDir::fromNativeSeparators(DatabaseHelper::chooseDatabasePath());
+    place.lock = std::make_unique<InstanceLock>(place.databasePath);
+    place.acquired = place.lock->acquire();
+    return place;
+}
+}  // namespace
 
 int main(int argc, char** argv) {
     prepareProcess();
     FontConfigWarmUp fonts;
-    QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Halcyn"));
     QApplication::setApplicationName(QStringLiteral("Halcyn"));
-    // The database place is chosen once and held for the whole run, before any window shows.
-    const QString databasePath = QDir::fromNativeSeparators(DatabaseHelper::chooseDatabasePath());
-    InstanceLock lock(databasePath);
-    if (!lock.acquire())
+    std::future<Place> placing = std::async(std::launch::async, takePlace);
+    QApplication app(argc, argv);
+    const Place place = placing.get();
+    if (!place.acquired)
         return refuseSecondStart();
+    // The loading view's emblem and the icons of the first pages, read on other threads.
+    AppInitializer::decodeEmblemEarly();
+    fluent::FluentIcon::parseIconsAhead();
     AppContext context(AppContext::desktopServices(&UpdateDialogs::create));
-    context.database().usePlace(databasePath);
+    context.database().usePlace(place.databasePath);
     fonts.wait();  // the root applies the theme, which asks for the first font
     HalcynApp root(context);
     root.start();

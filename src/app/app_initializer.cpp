@@ -20,6 +20,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <future>
+
 namespace {
 const QColor kErrorRed = fluent::AccentColors::red();
 
@@ -45,6 +47,26 @@ QLabel* centredText(const QString& text, QWidget* parent) {
 }  // namespace
 
 namespace {
+// The emblem's small copy: the large one would take longer to decode than the view lives.
+QImage decodeEmblem() {
+    fluent::initAssets();
+    // Read as PNG without probing: a probe loads every image format plugin first.
+    QImageReader reader(QStringLiteral(":/images/halcyn_small.png"), "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
+std::future<QImage>& earlyEmblem() {
+    static std::future<QImage> decoding;
+    return decoding;
+}
+
+// Taken once: a loading view shown again later (Retry) decodes its own copy.
+QImage loadingEmblem() {
+    std::future<QImage>& early = earlyEmblem();
+    return early.valid() ? early.get() : decodeEmblem();
+}
+
 // Opening the database (and its repair pass) takes a while on its worker; started before
 // the loading view is drawn, it runs while the view is built and painted. The school's load
 // after the first frame takes the open handle, or meets the failure again.
@@ -56,6 +78,10 @@ QCoro::Task<> openDatabaseEarly(DatabaseHelper& database) {
     }
 }
 }  // namespace
+
+void AppInitializer::decodeEmblemEarly() {
+    earlyEmblem() = std::async(std::launch::async, decodeEmblem);
+}
 
 AppInitializer::AppInitializer(AppContext& context, QWidget* parent)
     : QWidget(parent), m_context(context), m_school(context.schoolProvider()) {
@@ -148,11 +174,7 @@ QWidget* AppInitializer::buildLoadingView() {
     auto* ring = new fluent::ProgressRing(120, ringBox);
     auto* logo = new QLabel(ringBox);
     logo->setObjectName(QStringLiteral("loadingLogo"));
-    // The emblem's small copy: the large one would take longer to decode than the view lives.
-    // Read as PNG without probing: a probe loads every image format plugin first.
-    QImageReader reader(QStringLiteral(":/images/halcyn_small.png"), "png");
-    reader.setAutoDetectImageFormat(false);
-    const QPixmap image = QPixmap::fromImage(reader.read());
+    const QPixmap image = QPixmap::fromImage(loadingEmblem());
     const double ratio = devicePixelRatioF();
     QPixmap scaled =
         image.scaled(QSize(72, 72) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);

@@ -12,6 +12,7 @@
 #include <QCoroFuture>
 #include <QIcon>
 #include <QImage>
+#include <QImageReader>
 #include <QPointer>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -52,8 +53,13 @@ namespace {
 // The emblem is large: decoded off the UI thread once the first page has been drawn, it
 // holds up neither the first frames nor the school's load.
 QCoro::Task<> loadWindowIcon(QPointer<QWidget> window) {
-    QFuture<QImage> decoding =
-        QtConcurrent::run([] { return QImage(QStringLiteral(":/images/halcyn.png")); });
+    QFuture<QImage> decoding = QtConcurrent::run([] {
+        // Read as PNG without probing: a probe loads every image format plugin first, which
+        // would contend with the window's first loads for the process's memory map.
+        QImageReader reader(QStringLiteral(":/images/halcyn.png"), "png");
+        reader.setAutoDetectImageFormat(false);
+        return reader.read();
+    });
     const QImage image = co_await decoding;
     if (window && !image.isNull())
         window->setWindowIcon(QIcon(QPixmap::fromImage(image)));
