@@ -47,6 +47,9 @@ int main(int argc, char** argv) {
     fluent::FluentIcon::parseIconsAhead();
     AppContext context(AppContext::desktopServices(&UpdateDialogs::create));
     context.database().usePlace(place.databasePath);
+    // Made while the font configuration may still be read: the update check that follows
+    // the main window's first frame finds its network manager ready.
+    context.updateChecker();
     fonts.wait();  // the root applies the theme, which asks for the first font
     HalcynApp root(context);
     root.start();
