@@ -1,6 +1,7 @@
 #include "fluent/card.h"
 
 #include <QPainter>
+#include <QPixmapCache>
 #include <QVBoxLayout>
 
 #include "fluent/theme.h"
@@ -36,12 +37,71 @@ QColor Card::backgroundColor() const {
     return m_background.isValid() ? m_background : Theme::instance().colors().card;
 }
 
+namespace {
+// The box drawn whole: an antialiased rounded rectangle with a one-unit border.
+void drawBox(QPainter& p, const QRectF& area, const QColor& fill, const QColor& border,
+             int radius) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(border, 1));
+    p.setBrush(fill);
+    p.drawRoundedRect(area.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+}
+
+// The box at its least size, with one plain row and column across its middle: a larger box
+// is the same corners, those middle pixels stretched along its edges, and a plain fill.
+QPixmap boxPieces(const QColor& fill, const QColor& border, int radius, int corner, int dpr) {
+    const QString key = QStringLiteral("fluent-card:%1:%2:%3:%4")
+                            .arg(fill.rgba(), 8, 16)
+                            .arg(border.rgba(), 8, 16)
+                            .arg(radius)
+                            .arg(dpr);
+    QPixmap pieces;
+    if (QPixmapCache::find(key, &pieces))
+        return pieces;
+    const int side = 2 * corner + 1;
+    QImage image(side * dpr, side * dpr, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        drawBox(p, QRectF(0, 0, side, side), fill, border, radius);
+    }
+    pieces = QPixmap::fromImage(image);
+    QPixmapCache::insert(key, pieces);
+    return pieces;
+}
+}  // namespace
+
 void Card::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(m_border.isValid() ? m_border : Theme::instance().colors().cardBorder, 1));
-    p.setBrush(backgroundColor());
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
+    const QColor fill = backgroundColor();
+    const QColor border = m_border.isValid() ? m_border : Theme::instance().colors().cardBorder;
+    // Rasterising the whole antialiased shape cost a page of cards most of its first frame;
+    // only the corners need it.
+    const int corner = m_radius + 2;
+    const qreal ratio = devicePixelRatioF();
+    const int dpr = int(ratio);
+    const int w = width(), h = height();
+    if (dpr != ratio || w < 2 * corner + 1 || h < 2 * corner + 1) {
+        drawBox(p, QRectF(rect()), fill, border, m_radius);
+        return;
+    }
+    const QPixmap pieces = boxPieces(fill, border, m_radius, corner, dpr);
+    const int mid = corner;  // the plain row and column of the pieces
+    const int far = mid + 1;
+    const auto piece = [&](int x, int y, int pw, int ph, int sx, int sy, int sw, int sh) {
+        p.drawPixmap(QRect(x, y, pw, ph), pieces, QRect(sx * dpr, sy * dpr, sw * dpr, sh * dpr));
+    };
+    const int innerW = w - 2 * corner, innerH = h - 2 * corner;
+    piece(0, 0, corner, corner, 0, 0, corner, corner);
+    piece(w - corner, 0, corner, corner, far, 0, corner, corner);
+    piece(0, h - corner, corner, corner, 0, far, corner, corner);
+    piece(w - corner, h - corner, corner, corner, far, far, corner, corner);
+    piece(corner, 0, innerW, corner, mid, 0, 1, corner);
+    piece(corner, h - corner, innerW, corner, mid, far, 1, corner);
+    piece(0, corner, corner, innerH, 0, mid, corner, 1);
+    piece(w - corner, corner, corner, innerH, far, mid, corner, 1);
+    p.fillRect(QRect(corner, corner, innerW, innerH), fill);
 }
 
 }  // namespace fluent
