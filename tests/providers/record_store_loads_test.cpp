@@ -293,8 +293,15 @@ TEST_F(RecordStoreLoadsTest, AnOvertakenLoadNeverShowsWhatItRead) {
             // Each load notifies at its start and at its end, as a lone one does.
             EXPECT_EQ(log.size(), 4u);
             for (const QList<qint64>& shown : log.entries()) EXPECT_NE(shown, o.overtaken);
-            // The flag follows the later load: the first one's end leaves it set.
-            EXPECT_EQ(loading.entries(), (std::vector<bool>{true, true, true, false}));
+            // The flag follows the later load: it is cleared only by the later load's end,
+            // which shows its rows. The two ends may come in either order: a read already
+            // done when it is awaited resumes its load at once.
+            ASSERT_EQ(loading.size(), 4u);
+            const std::vector<bool>& flags = loading.entries();
+            EXPECT_TRUE(flags[0] && flags[1]);
+            EXPECT_TRUE(flags[2] || log.entries()[2] == o.shown)
+                << "cleared by the first one's end";
+            EXPECT_FALSE(flags[3]);
             EXPECT_EQ(subject->ids(), o.shown);
             EXPECT_EQ(store.totalItems(), 12);
             EXPECT_EQ(store.currentPage(), 1);
