@@ -15,7 +15,6 @@
 #include "screens/school_setup_screen.h"
 
 #include <QGridLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -49,11 +48,7 @@ QLabel* centredText(const QString& text, QWidget* parent) {
 namespace {
 // The emblem's small copy: the large one would take longer to decode than the view lives.
 QImage decodeEmblem() {
-    fluent::initAssets();
-    // Read as PNG without probing: a probe loads every image format plugin first.
-    QImageReader reader(QStringLiteral(":/images/halcyn_small.png"), "png");
-    reader.setAutoDetectImageFormat(false);
-    return reader.read();
+    return fluent::readEmbeddedPng(QStringLiteral(":/images/halcyn_small.png"));
 }
 
 std::future<QImage>& earlyEmblem() {

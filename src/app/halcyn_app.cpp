@@ -5,6 +5,7 @@
 #include "components/first_frame.h"
 #include "desktop/native_file_dialogs.h"
 #include "fluent/info_bar.h"
+#include "fluent/theme.h"
 #include "platform/async.h"
 #include "providers/settings_provider.h"
 #include "utilities/custom_theme.h"
@@ -12,7 +13,6 @@
 #include <QCoroFuture>
 #include <QIcon>
 #include <QImage>
-#include <QImageReader>
 #include <QPointer>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -53,13 +53,10 @@ namespace {
 // The emblem is large: decoded off the UI thread once the first page has been drawn, it
 // holds up neither the first frames nor the school's load.
 QCoro::Task<> loadWindowIcon(QPointer<QWidget> window) {
-    QFuture<QImage> decoding = QtConcurrent::run([] {
-        // Read as PNG without probing: a probe loads every image format plugin first, which
-        // would contend with the window's first loads for the process's memory map.
-        QImageReader reader(QStringLiteral(":/images/halcyn.png"), "png");
-        reader.setAutoDetectImageFormat(false);
-        return reader.read();
-    });
+    // Not probed: probing loads every image format plugin, which would contend with the
+    // window's first loads for the process's memory map.
+    QFuture<QImage> decoding = QtConcurrent::run(
+        [] { return fluent::readEmbeddedPng(QStringLiteral(":/images/halcyn.png")); });
     const QImage image = co_await decoding;
     if (window && !image.isNull())
         window->setWindowIcon(QIcon(QPixmap::fromImage(image)));

@@ -126,14 +126,6 @@ ParsedIcons& parsedIcons() {
     return icons;
 }
 
-std::shared_ptr<QSvgRenderer> parse(const QString& name) {
-    auto svg = std::make_shared<QSvgRenderer>(QStringLiteral(":/icons/%1.svg").arg(name));
-    // Drawn on the GUI thread only; made here on another thread perhaps.
-    if (QCoreApplication* app = QCoreApplication::instance())
-        svg->moveToThread(app->thread());
-    return svg;
-}
-
 std::shared_ptr<QSvgRenderer> parsedIcon(const QString& name) {
     ParsedIcons& icons = parsedIcons();
     {
@@ -141,11 +133,15 @@ std::shared_ptr<QSvgRenderer> parsedIcon(const QString& name) {
         if (const auto found = icons.byName.constFind(name); found != icons.byName.cend())
             return *found;
     }
-    // Parsed outside the lock; a file parsed twice at once keeps the first.
-    std::shared_ptr<QSvgRenderer> made = parse(name);
+    // Parsed outside the lock; a file parsed twice at once keeps the first, and the other
+    // copy ends on the thread that made it.
+    auto made = std::make_shared<QSvgRenderer>(QStringLiteral(":/icons/%1.svg").arg(name));
     const QMutexLocker lock(&icons.mutex);
     if (const auto found = icons.byName.constFind(name); found != icons.byName.cend())
         return *found;
+    // Drawn on the GUI thread only; made here on another thread perhaps.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        made->moveToThread(app->thread());
     icons.byName.insert(name, made);
     return made;
 }

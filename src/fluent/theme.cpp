@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QFont>
 #include <QFontDatabase>
+#include <QImageReader>
 #include <QResource>
 #include <QWidget>
 
@@ -22,6 +23,13 @@ namespace fluent {
 void initAssets() {
     static const bool done = (initAssetResources(), true);
     Q_UNUSED(done);
+}
+
+QImage readEmbeddedPng(const QString& path) {
+    initAssets();
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
 }
 
 // style_sheet.cpp: the kit's style sheet, given widget by widget.

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFlags>
+#include <QImage>
 #include <QObject>
 #include <QPalette>
 #include <QString>
@@ -122,6 +123,9 @@ void setTextStyle(QWidget* widget, int pixelSize, int weight = 400);
 // Registers the embedded resources (fonts, icons, images) of the static UI library; safe to
 // call more than once.
 void initAssets();
+// An embedded PNG (":/images/..."), read as PNG without probing: a probe loads every image
+// format plugin first. Safe on any thread.
+QImage readEmbeddedPng(const QString& path);
 // Loads the embedded font files of `family` (Geist or Poppins), or of both when none is
 // named; each family once.
 void loadEmbeddedFonts(const QString& family = {});
