@@ -24,6 +24,15 @@ int trackMargin(const QWidget* widget) {
 
 ScrollBarStyle::ScrollBarStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
 
+int ScrollBarStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                              QStyleHintReturn* returnData) const {
+    // Fusion's menu-like popup makes a drop-down build and polish a throwaway menu, for its
+    // palette, when it is made and at every palette change; the sheet turns it off later.
+    if (hint == SH_ComboBox_Popup)
+        return 0;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+}
+
 int ScrollBarStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
                                 const QWidget* widget) const {
     switch (metric) {

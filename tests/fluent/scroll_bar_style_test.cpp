@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
+#include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
 
+#include "fluent/combo_box.h"
 #include "fluent/scroll_bar_style.h"
 #include "fluent/theme.h"
 #include "utilities/custom_theme.h"
@@ -114,6 +117,32 @@ TEST(ScrollBarStyleTest, TheApplicationsScrollBarsTakeIt) {
     EXPECT_NE(dynamic_cast<const ScrollBarStyle*>(QApplication::style()), nullptr);
     EXPECT_TRUE(bar.styleSheet().isEmpty());
     EXPECT_EQ(bar.sizeHint().width(), 12);
+}
+
+// Counts the menus made while it lives.
+class MenuCounter : public QObject {
+public:
+    MenuCounter() { qApp->installEventFilter(this); }
+    int menus = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Polish && qobject_cast<QMenu*>(watched))
+            ++menus;
+        return false;
+    }
+};
+
+TEST(ScrollBarStyleTest, DropDownsOpenAListAndBuildNoMenuForIt) {
+    fluent::Theme::instance().apply(getCurrentTheme(QStringLiteral("Geist"), false));
+    MenuCounter counter;
+    fluent::ComboBox combo;
+    combo.addOption(QStringLiteral("One"), 1);
+    combo.ensurePolished();
+    combo.setPalette(QPalette(Qt::red));
+    EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_ComboBox_Popup, nullptr, &combo), 0);
+    EXPECT_EQ(combo.style()->styleHint(QStyle::SH_ComboBox_Popup, nullptr, &combo), 0);
+    EXPECT_EQ(counter.menus, 0);
 }
 
 }  // namespace
