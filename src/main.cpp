@@ -8,7 +8,9 @@
 #include "database/database_helper.h"
 #include "desktop/font_config_warm_up.h"
 #include "fluent/fluent_icon.h"
+#include "fluent/theme.h"
 #include "platform/process_setup.h"
+#include "providers/settings_provider.h"
 #include "screens/update_dialogs.h"
 
 #include <future>
@@ -47,10 +49,12 @@ int main(int argc, char** argv) {
     fluent::FluentIcon::parseIconsAhead();
     AppContext context(AppContext::desktopServices(&UpdateDialogs::create));
     context.database().usePlace(place.databasePath);
-    // Made while the font configuration may still be read: the update check that follows
-    // the main window's first frame finds its network manager ready.
+    // The font the settings name, loaded on a thread once the configuration is read, while
+    // the root is built; its widgets wait for it before they are first measured or drawn.
+    fluent::loadEmbeddedFontsAhead(context.settingsProvider().fontFamily(), fonts.configured());
+    // Made meanwhile: the update check that follows the main window's first frame finds its
+    // network manager ready.
     context.updateChecker();
-    fonts.wait();  // the root applies the theme, which asks for the first font
     HalcynApp root(context);
     root.start();
     return QApplication::exec();

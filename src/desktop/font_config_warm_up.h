@@ -12,11 +12,11 @@ public:
     FontConfigWarmUp(const FontConfigWarmUp&) = delete;
     FontConfigWarmUp& operator=(const FontConfigWarmUp&) = delete;
 
-    // Returns once the configuration is read; call before the first font is asked for, or
-    // the GUI thread would read it a second time.
-    void wait();
+    // Ready once the configuration is read. The first font asked for must wait for it, or
+    // the GUI thread would read the configuration a second time.
+    std::shared_future<void> configured() const { return m_configured; }
 
 private:
-    std::future<void> m_configured;
+    std::shared_future<void> m_configured;
     std::future<void> m_mapped;
 };

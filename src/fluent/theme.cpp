@@ -11,7 +11,9 @@
 #include <QResource>
 #include <QWidget>
 
+#include <atomic>
 #include <cmath>
+#include <mutex>
 
 // Outside any namespace, as the resource initialiser requires.
 static void initAssetResources() {
@@ -219,22 +221,82 @@ void touchEmbeddedFonts() {
     }
 }
 
-void loadEmbeddedFonts(const QString& family) {
-    // Each family's four files are read once, when it is first asked for: reading both at
-    // start would hold up the first frame for a family that may never be shown.
-    static QStringList loaded;
-    initAssets();
+namespace {
+// Each family's four files are read once, when it is first asked for: reading both at
+// start would hold up the first frame for a family that may never be shown.
+struct FontLoading {
+    std::mutex mutex;
+    QStringList claimed;  // loaded, or being loaded by whoever claimed them
+    std::shared_future<void> ahead;
+    std::atomic<bool> aheadPending{false};
+};
+
+FontLoading& fontLoading() {
+    static FontLoading loading;
+    return loading;
+}
+
+// Claims the families named (all when none is) that nobody has claimed yet.
+QList<const FontFamily*> claimFamilies(const QString& family) {
+    FontLoading& loading = fontLoading();
+    const std::lock_guard lock(loading.mutex);
+    QList<const FontFamily*> mine;
     for (const FontFamily& f : kFontFamilies) {
         const QString name = QLatin1String(f.name);
-        if ((!family.isEmpty() && family != name) || loaded.contains(name))
+        if ((!family.isEmpty() && family != name) || loading.claimed.contains(name))
             continue;
-        loaded << name;
-        for (const char* file : f.files) {
+        loading.claimed << name;
+        mine << &f;
+    }
+    return mine;
+}
+
+void loadFamilies(const QList<const FontFamily*>& families) {
+    for (const FontFamily* f : families) {
+        for (const char* file : f->files) {
             const QString path = fontPath(file);
             if (QFontDatabase::addApplicationFontFromData(resourceBytes(path)) < 0)
                 qWarning() << "Cannot load font" << path;
         }
     }
+}
+}  // namespace
+
+void loadEmbeddedFonts(const QString& family) {
+    initAssets();
+    loadFamilies(claimFamilies(family));
+}
+
+void loadEmbeddedFontsAhead(const QString& family, std::shared_future<void> before) {
+    initAssets();
+    // Claimed here, on the caller's thread: the theme applied next leaves them alone.
+    const QList<const FontFamily*> mine = claimFamilies(family);
+    if (mine.isEmpty())
+        return;
+    FontLoading& loading = fontLoading();
+    const std::lock_guard lock(loading.mutex);
+    loading.ahead = std::async(std::launch::async, [mine, before] {
+                        if (before.valid())
+                            before.wait();
+                        loadFamilies(mine);
+                        // The database filled with the system's fonts here as well, or the
+                        // GUI thread's first font would do it.
+                        (void)QFontDatabase::families();
+                    }).share();
+    loading.aheadPending = true;
+}
+
+void waitForEmbeddedFonts() {
+    FontLoading& loading = fontLoading();
+    if (!loading.aheadPending.load())
+        return;
+    std::shared_future<void> ahead;
+    {
+        const std::lock_guard lock(loading.mutex);
+        ahead = loading.ahead;
+    }
+    ahead.wait();
+    loading.aheadPending = false;
 }
 
 void Theme::apply(const ThemeData& data) {
@@ -304,6 +366,8 @@ void Theme::polishWindow(QWidget* window) const {
 
 bool Theme::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Polish && watched->isWidgetType()) {
+        // Before a widget is first measured or drawn, its fonts are there.
+        waitForEmbeddedFonts();
         auto* w = static_cast<QWidget*>(watched);
         if (m_installed)
             styleKitWidget(w);

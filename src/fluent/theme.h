@@ -7,6 +7,7 @@
 #include <QPalette>
 #include <QString>
 
+#include <future>
 #include <optional>
 
 class QWidget;
@@ -127,8 +128,15 @@ void initAssets();
 // format plugin first. Safe on any thread.
 QImage readEmbeddedPng(const QString& path);
 // Loads the embedded font files of `family` (Geist or Poppins), or of both when none is
-// named; each family once.
+// named; each family once. Safe on any thread once the application object exists; a family
+// left to loadEmbeddedFontsAhead is skipped here.
 void loadEmbeddedFonts(const QString& family = {});
+// Loads the files of `family` on a thread of its own, once `before` is ready (the system's
+// font configuration read), while the GUI thread goes on building. Every widget waits for
+// them before it is first polished, so nothing is measured or drawn without them.
+void loadEmbeddedFontsAhead(const QString& family, std::shared_future<void> before);
+// Returns once the files loading ahead are loaded; at once when none are.
+void waitForEmbeddedFonts();
 // Reads through the embedded font files once, so the memory they live in is mapped before
 // they are loaded. For a thread of its own at start: the first frame waits for the fonts.
 void touchEmbeddedFonts();
