@@ -44,8 +44,7 @@ int main(int argc, char** argv) {
     const Place place = placing.get();
     if (!place.acquired)
         return refuseSecondStart();
-    // The loading view's emblem and the icons of the first pages, read on other threads.
-    AppInitializer::decodeEmblemEarly();
+    // The icons of the first pages, read on another thread.
     fluent::FluentIcon::parseIconsAhead();
     AppContext context(AppContext::desktopServices(&UpdateDialogs::create));
     context.database().usePlace(place.databasePath);

@@ -19,8 +19,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <future>
-
 namespace {
 const QColor kErrorRed = fluent::AccentColors::red();
 
@@ -46,20 +44,13 @@ QLabel* centredText(const QString& text, QWidget* parent) {
 }  // namespace
 
 namespace {
-// The emblem's small copy: the large one would take longer to decode than the view lives.
-QImage decodeEmblem() {
-    return fluent::readEmbeddedPng(QStringLiteral(":/images/halcyn_small.png"));
-}
+// The emblem's small copy, kept as bare pixels: decoding even a small PNG first reads what
+// every image format plugin is, longer than the view lives.
+constexpr int kEmblemSide = 144;
 
-std::future<QImage>& earlyEmblem() {
-    static std::future<QImage> decoding;
-    return decoding;
-}
-
-// Taken once: a loading view shown again later (Retry) decodes its own copy.
 QImage loadingEmblem() {
-    std::future<QImage>& early = earlyEmblem();
-    return early.valid() ? early.get() : decodeEmblem();
+    return fluent::readEmbeddedPixels(QStringLiteral(":/images/halcyn_small.rgba"),
+                                      QSize(kEmblemSide, kEmblemSide));
 }
 
 // Opening the database (and its repair pass) takes a while on its worker; started before
@@ -73,10 +64,6 @@ QCoro::Task<> openDatabaseEarly(DatabaseHelper& database) {
     }
 }
 }  // namespace
-
-void AppInitializer::decodeEmblemEarly() {
-    earlyEmblem() = std::async(std::launch::async, decodeEmblem);
-}
 
 AppInitializer::AppInitializer(AppContext& context, QWidget* parent)
     : QWidget(parent), m_context(context), m_school(context.schoolProvider()) {

@@ -20,10 +20,6 @@ public:
 
     explicit AppInitializer(AppContext& context, QWidget* parent = nullptr);
 
-    // Starts decoding the loading view's emblem on a thread of its own; called first thing
-    // at start, the picture is ready when the view is built. Without it the view decodes it.
-    static void decodeEmblemEarly();
-
     View currentView() const { return m_view; }
     QWidget* currentWidget() const { return m_current; }
 

@@ -34,6 +34,18 @@ QImage readEmbeddedPng(const QString& path) {
     return reader.read();
 }
 
+QImage readEmbeddedPixels(const QString& path, QSize size) {
+    initAssets();
+    const QResource resource(path);
+    const qint64 rowBytes = qint64(size.width()) * 4;
+    if (!resource.isValid() || size.isEmpty() ||
+        resource.compressionAlgorithm() != QResource::Compression::NoCompression ||
+        resource.size() != rowBytes * size.height())
+        return {};
+    return QImage(resource.data(), size.width(), size.height(), qsizetype(rowBytes),
+                  QImage::Format_RGBA8888_Premultiplied);
+}
+
 // style_sheet.cpp: the kit's style sheet, given widget by widget.
 void setKitColors(const ThemeColors& c);
 void styleKitWidget(QWidget* w);

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPalette>
+#include <QSize>
 #include <QString>
 
 #include <future>
@@ -127,6 +128,9 @@ void initAssets();
 // An embedded PNG (":/images/..."), read as PNG without probing: a probe loads every image
 // format plugin first. Safe on any thread.
 QImage readEmbeddedPng(const QString& path);
+// An embedded picture kept as bare premultiplied RGBA bytes, row after row, of `size`: no
+// decoding, the image reads the program's own memory. Null when the file is not that.
+QImage readEmbeddedPixels(const QString& path, QSize size);
 // Loads the embedded font files of `family` (Geist or Poppins), or of both when none is
 // named; each family once. Safe on any thread once the application object exists; a family
 // left to loadEmbeddedFontsAhead is skipped here.

@@ -1,8 +1,10 @@
 // Draws the application emblem, assets/images/halcyn.png: a shield in the accent colour
 // with an "H" over an open book, and the small copy the loading view shows (144 px, twice
-// its 72): decoding the large one there would hold up the first frame. Run once after a
-// change of the drawing:
-//   halcyn_emblem assets/images/halcyn.png assets/images/halcyn_small.png
+// its 72) as bare premultiplied RGBA bytes, row after row: the view takes them as they are,
+// where decoding even a small PNG would hold up the first frame. Run once after a change of
+// the drawing:
+//   halcyn_emblem assets/images/halcyn.png assets/images/halcyn_small.rgba
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -101,10 +103,21 @@ int main(int argc, char** argv) {
     p.setPen(QPen(accent.darker(110), 4, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(256, 300), QPointF(256, 398));
     p.end();
-    if (!img.save(argv[1]))
+    if (argc < 2 || !img.save(argv[1]))
         return 1;
-    if (argc > 2 &&
-        !img.scaled(144, 144, Qt::KeepAspectRatio, Qt::SmoothTransformation).save(argv[2]))
-        return 1;
+    if (argc > 2) {
+        const QImage pixels = img.scaled(144, 144, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                                  .convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+        QFile out(QString::fromLocal8Bit(argv[2]));
+        if (!out.open(QIODevice::WriteOnly))
+            return 1;
+        for (int y = 0; y < pixels.height(); ++y) {
+            const auto* row = reinterpret_cast<const char*>(pixels.constScanLine(y));
+            if (out.write(row, qint64(pixels.width()) * 4) != qint64(pixels.width()) * 4)
+                return 1;
+        }
+        if (!out.flush())
+            return 1;
+    }
     return 0;
 }
