@@ -388,8 +388,10 @@ bool Theme::eventFilter(QObject* watched, QEvent* event) {
         } else if (m_installed && !w->isWindow() && !w->testAttribute(Qt::WA_SetPalette)) {
             // A widget made after its window was polished: under the style sheet Qt gives it
             // the application palette instead of resolving its parent's. An empty palette
-            // resolves from the parent again.
-            w->setPalette(QPalette());
+            // resolves from the parent again; one that is the parent's already is left.
+            const QWidget* parent = w->parentWidget();
+            if (!parent || !w->palette().isCopyOf(parent->palette()))
+                w->setPalette(QPalette());
         }
     }
     return false;
