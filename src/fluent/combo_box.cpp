@@ -14,8 +14,6 @@ constexpr int kGlyphRole = Qt::UserRole + 100;
 }
 
 ComboBox::ComboBox(QWidget* parent) : QComboBox(parent) {
-    setView(new QListView(this));
-    view()->setObjectName(QStringLiteral("comboPopup"));
     setSizeAdjustPolicy(QComboBox::AdjustToContents);
     setIconSize(QSize(16, 16));
     connect(this, &QComboBox::activated, this, [this](int index) { choose(index); });
@@ -72,12 +70,81 @@ void ComboBox::refreshIcons() {
     }
 }
 
-void ComboBox::paintEvent(QPaintEvent* e) {
-    QComboBox::paintEvent(e);
-    // The chevron, drawn here so it takes the theme's colour.
-    QPainter p(this);
+void ComboBox::showPopup() {
+    // Made when first opened: most drop-downs of a page never are.
+    if (!m_popupMade) {
+        m_popupMade = true;
+        setView(new ComboPopup(this));
+        view()->setObjectName(QStringLiteral("comboPopup"));
+        // Styled before the list is measured for its place.
+        view()->ensurePolished();
+    }
+    QComboBox::showPopup();
+}
+
+QSize ComboBox::faceSize(QSize contents) {
+    // The box and the chevron's room around the widest item, with two units to spare.
+    constexpr int kWidthAround = 2 * kBorder + kPaddingLeft + kPaddingRight + kChevronRoom + 2;
+    return {contents.width() + kWidthAround,
+            std::max(contents.height(), kInnerHeight) + 2 * kBorder};
+}
+
+bool ComboBox::event(QEvent* e) {
+    // The whole face changes under the pointer, not only the part it is over.
+    if (e->type() == QEvent::HoverEnter || e->type() == QEvent::HoverLeave)
+        update();
+    return QComboBox::event(e);
+}
+
+void ComboBox::paintEvent(QPaintEvent*) {
     const auto& c = Theme::instance().colors();
-    const QColor fg = isEnabled() ? c.secondaryText : c.disabledText;
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    const bool enabled = opt.state & QStyle::State_Enabled;
+    QColor fill = c.control;
+    if (!enabled)
+        fill = c.controlDisabled;
+    else if (opt.state & QStyle::State_On)
+        fill = c.controlPressed;
+    else if (underMouse())
+        fill = c.controlHover;
+
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    constexpr qreal kRadius = 4;
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(c.controlBorder, kBorder));
+    p.setBrush(fill);
+    p.drawRoundedRect(r, kRadius, kRadius);
+    // The slightly darker bottom edge.
+    p.setPen(QPen(c.controlBottomBorder, kBorder));
+    p.setBrush(Qt::NoBrush);
+    p.setClipRect(QRectF(0, height() - 3, width(), 3));
+    p.drawRoundedRect(r, kRadius, kRadius);
+    p.setRenderHint(QPainter::Antialiasing, false);
+
+    // The item shown, or the placeholder, in the text colour as the sheet had them.
+    QRect field = rect().adjusted(kBorder + kPaddingLeft, kBorder,
+                                  -kBorder - kPaddingRight - kChevronRoom, -kBorder);
+    p.setClipRect(field);
+    const bool placeholder = currentIndex() < 0;
+    const QIcon icon = placeholder ? QIcon() : itemIcon(currentIndex());
+    if (!icon.isNull()) {
+        const QSize size = iconSize();
+        const QPixmap pixmap =
+            icon.pixmap(size, devicePixelRatioF(), enabled ? QIcon::Normal : QIcon::Disabled);
+        p.drawPixmap(QPoint(field.left(), field.top() + (field.height() - size.height()) / 2),
+                     pixmap);
+        constexpr int kIconGap = 6;
+        field.setLeft(field.left() + size.width() + kIconGap);
+    }
+    p.setPen(enabled ? c.text : c.disabledText);
+    p.drawText(field, Qt::AlignLeft | Qt::AlignVCenter,
+               placeholder ? placeholderText() : currentText());
+
+    // The chevron, in the theme's colour.
+    p.setClipping(false);
+    const QColor fg = enabled ? c.secondaryText : c.disabledText;
     p.drawPixmap(QPointF(width() - 26, (height() - 12) / 2.0),
                  FluentIcon::pixmap(QStringLiteral("chevron_down"), fg, 12));
 }

@@ -1,15 +1,26 @@
 #pragma once
 
 #include <QComboBox>
+#include <QListView>
 #include <QVariant>
 
 #include "fluent/fluent_icon.h"
 
 namespace fluent {
 
+// The list a drop-down opens, styled by the kit's sheet.
+class ComboPopup : public QListView {
+    Q_OBJECT
+public:
+    using QListView::QListView;
+};
+
 // A drop-down list of (text, value) items. It shows the item whose value equals the value
 // given, or its placeholder when none does, keeping that value. valueChosen() fires only
 // when the user picks an item, never on setValue() or on item changes.
+// Its face is drawn here rather than by a style sheet, whose polish of the drop-down and of
+// the list Qt makes with it was the dearest part of a page's first frame. The kit's list is
+// made when the drop-down is first opened.
 class ComboBox : public QComboBox {
     Q_OBJECT
 public:
@@ -24,11 +35,23 @@ public:
     void setOptionFont(int index, const QFont& font);
     // As a user's pick of item `index`.
     void choose(int index);
+    void showPopup() override;
+
+    // The face's box: a border of 1, padding of 10 before the text and 32 after it, the
+    // chevron's room of 30 beside the text, at least 30 high inside the border.
+    static constexpr int kBorder = 1;
+    static constexpr int kPaddingLeft = 10;
+    static constexpr int kPaddingRight = 32;
+    static constexpr int kChevronRoom = 30;
+    static constexpr int kInnerHeight = 30;
+    // The size of a face around `contents`, the widest item as Qt measures it.
+    static QSize faceSize(QSize contents);
 
 Q_SIGNALS:
     void valueChosen(const QVariant& value);
 
 protected:
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
 
 private:
@@ -37,6 +60,7 @@ private:
 
     QVariant m_value;
     bool m_syncing = false;
+    bool m_popupMade = false;
 };
 
 }  // namespace fluent

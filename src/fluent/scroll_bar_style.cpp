@@ -1,7 +1,9 @@
 #include "fluent/scroll_bar_style.h"
 
+#include "fluent/combo_box.h"
 #include "fluent/theme.h"
 
+#include <QFrame>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleFactory>
@@ -30,7 +32,17 @@ int ScrollBarStyle::styleHint(StyleHint hint, const QStyleOption* option, const 
     // palette, when it is made and at every palette change; the sheet turns it off later.
     if (hint == SH_ComboBox_Popup)
         return 0;
+    // The list draws the popup's border itself.
+    if (hint == SH_ComboBox_PopupFrameStyle && qobject_cast<const ComboBox*>(widget))
+        return QFrame::NoFrame;
     return QProxyStyle::styleHint(hint, option, widget, returnData);
+}
+
+QSize ScrollBarStyle::sizeFromContents(ContentsType type, const QStyleOption* option,
+                                       const QSize& contents, const QWidget* widget) const {
+    if (type == CT_ComboBox && qobject_cast<const ComboBox*>(widget))
+        return ComboBox::faceSize(contents);
+    return QProxyStyle::sizeFromContents(type, option, contents, widget);
 }
 
 int ScrollBarStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,

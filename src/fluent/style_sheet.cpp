@@ -1,5 +1,5 @@
-// The kit's style sheet: the look of the Qt widgets the kit builds on (line edits, combo
-// boxes, menus, tool tips, the calendar). Each such widget is given its own part
+// The kit's style sheet: the look of the Qt widgets the kit builds on (line edits, the lists
+// drop-downs open, menus, tool tips, the calendar). Each such widget is given its own part
 // of it: one sheet for the whole application would put every widget of every page under the
 // style sheet machinery, which makes building and painting a page several times slower.
 #include "fluent/auto_suggest_box.h"
@@ -44,21 +44,12 @@ fluent--TextBox:disabled, fluent--TextArea:disabled { color: @disabledText;
 fluent--TextBox[invalid="true"], fluent--TextArea[invalid="true"] {
   border-bottom: 2px solid @critical; }
 
-fluent--ComboBox { color: @text; background: @control; border: 1px solid @controlBorder;
-  border-bottom: 1px solid @controlBottomBorder; border-radius: 4px; padding: 0px 32px 0px 10px;
-  min-height: 30px; combobox-popup: 0; }
-fluent--ComboBox:hover { background: @controlHover; }
-fluent--ComboBox:on { background: @controlPressed; }
-fluent--ComboBox:disabled { color: @disabledText; background: @controlDisabled; }
-fluent--ComboBox::drop-down { border: none; width: 30px; subcontrol-origin: padding;
-  subcontrol-position: center right; }
-fluent--ComboBox::down-arrow { image: none; width: 0px; height: 0px; }
-fluent--ComboBox QAbstractItemView { color: @text; background: @popup; border: 1px solid @popupBorder;
+fluent--ComboPopup { color: @text; background: @popup; border: 1px solid @popupBorder;
   border-radius: 6px; padding: 4px; outline: 0px; selection-background-color: @subtleHoverOpaque;
   selection-color: @text; }
-fluent--ComboBox QAbstractItemView::item { min-height: 32px; padding: 0px 8px; border-radius: 4px; }
-fluent--ComboBox QAbstractItemView::item:hover { background: @subtleHoverOpaque; }
-fluent--ComboBox QAbstractItemView::item:selected { background: @subtleHoverOpaque; }
+fluent--ComboPopup::item { min-height: 32px; padding: 0px 8px; border-radius: 4px; }
+fluent--ComboPopup::item:hover { background: @subtleHoverOpaque; }
+fluent--ComboPopup::item:selected { background: @subtleHoverOpaque; }
 
 fluent--SuggestionList { color: @text; background: @popup; border: 1px solid @popupBorder;
   border-radius: 6px; padding: 4px; outline: 0px; }
@@ -153,15 +144,16 @@ QString partOf(const QWidget* w) {
         return QStringLiteral("fluent--TextBox");
     if (qobject_cast<const TextArea*>(w))
         return QStringLiteral("fluent--TextArea");
-    if (qobject_cast<const ComboBox*>(w))
-        return QStringLiteral("fluent--ComboBox");
+    if (qobject_cast<const ComboPopup*>(w))
+        return QStringLiteral("fluent--ComboPopup");
     if (qobject_cast<const SuggestionList*>(w))
         return QStringLiteral("fluent--SuggestionList");
     if (qobject_cast<const QMenu*>(w))
         return QStringLiteral("QMenu");
     if (qobject_cast<const QCalendarWidget*>(w))
         return QStringLiteral("QCalendarWidget");
-    if (w->inherits("QTipLabel"))
+    // A tool tip is a window of its own: the name is compared for windows alone.
+    if (w->isWindow() && w->inherits("QTipLabel"))
         return QStringLiteral("QToolTip");
     return {};
 }
@@ -175,7 +167,7 @@ void setKitColors(const ThemeColors& c) {
     kit.parts.clear();
     const QString whole = buildStyleSheet(c);
     // Each rule goes to the types its selectors start with; a descendant selector
-    // ("fluent--ComboBox QAbstractItemView") belongs to the ancestor's part.
+    // ("QCalendarWidget QToolButton") belongs to the ancestor's part.
     for (const QString& block : whole.split(u'}', Qt::SkipEmptyParts)) {
         const qsizetype brace = block.indexOf(u'{');
         if (brace < 0)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QLabel>
@@ -180,6 +181,50 @@ TEST_F(KitTest, ComboBoxShowsPlaceholderForUnknownValueAndEmitsOnlyOnUserChoice)
     ASSERT_EQ(chosen.count(), 1);
     EXPECT_EQ(chosen.at(0).at(0).toLongLong(), 3);
     EXPECT_EQ(combo->value().toLongLong(), 3);
+}
+
+// The face is the kit's box around the widest item; its fill follows the pointer, the open
+// list and the enabled state; the list is made, in the kit's look, only when first opened.
+TEST_F(KitTest, ComboBoxFaceAndItsListMadeWhenFirstOpened) {
+    auto* combo = add(new ComboBox());
+    combo->addOption(QStringLiteral("This Month"), 1);
+    combo->addOption(QStringLiteral("This Quarter"), 2, 0xE713);
+    combo->setValue(1);
+    auto* empty = add(new ComboBox());
+    empty->setPlaceholder(QStringLiteral("Select class"));
+    showWindow();
+    const QFontMetrics fm(combo->font());
+    const int widest = std::max(fm.boundingRect(QStringLiteral("This Month")).width(),
+                                fm.boundingRect(QStringLiteral("This Quarter")).width() + 16 + 4);
+    EXPECT_EQ(combo->sizeHint(), QSize(widest + 76, 32));
+    EXPECT_EQ(empty->sizeHint(),
+              QSize(fm.boundingRect(QStringLiteral("Select class")).width() + 76, 32));
+
+    const ThemeColors& c = Theme::instance().colors();
+    const auto fillAt = [](QWidget* w) {
+        return w->grab().toImage().pixelColor(w->width() / 2, w->height() / 2).rgb();
+    };
+    EXPECT_EQ(fillAt(combo), c.control.rgb());
+    QTest::mouseMove(combo, QPoint(combo->width() / 2, 3));
+    QTRY_COMPARE(fillAt(combo), c.controlHover.rgb());
+    QTest::mouseMove(m_window.get(), QPoint(m_window->width() - 2, m_window->height() - 2));
+    QTRY_COMPARE(fillAt(combo), c.control.rgb());
+    empty->setEnabled(false);
+    EXPECT_EQ(fillAt(empty), c.controlDisabled.rgb());
+
+    // Nor does a change of theme or palette make the list, or give the face a style sheet.
+    applyTheme(true);
+    combo->setPalette(QPalette(Qt::red));
+    EXPECT_TRUE(combo->findChildren<ComboPopup*>().isEmpty());
+    EXPECT_TRUE(combo->styleSheet().isEmpty());
+    combo->showPopup();
+    auto* list = qobject_cast<ComboPopup*>(combo->view());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->objectName(), QStringLiteral("comboPopup"));
+    EXPECT_TRUE(list->styleSheet().contains(QStringLiteral("fluent--ComboPopup")));
+    EXPECT_GE(list->visualRect(list->model()->index(0, 0)).height(), 32);
+    EXPECT_EQ(fillAt(combo), Theme::instance().colors().controlPressed.rgb());
+    combo->hidePopup();
 }
 
 TEST_F(KitTest, ContentDialogAnswers) {
