@@ -8,7 +8,9 @@ class QLockFile;
 
 // One running program per database place: a lock file beside the database, taken before the
 // window shows and held until the program ends. A lock left by a program that no longer
-// runs is taken over.
+// runs is taken over. Where the system locks files for a process (not on Windows), the lock
+// is the kernel's on the open file: it ends with the process however it ends, and taking it
+// writes nothing that must reach the disk first.
 class InstanceLock {
 public:
     static constexpr int kAlreadyRunningExitCode = 3;
@@ -25,7 +27,12 @@ public:
     bool acquire();
 
 private:
+    QString m_path;
+#if defined(Q_OS_WIN)
     std::unique_ptr<QLockFile> m_lock;
+#else
+    int m_fd = -1;
+#endif
 };
 
 // Says that another program holds the database: on standard error, and in a dialog when

@@ -1,6 +1,7 @@
 #include "app/single_instance.h"
 #include "support/test_env.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 
@@ -33,8 +34,9 @@ protected:
     QString lockPath() const { return databasePath() + ".lock"; }
 
     // The process id written in the lock file; 0 when there is none.
-    qint64 lockOwner() const {
-        QFile f(lockPath());
+    qint64 lockOwner() const { return lockOwner(databasePath()); }
+    static qint64 lockOwner(const QString& place) {
+        QFile f(place + ".lock");
         if (!f.open(QIODevice::ReadOnly))
             return 0;
         return f.readLine().trimmed().toLongLong();
@@ -70,6 +72,24 @@ TEST_F(SingleInstanceTest, ASecondStartExitsWhileTheFirstRunsAndADeadOnesLockIsT
     EXPECT_FALSE(third.waitForFinished(1500));
     EXPECT_EQ(third.state(), QProcess::Running);
     EXPECT_FALSE(third.readAllStandardError().contains("already running"));
+}
+
+// Within one process too, one holder at a time; the lock ends with its holder, and a place
+// whose folder takes no file starts without one.
+TEST_F(SingleInstanceTest, OneHolderAtATimeAndAnUnwritableFolderStartsWithout) {
+    const QString place = path(QStringLiteral("halcyn.db"));
+    {
+        InstanceLock first(place);
+        ASSERT_TRUE(first.acquire());
+        EXPECT_TRUE(first.acquire());  // a holder asking again still holds it
+        InstanceLock second(place);
+        EXPECT_FALSE(second.acquire());
+        EXPECT_EQ(lockOwner(place), QCoreApplication::applicationPid());
+    }
+    InstanceLock third(place);
+    EXPECT_TRUE(third.acquire());
+    InstanceLock nowhere(path(QStringLiteral("no such folder/halcyn.db")));
+    EXPECT_TRUE(nowhere.acquire());
 }
 
 }  // namespace
