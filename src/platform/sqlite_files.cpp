@@ -5,13 +5,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #ifdef Q_OS_WIN
@@ -61,22 +61,60 @@ void syncFolderOf(const QString& path) {
 #endif
 }
 
-QString suffixPattern() {
-    return QStringLiteral("(-journal|-wal|-shm)?");
+// Names are read by hand: a regular expression compiled and matched once costs more at
+// start than the whole folder's scan.
+bool isDigits(QStringView s) {
+    return !s.isEmpty() &&
+           std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-QRegularExpression temporaryPattern(const QString& live) {
-    return QRegularExpression(
-        QStringLiteral("^") + QRegularExpression::escape(QFileInfo(live).fileName()) +
-        QStringLiteral("\\.import-[A-Za-z0-9]{6}") + suffixPattern() + QStringLiteral("$"));
+bool isAsciiLetterOrDigit(QChar c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
-// Captures the milliseconds and the optional number of an aside copy's name.
-QRegularExpression asidePattern(const QString& live, bool withCompanions) {
-    return QRegularExpression(QStringLiteral("^") +
-                              QRegularExpression::escape(QFileInfo(live).fileName()) +
-                              QStringLiteral("\\.previous-(\\d+)(?:-(\\d+))?") +
-                              (withCompanions ? suffixPattern() : QString()) + QStringLiteral("$"));
+// `name` past "<live's name><kind>"; nothing when it does not start so.
+std::optional<QStringView> pastPrefix(QStringView name, const QString& live, QStringView kind) {
+    const QString base = QFileInfo(live).fileName();
+    if (!name.startsWith(base) || !name.mid(base.size()).startsWith(kind))
+        return std::nullopt;
+    return name.mid(base.size() + kind.size());
+}
+
+// `rest` without a companion's suffix at its end.
+QStringView withoutSuffix(QStringView rest) {
+    for (const QString& suffix : companionSuffixes()) {
+        if (rest.endsWith(suffix))
+            return rest.chopped(suffix.size());
+    }
+    return rest;
+}
+
+// "<live>.import-" and six letters or digits, a companion's suffix after them or not.
+bool isTemporaryName(QStringView name, const QString& live) {
+    const std::optional<QStringView> rest = pastPrefix(name, live, u".import-");
+    if (!rest)
+        return false;
+    const QStringView id = withoutSuffix(*rest);
+    return id.size() == 6 && std::all_of(id.begin(), id.end(), isAsciiLetterOrDigit);
+}
+
+struct AsideName {
+    qint64 ms = 0, n = 0;
+};
+
+// "<live>.previous-<ms>" or "<live>.previous-<ms>-<n>", and a companion's suffix after it
+// when `withCompanions`.
+std::optional<AsideName> asideName(QStringView name, const QString& live, bool withCompanions) {
+    std::optional<QStringView> rest = pastPrefix(name, live, u".previous-");
+    if (!rest)
+        return std::nullopt;
+    const QStringView numbers = withCompanions ? withoutSuffix(*rest) : *rest;
+    const qsizetype dash = numbers.indexOf(u'-');
+    const QStringView ms = dash < 0 ? numbers : numbers.left(dash);
+    const QStringView n = dash < 0 ? QStringView() : numbers.mid(dash + 1);
+    if (!isDigits(ms) || (dash >= 0 && !isDigits(n)))
+        return std::nullopt;
+    return AsideName{ms.toLongLong(), n.toLongLong()};
 }
 
 QStringList filesIn(const QString& live) {
@@ -244,7 +282,6 @@ QString freeAsideName(const QString& live, qint64 ms) {
 }
 
 QStringList asideCopies(const QString& live) {
-    const QRegularExpression pattern = asidePattern(live, false);
     struct Found {
         qint64 ms, n;
         QString path;
@@ -252,10 +289,8 @@ QStringList asideCopies(const QString& live) {
     QList<Found> found;
     const QDir dir = QFileInfo(live).absoluteDir();
     for (const QString& name : filesIn(live)) {
-        const QRegularExpressionMatch m = pattern.match(name);
-        if (m.hasMatch())
-            found.append(
-                {m.captured(1).toLongLong(), m.captured(2).toLongLong(), dir.filePath(name)});
+        if (const std::optional<AsideName> aside = asideName(name, live, false))
+            found.append({aside->ms, aside->n, dir.filePath(name)});
     }
     std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
         return a.ms != b.ms ? a.ms > b.ms : a.n > b.n;
@@ -266,12 +301,10 @@ QStringList asideCopies(const QString& live) {
 }
 
 QStringList importLeftovers(const QString& live) {
-    const QRegularExpression temporary = temporaryPattern(live);
-    const QRegularExpression aside = asidePattern(live, true);
     const QDir dir = QFileInfo(live).absoluteDir();
     QStringList paths;
     for (const QString& name : filesIn(live)) {
-        if (temporary.match(name).hasMatch() || aside.match(name).hasMatch())
+        if (isTemporaryName(name, live) || asideName(name, live, true))
             paths.append(dir.filePath(name));
     }
     return paths;

@@ -126,6 +126,43 @@ TEST_F(DatabaseSwapTest, AStartWithoutTheDatabaseTakesBackTheNewestCopyKeptAside
     EXPECT_EQ(folder(), expected);
 }
 
+// Which names beside the database are an import's: its temporaries and the copies kept
+// aside, each with its companions; names that merely look alike are the user's.
+TEST_F(DatabaseSwapTest, TheNamesOfAnImportsFilesAreToldFromLookAlikes) {
+    QDir().mkpath(path("Halcyn"));
+    const QString live = databasePath();
+    struct Case {
+        const char* suffix;
+        bool leftover;  // an import's temporary or aside copy, companions included
+        bool aside;     // a copy kept aside itself
+    };
+    const Case cases[] = {
+        {".import-Ab12Cd", true, false},         {".import-Ab12Cd-journal", true, false},
+        {".import-000000-wal", true, false},     {".import-Ab12C", false, false},
+        {".import-Ab12Cde", false, false},       {".import-Ab-2Cd", false, false},
+        {".import-Ab12Cd-log", false, false},    {".previous-17", true, true},
+        {".previous-17-3", true, true},          {".previous-18-shm", true, false},
+        {".previous-18-2-journal", true, false}, {".previous-", false, false},
+        {".previous-x1", false, false},          {".previous-1-", false, false},
+        {".previous-1-2-3", false, false},       {".Previous-19", false, false},
+        {".previous-١٢", false, false},          {"x.previous-19", false, false},
+    };
+    QStringList leftovers, asides;
+    for (const Case& c : cases) {
+        writeBytes(live + QString::fromUtf8(c.suffix), "x");
+        if (c.leftover)
+            leftovers << live + QString::fromUtf8(c.suffix);
+        if (c.aside)
+            asides << live + QString::fromUtf8(c.suffix);
+    }
+    QStringList found = sqlite_files::importLeftovers(live);
+    std::sort(found.begin(), found.end());
+    std::sort(leftovers.begin(), leftovers.end());
+    EXPECT_EQ(found, leftovers);
+    // Newest first: by the milliseconds, then by the number after them.
+    EXPECT_EQ(sqlite_files::asideCopies(live), (QStringList{asides[1], asides[0]}));
+}
+
 TEST_F(DatabaseSwapTest, ANewFileThatDoesNotOpenIsReplacedByTheOldOneAgain) {
     startWith("Old School");
     DatabaseHelper run;
