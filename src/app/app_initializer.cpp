@@ -156,10 +156,10 @@ QWidget* AppInitializer::buildLoadingView() {
     auto* ring = new fluent::ProgressRing(120, ringBox);
     auto* logo = new QLabel(ringBox);
     logo->setObjectName(QStringLiteral("loadingLogo"));
-    const QPixmap image = QPixmap::fromImage(loadingEmblem());
     const double ratio = devicePixelRatioF();
-    QPixmap scaled =
-        image.scaled(QSize(72, 72) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    // Scaled as an image first: only the small picture becomes a pixmap.
+    QPixmap scaled = QPixmap::fromImage(loadingEmblem().scaled(
+        QSize(72, 72) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     scaled.setDevicePixelRatio(ratio);
     logo->setPixmap(scaled);
     stack->addWidget(ring, 0, 0, Qt::AlignCenter);
