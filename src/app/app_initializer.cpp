@@ -81,9 +81,12 @@ QCoro::Task<> AppInitializer::initializeApp() {
     m_ownLoadRunning = true;
     m_ownLoadError.reset();
     scheduleRefresh();
+    // The GUI thread waits for the database meanwhile: the main window's fonts are made then.
+    QPointer warmUp = new fluent::FontWarmUp(DashboardScreen::firstFrameTextStyles(), this);
     co_await m_school.loadSchool();
     if (!self)
         co_return;
+    delete warmUp.data();
     m_ownLoadRunning = false;
     m_ownLoadError = m_school.error();
     scheduleRefresh();

@@ -7,8 +7,10 @@
 #include <QEvent>
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QImageReader>
 #include <QResource>
+#include <QTimer>
 #include <QWidget>
 
 #include <atomic>
@@ -402,6 +404,24 @@ void setTextStyle(QWidget* widget, int pixelSize, int weight) {
     f.setPixelSize(pixelSize);
     f.setWeight(QFont::Weight(weight));
     widget->setFont(f);
+}
+
+FontWarmUp::FontWarmUp(QList<TextSpec> specs, QObject* parent)
+    : QObject(parent), m_left(std::move(specs)) {
+    QTimer::singleShot(0, this, &FontWarmUp::next);
+}
+
+void FontWarmUp::next() {
+    if (m_left.isEmpty())
+        return;
+    const TextSpec spec = m_left.takeFirst();
+    // As a widget styled by setTextStyle resolves it: the application font, sized and weighted.
+    QFont font = QApplication::font();
+    font.setPixelSize(spec.pixelSize);
+    font.setWeight(QFont::Weight(spec.weight));
+    (void)QFontMetrics(font).height();
+    if (!m_left.isEmpty())
+        QTimer::singleShot(0, this, &FontWarmUp::next);
 }
 
 void setTextStyle(QWidget* widget, TextStyle style) {

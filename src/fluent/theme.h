@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFlags>
 #include <QImage>
+#include <QList>
 #include <QObject>
 #include <QPalette>
 #include <QSize>
@@ -121,6 +122,25 @@ enum class TextStyle { Caption, Body, BodyStrong, Subtitle, Title, TitleLarge };
 void setTextStyle(QWidget* widget, TextStyle style);
 // Same, with an explicit pixel size and weight.
 void setTextStyle(QWidget* widget, int pixelSize, int weight = 400);
+
+// A pixel size and weight of text, as setTextStyle sets them.
+struct TextSpec {
+    int pixelSize;
+    int weight = 400;
+};
+
+// While it lives, makes the font of one text style each time the event loop comes round, so
+// that widgets set in them later find their fonts made. For a wait the GUI thread would spend
+// idle (a page's data read before the page is built); a style made twice costs nothing.
+class FontWarmUp : public QObject {
+public:
+    explicit FontWarmUp(QList<TextSpec> specs, QObject* parent = nullptr);
+
+private:
+    void next();
+
+    QList<TextSpec> m_left;
+};
 
 // Registers the embedded resources (fonts, icons, images) of the static UI library; safe to
 // call more than once.

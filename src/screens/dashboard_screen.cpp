@@ -125,6 +125,13 @@ DashboardScreen::DashboardScreen(AppContext& context, QWidget* parent)
     });
 }
 
+QList<fluent::TextSpec> DashboardScreen::firstFrameTextStyles() {
+    // The school's name; the page title; the dashboard's headings, figures, their smallest
+    // sizes, labels and the chart's title.
+    return {{18, 500}, {28, 600}, {20, 600}, {24, 700}, {16, 700}, {14, 500},
+            {12, 400}, {16, 600}, {14, 600}, {14, 700}, {11, 700}, {12, 600}};
+}
+
 int DashboardScreen::selectedIndex() const {
     return m_navigation->selectedIndex();
 }

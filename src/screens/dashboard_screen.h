@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QWidget>
+
+#include "fluent/theme.h"
 
 class AppContext;
 class QLabel;
@@ -20,6 +23,10 @@ public:
 
     fluent::NavigationView* navigationView() const { return m_navigation; }
     int selectedIndex() const;
+
+    // The text styles its first frame sets (title bar, pane and the dashboard page), so that
+    // their fonts can be made while the school is read; a style left out is made when set.
+    static QList<fluent::TextSpec> firstFrameTextStyles();
 
 private:
     void refreshTitleBar();

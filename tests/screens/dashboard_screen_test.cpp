@@ -21,15 +21,20 @@
 #include "support/loopback_http_server.h"
 #include "support/scripted_update_ui.h"
 #include "support/ui_test_helpers.h"
+#include "utilities/custom_theme.h"
 
 #include <dbgen/dbgen.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTest>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -113,6 +118,33 @@ TEST_F(DashboardScreenTest, ThePaneHoldsTheFourteenPagesAndSelectsEach) {
             EXPECT_TRUE(waitUntil([&] { return before.isNull(); }));
         }
     }
+}
+
+// Every text style the first frame shows is among those whose fonts are made while the
+// school is read, so none is left to the frame.
+TEST_F(DashboardScreenTest, TheFontsMadeAheadCoverTheFirstFramesText) {
+    makeContext();
+    fluent::Theme::instance().apply(getCurrentTheme(QStringLiteral("Geist"), false));
+    saveSchool(std::nullopt);
+    DashboardScreen* screen = showDashboard();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(screen->window()));
+    const QList<fluent::TextSpec> ahead = DashboardScreen::firstFrameTextStyles();
+    int seen = 0;
+    for (const QWidget* w : screen->findChildren<QWidget*>()) {
+        if (!w->isVisible() || !(qobject_cast<const QLabel*>(w) || w->inherits("QAbstractButton")))
+            continue;
+        const QFont f = w->font();
+        if (f.pixelSize() == 14 && f.weight() == QFont::Normal)
+            continue;  // the theme's body text, made by the loading view
+        ++seen;
+        const bool covered =
+            std::any_of(ahead.begin(), ahead.end(), [&](const fluent::TextSpec& t) {
+                return t.pixelSize == f.pixelSize() && t.weight == f.weight();
+            });
+        EXPECT_TRUE(covered) << w->objectName().toStdString() << " " << f.pixelSize() << "/"
+                             << f.weight();
+    }
+    EXPECT_GT(seen, 10);
 }
 
 TEST_F(DashboardScreenTest, TheTitleBarFollowsTheSchoolAndItsLogo) {
