@@ -1,6 +1,7 @@
 #include "fluent/combo_box.h"
 
 #include <QAbstractItemView>
+#include <QEvent>
 #include <QListView>
 #include <QPainter>
 
