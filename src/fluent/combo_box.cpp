@@ -2,8 +2,11 @@
 
 #include <QAbstractItemView>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QListView>
 #include <QPainter>
+
+#include <cmath>
 
 #include "fluent/fluent_icon.h"
 #include "fluent/theme.h"
@@ -15,13 +18,17 @@ constexpr int kGlyphRole = Qt::UserRole + 100;
 }
 
 ComboBox::ComboBox(QWidget* parent) : QComboBox(parent) {
-    setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    setIconSize(QSize(16, 16));
+    // Icons are 16 units (the kit's style says so: setting it here would make the list).
     connect(this, &QComboBox::activated, this, [this](int index) { choose(index); });
     // QComboBox moves to the first item when items arrive; the value decides instead.
     connect(model(), &QAbstractItemModel::rowsInserted, this, &ComboBox::syncToValue);
     connect(model(), &QAbstractItemModel::rowsRemoved, this, &ComboBox::syncToValue);
     connect(model(), &QAbstractItemModel::modelReset, this, &ComboBox::syncToValue);
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(model(), signal, this, &ComboBox::itemsChanged);
+    connect(model(), &QAbstractItemModel::modelReset, this, &ComboBox::itemsChanged);
+    connect(model(), &QAbstractItemModel::dataChanged, this, &ComboBox::itemsChanged);
+    connect(model(), &QAbstractItemModel::layoutChanged, this, &ComboBox::itemsChanged);
     connect(&Theme::instance(), &Theme::changed, this, &ComboBox::refreshIcons);
 }
 
@@ -77,10 +84,73 @@ void ComboBox::showPopup() {
         m_popupMade = true;
         setView(new ComboPopup(this));
         view()->setObjectName(QStringLiteral("comboPopup"));
+        view()->setIconSize(iconSize());
         // Styled before the list is measured for its place.
         view()->ensurePolished();
     }
     QComboBox::showPopup();
+}
+
+void ComboBox::itemsChanged() {
+    m_measure.hint.reset();
+    m_measure.least.reset();
+    if (sizeAdjustPolicy() == AdjustToContentsOnFirstShow)
+        updateGeometry();
+}
+
+void ComboBox::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
+        m_measure.hint.reset();
+        m_measure.least.reset();
+    }
+    QComboBox::changeEvent(e);
+}
+
+QSize ComboBox::sizeHint() const {
+    return sizeAdjustPolicy() == AdjustToContentsOnFirstShow ? measuredFace(false)
+                                                             : QComboBox::sizeHint();
+}
+
+QSize ComboBox::minimumSizeHint() const {
+    return sizeAdjustPolicy() == AdjustToContentsOnFirstShow ? measuredFace(true)
+                                                             : QComboBox::minimumSizeHint();
+}
+
+QSize ComboBox::measuredFace(bool least) const {
+    Measure& m = m_measure;
+    if (m.placeholder != placeholderText() || m.iconSize != iconSize() ||
+        m.leastLength != minimumContentsLength()) {
+        m = {placeholderText(), iconSize(), minimumContentsLength(), {}, {}};
+    }
+    std::optional<QSize>& cached = least ? m.least : m.hint;
+    if (cached)
+        return *cached;
+    // As Qt measures items it follows: the widest text, an icon and a gap before it when it
+    // has one, at least seven x's when there are none, the least length and the placeholder.
+    const QFontMetrics fm = fontMetrics();
+    const int iconRoom = iconSize().width() + 4;
+    int width = 0;
+    bool icons = false;
+    const bool items = !least || minimumContentsLength() == 0;
+    if (items && count() == 0)
+        width = 7 * fm.horizontalAdvance(u'x');
+    for (int i = 0; i < count(); ++i) {
+        const bool icon = !itemIcon(i).isNull();
+        icons |= icon;
+        if (items)
+            width = std::max(width, fm.boundingRect(itemText(i)).width() + (icon ? iconRoom : 0));
+    }
+    if (minimumContentsLength() > 0) {
+        width = std::max(
+            width, minimumContentsLength() * fm.horizontalAdvance(u'X') + (icons ? iconRoom : 0));
+    }
+    if (!placeholderText().isEmpty())
+        width = std::max(width, fm.boundingRect(placeholderText()).width());
+    int height = std::max(int(std::ceil(QFontMetricsF(fm).height())), 14) + 2;
+    if (icons)
+        height = std::max(height, iconSize().height() + 2);
+    cached = faceSize({width, height});
+    return *cached;
 }
 
 QSize ComboBox::faceSize(QSize contents) {

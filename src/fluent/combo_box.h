@@ -4,6 +4,8 @@
 #include <QListView>
 #include <QVariant>
 
+#include <optional>
+
 #include "fluent/fluent_icon.h"
 
 namespace fluent {
@@ -19,8 +21,9 @@ public:
 // given, or its placeholder when none does, keeping that value. valueChosen() fires only
 // when the user picks an item, never on setValue() or on item changes.
 // Its face is drawn here rather than by a style sheet, whose polish of the drop-down and of
-// the list Qt makes with it was the dearest part of a page's first frame. The kit's list is
-// made when the drop-down is first opened.
+// the list Qt makes with it was the dearest part of a page's first frame. Unless a size
+// policy is set, it is as wide as its widest item, measured here: Qt's own follow of the
+// items makes its list with each drop-down. The kit's list is made when first opened.
 class ComboBox : public QComboBox {
     Q_OBJECT
 public:
@@ -36,6 +39,8 @@ public:
     // As a user's pick of item `index`.
     void choose(int index);
     void showPopup() override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
     // The face's box: a border of 1, padding of 10 before the text and 32 after it, the
     // chevron's room of 30 beside the text, at least 30 high inside the border.
@@ -44,6 +49,7 @@ public:
     static constexpr int kPaddingRight = 32;
     static constexpr int kChevronRoom = 30;
     static constexpr int kInnerHeight = 30;
+    static constexpr int kIconSize = 16;
     // The size of a face around `contents`, the widest item as Qt measures it.
     static QSize faceSize(QSize contents);
 
@@ -52,11 +58,25 @@ Q_SIGNALS:
 
 protected:
     bool event(QEvent* e) override;
+    void changeEvent(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
 
 private:
     void syncToValue();
     void refreshIcons();
+    void itemsChanged();
+    // The face around the items as Qt measures them to follow them; the least size leaves the
+    // items out when a least length is set.
+    QSize measuredFace(bool least) const;
+
+    // What the measure depends on besides the items and the font, and the two measures.
+    struct Measure {
+        QString placeholder;
+        QSize iconSize;
+        int leastLength = 0;
+        std::optional<QSize> hint, least;
+    };
+    mutable Measure m_measure;
 
     QVariant m_value;
     bool m_syncing = false;

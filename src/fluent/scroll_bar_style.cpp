@@ -52,6 +52,11 @@ int ScrollBarStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
             return kExtent;
         case PM_ScrollBarSliderMin:
             return kHandleMinimum;
+        case PM_SmallIconSize:
+            // A drop-down's icons, whatever the screen's density.
+            if (qobject_cast<const ComboBox*>(widget))
+                return ComboBox::kIconSize;
+            return QProxyStyle::pixelMetric(metric, option, widget);
         default:
             return QProxyStyle::pixelMetric(metric, option, widget);
     }

@@ -9,6 +9,9 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <vector>
+
 #include "fluent/auto_suggest_box.h"
 #include "fluent/button.h"
 #include "fluent/combo_box.h"
@@ -215,7 +218,7 @@ TEST_F(KitTest, ComboBoxFaceAndItsListMadeWhenFirstOpened) {
     // Nor does a change of theme or palette make the list, or give the face a style sheet.
     applyTheme(true);
     combo->setPalette(QPalette(Qt::red));
-    EXPECT_TRUE(combo->findChildren<ComboPopup*>().isEmpty());
+    EXPECT_TRUE(combo->findChildren<QAbstractItemView*>().isEmpty());
     EXPECT_TRUE(combo->styleSheet().isEmpty());
     combo->showPopup();
     auto* list = qobject_cast<ComboPopup*>(combo->view());
@@ -225,6 +228,84 @@ TEST_F(KitTest, ComboBoxFaceAndItsListMadeWhenFirstOpened) {
     EXPECT_GE(list->visualRect(list->model()->index(0, 0)).height(), 32);
     EXPECT_EQ(fillAt(combo), Theme::instance().colors().controlPressed.rgb());
     combo->hidePopup();
+}
+
+// The face follows its items as Qt's own measure does, without Qt making the list for it.
+TEST_F(KitTest, ComboBoxMeasuresItsItemsAsQtDoes) {
+    struct Case {
+        QStringList items;
+        bool icons;
+        QString placeholder;
+        int pixelSize;  // 0: the kit's font
+        int leastLength;
+    };
+    const Case cases[] = {
+        {{}, false, {}, 0, 0},
+        {{}, false, QStringLiteral("Select class"), 0, 0},
+        {{QStringLiteral("A")}, false, {}, 0, 0},
+        {{QStringLiteral("A")}, true, {}, 0, 0},
+        {{QStringLiteral("This Month"), QStringLiteral("This Quarter")}, false, {}, 0, 0},
+        {{QStringLiteral("x")}, false, QStringLiteral("A long placeholder text here"), 0, 0},
+        {{QStringLiteral("Grade 1 - A")}, true, QStringLiteral("Select"), 12, 0},
+        {{QStringLiteral("Grade 10 - B (Morning)")}, false, {}, 16, 0},
+        {{QStringLiteral("Grade 10 - B (Morning)")}, true, {}, 0, 6},
+        {{QStringLiteral("A")}, false, {}, 0, 12},
+        {{}, true, {}, 0, 4},
+    };
+    struct Pair {
+        ComboBox* ours;
+        ComboBox* qts;
+    };
+    std::vector<Pair> pairs;
+    for (const Case& c : cases) {
+        Pair pair{add(new ComboBox()), add(new ComboBox())};
+        pair.qts->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        for (ComboBox* box : {pair.ours, pair.qts}) {
+            if (c.pixelSize) {
+                QFont f = box->font();
+                f.setPixelSize(c.pixelSize);
+                box->setFont(f);
+            }
+            if (!c.placeholder.isEmpty())
+                box->setPlaceholder(c.placeholder);
+            box->setMinimumContentsLength(c.leastLength);
+            for (const QString& text : c.items)
+                box->addOption(text, text, c.icons ? Glyph(0xE713) : Glyph());
+        }
+        pairs.push_back(pair);
+    }
+    showWindow();
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        const Pair& p = pairs[i];
+        EXPECT_EQ(p.ours->sizeHint(), p.qts->sizeHint()) << "case " << i;
+        EXPECT_EQ(p.ours->minimumSizeHint(), p.qts->minimumSizeHint()) << "case " << i;
+        // A change of font makes Qt's list whatever the policy.
+        if (!cases[i].pixelSize) {
+            EXPECT_TRUE(p.ours->findChildren<QAbstractItemView*>().isEmpty()) << "case " << i;
+        }
+    }
+
+    // Items that come, change or go after the first show move the face as well.
+    const Pair& p = pairs[2];
+    m_window->layout()->setAlignment(p.ours, Qt::AlignLeft);
+    const int before = p.ours->sizeHint().width();
+    const auto both = [&](const std::function<void(ComboBox*)>& change) {
+        change(p.ours);
+        change(p.qts);
+        EXPECT_EQ(p.ours->sizeHint(), p.qts->sizeHint());
+    };
+    both([](ComboBox* b) { b->addOption(QStringLiteral("A much longer option"), 2); });
+    EXPECT_GT(p.ours->sizeHint().width(), before);
+    QTRY_COMPARE(p.ours->width(), p.ours->sizeHint().width());
+    both([](ComboBox* b) { b->setItemText(1, QStringLiteral("An even much longer option")); });
+    both([](ComboBox* b) { b->removeItem(1); });
+    EXPECT_EQ(p.ours->sizeHint().width(), before);
+    both([](ComboBox* b) {
+        QFont f = b->font();
+        f.setPixelSize(20);
+        b->setFont(f);
+    });
+    both([](ComboBox* b) { b->clearOptions(); });
 }
 
 TEST_F(KitTest, ContentDialogAnswers) {
