@@ -15,6 +15,7 @@
 
 #include <future>
 #include <memory>
+#include <thread>
 
 namespace {
 struct Place {
@@ -24,7 +25,7 @@ struct Place {
 };
 
 // The database place is chosen once and held for the whole run, before any window shows.
-// Neither needs the application object: done on a thread while it is made.
+// Neither needs the application object.
 Place takePlace() {
     Place place;
     place.databasePath = QDir::fromNativeSeparators(DatabaseHelper::chooseDatabasePath());
@@ -32,6 +33,53 @@ Place takePlace() {
     place.acquired = place.lock->acquire();
     return place;
 }
+
+// What start-up hands to a thread while the application object and the root are made, one
+// step after another on one thread: a thread started costs the GUI thread a good part of a
+// millisecond where memory is virtualised. First the place, which the GUI thread waits for
+// once the application object is made; then the embedded fonts read through, so the memory
+// they live in is mapped before the font thread loads them; then, once the application
+// object exists, the icons parsed for the first frames.
+class StartUpHelper {
+public:
+    StartUpHelper() {
+        m_thread = std::thread([this, appMade = m_appMade.get_future()] {
+            bool acquired = false;
+            try {
+                Place place = takePlace();
+                acquired = place.acquired;
+                m_placed.set_value(std::move(place));
+            } catch (...) {
+                m_placed.set_exception(std::current_exception());
+            }
+            // A refused start shows no window: nothing to get ready for.
+            if (!acquired)
+                return;
+            fluent::touchEmbeddedFonts();
+            appMade.wait();
+            fluent::FluentIcon::parseIcons();
+        });
+    }
+    ~StartUpHelper() { join(); }
+    StartUpHelper(const StartUpHelper&) = delete;
+    StartUpHelper& operator=(const StartUpHelper&) = delete;
+
+    // The application object exists; returns the place, once it is taken.
+    Place appMade() {
+        m_appMade.set_value();
+        return m_placed.get_future().get();
+    }
+    // Returns once the thread has ended; before the application object goes.
+    void join() {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    std::promise<Place> m_placed;
+    std::promise<void> m_appMade;
+    std::thread m_thread;
+};
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -39,22 +87,27 @@ int main(int argc, char** argv) {
     FontConfigWarmUp fonts;
     QApplication::setOrganizationName(QStringLiteral("Halcyn"));
     QApplication::setApplicationName(QStringLiteral("Halcyn"));
-    std::future<Place> placing = std::async(std::launch::async, takePlace);
+    StartUpHelper helper;
     QApplication app(argc, argv);
-    const Place place = placing.get();
-    if (!place.acquired)
+    const Place place = helper.appMade();
+    if (!place.acquired) {
+        helper.join();
         return refuseSecondStart();
-    // The icons of the first pages, read on another thread.
-    fluent::FluentIcon::parseIconsAhead();
+    }
     AppContext context(AppContext::desktopServices(&UpdateDialogs::create));
     context.database().usePlace(place.databasePath);
-    // The font the settings name, loaded on a thread once the configuration is read, while
-    // the root is built; its widgets wait for it before they are first measured or drawn.
-    fluent::loadEmbeddedFontsAhead(context.settingsProvider().fontFamily(), fonts.configured());
+    // The font the settings name, loaded by the font thread once the configuration is read,
+    // while the root is built; its widgets wait for it before they are first measured or
+    // drawn.
+    fluent::loadEmbeddedFontsAhead(
+        context.settingsProvider().fontFamily(),
+        [&fonts](std::function<void()> job) { fonts.thenRun(std::move(job)); });
     // Made meanwhile: the update check that follows the main window's first frame finds its
     // network manager ready.
     context.updateChecker();
     HalcynApp root(context);
     root.start();
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    helper.join();
+    return code;
 }

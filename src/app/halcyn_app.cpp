@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QtConcurrent>
@@ -94,10 +95,13 @@ void HalcynApp::start() {
                         if (view == AppInitializer::View::Loading)
                             return;
                         disconnect(*once);
-                        runAfterFirstFrame(initializer->currentWidget(),
-                                           [window = QPointer(m_window.get())] {
-                                               detach(loadWindowIcon(window));
-                                           });
+                        runAfterFirstFrame(initializer->currentWidget(), [this] {
+                            // Behind what the page's own first frame started (the main
+                            // window's update check and first loads): queued after them.
+                            QTimer::singleShot(0, this, [window = QPointer(m_window.get())] {
+                                detach(loadWindowIcon(window));
+                            });
+                        });
                     });
 }
 

@@ -1,24 +1,29 @@
 #include "desktop/font_config_warm_up.h"
 
-#include "fluent/theme.h"
-
 #if defined(HALCYN_FONTCONFIG)
 #include <fontconfig/fontconfig.h>
 #endif
 
 FontConfigWarmUp::FontConfigWarmUp() {
+    m_thread = std::thread([job = m_job.get_future()]() mutable {
 #if defined(HALCYN_FONTCONFIG)
-    // fontconfig keeps the configuration of the first FcInit for the whole process, and
-    // Qt's font database takes that one.
-    m_configured = std::async(std::launch::async, [] { FcInit(); }).share();
+        // fontconfig keeps the configuration of the first FcInit for the whole process, and
+        // Qt's font database takes that one: the fonts' job must not run before it.
+        FcInit();
 #endif
-    // Nothing waits for this one: a page not yet mapped is only mapped by its first reader.
-    m_mapped = std::async(std::launch::async, &fluent::touchEmbeddedFonts);
+        if (const std::function<void()> next = job.get())
+            next();
+    });
 }
 
 FontConfigWarmUp::~FontConfigWarmUp() {
-    if (m_configured.valid())
-        m_configured.wait();
-    if (m_mapped.valid())
-        m_mapped.get();
+    thenRun({});
+    m_thread.join();
+}
+
+void FontConfigWarmUp::thenRun(std::function<void()> job) {
+    if (m_jobGiven)
+        return;
+    m_jobGiven = true;
+    m_job.set_value(std::move(job));
 }

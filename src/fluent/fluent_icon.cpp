@@ -9,7 +9,6 @@
 #include <QPixmapCache>
 #include <QScreen>
 #include <QSvgRenderer>
-#include <QtConcurrent>
 
 #include <memory>
 
@@ -115,7 +114,7 @@ QString fileName(const char* base) {
 }
 
 // Each file is parsed once: an icon is drawn in several colours and sizes. The files may be
-// parsed ahead on another thread (parseIconsAhead), so the table is shared.
+// parsed ahead on another thread (parseIcons), so the table is shared.
 struct ParsedIcons {
     QMutex mutex;
     QHash<QString, std::shared_ptr<QSvgRenderer>> byName;
@@ -180,13 +179,10 @@ QPixmap render(const QString& name, const QColor& color, int size) {
 }  // namespace
 
 namespace FluentIcon {
-void parseIconsAhead() {
+void parseIcons() {
     initAssets();
-    // Nobody waits for it: an icon asked for first is parsed by its asker.
-    (void)QtConcurrent::run([] {
-        const QStringList files = QDir(QStringLiteral(":/icons")).entryList(QDir::Files);
-        for (const QString& file : files) parsedIcon(file.chopped(4));  // less ".svg"
-    });
+    const QStringList files = QDir(QStringLiteral(":/icons")).entryList(QDir::Files);
+    for (const QString& file : files) parsedIcon(file.chopped(4));  // less ".svg"
 }
 
 QString nameFor(uint codePoint) {

@@ -39,9 +39,10 @@ QString nameFor(const QString& symbol);
 QList<std::pair<uint, QString>> codePointTable();
 QList<std::pair<QString, QString>> symbolTable();
 
-// Parses every icon file on a thread of the pool, so that the first frames find them read.
-// Needs the application object.
-void parseIconsAhead();
+// Parses every icon file, for a thread of its own at start, so that the first frames find
+// them read; nobody waits for it, an icon asked for first is parsed by its asker. Needs the
+// application object.
+void parseIcons();
 
 // The icon `size` pixels square in `color` (device pixel ratio of the primary screen).
 QPixmap pixmap(const Glyph& glyph, const QColor& color, int size);

@@ -15,6 +15,8 @@
 
 #include <atomic>
 #include <cmath>
+#include <future>
+#include <memory>
 #include <mutex>
 
 // Outside any namespace, as the resource initialiser requires.
@@ -281,23 +283,27 @@ void loadEmbeddedFonts(const QString& family) {
     loadFamilies(claimFamilies(family));
 }
 
-void loadEmbeddedFontsAhead(const QString& family, std::shared_future<void> before) {
+void loadEmbeddedFontsAhead(const QString& family, const JobRunner& run) {
     initAssets();
     // Claimed here, on the caller's thread: the theme applied next leaves them alone.
     const QList<const FontFamily*> mine = claimFamilies(family);
     if (mine.isEmpty())
         return;
+    auto done = std::make_shared<std::promise<void>>();
     FontLoading& loading = fontLoading();
-    const std::lock_guard lock(loading.mutex);
-    loading.ahead = std::async(std::launch::async, [mine, before] {
-                        if (before.valid())
-                            before.wait();
-                        loadFamilies(mine);
-                        // The database filled with the system's fonts here as well, or the
-                        // GUI thread's first font would do it.
-                        (void)QFontDatabase::families();
-                    }).share();
-    loading.aheadPending = true;
+    {
+        const std::lock_guard lock(loading.mutex);
+        loading.ahead = done->get_future().share();
+        loading.aheadPending = true;
+    }
+    // A job dropped unrun breaks the promise, which ends the wait as well.
+    run([mine, done] {
+        loadFamilies(mine);
+        // The database filled with the system's fonts here as well, or the GUI thread's
+        // first font would do it.
+        (void)QFontDatabase::families();
+        done->set_value();
+    });
 }
 
 void waitForEmbeddedFonts() {

@@ -9,7 +9,7 @@
 #include <QSize>
 #include <QString>
 
-#include <future>
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -155,10 +155,11 @@ QImage readEmbeddedPixels(const QString& path, QSize size);
 // named; each family once. Safe on any thread once the application object exists; a family
 // left to loadEmbeddedFontsAhead is skipped here.
 void loadEmbeddedFonts(const QString& family = {});
-// Loads the files of `family` on a thread of its own, once `before` is ready (the system's
-// font configuration read), while the GUI thread goes on building. Every widget waits for
-// them before it is first polished, so nothing is measured or drawn without them.
-void loadEmbeddedFontsAhead(const QString& family, std::shared_future<void> before);
+// Hands `run` the job of loading the files of `family`, for another thread to run once the
+// system's font configuration is read, while the GUI thread goes on building. Every widget
+// waits for them before it is first polished, so nothing is measured or drawn without them.
+using JobRunner = std::function<void(std::function<void()>)>;
+void loadEmbeddedFontsAhead(const QString& family, const JobRunner& run);
 // Returns once the files loading ahead are loaded; at once when none are.
 void waitForEmbeddedFonts();
 // Reads through the embedded font files once, so the memory they live in is mapped before

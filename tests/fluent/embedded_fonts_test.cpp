@@ -5,6 +5,7 @@
 #include <QLabel>
 
 #include <chrono>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -20,8 +21,15 @@ TEST(EmbeddedFontsTest, AFamilyLoadingAheadIsThereWhenAWidgetIsFirstPolished) {
     const QString family = QStringLiteral("Poppins");
     if (QFontDatabase::families().contains(family))
         GTEST_SKIP() << "loaded by an earlier test of this process";
+    // The job runs on a thread of its own once it is released.
     std::promise<void> configured;
-    fluent::loadEmbeddedFontsAhead(family, configured.get_future().share());
+    std::thread worker;
+    fluent::loadEmbeddedFontsAhead(family, [&](std::function<void()> job) {
+        worker = std::thread([job = std::move(job), ready = configured.get_future()] {
+            ready.wait();
+            job();
+        });
+    });
     fluent::Theme::instance().apply(getCurrentTheme(family, false));
     std::thread release([&configured] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -31,6 +39,7 @@ TEST(EmbeddedFontsTest, AFamilyLoadingAheadIsThereWhenAWidgetIsFirstPolished) {
     label.ensurePolished();
     const bool loaded = QFontDatabase::families().contains(family);
     release.join();
+    worker.join();
     EXPECT_TRUE(loaded);
     EXPECT_EQ(QFontInfo(label.font()).family(), family);
     // Its four files loaded once: asking again adds none.

@@ -6,7 +6,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
-#include <QThreadPool>
+
+#include <thread>
 
 #include "fluent/fluent_icon.h"
 
@@ -86,9 +87,9 @@ TEST(FluentIconTest, PixmapIsDrawnInTheGivenColour) {
     }
 }
 
-TEST(FluentIconTest, IconsParsedAheadOnAPoolThreadDraw) {
-    fluent::FluentIcon::parseIconsAhead();
-    QThreadPool::globalInstance()->waitForDone();
+TEST(FluentIconTest, IconsParsedAheadOnAnotherThreadDraw) {
+    std::thread parsing(&fluent::FluentIcon::parseIcons);
+    parsing.join();
     const QStringList files = QDir(QStringLiteral(":/icons")).entryList(QDir::Files);
     ASSERT_GT(files.size(), 50);
     for (const QString& file : files) {
