@@ -3,12 +3,13 @@
 #include "platform/errors.h"
 #include "platform/web_links.h"
 
-#include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QTimer>
+
+#include <coroutine>
 
 void ReplyDeleter::operator()(QNetworkReply* reply) const {
     if (reply)
@@ -28,6 +29,32 @@ bool isRedirect(const QNetworkReply& reply) {
 void abortSoon(QNetworkReply* reply) {
     QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
 }
+
+namespace {
+// Resumes the coroutine when `reply` has finished, at once when it has or is gone. Our own:
+// the library's awaiter for replies is all this program would load its network part for.
+class ReplyFinished {
+public:
+    explicit ReplyFinished(QNetworkReply* reply) : m_reply(reply) {}
+    // Moved into the coroutine's frame before it is awaited, never after.
+    ReplyFinished(ReplyFinished&&) = default;
+    ReplyFinished& operator=(ReplyFinished&&) = delete;
+    ~ReplyFinished() { QObject::disconnect(m_finished); }
+
+    bool await_ready() const noexcept { return !m_reply || m_reply->isFinished(); }
+    void await_suspend(std::coroutine_handle<> awaiting) {
+        m_finished = QObject::connect(m_reply, &QNetworkReply::finished, m_reply, [this, awaiting] {
+            QObject::disconnect(m_finished);
+            awaiting.resume();
+        });
+    }
+    void await_resume() const noexcept {}
+
+private:
+    QPointer<QNetworkReply> m_reply;
+    QMetaObject::Connection m_finished;
+};
+}  // namespace
 
 // Qt 6.4's user-verified redirect policy resends requests on kept-alive
 // connections and ends with a bogus status, so each hop is a request of its own.
@@ -56,7 +83,7 @@ QCoro::Task<ReplyPtr> getFollowingRedirects(QNetworkAccessManager& network, QUrl
             });
         if (onReply)
             onReply(r);
-        co_await r;
+        co_await ReplyFinished(r);
         QObject::disconnect(headersIn);
         const bool abortedByCaller =
             !redirected && reply->error() == QNetworkReply::OperationCanceledError;

@@ -4,7 +4,6 @@
 #include "platform/http.h"
 
 #include <QCoroFuture>
-#include <QCoroNetworkReply>
 #include <QFutureWatcher>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
