@@ -1,5 +1,7 @@
 #include "pdf/font_metrics.h"
 
+#include "pdf/pdf_library.h"
+
 #include <hpdf.h>
 
 #include <cstdlib>
@@ -24,23 +26,23 @@ const FontMetrics& FontMetrics::instance() {
 }
 
 FontMetrics::FontMetrics() {
-    HPDF_Doc doc = HPDF_New(nullptr, nullptr);
+    HPDF_Doc doc = pdfLibrary().New(nullptr, nullptr);
     if (!doc)
         qFatal("libharu could not create a document for font metrics");
     for (Font f : {Font::Helvetica, Font::HelveticaBold, Font::HelveticaOblique}) {
-        HPDF_Font font = HPDF_GetFont(doc, fontName(f), "WinAnsiEncoding");
+        HPDF_Font font = pdfLibrary().GetFont(doc, fontName(f), "WinAnsiEncoding");
         if (!font)
             qFatal("libharu has no %s", fontName(f));
         for (int b = 1; b < 256; ++b) {
             const HPDF_BYTE text[2] = {HPDF_BYTE(b), 0};
-            m_widths[index(f)][b] = quint16(HPDF_Font_TextWidth(font, text, 1).width);
+            m_widths[index(f)][b] = quint16(pdfLibrary().Font_TextWidth(font, text, 1).width);
         }
         if (f == Font::Helvetica) {
-            m_ascent = HPDF_Font_GetAscent(font);
-            m_descent = std::abs(HPDF_Font_GetDescent(font));
+            m_ascent = pdfLibrary().Font_GetAscent(font);
+            m_descent = std::abs(pdfLibrary().Font_GetDescent(font));
         }
     }
-    HPDF_Free(doc);
+    pdfLibrary().Free(doc);
 }
 
 qint64 FontMetrics::units(Font font, QByteArrayView bytes) const {

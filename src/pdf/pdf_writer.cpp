@@ -1,6 +1,7 @@
 #include "pdf/pdf_writer.h"
 
 #include "pdf/font_metrics.h"
+#include "pdf/pdf_library.h"
 #include "pdf/text_encoding.h"
 #include "platform/errors.h"
 
@@ -36,10 +37,10 @@ void onHpdfError(HPDF_STATUS error, HPDF_STATUS detail, void* user) {
 }
 
 struct DocHandle {
-    explicit DocHandle(ErrorState* state) : doc(HPDF_New(&onHpdfError, state)) {}
+    explicit DocHandle(ErrorState* state) : doc(pdfLibrary().New(&onHpdfError, state)) {}
     ~DocHandle() {
         if (doc)
-            HPDF_Free(doc);
+            pdfLibrary().Free(doc);
     }
     DocHandle(const DocHandle&) = delete;
     DocHandle& operator=(const DocHandle&) = delete;
@@ -77,8 +78,8 @@ public:
             i = end;
         }
         auto* attr = static_cast<HPDF_PageAttr>(m_page->attr);
-        HPDF_Stream_Write(attr->stream, reinterpret_cast<const HPDF_BYTE*>(m_out.data()),
-                          HPDF_UINT(m_out.size()));
+        pdfLibrary().Stream_Write(attr->stream, reinterpret_cast<const HPDF_BYTE*>(m_out.data()),
+                                  HPDF_UINT(m_out.size()));
     }
 
 private:
@@ -142,12 +143,12 @@ private:
             return;
         HPDF_ExtGState& gs = m_alphaStates[alpha];
         if (!gs) {
-            gs = HPDF_CreateExtGState(m_doc);
-            HPDF_ExtGState_SetAlphaFill(gs, HPDF_REAL(alpha) / 255.0f);
-            HPDF_ExtGState_SetAlphaStroke(gs, HPDF_REAL(alpha) / 255.0f);
+            gs = pdfLibrary().CreateExtGState(m_doc);
+            pdfLibrary().ExtGState_SetAlphaFill(gs, HPDF_REAL(alpha) / 255.0f);
+            pdfLibrary().ExtGState_SetAlphaStroke(gs, HPDF_REAL(alpha) / 255.0f);
         }
         m_out += '/';
-        m_out += HPDF_Page_GetExtGStateName(m_page, gs);
+        m_out += pdfLibrary().Page_GetExtGStateName(m_page, gs);
         m_out += " gs\n";
         m_alpha = alpha;
     }
@@ -342,7 +343,7 @@ private:
         }
         if (int(op.font) != m_font || op.fontSize != m_fontSize) {
             m_out += '/';
-            m_out += HPDF_Page_GetLocalFontName(m_page, m_fonts[size_t(op.font)]);
+            m_out += pdfLibrary().Page_GetLocalFontName(m_page, m_fonts[size_t(op.font)]);
             m_out += ' ';
             num(op.fontSize);
             m_out += "Tf\n";
@@ -410,31 +411,31 @@ QByteArray writePdf(const LaidOutDocument& document, const WriteOptions& options
     HPDF_Doc doc = handle.doc;
     if (!doc)
         throw AppException(QStringLiteral("The PDF writer could not start"));
-    HPDF_SetCompressionMode(doc, options.compress ? HPDF_COMP_ALL : HPDF_COMP_NONE);
+    pdfLibrary().SetCompressionMode(doc, options.compress ? HPDF_COMP_ALL : HPDF_COMP_NONE);
     std::array<HPDF_Font, 3> fonts{};
     for (Font f : {Font::Helvetica, Font::HelveticaBold, Font::HelveticaOblique})
-        fonts[size_t(f)] = HPDF_GetFont(doc, fontName(f), "WinAnsiEncoding");
+        fonts[size_t(f)] = pdfLibrary().GetFont(doc, fontName(f), "WinAnsiEncoding");
     QMap<int, HPDF_ExtGState> alphaStates;
 
     std::vector<DrawOp> ops;  // reused page after page
     for (const LaidOutPage& p : document.pages) {
         if (errors.error != HPDF_OK)
             break;
-        HPDF_Page page = HPDF_AddPage(doc);
-        HPDF_Page_SetWidth(page, HPDF_REAL(p.width));
-        HPDF_Page_SetHeight(page, HPDF_REAL(p.height));
+        HPDF_Page page = pdfLibrary().AddPage(doc);
+        pdfLibrary().Page_SetWidth(page, HPDF_REAL(p.width));
+        pdfLibrary().Page_SetHeight(page, HPDF_REAL(p.height));
         ops.clear();
         p.paint(ops);
         PageWriter(doc, page, fonts, alphaStates, p.height).write(ops);
     }
     if (errors.error == HPDF_OK)
-        HPDF_SaveToStream(doc);
+        pdfLibrary().SaveToStream(doc);
 
     QByteArray out;
     if (errors.error == HPDF_OK) {
-        out.resize(qsizetype(HPDF_GetStreamSize(doc)));
+        out.resize(qsizetype(pdfLibrary().GetStreamSize(doc)));
         HPDF_UINT32 size = HPDF_UINT32(out.size());
-        HPDF_ReadFromStream(doc, reinterpret_cast<HPDF_BYTE*>(out.data()), &size);
+        pdfLibrary().ReadFromStream(doc, reinterpret_cast<HPDF_BYTE*>(out.data()), &size);
         out.resize(qsizetype(size));
     }
     if (errors.error != HPDF_OK)

@@ -1,6 +1,8 @@
 #include "support/pdf_readback.h"
 
 #include "pdf/document.h"
+#include "pdf/pdf_library.h"
+#include "platform/errors.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -177,4 +179,27 @@ TEST(DocumentTest, CompressionIsSwitchableAndBackgroundWritingGivesTheSameBytes)
     EXPECT_LT(packed.size() * 2, plain.size());
     EXPECT_EQ(pdf_readback::pageTexts(packed), pdf_readback::pageTexts(plain));
     EXPECT_EQ(await(writePdfInBackground(laid, {.compress = true})), packed);
+}
+
+// The library is loaded when a document is first made; a file that is not there, or is not
+// the PDF library, is refused with what is wrong, never a crash.
+TEST(DocumentTest, APdfLibraryThatCannotBeLoadedIsRefusedWithItsCause) {
+    struct Case {
+        QString file;
+        QString expected;
+    };
+    const Case cases[] = {
+        {QStringLiteral("libhalcyn-no-such-pdf-library.so"),
+         QStringLiteral("The PDF library could not be loaded: ")},
+        {QStringLiteral("libz.so.1"), QStringLiteral("The PDF library libz.so.1 has no HPDF_New")},
+    };
+    for (const Case& c : cases) {
+        try {
+            (void)pdf::loadPdfLibrary(c.file);
+            ADD_FAILURE() << c.file.toStdString() << " was loaded";
+        } catch (const AppException& e) {
+            EXPECT_TRUE(e.message().startsWith(c.expected)) << e.message().toStdString();
+        }
+    }
+    EXPECT_NE(pdf::pdfLibrary().New, nullptr);
 }
