@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDir>
+#include <QScreen>
 
 #include "app/app_context.h"
 #include "app/app_initializer.h"
@@ -39,11 +40,11 @@ Place takePlace() {
 // millisecond where memory is virtualised. First the place, which the GUI thread waits for
 // once the application object is made; then the embedded fonts read through, so the memory
 // they live in is mapped before the font thread loads them; then, once the application
-// object exists, the icons parsed for the first frames.
+// object exists, the icons parsed and drawn for the first frames.
 class StartUpHelper {
 public:
     StartUpHelper() {
-        m_thread = std::thread([this, appMade = m_appMade.get_future()] {
+        m_thread = std::thread([this, appMade = m_appMade.get_future()]() mutable {
             bool acquired = false;
             try {
                 Place place = takePlace();
@@ -56,17 +57,18 @@ public:
             if (!acquired)
                 return;
             fluent::touchEmbeddedFonts();
-            appMade.wait();
-            fluent::FluentIcon::parseIcons();
+            const qreal devicePixelRatio = appMade.get();
+            fluent::FluentIcon::prepareIcons(devicePixelRatio);
         });
     }
     ~StartUpHelper() { join(); }
     StartUpHelper(const StartUpHelper&) = delete;
     StartUpHelper& operator=(const StartUpHelper&) = delete;
 
-    // The application object exists; returns the place, once it is taken.
-    Place appMade() {
-        m_appMade.set_value();
+    // The application object exists, its screen at `devicePixelRatio`; returns the place,
+    // once it is taken.
+    Place appMade(qreal devicePixelRatio) {
+        m_appMade.set_value(devicePixelRatio);
         return m_placed.get_future().get();
     }
     // Returns once the thread has ended; before the application object goes.
@@ -77,7 +79,7 @@ public:
 
 private:
     std::promise<Place> m_placed;
-    std::promise<void> m_appMade;
+    std::promise<qreal> m_appMade;
     std::thread m_thread;
 };
 }  // namespace
@@ -89,7 +91,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Halcyn"));
     StartUpHelper helper;
     QApplication app(argc, argv);
-    const Place place = helper.appMade();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const Place place = helper.appMade(screen ? screen->devicePixelRatio() : 1.0);
     if (!place.acquired) {
         helper.join();
         return refuseSecondStart();

@@ -114,7 +114,7 @@ QString fileName(const char* base) {
 }
 
 // Each file is parsed once: an icon is drawn in several colours and sizes. The files may be
-// parsed ahead on another thread (parseIcons), so the table is shared.
+// parsed ahead on another thread (prepareIcons), so the table is shared.
 struct ParsedIcons {
     QMutex mutex;
     QHash<QString, std::shared_ptr<QSvgRenderer>> byName;
@@ -145,6 +145,43 @@ std::shared_ptr<QSvgRenderer> parsedIcon(const QString& name) {
     return made;
 }
 
+// What an icon covers at a pixel size, drawn in black from its file once and then tinted in
+// each colour asked for. Drawn on any thread: start-up draws the first pages' sizes ahead.
+// Files are drawn one at a time, as a parsed file keeps state while it draws.
+struct Coverages {
+    QMutex mutex;
+    QHash<QPair<QString, int>, QImage> byKey;
+    QMutex drawing;
+};
+
+Coverages& coverages() {
+    static Coverages all;
+    return all;
+}
+
+QImage coverage(const QString& name, int px) {
+    Coverages& all = coverages();
+    const QPair<QString, int> key(name, px);
+    {
+        const QMutexLocker lock(&all.mutex);
+        if (const auto found = all.byKey.constFind(key); found != all.byKey.cend())
+            return *found;
+    }
+    const std::shared_ptr<QSvgRenderer> parsed = parsedIcon(name);
+    if (!parsed->isValid())
+        return {};
+    QImage image(px, px, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        const QMutexLocker drawing(&all.drawing);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        parsed->render(&p, QRectF(0, 0, px, px));
+    }
+    const QMutexLocker lock(&all.mutex);
+    return *all.byKey.insert(key, image);
+}
+
 QPixmap render(const QString& name, const QColor& color, int size) {
     if (name.isEmpty() || size <= 0)
         return {};
@@ -156,18 +193,12 @@ QPixmap render(const QString& name, const QColor& color, int size) {
     QPixmap cached;
     if (QPixmapCache::find(key, &cached))
         return cached;
-    const std::shared_ptr<QSvgRenderer> parsed = parsedIcon(name);
-    QSvgRenderer& svg = *parsed;
-    if (!svg.isValid())
+    QImage image = coverage(name, qRound(size * dpr));
+    if (image.isNull())
         return {};
-    const int px = qRound(size * dpr);
-    QImage image(px, px, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
     {
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        svg.render(&p, QRectF(0, 0, px, px));
         // The files draw in black; keep their coverage, take our colour.
+        QPainter p(&image);
         p.setCompositionMode(QPainter::CompositionMode_SourceIn);
         p.fillRect(image.rect(), color);
     }
@@ -179,10 +210,15 @@ QPixmap render(const QString& name, const QColor& color, int size) {
 }  // namespace
 
 namespace FluentIcon {
-void parseIcons() {
+void prepareIcons(qreal devicePixelRatio) {
     initAssets();
     const QStringList files = QDir(QStringLiteral(":/icons")).entryList(QDir::Files);
     for (const QString& file : files) parsedIcon(file.chopped(4));  // less ".svg"
+    // The sizes of the main window's pane and dashboard.
+    for (const int size : {16, 20, 18, 12}) {
+        for (const QString& file : files)
+            coverage(file.chopped(4), qRound(size * devicePixelRatio));
+    }
 }
 
 QString nameFor(uint codePoint) {

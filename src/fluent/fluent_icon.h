@@ -39,10 +39,11 @@ QString nameFor(const QString& symbol);
 QList<std::pair<uint, QString>> codePointTable();
 QList<std::pair<QString, QString>> symbolTable();
 
-// Parses every icon file, for a thread of its own at start, so that the first frames find
-// them read; nobody waits for it, an icon asked for first is parsed by its asker. Needs the
-// application object.
-void parseIcons();
+// Parses every icon file and draws what each covers at the sizes of the main window's first
+// frame, at `devicePixelRatio`: for a thread of its own at start, so that the first frames
+// find them drawn and only tint them. Nobody waits for it: an icon asked for first is drawn
+// by its asker. Needs the application object.
+void prepareIcons(qreal devicePixelRatio);
 
 // The icon `size` pixels square in `color` (device pixel ratio of the primary screen).
 QPixmap pixmap(const Glyph& glyph, const QColor& color, int size);

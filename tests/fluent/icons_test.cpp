@@ -4,6 +4,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QPixmapCache>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -87,18 +88,36 @@ TEST(FluentIconTest, PixmapIsDrawnInTheGivenColour) {
     }
 }
 
-TEST(FluentIconTest, IconsParsedAheadOnAnotherThreadDraw) {
-    std::thread parsing(&fluent::FluentIcon::parseIcons);
-    parsing.join();
+// Drawn ahead on another thread, an icon is then only tinted: each colour asked for gets the
+// same coverage, a translucent one included, whether its size was drawn ahead or not.
+TEST(FluentIconTest, IconsDrawnAheadOnAnotherThreadAreTintedInEachColour) {
+    std::thread preparing(&fluent::FluentIcon::prepareIcons, 1.0);
+    preparing.join();
     const QStringList files = QDir(QStringLiteral(":/icons")).entryList(QDir::Files);
     ASSERT_GT(files.size(), 50);
+    const QColor translucent = QColor::fromRgba(0x80107C10);
     for (const QString& file : files) {
-        const QImage img = fluent::FluentIcon::pixmap(file.chopped(4), Qt::black, 24).toImage();
-        ASSERT_FALSE(img.isNull()) << file.toStdString();
-        int inked = 0;
-        for (int y = 0; y < img.height(); ++y)
-            for (int x = 0; x < img.width(); ++x) inked += qAlpha(img.pixel(x, y)) > 0;
-        EXPECT_GT(inked, 20) << file.toStdString();
+        for (const int size : {16, 24}) {
+            const QString name = file.chopped(4);
+            const QImage black = fluent::FluentIcon::pixmap(name, Qt::black, size).toImage();
+            ASSERT_FALSE(black.isNull()) << file.toStdString();
+            int inked = 0;
+            for (int y = 0; y < black.height(); ++y)
+                for (int x = 0; x < black.width(); ++x) inked += qAlpha(black.pixel(x, y)) > 0;
+            EXPECT_GT(inked, 20) << file.toStdString();
+            const QImage once = fluent::FluentIcon::pixmap(name, translucent, size).toImage();
+            QPixmapCache::clear();
+            const QImage again = fluent::FluentIcon::pixmap(name, translucent, size).toImage();
+            EXPECT_EQ(once, again) << file.toStdString() << " at " << size;
+            // Half the coverage of black, at its most covered pixel.
+            QPoint at;
+            for (int y = 0; y < black.height(); ++y)
+                for (int x = 0; x < black.width(); ++x)
+                    if (qAlpha(black.pixel(x, y)) > qAlpha(black.pixel(at)))
+                        at = QPoint(x, y);
+            EXPECT_NEAR(qAlpha(once.pixel(at)), qAlpha(black.pixel(at)) * 128 / 255, 1)
+                << file.toStdString();
+        }
     }
 }
 
