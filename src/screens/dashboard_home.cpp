@@ -439,61 +439,72 @@ void DashboardHome::showQuickStats(const QList<dashboard::QuickStat>& stats) {
 fluent::Card* DashboardHome::buildListCard(const QString& title, const QString& name, int slots,
                                            ListKind kind, const QString& emptyText, ListCard& out) {
     fluent::Card* card = sectionCard(title, name);
-    for (int i = 0; i < slots; ++i) {
-        EntryRow e;
-        auto* texts = new QVBoxLayout();
-        texts->setSpacing(2);
-        e.title = plainLabel({}, 14, kind == ListKind::Activity ? 400 : 500);
-        e.title->setObjectName(QStringLiteral("entryTitle"));
-        e.title->setWordWrap(true);
-        e.detail = plainLabel({}, 12, kind == ListKind::Alert ? 600 : 400, kSecondaryGrey);
-        e.detail->setObjectName(QStringLiteral("entryDetail"));
-        texts->addWidget(e.title);
-        texts->addWidget(e.detail);
-
-        QHBoxLayout* line = nullptr;
-        if (kind == ListKind::Alert) {
-            e.box = new fluent::Card();
-            e.box->setRadius(6);
-            e.box->setPadding(10);
-            e.row = e.box;
-            line = new QHBoxLayout();
-            e.box->layout()->addLayout(line);
-            e.icon = new fluent::IconView(fluent::Glyph(), 18);
-            line->addWidget(e.icon, 0, Qt::AlignTop);
-        } else {
-            e.row = new QWidget();
-            line = new QHBoxLayout(e.row);
-            line->setContentsMargins(0, 0, 0, 0);
-            if (kind == ListKind::Event) {
-                e.box = tintedTile(36, 18, &e.icon);
-                line->addWidget(e.box, 0, Qt::AlignTop);
-            } else {
-                e.icon = new fluent::IconView(fluent::Glyph(), 20);
-                line->addWidget(e.icon, 0, Qt::AlignTop);
-            }
-        }
-        line->setSpacing(12);
-        line->addLayout(texts, 1);
-        e.row->setObjectName(name + QStringLiteral(".entry") + QString::number(i));
-        e.row->hide();
-        card->layout()->addWidget(e.row);
-        out.rows.append(e);
-    }
+    out.card = card;
+    out.name = name;
+    out.kind = kind;
+    out.slots = slots;
     out.empty = plainLabel(emptyText, 14, 400, kSecondaryGrey);
     out.empty->setObjectName(QStringLiteral("emptyText"));
     card->layout()->addWidget(out.empty);
     return card;
 }
 
+// The lines are made as the first entries come: the stores are empty at the first frame.
+DashboardHome::EntryRow& DashboardHome::addEntryRow(ListCard& list) {
+    const ListKind kind = list.kind;
+    EntryRow e;
+    auto* texts = new QVBoxLayout();
+    texts->setSpacing(2);
+    e.title = plainLabel({}, 14, kind == ListKind::Activity ? 400 : 500);
+    e.title->setObjectName(QStringLiteral("entryTitle"));
+    e.title->setWordWrap(true);
+    e.detail = plainLabel({}, 12, kind == ListKind::Alert ? 600 : 400, kSecondaryGrey);
+    e.detail->setObjectName(QStringLiteral("entryDetail"));
+    texts->addWidget(e.title);
+    texts->addWidget(e.detail);
+
+    QHBoxLayout* line = nullptr;
+    if (kind == ListKind::Alert) {
+        e.box = new fluent::Card();
+        e.box->setRadius(6);
+        e.box->setPadding(10);
+        e.row = e.box;
+        line = new QHBoxLayout();
+        e.box->layout()->addLayout(line);
+        e.icon = new fluent::IconView(fluent::Glyph(), 18);
+        line->addWidget(e.icon, 0, Qt::AlignTop);
+    } else {
+        e.row = new QWidget();
+        line = new QHBoxLayout(e.row);
+        line->setContentsMargins(0, 0, 0, 0);
+        if (kind == ListKind::Event) {
+            e.box = tintedTile(36, 18, &e.icon);
+            line->addWidget(e.box, 0, Qt::AlignTop);
+        } else {
+            e.icon = new fluent::IconView(fluent::Glyph(), 20);
+            line->addWidget(e.icon, 0, Qt::AlignTop);
+        }
+    }
+    line->setSpacing(12);
+    line->addLayout(texts, 1);
+    e.row->setObjectName(list.name + QStringLiteral(".entry") + QString::number(list.rows.size()));
+    e.row->hide();
+    // Above the empty text, below the lines before it.
+    QVBoxLayout* column = list.card->layout();
+    column->insertWidget(column->indexOf(list.empty), e.row);
+    list.rows.append(e);
+    return list.rows.last();
+}
+
 void DashboardHome::showList(ListCard& card, const QList<dashboard::ListEntry>& entries,
                              ListKind kind) {
-    for (int i = 0; i < card.rows.size(); ++i) {
-        EntryRow& row = card.rows[i];
-        if (i >= entries.size()) {
-            row.row->hide();
+    const int shown = std::min(int(entries.size()), card.slots);
+    for (int i = 0; i < std::max(shown, int(card.rows.size())); ++i) {
+        if (i >= shown) {
+            card.rows[i].row->hide();
             continue;
         }
+        EntryRow& row = i < card.rows.size() ? card.rows[i] : addEntryRow(card);
         const dashboard::ListEntry& e = entries[i];
         const QColor color = colorOf(e.tone);
         row.title->setText(e.title);

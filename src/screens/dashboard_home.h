@@ -68,12 +68,15 @@ private:
         QLabel* value = nullptr;
         QLabel* subtitle = nullptr;
     };
+    enum class ListKind { Activity, Event, Alert };
     struct ListCard {
+        fluent::Card* card = nullptr;
+        QString name;
+        ListKind kind = ListKind::Activity;
+        int slots = 0;  // lines at most
         QList<EntryRow> rows;
         QLabel* empty = nullptr;
     };
-    enum class ListKind { Activity, Event, Alert };
-
     void listen(Provider& store, unsigned sections);
     void scheduleRefresh(unsigned sections);
     void refresh();
@@ -88,6 +91,7 @@ private:
     void showMetrics(const QList<dashboard::MetricCard>& cards);
     void showFinancialOverview(const dashboard::FinancialOverview& money);
     void showQuickStats(const QList<dashboard::QuickStat>& stats);
+    static EntryRow& addEntryRow(ListCard& list);
     static void showList(ListCard& card, const QList<dashboard::ListEntry>& entries, ListKind kind);
 
     AppContext& m_context;
