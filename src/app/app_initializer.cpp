@@ -44,13 +44,21 @@ QLabel* centredText(const QString& text, QWidget* parent) {
 }  // namespace
 
 namespace {
-// The emblem's small copy, kept as bare pixels: decoding even a small PNG first reads what
-// every image format plugin is, longer than the view lives.
-constexpr int kEmblemSide = 144;
+// The emblem's small copies, 72 px and twice that, kept as bare pixels: decoding even a
+// small PNG first reads what every image format plugin is, longer than the view lives. At a
+// ratio of 1 or 2 one is shown as it is; between them the larger is scaled.
+constexpr int kEmblemSide = 72;
 
-QImage loadingEmblem() {
+QImage loadingEmblem(double ratio) {
+    if (ratio == 1.0) {
+        return fluent::readEmbeddedPixels(QStringLiteral(":/images/halcyn_small_72.rgba"),
+                                          QSize(kEmblemSide, kEmblemSide));
+    }
+    // Scaled as an image: only the small picture becomes a pixmap.
     return fluent::readEmbeddedPixels(QStringLiteral(":/images/halcyn_small.rgba"),
-                                      QSize(kEmblemSide, kEmblemSide));
+                                      QSize(2 * kEmblemSide, 2 * kEmblemSide))
+        .scaled(QSize(kEmblemSide, kEmblemSide) * ratio, Qt::KeepAspectRatio,
+                Qt::SmoothTransformation);
 }
 
 // Opening the database (and its repair pass) takes a while on its worker; started before
@@ -160,9 +168,7 @@ QWidget* AppInitializer::buildLoadingView() {
     auto* logo = new QLabel(ringBox);
     logo->setObjectName(QStringLiteral("loadingLogo"));
     const double ratio = devicePixelRatioF();
-    // Scaled as an image first: only the small picture becomes a pixmap.
-    QPixmap scaled = QPixmap::fromImage(loadingEmblem().scaled(
-        QSize(72, 72) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    QPixmap scaled = QPixmap::fromImage(loadingEmblem(ratio));
     scaled.setDevicePixelRatio(ratio);
     logo->setPixmap(scaled);
     stack->addWidget(ring, 0, 0, Qt::AlignCenter);

@@ -32,6 +32,17 @@ TEST(EmbeddedImagesTest, TheLoadingEmblemsPixelsAreTheEmblemAtItsSize) {
     EXPECT_EQ(qAlpha(pixels.pixel(72, 72)), 255);
 }
 
+// Its half is the small emblem scaled as the view would scale it, to the level.
+TEST(EmbeddedImagesTest, TheHalfSizedEmblemIsTheSmallOneScaled) {
+    const QImage half =
+        fluent::readEmbeddedPixels(QStringLiteral(":/images/halcyn_small_72.rgba"), QSize(72, 72));
+    ASSERT_FALSE(half.isNull());
+    const QImage expected = fluent::readEmbeddedPixels(kSmallEmblem, QSize(144, 144))
+                                .scaled(72, 72, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                                .convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    EXPECT_EQ(half, expected);
+}
+
 TEST(EmbeddedImagesTest, PixelsOfAnotherSizeOrNoFileReadAsNothing) {
     EXPECT_TRUE(fluent::readEmbeddedPixels(kSmallEmblem, QSize(143, 144)).isNull());
     EXPECT_TRUE(fluent::readEmbeddedPixels(kSmallEmblem, QSize()).isNull());

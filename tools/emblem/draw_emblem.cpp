@@ -1,15 +1,30 @@
 // Draws the application emblem, assets/images/halcyn.png: a shield in the accent colour
 // with an "H" over an open book, and the small copy the loading view shows (144 px, twice
-// its 72) as bare premultiplied RGBA bytes, row after row: the view takes them as they are,
-// where decoding even a small PNG would hold up the first frame. Run once after a change of
-// the drawing:
+// its 72) and its half, as bare premultiplied RGBA bytes, row after row: the view takes them
+// as they are, where decoding even a small PNG would hold up the first frame. Run once after
+// a change of the drawing:
 //   halcyn_emblem assets/images/halcyn.png assets/images/halcyn_small.rgba
+//                 assets/images/halcyn_small_72.rgba
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+
+namespace {
+bool writePixels(const QImage& pixels, const char* path) {
+    QFile out(QString::fromLocal8Bit(path));
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto* row = reinterpret_cast<const char*>(pixels.constScanLine(y));
+        if (out.write(row, qint64(pixels.width()) * 4) != qint64(pixels.width()) * 4)
+            return false;
+    }
+    return out.flush();
+}
+}  // namespace
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
@@ -105,18 +120,18 @@ int main(int argc, char** argv) {
     p.end();
     if (argc < 2 || !img.save(argv[1]))
         return 1;
-    if (argc > 2) {
-        const QImage pixels = img.scaled(144, 144, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-                                  .convertToFormat(QImage::Format_RGBA8888_Premultiplied);
-        QFile out(QString::fromLocal8Bit(argv[2]));
-        if (!out.open(QIODevice::WriteOnly))
-            return 1;
-        for (int y = 0; y < pixels.height(); ++y) {
-            const auto* row = reinterpret_cast<const char*>(pixels.constScanLine(y));
-            if (out.write(row, qint64(pixels.width()) * 4) != qint64(pixels.width()) * 4)
-                return 1;
-        }
-        if (!out.flush())
+    if (argc < 3)
+        return 0;
+    const QImage pixels = img.scaled(144, 144, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                              .convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    if (!writePixels(pixels, argv[2]))
+        return 1;
+    // At a device pixel ratio of 1 the view shows this one as it is, scaled as it would
+    // scale the larger.
+    if (argc > 3) {
+        const QImage half = pixels.scaled(72, 72, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                                .convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+        if (!writePixels(half, argv[3]))
             return 1;
     }
     return 0;
