@@ -213,11 +213,11 @@ namespace FluentIcon {
 void prepareIcons(qreal devicePixelRatio) {
     initAssets();
     const QStringList files = QDir(QStringLiteral(":/icons")).entryList(QDir::Files);
-    for (const QString& file : files) parsedIcon(file.chopped(4));  // less ".svg"
-    // The sizes of the main window's pane and dashboard.
+    // The sizes of the main window's pane and dashboard, the pane's first; each file is parsed
+    // when first drawn.
     for (const int size : {16, 20, 18, 12}) {
         for (const QString& file : files)
-            coverage(file.chopped(4), qRound(size * devicePixelRatio));
+            coverage(file.chopped(4), qRound(size * devicePixelRatio));  // less ".svg"
     }
 }
 
