@@ -21,14 +21,15 @@ ComboBox::ComboBox(QWidget* parent) : QComboBox(parent) {
     // Icons are 16 units (the kit's style says so: setting it here would make the list).
     connect(this, &QComboBox::activated, this, [this](int index) { choose(index); });
     // QComboBox moves to the first item when items arrive; the value decides instead.
-    connect(model(), &QAbstractItemModel::rowsInserted, this, &ComboBox::syncToValue);
-    connect(model(), &QAbstractItemModel::rowsRemoved, this, &ComboBox::syncToValue);
-    connect(model(), &QAbstractItemModel::modelReset, this, &ComboBox::syncToValue);
-    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-        connect(model(), signal, this, &ComboBox::itemsChanged);
-    connect(model(), &QAbstractItemModel::modelReset, this, &ComboBox::itemsChanged);
-    connect(model(), &QAbstractItemModel::dataChanged, this, &ComboBox::itemsChanged);
-    connect(model(), &QAbstractItemModel::layoutChanged, this, &ComboBox::itemsChanged);
+    const QAbstractItemModel* items = model();
+    for (auto arrived : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
+        connect(items, arrived, this, &ComboBox::syncToValue);
+        connect(items, arrived, this, &ComboBox::itemsChanged);
+    }
+    connect(items, &QAbstractItemModel::modelReset, this, &ComboBox::syncToValue);
+    connect(items, &QAbstractItemModel::modelReset, this, &ComboBox::itemsChanged);
+    connect(items, &QAbstractItemModel::dataChanged, this, &ComboBox::itemsChanged);
+    connect(items, &QAbstractItemModel::layoutChanged, this, &ComboBox::itemsChanged);
     connect(&Theme::instance(), &Theme::changed, this, &ComboBox::refreshIcons);
 }
 
@@ -36,7 +37,8 @@ void ComboBox::addOption(const QString& text, const QVariant& value, const Glyph
     QComboBox::addItem(text, value);
     if (!glyph.isNull()) {
         setItemData(count() - 1, glyph.name(), kGlyphRole);
-        setItemIcon(count() - 1, FluentIcon::icon(glyph, Theme::instance().colors().text, 16));
+        setItemIcon(count() - 1,
+                    FluentIcon::icon(glyph, Theme::instance().colors().text, kIconSize));
     }
 }
 
@@ -74,7 +76,7 @@ void ComboBox::refreshIcons() {
     for (int i = 0; i < count(); ++i) {
         const QVariant glyph = itemData(i, kGlyphRole);
         if (glyph.isValid())
-            setItemIcon(i, FluentIcon::icon(glyph.toString(), c, 16));
+            setItemIcon(i, FluentIcon::icon(glyph.toString(), c, kIconSize));
     }
 }
 

@@ -163,7 +163,7 @@ void loadEmbeddedFontsAhead(const QString& family, const JobRunner& run);
 // Returns once the files loading ahead are loaded; at once when none are.
 void waitForEmbeddedFonts();
 // Reads through the embedded font files once, so the memory they live in is mapped before
-// they are loaded. For a thread of its own at start: the first frame waits for the fonts.
+// they are loaded. For another thread at start: the first frame waits for the fonts.
 void touchEmbeddedFonts();
 
 // The colour `c` with its alpha replaced by round(opacity × 255).

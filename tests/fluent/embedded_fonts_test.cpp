@@ -42,11 +42,18 @@ TEST(EmbeddedFontsTest, AFamilyLoadingAheadIsThereWhenAWidgetIsFirstPolished) {
     worker.join();
     EXPECT_TRUE(loaded);
     EXPECT_EQ(QFontInfo(label.font()).family(), family);
-    // Its four files loaded once: asking again adds none.
+    // Its files loaded once, whatever earlier tests of this process loaded: asking again adds
+    // none.
+    const auto registered = [] {
+        int ids = 0;
+        for (int id = 0; id < 64; ++id)
+            ids += !QFontDatabase::applicationFontFamilies(id).isEmpty();
+        return ids;
+    };
+    const int before = registered();
     fluent::loadEmbeddedFonts(family);
     fluent::waitForEmbeddedFonts();
-    EXPECT_EQ(QFontDatabase::applicationFontFamilies(3), QStringList{family});
-    EXPECT_TRUE(QFontDatabase::applicationFontFamilies(4).isEmpty());
+    EXPECT_EQ(registered(), before);
 }
 
 }  // namespace
