@@ -4,6 +4,8 @@
 // nested event loop is fine here, never in the program), and a reporter that
 // prints "<what>: <ours> vs <baseline> ratio <r>" for each pair of benchmarks
 // named "<what>/ours" and "<what>/raw".
+#include "bench_size.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoroFuture>
