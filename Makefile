@@ -67,10 +67,12 @@ fuzz:
 ci:
 	@.ci/run
 
+# Every benchmark program at its full size, with its targets; CI runs each at its tiny size as a
+# test (label bench) of the normal build.
 bench: setup
 	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DHALCYN_BUILD_TESTS=OFF -DHALCYN_BUILD_BENCH=ON >/dev/null
 	@cmake --build build-bench -j $(JOBS)
-	@for b in build-bench/bench/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ]; then HALCYN_REMOTE_HOST=http://127.0.0.1:9 "$$b" || exit 1; fi; done
+	@while read -r b; do QT_QPA_PLATFORM=offscreen HALCYN_REMOTE_HOST=http://127.0.0.1:9 "$$b" || exit 1; done < build-bench/bench/programs.txt
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) build-bench

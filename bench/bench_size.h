@@ -6,8 +6,11 @@
 // baseline agree on what they produce; no time or ratio target applies, since that build may
 // be a Debug one.
 
+#include <benchmark/benchmark.h>
+
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace bench {
 
@@ -45,6 +48,19 @@ inline bool tiny() {
 template <typename T>
 inline T sized(T full, T small) {
     return tiny() ? small : full;
+}
+
+// Takes "--tiny", then hands the rest to Google Benchmark; at tiny size a benchmark that sets
+// no time or count of its own runs for a hundredth of a second.
+inline void initialize(int& argc, char** argv) {
+    takeTinyArgument(argc, argv);
+    static char minTime[] = "--benchmark_min_time=0.01";
+    std::vector<char*> args(argv, argv + argc);
+    if (tiny())
+        args.push_back(minTime);
+    int count = int(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
 }
 
 // Records a disagreement between what ours and the baseline produced (rows, pages, groups).

@@ -2,7 +2,8 @@
 // the whole import (read through SQLite, backup into a temporary file, checks, upgrade and
 // repair, every row read as its record, the swap and the reopen) against what an import
 // cost when it copied the picked file's bytes over the database and opened it, which loses
-// a WAL file's last transactions. Prints the time of each and the import's peak memory.
+// a WAL file's last transactions. Prints the time of each and the import's peak memory. At
+// --tiny, 300 students and one import each, with the check that both leave the same rows.
 #include "bench_support.h"
 
 #include "app/app_context.h"
@@ -18,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -30,6 +32,11 @@ QTemporaryDir* g_root = nullptr;
 QString g_picked;
 std::vector<double> g_ours, g_raw;
 qint64 g_peakKb = 0, g_beforeKb = 0;
+qint64 g_oursRows = -1, g_rawRows = -1;
+
+int studentCount() {
+    return bench::sized(100000, 300);
+}
 
 // Answers every open dialog with the generated file.
 class PickedFile : public FileDialogs {
@@ -63,6 +70,18 @@ void resetPeak() {
 
 QCoro::Task<> finished(QFuture<void> job) {
     co_await job;
+}
+
+QCoro::Task<Rows> waitRows(QFuture<Rows> job) {
+    co_return co_await job;
+}
+
+// The students of the open database after an import.
+qint64 studentRows(DatabaseHelper& db) {
+    auto handle = bench::wait(db.database());
+    const Rows rows = bench::wait(
+        waitRows(handle->rawQuery(QStringLiteral("SELECT COUNT(*) AS n FROM students"))));
+    return rows.isEmpty() ? -1 : rows.first().value(QStringLiteral("n")).toInteger();
 }
 
 double oursMs(AppContext& context) {
@@ -103,17 +122,19 @@ void BM_Import(benchmark::State& state) {
     bench::wait(context.database().database());
     for (auto _ : state) {
         const double raw = rawMs(context);
+        g_rawRows = studentRows(context.database());
         const double ours = oursMs(context);
+        g_oursRows = studentRows(context.database());
         g_raw.push_back(raw);
         g_ours.push_back(ours);
         state.SetIterationTime(ours / 1e3);
     }
 }
-BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::takeTinyArgument(argc, argv);
     prepareProcess();
     QTemporaryDir root;
     g_root = &root;
@@ -124,18 +145,26 @@ int main(int argc, char** argv) {
 
     g_picked = root.filePath(QStringLiteral("picked.db"));
     dbgen::GenerateOptions options;
-    options.students = 100000;
+    options.students = studentCount();
     const dbgen::GenerateReport report = bench::wait(dbgen::generateFile(g_picked, options));
     std::printf("picked file: %lld rows, %.1f MB\n", report.totalRows(),
                 double(QFileInfo(g_picked).size()) / (1024.0 * 1024.0));
 
     benchmark::Initialize(&argc, argv);
+    benchmark::RegisterBenchmark("BM_Import", &BM_Import)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(bench::sized(3, 1));
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     const double ours = bench::median(g_ours), raw = bench::median(g_raw);
-    std::printf("import of 100,000 students: %.1f ms vs %.1f ms ratio %.2f\n", ours, raw,
+    const QByteArray what =
+        "import of " + QLocale(QLocale::English).toString(studentCount()).toLatin1() + " students";
+    std::printf("%s: %.1f ms vs %.1f ms ratio %.2f\n", what.constData(), ours, raw,
                 raw > 0 ? ours / raw : 0.0);
-    std::printf("import of 100,000 students peak memory: %.1f MB (resident before: %.1f MB)\n",
+    std::printf("%s peak memory: %.1f MB (resident before: %.1f MB)\n", what.constData(),
                 double(g_peakKb) / 1024.0, double(g_beforeKb) / 1024.0);
-    return 0;
+    bench::expectSame("students after the import", g_oursRows, g_rawRows);
+    bench::expectSame("students in the picked file", g_rawRows, studentCount());
+    return bench::finish();
 }

@@ -3,7 +3,9 @@
 // tutorials body arrives. Ours (downloadToFile, the remote store's collection read)
 // against plain QNetworkReply reading, which keeps whatever arrives. The server is
 // another process, so only the client is measured. An endless read that does not
-// end by itself is stopped by the benchmark after kEndlessCap or kEndlessSeconds.
+// end by itself is stopped by the benchmark after its cap or its seconds. At --tiny, a 2 MB
+// installer and the endless reads stopped past the collection limit, with the check that both
+// sides wrote the whole installer and that ours ended the endless read itself.
 #include "bench_server.h"
 #include "bench_support.h"
 
@@ -16,6 +18,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTemporaryDir>
@@ -25,11 +28,19 @@
 #include <time.h>
 
 #include <memory>
+#include <utility>
 
 namespace {
-constexpr long long kInstallerBytes = 200LL << 20;
-constexpr double kEndlessCapMegabytes = 1536;
-constexpr int kEndlessSeconds = 20;
+long long installerBytes() {
+    return bench::sized(200LL << 20, 2LL << 20);
+}
+// Above the collection reads' 32 MB limit at either size.
+double endlessCapMegabytes() {
+    return bench::sized(1536.0, 48.0);
+}
+int endlessSeconds() {
+    return bench::sized(20, 5);
+}
 
 bench::ForkedServer* g_server = nullptr;
 QTemporaryDir* g_folder = nullptr;
@@ -40,6 +51,7 @@ struct Figures {
     double longestBlockCpuMs = 0;  // of it, time this thread ran (the rest it was not scheduled)
     double seconds = 0;
     bool stopped = false;  // by the benchmark, not by the read itself
+    qint64 bytes = 0;      // the installer file's size when written
     QString outcome;
 };
 std::map<std::string, Figures> g_figures;
@@ -88,8 +100,8 @@ private:
         m_lastCpu = cpuNow;
         if (!m_capped || m_stopped)
             return;
-        if (bench::rssMegabytes() - m_base > kEndlessCapMegabytes ||
-            m_clock.elapsed() > kEndlessSeconds * 1000) {
+        if (bench::rssMegabytes() - m_base > endlessCapMegabytes() ||
+            m_clock.elapsed() > endlessSeconds() * 1000) {
             m_stopped = true;
             for (QNetworkReply* r : m_capped->findChildren<QNetworkReply*>()) abortSoon(r);
         }
@@ -151,7 +163,9 @@ void downloadOurs(benchmark::State& state) {
         } catch (const std::exception&) {
             outcome = QStringLiteral("failed");
         }
-        record(state, "download/ours", watch.finish(outcome));
+        Figures f = watch.finish(outcome);
+        f.bytes = QFileInfo(installerPath()).size();
+        record(state, "download/ours", std::move(f));
         QFile::remove(installerPath());
     }
 }
@@ -161,7 +175,9 @@ void downloadRaw(benchmark::State& state) {
         QNetworkAccessManager network;
         Watch watch;
         bench::wait(rawDownload(network, urlOf("/installer.exe"), installerPath()));
-        record(state, "download/raw", watch.finish(QStringLiteral("written")));
+        Figures f = watch.finish(QStringLiteral("written"));
+        f.bytes = QFileInfo(installerPath()).size();
+        record(state, "download/raw", std::move(f));
         QFile::remove(installerPath());
     }
 }
@@ -193,26 +209,26 @@ void endlessRaw(benchmark::State& state) {
 }
 
 // Ours first: what the plain replies leave in the allocator must not count for ours.
-BENCHMARK(downloadOurs)
-    ->Name("download/ours")
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(endlessOurs)
-    ->Name("endless/ours")
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(downloadRaw)
-    ->Name("download/raw")
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(endlessRaw)
-    ->Name("endless/raw")
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+void registerReads() {
+    for (auto [name, body] :
+         {std::pair{"download/ours", &downloadOurs}, std::pair{"endless/ours", &endlessOurs},
+          std::pair{"download/raw", &downloadRaw}, std::pair{"endless/raw", &endlessRaw}})
+        benchmark::RegisterBenchmark(name, body)
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+}
+
+// Both wrote the whole installer; ours ended the endless read itself, at its limit.
+void checkAgreement() {
+    const Figures& ours = g_figures["download/ours"];
+    const Figures& raw = g_figures["download/raw"];
+    bench::expectSame("installer bytes written", ours.bytes, raw.bytes);
+    bench::expectSame("installer bytes served", raw.bytes, installerBytes());
+    bench::expect(
+        !g_figures["endless/ours"].stopped && g_figures["endless/ours"].outcome == "failed",
+        "the endless read ends by itself, refused");
+}
 
 std::string describe(const Figures& f) {
     const QString when =
@@ -237,11 +253,12 @@ void compare(const char* what, const std::string& key, double Figures::*figure, 
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::takeTinyArgument(argc, argv);
     // The server forks before any thread of this process exists.
     std::string pattern(64 * 1024, '\0');
     for (size_t i = 0; i < pattern.size(); ++i) pattern[i] = char((i * 2654435761u) >> 13);
     bench::ForkedServer server({
-        {"/installer.exe", pattern, kInstallerBytes, false},
+        {"/installer.exe", pattern, installerBytes(), false},
         {"/endless", pattern, -1, true},
         {"/tutorials", "{\"documents\": [" + std::string(64 * 1024, ' '), -1, true},
     });
@@ -251,15 +268,18 @@ int main(int argc, char** argv) {
     g_folder = &folder;
 
     benchmark::Initialize(&argc, argv);
+    registerReads();
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    compare("peak memory of a 200 MB installer download", "download", &Figures::peakMegabytes,
-            "MB");
-    compare("longest event-loop block during a 200 MB download", "download",
-            &Figures::longestBlockMs, "ms");
+    const QByteArray size = QByteArray::number(installerBytes() >> 20) + " MB";
+    const QByteArray peak = "peak memory of a " + size + " installer download";
+    const QByteArray block = "longest event-loop block during a " + size + " download";
+    compare(peak.constData(), "download", &Figures::peakMegabytes, "MB");
+    compare(block.constData(), "download", &Figures::longestBlockMs, "ms");
     compare("peak memory reading an endless tutorials body", "endless", &Figures::peakMegabytes,
             "MB");
-    return 0;
+    checkAgreement();
+    return bench::finish();
 }

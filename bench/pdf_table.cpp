@@ -1,22 +1,29 @@
 // A 5,000-row, 5-column report table through the layout engine, against the
 // same text written with bare libharu calls (one TextOut per cell, no layout,
-// pages broken at the rows the engine chose).
+// pages broken at the rows the engine chose). At --tiny, 50 rows, each side once, and the
+// check that both wrote every row on the same number of pages.
 
+#include "bench_size.h"
 #include "pdf/document.h"
 
 #include <benchmark/benchmark.h>
 #include <hpdf.h>
 
+#include <QByteArray>
 #include <QString>
 
+#include <array>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
-constexpr int kRows = 5000;
+int rowCount() {
+    return bench::sized(5000, 50);
+}
 constexpr int kCols = 5;
 constexpr double kMargin = 20;
 const pdf::EdgeInsets kPadding = pdf::EdgeInsets::symmetric(4, 6);
@@ -28,8 +35,8 @@ const std::vector<pdf::TableColumn> kColumns = {
 const std::vector<std::array<QString, kCols>>& rows() {
     static const auto data = [] {
         std::vector<std::array<QString, kCols>> out;
-        out.reserve(kRows);
-        for (int r = 0; r < kRows; ++r)
+        out.reserve(size_t(rowCount()));
+        for (int r = 0; r < rowCount(); ++r)
             out.push_back({QString::number(r + 1),
                            QStringLiteral("%1").arg(100000 + r * 7 % 900000),
                            QStringLiteral("Student Name Number %1 of Class %2").arg(r).arg(r % 12),
@@ -113,6 +120,17 @@ QByteArray writeRaw(const std::vector<std::array<std::string, kCols>>& text,
     return out;
 }
 
+// The rows as the bare calls take them.
+std::vector<std::array<std::string, kCols>> latinRows() {
+    std::vector<std::array<std::string, kCols>> text;
+    for (const auto& r : rows()) {
+        std::array<std::string, kCols> t;
+        for (int c = 0; c < kCols; ++c) t[size_t(c)] = r[size_t(c)].toLatin1().toStdString();
+        text.push_back(std::move(t));
+    }
+    return text;
+}
+
 void BM_LayoutEngine(benchmark::State& state) {
     rows();
     for (auto _ : state) {
@@ -123,20 +141,32 @@ void BM_LayoutEngine(benchmark::State& state) {
 
 void BM_RawLibharu(benchmark::State& state) {
     const std::vector<int> perPage = rowsPerPage();
-    std::vector<std::array<std::string, kCols>> text;
-    for (const auto& r : rows()) {
-        std::array<std::string, kCols> t;
-        for (int c = 0; c < kCols; ++c) t[size_t(c)] = r[size_t(c)].toLatin1().toStdString();
-        text.push_back(std::move(t));
-    }
+    const std::vector<std::array<std::string, kCols>> text = latinRows();
     for (auto _ : state) {
         QByteArray pdf = writeRaw(text, perPage);
         benchmark::DoNotOptimize(pdf.data());
     }
 }
 
-BENCHMARK(BM_LayoutEngine)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_RawLibharu)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// The pages of a written file, counted from its page objects.
+int pageObjects(const QByteArray& pdf) {
+    int pages = 0;
+    for (qsizetype at = pdf.indexOf("/Type /Page"); at >= 0;
+         at = pdf.indexOf("/Type /Page", at + 1))
+        pages += pdf.mid(at + 11, 1) != "s";
+    return pages;
+}
+
+// Both sides wrote every row, on as many pages.
+void checkAgreement() {
+    const std::vector<int> perPage = rowsPerPage();
+    int drawn = 0;
+    for (int n : perPage) drawn += n;
+    bench::expectSame("pdf_table body rows", drawn, rowCount());
+    const std::vector<std::array<std::string, kCols>> text = latinRows();
+    bench::expectSame("pdf_table pages", pageObjects(buildDocument().toPdf()),
+                      pageObjects(writeRaw(text, perPage)));
+}
 
 // Keeps the mean real time of every run, for the summary line.
 class Recorder : public benchmark::ConsoleReporter {
@@ -153,19 +183,30 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::takeTinyArgument(argc, argv);
     benchmark::Initialize(&argc, argv);
+    for (auto [name, body] : {std::pair{"BM_LayoutEngine", &BM_LayoutEngine},
+                              std::pair{"BM_RawLibharu", &BM_RawLibharu}}) {
+        auto* b = benchmark::RegisterBenchmark(name, body)->Unit(benchmark::kMillisecond);
+        if (bench::tiny())
+            b->Iterations(1);
+        else
+            b->MinTime(2.0);
+    }
+    checkAgreement();
     Recorder recorder;
     benchmark::RunSpecifiedBenchmarks(&recorder);
     benchmark::Shutdown();
     const double ours = recorder.ms["BM_LayoutEngine"];
     const double raw = recorder.ms["BM_RawLibharu"];
     if (ours <= 0 || raw <= 0)
-        return 0;  // filtered out
+        return bench::finish();  // filtered out
     const double ratio = ours / raw;
-    std::printf("pdf_table %dx%d: %.1f ms vs %.1f ms ratio %.2f\n", kRows, kCols, ours, raw, ratio);
-    if (ours >= 1000 || ratio > 2.0) {
+    std::printf("pdf_table %dx%d: %.1f ms vs %.1f ms ratio %.2f\n", rowCount(), kCols, ours, raw,
+                ratio);
+    if (!bench::tiny() && (ours >= 1000 || ratio > 2.0)) {
         std::printf("pdf_table: over budget (under 1000 ms and at most 2x raw)\n");
         return 1;
     }
-    return 0;
+    return bench::finish();
 }

@@ -2,7 +2,8 @@
 // HALCYN_REMOTE_HOST (a loopback listener here). The program runs over a generated school of
 // 2,000 students, and its update check starts right after the main window's first frame; the
 // baseline is a bare Qt Widgets window, 1200 × 800, that sends one GET at its first paint.
-// Both run on the same offscreen display, one after the other, nine times each.
+// Both run on the same offscreen display, one after the other, nine times each (at --tiny once
+// each over 50 students: both must reach the listener).
 #include "bench_support.h"
 
 #include "dbgen/dbgen.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr int kRuns = 9;
 constexpr int kTimeoutMs = 60000;
 
 QTemporaryDir* g_root = nullptr;
@@ -94,11 +94,11 @@ void BM_StartupProcess(benchmark::State& state) {
         state.SetIterationTime(ours / 1e3);
     }
 }
-BENCHMARK(BM_StartupProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kRuns);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::takeTinyArgument(argc, argv);
     prepareProcess();
     QCoreApplication app(argc, argv);
     QTemporaryDir root;
@@ -121,14 +121,20 @@ int main(int argc, char** argv) {
 
     QDir().mkpath(root.filePath(QStringLiteral("Halcyn")));
     dbgen::GenerateOptions options;
-    options.students = 2000;
+    options.students = bench::sized(2000, 50);
     bench::wait(dbgen::generateFile(root.filePath(QStringLiteral("Halcyn/halcyn.db")), options));
 
     benchmark::Initialize(&argc, argv);
+    benchmark::RegisterBenchmark("BM_StartupProcess", &BM_StartupProcess)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(bench::sized(9, 1));
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     const double ours = bench::median(g_ours), bare = bench::median(g_bare);
     std::printf("startup (process): %.1f ms vs %.1f ms ratio %.2f\n", ours, bare,
                 bare > 0 ? ours / bare : 0.0);
-    return 0;
+    bench::expectSame("program runs that reached the listener", qint64(g_ours.size()),
+                      qint64(g_bare.size()));
+    return bench::finish();
 }

@@ -1,5 +1,6 @@
 // Store reads against the same SQL run straight through the SQLite C API, over
-// generated databases of 10,000 and 100,000 students.
+// generated databases of 10,000 and 100,000 students (at --tiny, 300 students, with the check
+// that both sides read the same number of rows).
 #include "bench_support.h"
 
 #include "database/database_helper.h"
@@ -18,7 +19,11 @@
 
 #include <sqlite3.h>
 
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -35,6 +40,23 @@ struct School {
 };
 
 std::map<int, School*> g_schools;
+// The rows each side read, by "<what>/<side>/<students>".
+std::map<std::string, long long> g_rows;
+
+void noteRows(const char* what, const char* side, const benchmark::State& state, long long rows) {
+    g_rows[std::string(what) + "/" + side + "/" + std::to_string(state.range(0))] = rows;
+}
+
+void checkRows() {
+    for (const auto& [key, ours] : g_rows) {
+        const auto at = key.find("/ours/");
+        if (at == std::string::npos)
+            continue;
+        const std::string raw = key.substr(0, at) + "/raw/" + key.substr(at + 6);
+        const auto found = g_rows.find(raw);
+        bench::expectSame(key.c_str(), ours, found == g_rows.end() ? -1 : found->second);
+    }
+}
 QTemporaryDir* g_root = nullptr;
 
 School& school(int students) {
@@ -224,12 +246,14 @@ QByteArray onePercentTerm(School& s) {
 void loadStudentsOurs(benchmark::State& state) {
     School& s = school(int(state.range(0)));
     for (auto _ : state) bench::wait(s.studentStore->loadStudents());
+    noteRows("loadStudents", "ours", state, s.studentStore->students().size());
     if (s.studentStore->students().size() != s.students)
         state.SkipWithError("wrong count");
 }
 void loadStudentsRaw(benchmark::State& state) {
     School& s = school(int(state.range(0)));
     for (auto _ : state) benchmark::DoNotOptimize(rawStudents(s.raw));
+    noteRows("loadStudents", "raw", state, rawStudents(s.raw).size());
 }
 
 void parentPageOurs(benchmark::State& state) {
@@ -242,6 +266,7 @@ void parentPageOurs(benchmark::State& state) {
         state.ResumeTiming();
         bench::wait(s.parentStore->loadParents());
     }
+    noteRows("parentPage", "ours", state, s.parentStore->parents().size());
     if (s.parentStore->parents().size() != 12)
         state.SkipWithError("wrong page");
 }
@@ -249,6 +274,7 @@ void parentPageRaw(benchmark::State& state) {
     School& s = school(int(state.range(0)));
     const int middle = int(s.parents / 12 / 2);
     for (auto _ : state) benchmark::DoNotOptimize(rawParentPage(s.raw, 12, middle));
+    noteRows("parentPage", "raw", state, rawParentPage(s.raw, 12, middle).size());
 }
 
 void parentSearchOurs(benchmark::State& state) {
@@ -256,11 +282,13 @@ void parentSearchOurs(benchmark::State& state) {
     const QString term = QString::fromUtf8(onePercentTerm(s));
     for (auto _ : state) bench::wait(s.parentStore->loadParents(term));
     state.counters["matches"] = double(s.parentStore->parents().size());
+    noteRows("parentSearch", "ours", state, s.parentStore->parents().size());
 }
 void parentSearchRaw(benchmark::State& state) {
     School& s = school(int(state.range(0)));
     const QByteArray term = onePercentTerm(s);
     for (auto _ : state) benchmark::DoNotOptimize(rawParentSearch(s.raw, term));
+    noteRows("parentSearch", "raw", state, rawParentSearch(s.raw, term).size());
 }
 
 void challanFilterOurs(benchmark::State& state) {
@@ -270,69 +298,47 @@ void challanFilterOurs(benchmark::State& state) {
                             {QStringLiteral("year"), SqlValue(2025)}};
     for (auto _ : state) bench::wait(s.challanStore->loadChallans(filters));
     state.counters["matches"] = double(s.challanStore->challans().size());
+    noteRows("challanFilter", "ours", state, s.challanStore->challans().size());
 }
 void challanFilterRaw(benchmark::State& state) {
     School& s = school(int(state.range(0)));
     for (auto _ : state) benchmark::DoNotOptimize(rawChallans(s.raw));
+    noteRows("challanFilter", "raw", state, rawChallans(s.raw).size());
+}
+
+void registerReads() {
+    using Body = void (*)(benchmark::State&);
+    const std::pair<const char*, Body> reads[] = {
+        {"loadStudents/ours", &loadStudentsOurs},   {"loadStudents/raw", &loadStudentsRaw},
+        {"parentPage/ours", &parentPageOurs},       {"parentPage/raw", &parentPageRaw},
+        {"parentSearch/ours", &parentSearchOurs},   {"parentSearch/raw", &parentSearchRaw},
+        {"challanFilter/ours", &challanFilterOurs}, {"challanFilter/raw", &challanFilterRaw}};
+    const std::vector<int> sizes = bench::sized(std::vector<int>{10000, 100000}, {300});
+    for (const auto& [name, body] : reads) {
+        auto* b = benchmark::RegisterBenchmark(name, body)->Unit(benchmark::kMillisecond);
+        for (int students : sizes) b->Arg(students);
+    }
 }
 
 }  // namespace
 
-BENCHMARK(loadStudentsOurs)
-    ->Name("loadStudents/ours")
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(loadStudentsRaw)
-    ->Name("loadStudents/raw")
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(parentPageOurs)
-    ->Name("parentPage/ours")
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(parentPageRaw)
-    ->Name("parentPage/raw")
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(parentSearchOurs)
-    ->Name("parentSearch/ours")
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(parentSearchRaw)
-    ->Name("parentSearch/raw")
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(challanFilterOurs)
-    ->Name("challanFilter/ours")
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(challanFilterRaw)
-    ->Name("challanFilter/raw")
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond);
-
 int main(int argc, char** argv) {
+    bench::takeTinyArgument(argc, argv);
     prepareProcess();
     if (qEnvironmentVariableIsEmpty("HALCYN_REMOTE_HOST"))
         qputenv("HALCYN_REMOTE_HOST", "http://127.0.0.1:9");
     QCoreApplication app(argc, argv);
     QTemporaryDir root;
     g_root = &root;
-    benchmark::Initialize(&argc, argv);
+    bench::initialize(argc, argv);
+    registerReads();
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    checkRows();
     for (auto& [n, s] : g_schools) {
         sqlite3_close(s->raw);
         delete s;
     }
-    return 0;
+    return bench::finish();
 }

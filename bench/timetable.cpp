@@ -7,7 +7,9 @@
 //    inserts);
 //  - the page's whole refresh (rule pass, toolbar, grid content) with the
 //    repaint, against one frame, then the refresh alone and the repaint alone.
-// Each prints "<what>: <ours> vs <baseline> ratio <r>".
+// Each prints "<what>: <ours> vs <baseline> ratio <r>". At --tiny, 4 class-sections of 3
+// periods, each measure taken three times, and the check that the rule pass and the plain loop
+// group the slots alike.
 
 #include "app/app_context.h"
 #include "fluent/theme.h"
@@ -180,17 +182,22 @@ void wholeRefresh() {
 
 dbgen::GenerateOptions schoolOptions() {
     dbgen::GenerateOptions options;
-    options.students = 100;
-    options.classes = 15;
-    options.sections = 4;
-    options.teachers = 60;
-    options.subjects = 12;
+    options.students = bench::sized(100, 20);
+    options.classes = bench::sized(15, 2);
+    options.sections = bench::sized(4, 2);
+    options.teachers = bench::sized(60, 4);
+    options.subjects = bench::sized(12, 3);
     options.months = 0;
     options.expenses = 0;
     options.events = 0;
     options.examSchedules = 0;
-    options.periods = 12;
+    options.periods = bench::sized(12, 3);
     return options;
+}
+
+// How often each measure is taken, a median of them reported.
+int runs(int full) {
+    return bench::sized(full, 3);
 }
 
 QString loadAverage() {
@@ -201,6 +208,7 @@ QString loadAverage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::takeTinyArgument(argc, argv);
     prepareProcess();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -233,8 +241,11 @@ int main(int argc, char** argv) {
     QObject::connect(&screen, &TimetableScreen::firstLoadFinished, [&loaded] { loaded = true; });
     QElapsedTimer waited;
     waited.start();
-    while ((!loaded || context.timetableProvider().slots().size() < 720 ||
-            context.classProvider().allClasses().size() < 60 ||
+    const dbgen::GenerateOptions options = schoolOptions();
+    const int classSections = options.classes * options.sections;
+    while ((!loaded ||
+            context.timetableProvider().slots().size() < classSections * *options.periods ||
+            context.classProvider().allClasses().size() < classSections ||
             context.teacherProvider().teachers().isEmpty()) &&
            waited.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
@@ -257,22 +268,25 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the rule pass and the plain loop disagree\n");
         return 1;
     }
+    bench::expectSame("grid class columns", screen.grid()->columnCount(), classSections);
 
-    benchmark::Initialize(&argc, argv);
+    bench::initialize(argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
     const double frame = 1000.0 / 60;
-    line("one saveSlot through coalesced refresh and repaint", medianMs(saveOneSlot, 41), frame,
-         "ms (one frame)");
-    const double ours =
-        medianMs([&] { benchmark::DoNotOptimize(rules::TimetableLayout::build(slots)); }, 201);
-    const double plain = medianMs([&] { benchmark::DoNotOptimize(plainGrouping(slots)); }, 201);
-    line("rule pass over 720 slots", ours, plain, "ms");
-    line("whole refresh with repaint", medianMs(wholeRefresh, 41), frame, "ms (one frame)");
-    line("refresh alone", medianMs(refreshOnly, 41), frame, "ms (one frame)");
-    line("grid repaint alone", medianMs([] { g_screen->grid()->viewport()->repaint(); }, 41), frame,
-         "ms (one frame)");
+    line("one saveSlot through coalesced refresh and repaint", medianMs(saveOneSlot, runs(41)),
+         frame, "ms (one frame)");
+    const double ours = medianMs(
+        [&] { benchmark::DoNotOptimize(rules::TimetableLayout::build(slots)); }, runs(201));
+    const double plain =
+        medianMs([&] { benchmark::DoNotOptimize(plainGrouping(slots)); }, runs(201));
+    const QByteArray rulePass = "rule pass over " + QByteArray::number(slots.size()) + " slots";
+    line(rulePass.constData(), ours, plain, "ms");
+    line("whole refresh with repaint", medianMs(wholeRefresh, runs(41)), frame, "ms (one frame)");
+    line("refresh alone", medianMs(refreshOnly, runs(41)), frame, "ms (one frame)");
+    line("grid repaint alone", medianMs([] { g_screen->grid()->viewport()->repaint(); }, runs(41)),
+         frame, "ms (one frame)");
     std::printf("load average: %s\n", qPrintable(loadAverage()));
-    return 0;
+    return bench::finish();
 }

@@ -1,7 +1,9 @@
 // The tutorials dialog opening over a store of 10,000 tutorials, from construction to
 // the first paint of its first card, against the same dialog over the seven built-in
 // samples. The store is loaded once, untimed, from a server in another process.
-// Prints "<what>: <ours> vs <baseline> ratio <r>"; the target is under 200 ms.
+// Prints "<what>: <ours> vs <baseline> ratio <r>"; the target is under 200 ms. At --tiny,
+// 50 tutorials and two openings each, with the check that both dialogs built their cards from
+// their whole stores.
 #include "bench_server.h"
 #include "bench_support.h"
 
@@ -19,9 +21,13 @@
 #include <QNetworkAccessManager>
 
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace {
-constexpr int kTutorials = 10'000;
+int tutorialCount() {
+    return bench::sized(10'000, 50);
+}
 
 class NoLauncher : public Launcher {
 public:
@@ -69,16 +75,15 @@ void samplesOpen(benchmark::State& state) {
     for (auto _ : state) state.SetIterationTime(openMs(*g_bench->samples) / 1e3);
 }
 
-BENCHMARK(manyOpen)
-    ->Name("tutorials dialog opening, 10000 tutorials vs the 7 samples/ours")
-    ->UseManualTime()
-    ->Iterations(20)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(samplesOpen)
-    ->Name("tutorials dialog opening, 10000 tutorials vs the 7 samples/raw")
-    ->UseManualTime()
-    ->Iterations(20)
-    ->Unit(benchmark::kMillisecond);
+void registerOpenings() {
+    const std::string what = "tutorials dialog opening, " + std::to_string(tutorialCount()) +
+                             " tutorials vs the 7 samples";
+    for (auto [side, body] : {std::pair{"/ours", &manyOpen}, std::pair{"/raw", &samplesOpen}})
+        benchmark::RegisterBenchmark((what + side).c_str(), body)
+            ->UseManualTime()
+            ->Iterations(bench::sized(20, 2))
+            ->Unit(benchmark::kMillisecond);
+}
 
 std::string collection(int count) {
     std::string body = "{\"documents\": [";
@@ -96,7 +101,8 @@ std::string collection(int count) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bench::ForkedServer server({{"/tutorials", collection(kTutorials)}});
+    bench::takeTinyArgument(argc, argv);
+    bench::ForkedServer server({{"/tutorials", collection(tutorialCount())}});
     prepareProcess();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -117,19 +123,25 @@ int main(int argc, char** argv) {
     bench::wait(b.samples->loadTutorials());
     std::printf("stores: %lld and %lld tutorials\n", qint64(b.many->tutorials().size()),
                 qint64(b.samples->tutorials().size()));
+    bench::expectSame("tutorials read", b.many->tutorials().size(), tutorialCount());
+    bench::expectSame("samples read", b.samples->tutorials().size(), 7);
     b.window = std::make_unique<QWidget>();
     b.window->resize(1280, 800);
     b.window->show();
     openMs(*b.many);  // fonts, icons and style sheets warm up once
+    bench::expect(b.cardsBuilt > 0, "the dialog over the store built its first cards");
+    openMs(*b.samples);
+    bench::expect(b.cardsBuilt > 0, "the dialog over the samples built its first cards");
     const double rssBefore = bench::rssMegabytes();
 
     benchmark::Initialize(&argc, argv);
+    registerOpenings();
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     openMs(*b.many);
-    std::printf("cards built on opening with %d tutorials: %d\n", kTutorials, b.cardsBuilt);
+    std::printf("cards built on opening with %d tutorials: %d\n", tutorialCount(), b.cardsBuilt);
     std::printf("resident memory after the openings: %.1f MB (%.1f MB before)\n",
                 bench::rssMegabytes(), rssBefore);
-    return 0;
+    return bench::finish();
 }
