@@ -3,6 +3,8 @@
 // the student counts, the page filter, the table refresh and the repaint,
 // against the store's search alone (the same load the page starts), for the
 // terms "1" and "a". Each prints "<what>: <ours> vs <baseline> ratio <r>".
+// With "--tiny": a few hundred students, a few runs, and only the check that the page shows
+// what the store's search found.
 
 #include "app/app_context.h"
 #include "bench_support.h"
@@ -23,9 +25,6 @@ namespace {
 
 using namespace list_bench;
 
-constexpr int kStudents = 100000;
-constexpr int kRuns = 31;
-
 void waitForStore(ClassProvider& store) {
     while (store.isLoading()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     // The page's redraw of the result, queued for this turn.
@@ -39,7 +38,7 @@ QString schoolFile(const QString& folder) {
 // In a child process, before this one makes its application object.
 bool generate(int argc, char** argv, const QString& folder) {
     dbgen::GenerateOptions options;
-    options.students = kStudents;
+    options.students = bench::sized(100000, 300);
     options.classes = 12;
     options.sections = 4;
     options.months = 1;
@@ -81,12 +80,16 @@ void measure(const QString& folder) {
         const QString& term = terms[t];
         const QString& other = terms[1 - t];
         keystroke(term);
-        if (screen.visibleRecords().isEmpty())
-            std::fprintf(stderr, "the search for %s found no class\n", qPrintable(term));
+        const QByteArray searched = "classes search \"" + term.toUtf8() + "\"";
+        bench::expect(!screen.visibleRecords().isEmpty(),
+                      QByteArray(searched + " shows a class").constData());
         const qsizetype found = store.classes().size();
-        const double ours = medianAfter([&] { keystroke(other); }, [&] { keystroke(term); }, kRuns);
+        const double ours =
+            medianAfter([&] { keystroke(other); }, [&] { keystroke(term); }, runs(31));
+        const Found shown = foundOf(screen.visibleRecords().size(), store);
         const double baseline =
-            medianAfter([&] { storeSearch(other); }, [&] { storeSearch(term); }, kRuns);
+            medianAfter([&] { storeSearch(other); }, [&] { storeSearch(term); }, runs(31));
+        expectSameList(searched, shown, foundOf(store.classes().size(), store));
         const QByteArray what = "classes keystroke \"" + term.toUtf8() + "\" (" +
                                 QByteArray::number(found) + " of " + QByteArray::number(classes) +
                                 " classes, " + QByteArray::number(students) +

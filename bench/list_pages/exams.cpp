@@ -3,7 +3,8 @@
 // four figures, the schedule cards and the repaint), against the same grouping
 // and figures written as a plain loop (the same name extraction and the same
 // hash inserts). Prints "<what>: <ours> vs <baseline> ratio <r>" and the whole
-// refresh against one frame.
+// refresh against one frame. With "--tiny": a few schedules, a few runs, and only the check
+// that the page and the plain loop group alike.
 
 #include "app/app_context.h"
 #include "bench_support.h"
@@ -27,9 +28,6 @@ namespace {
 
 using namespace list_bench;
 
-// 48 class-sections, six days a schedule: 174 schedules make 50,112 exams.
-constexpr int kSchedules = 174;
-constexpr int kRuns = 21;
 constexpr double kFrameMs = 1000.0 / 60.0;
 
 QString schoolFile(const QString& folder) {
@@ -38,12 +36,13 @@ QString schoolFile(const QString& folder) {
 
 bool generate(int argc, char** argv, const QString& folder) {
     dbgen::GenerateOptions options;
-    options.students = 500;
+    options.students = bench::sized(500, 100);
     options.classes = 12;
     options.sections = 4;
     options.months = 1;
     options.timetable = false;
-    options.examSchedules = kSchedules;
+    // 48 class-sections, six days a schedule: 174 schedules make 50,112 exams.
+    options.examSchedules = bench::sized(174, 3);
     return generateSchool(argc, argv, schoolFile(folder), options);
 }
 
@@ -101,18 +100,19 @@ void measure(const QString& folder) {
         screen.repaint();
     };
     HandOverview hand;
-    const double ours = medianMs(refresh, kRuns);
-    const double baseline = medianMs([&] { hand = handLoop(exams); }, kRuns);
+    const double ours = medianMs(refresh, runs(21));
+    const double baseline = medianMs([&] { hand = handLoop(exams); }, runs(21));
     const exam_rules::ExamOverview& shown = screen.overview();
-    if (shown.schedules.size() != hand.schedules.size() || shown.classesInvolved != hand.classes ||
-        shown.subjects != hand.subjects)
-        std::fprintf(stderr, "the page and the plain loop disagree\n");
+    bench::expect(!exams.isEmpty(), "the exam store read exams");
+    bench::expectSame("exam schedules", shown.schedules.size(), hand.schedules.size());
+    bench::expectSame("exam classes involved", shown.classesInvolved, hand.classes);
+    bench::expectSame("exam subjects", shown.subjects, hand.subjects);
     const QByteArray what = "exam list refresh (" + QByteArray::number(exams.size()) +
                             " exams in " + QByteArray::number(shown.schedules.size()) +
                             " schedules; grouping, figures, cards, repaint)";
     line(what.constData(), ours, baseline, "ms");
     line("exam list refresh against one frame", ours, kFrameMs, "ms");
-    const double rules = medianMs([&] { (void)exam_rules::overview(exams); }, kRuns);
+    const double rules = medianMs([&] { (void)exam_rules::overview(exams); }, runs(21));
     line("exam list grouping and figures of the page's rules", rules, baseline, "ms");
 }
 

@@ -2,7 +2,8 @@
 // store's filtered load, the table refresh and the repaint) to the category and
 // status pair whose matches come nearest to 1,000 rows, against the store's own
 // loadExpenses with the same filters in the same run. Prints
-// "<what>: <ours> vs <baseline> ratio <r>".
+// "<what>: <ours> vs <baseline> ratio <r>". With "--tiny": a few hundred expenses, a few runs,
+// and only the check that the page shows what the store's load found.
 
 #include "app/app_context.h"
 #include "bench_support.h"
@@ -28,9 +29,9 @@ namespace {
 
 using namespace list_bench;
 
-constexpr int kExpenses = 100000;
-constexpr int kTarget = 1000;
-constexpr int kRuns = 21;
+int expenseCount() {
+    return bench::sized(100000, 300);
+}
 
 QString schoolFile(const QString& folder) {
     return QDir(folder).filePath(QStringLiteral("school_expenses.db"));
@@ -41,7 +42,7 @@ bool generate(int argc, char** argv, const QString& folder) {
     options.students = 200;
     options.teachers = 10;
     options.months = 1;
-    options.expenses = kExpenses;
+    options.expenses = expenseCount();
     options.timetable = false;
     options.examSchedules = 0;
     return generateSchool(argc, argv, schoolFile(folder), options);
@@ -63,7 +64,8 @@ void measure(const QString& folder) {
     AppContext& context = *owned;
     ExpenseProvider& store = context.expenseProvider();
 
-    // The category and status pair whose matches come nearest to the target.
+    // The category and status pair whose matches come nearest to one in a hundred.
+    const int target = expenseCount() / 100;
     QString category, status;
     qsizetype found = -1;
     for (const QString& c : ExpensesScreen::categoryFilters().mid(1)) {
@@ -71,7 +73,7 @@ void measure(const QString& folder) {
             bench::wait(store.loadExpenses({{QStringLiteral("category"), SqlValue(c)},
                                             {QStringLiteral("status"), SqlValue(s)}}));
             const qsizetype n = store.expenses().size();
-            if (found < 0 || std::abs(n - kTarget) < std::abs(found - kTarget))
+            if (found < 0 || std::abs(n - target) < std::abs(found - target))
                 category = c, status = s, found = n;
         }
     }
@@ -93,19 +95,21 @@ void measure(const QString& folder) {
     };
     choose(screen.categoryBox(), category);
     choose(screen.statusBox(), status);
-    if (screen.visibleRecords().size() != found)
-        std::fprintf(stderr, "the page shows %lld rows, the store found %lld\n",
-                     qint64(screen.visibleRecords().size()), qint64(found));
+    bench::expectSame("expenses the page shows", screen.visibleRecords().size(), found);
+    Found shown, read;
     std::vector<double> ours, baseline;
-    for (int i = 0; i < kRuns; ++i) {
+    for (int i = 0; i < runs(21); ++i) {
         choose(screen.statusBox(), QStringLiteral("All"));
         ours.push_back(medianMs([&] { choose(screen.statusBox(), status); }, 1));
+        shown = foundOf(screen.visibleRecords().size(), store);
         bench::wait(store.loadExpenses(other));
         baseline.push_back(medianMs([&] { bench::wait(store.loadExpenses(chosen)); }, 1));
+        read = foundOf(store.expenses().size(), store);
     }
+    expectSameList("expenses filter", shown, read);
     const QByteArray what = "expenses filter \"" + category.toUtf8() + "\" + \"" + status.toUtf8() +
                             "\" (" + QByteArray::number(found) + " of " +
-                            QByteArray::number(kExpenses) +
+                            QByteArray::number(expenseCount()) +
                             " expenses; load, table refresh, repaint)";
     line(what.constData(), median(ours), median(baseline), "ms");
 }

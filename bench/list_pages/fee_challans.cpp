@@ -3,6 +3,8 @@
 // filtered read, the table refresh and the repaint, against the same filtered
 // read of the store alone; and the two-copy challan PDF built and written,
 // against a limit of 50 ms. Each prints "<what>: <ours> vs <baseline> ratio <r>".
+// With "--tiny": a few hundred challans, a few runs, and only the checks that the page shows
+// what the store's read found and that the PDF is written.
 
 #include "app/app_context.h"
 #include "bench_support.h"
@@ -19,15 +21,13 @@
 #include "services/slip_pdf.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTableView>
 
 namespace {
 
 using namespace list_bench;
 
-constexpr int kStudents = 10000;
-constexpr int kMonths = 10;
-constexpr int kRuns = 21;
 constexpr double kPdfLimitMs = 50;
 
 QString schoolFile(const QString& folder) {
@@ -36,8 +36,8 @@ QString schoolFile(const QString& folder) {
 
 bool generate(int argc, char** argv, const QString& folder) {
     dbgen::GenerateOptions options;
-    options.students = kStudents;
-    options.months = kMonths;
+    options.students = bench::sized(10000, 200);
+    options.months = bench::sized(10, 2);
     options.expenses = 10;
     options.timetable = false;
     options.examSchedules = 0;
@@ -84,8 +84,11 @@ void measure(const QString& folder) {
     const QString unpaid = QStringLiteral("Unpaid");
     choose(paid);
     const qsizetype found = store.challans().size();
-    const double ours = medianAfter([&] { choose(unpaid); }, [&] { choose(paid); }, kRuns);
-    const double baseline = medianAfter([&] { read(unpaid); }, [&] { read(paid); }, kRuns);
+    const double ours = medianAfter([&] { choose(unpaid); }, [&] { choose(paid); }, runs(21));
+    const Found shown = foundOf(screen.visibleRecords().size(), store);
+    const double baseline = medianAfter([&] { read(unpaid); }, [&] { read(paid); }, runs(21));
+    expectSameList("fee challans status filter \"Paid\"", shown,
+                   foundOf(store.challans().size(), store));
     const QByteArray what = "fee challans status filter \"Paid\" (" + QByteArray::number(found) +
                             " of " + QByteArray::number(total) +
                             " challans; filtered read, table refresh, repaint)";
@@ -93,6 +96,9 @@ void measure(const QString& folder) {
 
     // The page's PDF of its first challan, built and written as the save does.
     const FeeChallanPtr challan = store.challans().value(0);
+    bench::expect(bool(challan), "the status filter \"Paid\" found a challan");
+    if (!challan)
+        return;
     const StudentPtr student = screen.studentOf(*challan);
     const Slip slip =
         fee_challan_slip::slip(context.schoolProvider().school().get(), *challan, student.get(),
@@ -103,7 +109,8 @@ void measure(const QString& folder) {
             QFuture<void> written = writeFileInBackground(file, slip_pdf::bytes(slip));
             written.waitForFinished();
         },
-        kRuns);
+        runs(21));
+    bench::expect(QFileInfo(file).size() > 0, "the challan PDF is written");
     line("fee challan two-copy PDF built and written", pdf, kPdfLimitMs, "ms");
 }
 

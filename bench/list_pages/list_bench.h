@@ -2,8 +2,8 @@
 
 // What the list-page benchmarks share: a school generated in a child process
 // (so the measured process holds only what the program would), file dialogs
-// that answer nothing, a median timer and the "<what>: <ours> vs <baseline>
-// ratio <r>" line.
+// that answer nothing, a median timer, the "<what>: <ours> vs <baseline>
+// ratio <r>" line and the check that the page and its baseline found the same.
 
 #include "app/app_context.h"
 #include "bench_support.h"
@@ -13,11 +13,13 @@
 #include "fluent/theme.h"
 #include "platform/file_dialogs.h"
 #include "platform/process_setup.h"
+#include "providers/provider.h"
 #include "utilities/custom_theme.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QDir>
@@ -73,6 +75,30 @@ inline double medianAfter(const std::function<void()>& before,
     }
     std::sort(ms.begin(), ms.end());
     return ms[ms.size() / 2];
+}
+
+// The repetitions of one timing: `full` at the full size, a few at the tiny one.
+inline int runs(int full) {
+    return bench::sized(full, 3);
+}
+
+// What a list showed or a store read found: the rows of its page and the total they are a
+// page of.
+struct Found {
+    qsizetype rows = 0;
+    qint64 total = 0;
+};
+
+inline Found foundOf(qsizetype rows, const PagedProvider& store) {
+    return {rows, store.totalItems()};
+}
+
+// Records a disagreement between the rows and totals of the page and of its baseline.
+inline void expectSameList(const QByteArray& what, const Found& ours, const Found& baseline) {
+    const QByteArray rows = what + ": rows";
+    const QByteArray total = what + ": total";
+    bench::expectSame(rows.constData(), ours.rows, baseline.rows);
+    bench::expectSame(total.constData(), ours.total, baseline.total);
 }
 
 inline void line(const char* what, double ours, double baseline, const char* unit) {
@@ -173,9 +199,11 @@ inline void applyKitTheme() {
 
 // The main of a benchmark over one school: `generate` makes it in a temporary folder before
 // the application object exists, then `measure` runs over it with the kit's theme applied.
+// "--tiny" among the arguments makes both use their tiny sizes; 1 when a check failed.
 inline int runOverOneSchool(int argc, char** argv,
                             bool (*generate)(int, char**, const QString& folder),
                             void (*measure)(const QString& folder)) {
+    bench::takeTinyArgument(argc, argv);
     QTemporaryDir folder;
     prepareBenchProcess(folder.path());
     if (!generate(argc, argv, folder.path())) {
@@ -185,7 +213,7 @@ inline int runOverOneSchool(int argc, char** argv,
     QApplication app(argc, argv);
     applyKitTheme();
     measure(folder.path());
-    return 0;
+    return bench::finish();
 }
 
 }  // namespace list_bench

@@ -2,7 +2,8 @@
 // keystroke in the search box, through the store's search, the page filter,
 // the table refresh and the repaint, against the store's search alone (the
 // same loads the page starts, with no page following the store). Each prints "<what>: <ours> vs
-// <baseline> ratio <r>".
+// <baseline> ratio <r>". With "--tiny": one school of a few hundred parents, a few runs, and
+// only the check that the page shows what the store's search found.
 
 #include "app/app_context.h"
 #include "bench_support.h"
@@ -21,12 +22,15 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
 using namespace list_bench;
 
-constexpr int kSizes[] = {10000, 100000};
+std::vector<int> parentCounts() {
+    return bench::tiny() ? std::vector<int>{300} : std::vector<int>{10000, 100000};
+}
 
 // Terms that each find about one parent in a hundred; two of them in turn, so
 // that every keystroke changes the result.
@@ -56,7 +60,7 @@ QString schoolFile(const QString& folder, int parents) {
 // In a child process, before this one makes its application object.
 bool generate(int argc, char** argv, const QString& folder, int parents) {
     dbgen::GenerateOptions options;
-    options.students = 2000;
+    options.students = bench::sized(2000, 200);
     options.parents = parents;
     options.months = 1;
     options.expenses = 10;
@@ -82,7 +86,13 @@ void measure(const QString& folder, int parents) {
         bench::wait(store.loadParents(terms.at(turn++ % 2)));
     };
     storeSearch();
-    const double baseline = medianMs(storeSearch, 21);
+    const double baseline = medianMs(storeSearch, runs(21));
+    // What each search found, read once more outside the timing.
+    std::vector<Found> read;
+    for (const QString& term : terms) {
+        bench::wait(store.loadParents(term));
+        read.push_back(foundOf(store.parents().size(), store));
+    }
     bench::wait(store.loadParents());
 
     ParentsScreen screen(context);
@@ -98,9 +108,14 @@ void measure(const QString& folder, int parents) {
         rows.paintIfStale();
     };
     keystroke();
-    if (screen.visibleParents().isEmpty())
-        std::fprintf(stderr, "the search found nobody\n");
-    const double ours = medianMs(keystroke, 21);
+    bench::expect(!screen.visibleParents().isEmpty(), "the parents search finds somebody");
+    const double ours = medianMs(keystroke, runs(21));
+    for (qsizetype t = 0; t < terms.size(); ++t) {
+        typeInto(box, terms.at(t));
+        waitForStore(store);
+        const QByteArray searched = "parents search \"" + terms.at(t).toUtf8() + "\"";
+        expectSameList(searched, foundOf(screen.visibleParents().size(), store), read.at(t));
+    }
     const QByteArray what = "keystroke over " + QByteArray::number(total) +
                             " parents (store search, page filter, table refresh, repaint)";
     line(what.constData(), ours, baseline, "ms");
@@ -109,9 +124,10 @@ void measure(const QString& folder, int parents) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::takeTinyArgument(argc, argv);
     QTemporaryDir folder;
     prepareBenchProcess(folder.path());
-    for (int parents : kSizes) {
+    for (int parents : parentCounts()) {
         if (!generate(argc, argv, folder.path(), parents)) {
             std::fprintf(stderr, "generating the school failed\n");
             return 1;
@@ -119,6 +135,6 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     applyKitTheme();
-    for (int parents : kSizes) measure(folder.path(), parents);
-    return 0;
+    for (int parents : parentCounts()) measure(folder.path(), parents);
+    return bench::finish();
 }

@@ -3,7 +3,9 @@
 // matches about 1,000 records, through the store's filtered read, the table
 // refresh and the repaint, against the store's loadSalaries(filters) alone;
 // and the salary slip's PDF built and written against 50 ms. Each prints
-// "<what>: <ours> vs <baseline> ratio <r>".
+// "<what>: <ours> vs <baseline> ratio <r>". With "--tiny": a few teachers over three years, a
+// few runs, and only the checks that the page shows what the store's read found and that the
+// slip is written.
 
 #include "app/app_context.h"
 #include "bench_support.h"
@@ -27,6 +29,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -34,8 +37,15 @@ namespace {
 
 using namespace list_bench;
 
-constexpr int kTeachers = 1000;
-constexpr int kMonths = 120;
+int teacherCount() {
+    return bench::sized(1000, 20);
+}
+
+// The tiny size still holds February and March of two years back.
+int monthCount() {
+    return bench::sized(120, 36);
+}
+
 constexpr int kRuns = 21;
 constexpr double kSlipLimitMs = 50.0;
 
@@ -51,22 +61,12 @@ QString schoolFile(const QString& folder) {
 bool generate(int argc, char** argv, const QString& folder) {
     dbgen::GenerateOptions options;
     options.students = 50;
-    options.teachers = kTeachers;
-    options.months = kMonths;
+    options.teachers = teacherCount();
+    options.months = monthCount();
     options.expenses = 10;
     options.timetable = false;
     options.examSchedules = 0;
     return generateSchool(argc, argv, schoolFile(folder), options);
-}
-
-double medianAfter(const std::function<void()>& before, const std::function<void()>& measured) {
-    std::vector<double> ms;
-    for (int i = 0; i < kRuns; ++i) {
-        before();
-        ms.push_back(medianMs(measured, 1));
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
 }
 
 void choose(fluent::ComboBox* box, const QString& text) {
@@ -111,14 +111,19 @@ void measure(const QString& folder) {
                      qPrintable(screen.yearBox()->currentText()),
                      qPrintable(screen.monthBox()->currentText()),
                      qPrintable(store.error().value_or(QString())));
-    const double ours = medianAfter([&] { pick("February"); }, [&] { pick("March"); });
+    bench::expect(found > 0, "the salaries month filter finds records");
+    const double ours = medianAfter([&] { pick("February"); }, [&] { pick("March"); }, runs(kRuns));
+    const Found onPage = foundOf(screen.visibleRecords().size(), store);
     const double baseline =
-        medianAfter([&] { storeRead("February"); }, [&] { storeRead("March"); });
+        medianAfter([&] { storeRead("February"); }, [&] { storeRead("March"); }, runs(kRuns));
+    expectSameList("salaries month filter", onPage, foundOf(store.salaries().size(), store));
     const QByteArray what = "salaries month filter (" + QByteArray::number(found) + " of " +
-                            QByteArray::number(kTeachers * kMonths) +
+                            QByteArray::number(teacherCount() * monthCount()) +
                             " records; filtered read, table refresh, repaint)";
     line(what.constData(), ours, baseline, "ms");
 
+    if (store.salaries().isEmpty())
+        return;
     const SalaryPtr record = store.salaries().first();
     const TeacherPtr teacher = context.teacherProvider().getTeacherById(record->teacherId);
     const QString file = QDir(folder).filePath(QStringLiteral("slip.pdf"));
@@ -128,7 +133,8 @@ void measure(const QString& folder) {
                 salary_slip::slip(context.schoolProvider().school().get(), *record, teacher.get()));
             writeFileInBackground(file, bytes).waitForFinished();
         },
-        kRuns);
+        runs(kRuns));
+    bench::expect(QFileInfo(file).size() > 0, "the salary slip PDF is written");
     line("salary slip PDF built and written (limit)", slip, kSlipLimitMs, "ms");
 }
 

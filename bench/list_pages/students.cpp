@@ -7,7 +7,9 @@
 //  - scrolling a record table of 100,000 rows a screen at a time, against the
 //    time of one frame at 60 Hz;
 //  - the resident memory of the process with the page shown.
-// Each prints "<what>: <ours> vs <baseline> ratio <r>".
+// Each prints "<what>: <ours> vs <baseline> ratio <r>". With "--tiny": a few hundred
+// students, short timings, and only the checks that the page shows the students the plain
+// loop finds and that the export writes the plain loop's bytes.
 
 #include "app/app_context.h"
 #include "components/export_runner.h"
@@ -33,6 +35,7 @@
 #include <QCoroFuture>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QScrollBar>
 #include <QTableView>
@@ -45,7 +48,9 @@ namespace {
 
 using namespace list_bench;
 
-constexpr int kStudents = 100000;
+int studentCount() {
+    return bench::sized(100000, 300);
+}
 
 StudentsScreen* g_screen = nullptr;
 SearchBox* g_box = nullptr;
@@ -183,7 +188,7 @@ BENCHMARK(BM_ScrollBigTable)->Unit(benchmark::kMillisecond);
 
 dbgen::GenerateOptions schoolOptions() {
     dbgen::GenerateOptions options;
-    options.students = kStudents;
+    options.students = studentCount();
     options.months = 1;
     options.expenses = 50;
     options.timetable = false;
@@ -191,9 +196,20 @@ dbgen::GenerateOptions schoolOptions() {
     return options;
 }
 
+// Google Benchmark's arguments: at the tiny size each benchmark runs only a few iterations.
+std::vector<char*> benchmarkArguments(int argc, char** argv) {
+    static char shortTimes[] = "--benchmark_min_time=0.001";
+    std::vector<char*> arguments(argv, argv + argc);
+    if (bench::tiny())
+        arguments.push_back(shortTimes);
+    arguments.push_back(nullptr);
+    return arguments;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::takeTinyArgument(argc, argv);
     QTemporaryDir folder;
     prepareBenchProcess(folder.path());
     if (!generateSchool(argc, argv, QString(), schoolOptions())) {
@@ -266,30 +282,37 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents();
     g_bigTable = &bigTable;
 
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> arguments = benchmarkArguments(argc, argv);
+    int benchmarkArgc = int(arguments.size()) - 1;
+    benchmark::Initialize(&benchmarkArgc, arguments.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
     const PlainStrings strings = plainStrings();
     for (const QString& q : kQueries) {
         typeQuery(q);
-        if (screen.visibleStudents().size() != plainSearch(strings, q))
-            std::fprintf(stderr, "search \"%s\": the page and the plain loop disagree\n",
-                         qPrintable(q));
-        const double ours = medianMs([&] { typeQuery(q); }, 15);
+        const QByteArray searched = "students search \"" + q.toUtf8() + "\"";
+        bench::expectSame(searched.constData(), screen.visibleStudents().size(),
+                          plainSearch(strings, q));
+        const double ours = medianMs([&] { typeQuery(q); }, runs(15));
         const double plain =
-            medianMs([&] { benchmark::DoNotOptimize(plainSearch(strings, q)); }, 15);
+            medianMs([&] { benchmark::DoNotOptimize(plainSearch(strings, q)); }, runs(15));
         const QByteArray what = "keystroke \"" + q.toUtf8() + "\" (search, table refresh, repaint)";
         line(what.constData(), ours, plain, "ms");
     }
 
-    if (students_report::csv(all) != plainCsv(all))
-        std::fprintf(stderr, "csv: the export and the plain loop write different bytes\n");
-    const double ours = medianMs(oursCsv, 7);
-    const double plain = medianMs([&] { writePlain(plainPath, plainCsv(all)); }, 7);
-    line("csv export of 100000 students (build and write)", ours, plain, "ms");
-    line("scroll one screen of a 100000-row table (repaint)", medianMs(scrollOneScreen, 31),
-         1000.0 / 60, "ms (one frame)");
-    line("resident memory with 100000 students and the page shown", rss, 200, "MB (limit)");
-    return 0;
+    bench::expect(students_report::csv(all) == plainCsv(all),
+                  "the csv export writes the plain loop's bytes");
+    const double ours = medianMs(oursCsv, runs(7));
+    const double plain = medianMs([&] { writePlain(plainPath, plainCsv(all)); }, runs(7));
+    bench::expect(QFileInfo(g_csvPath).size() == QFileInfo(plainPath).size(),
+                  "the csv export and the plain loop write files of one size");
+    const QByteArray count = QByteArray::number(studentCount());
+    const QByteArray csv = "csv export of " + count + " students (build and write)";
+    const QByteArray scroll = "scroll one screen of a " + count + "-row table (repaint)";
+    const QByteArray memory = "resident memory with " + count + " students and the page shown";
+    line(csv.constData(), ours, plain, "ms");
+    line(scroll.constData(), medianMs(scrollOneScreen, runs(31)), 1000.0 / 60, "ms (one frame)");
+    line(memory.constData(), rss, 200, "MB (limit)");
+    return bench::finish();
 }

@@ -2,7 +2,8 @@
 // (120,000 records): one keystroke in the search box, through the page filter, the salary
 // status lookups of the shown rows, the table refresh and the repaint, against the same
 // substring tests over the same fields in a plain loop. Prints
-// "<what>: <ours> vs <baseline> ratio <r>".
+// "<what>: <ours> vs <baseline> ratio <r>". With "--tiny": a few hundred teachers over two
+// months, a few runs, and only the check that the page shows the rows the plain loop finds.
 
 #include "app/app_context.h"
 #include "bench_support.h"
@@ -27,9 +28,6 @@ namespace {
 
 using namespace list_bench;
 
-constexpr int kTeachers = 10000;
-constexpr int kMonths = 12;
-
 QString schoolFile(const QString& folder) {
     return QDir(folder).filePath(QStringLiteral("school_teachers.db"));
 }
@@ -37,9 +35,9 @@ QString schoolFile(const QString& folder) {
 // In a child process, before this one makes its application object.
 bool generate(int argc, char** argv, const QString& folder) {
     dbgen::GenerateOptions options;
-    options.students = 500;
-    options.teachers = kTeachers;
-    options.months = kMonths;
+    options.students = bench::sized(500, 50);
+    options.teachers = bench::sized(10000, 300);
+    options.months = bench::sized(12, 2);
     options.expenses = 10;
     options.timetable = false;
     options.examSchedules = 0;
@@ -121,12 +119,17 @@ void measure(const QString& folder) {
         sink += plainMatches(fields, terms.at(turn++ % 2));
     };
     keystroke();
-    if (screen.visibleRecords().isEmpty())
-        std::fprintf(stderr, "the search found nobody\n");
-    const double ours = medianMs(keystroke, 31);
-    const double baseline = medianMs(plainLoop, 31);
-    if (sink == 0)
-        std::fprintf(stderr, "the plain loop found nobody\n");
+    bench::expect(!screen.visibleRecords().isEmpty(), "the teachers search finds somebody");
+    const double ours = medianMs(keystroke, runs(31));
+    const double baseline = medianMs(plainLoop, runs(31));
+    bench::expect(sink > 0, "the plain loop finds somebody");
+    for (const QString& term : terms) {
+        typeInto(box, term);
+        QCoreApplication::processEvents();
+        const QByteArray searched = "teachers search \"" + term.toUtf8() + "\"";
+        bench::expectSame(searched.constData(), screen.visibleRecords().size(),
+                          plainMatches(fields, term));
+    }
     const QByteArray what = "teachers keystroke over " + QByteArray::number(teacherCount) +
                             " teachers and " + QByteArray::number(salaryCount) +
                             " salary records (page filter, status lookups, table refresh, "
