@@ -195,11 +195,6 @@ dbgen::GenerateOptions schoolOptions() {
     return options;
 }
 
-// How often each measure is taken, a median of them reported.
-int runs(int full) {
-    return bench::sized(full, 3);
-}
-
 QString loadAverage() {
     QFile f(QStringLiteral("/proc/loadavg"));
     return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).trimmed() : QString();
