@@ -30,7 +30,7 @@ Row ClassModel::toMap() const {
         {"capacity", capacity},
         {"registration_fee", SqlValue::from(registrationFee)},
         {"monthly_fee", SqlValue::from(monthlyFee)},
-        {"created_at", record_value::date(createdAt)},
+        {"created_at", record_value::date("created_at", createdAt)},
     };
 }
 

@@ -24,13 +24,13 @@ Row EventModel::toMap() const {
         {"id", SqlValue::from(id)},
         {"title", title},
         {"description", description},
-        {"start_date", record_value::date(startDate)},
-        {"end_date", record_value::date(endDate)},
+        {"start_date", record_value::date("start_date", startDate)},
+        {"end_date", record_value::date("end_date", endDate)},
         {"icon", icon},
         {"status", status},
         {"priority", priority},
-        {"created_at", record_value::date(createdAt)},
-        {"updated_at", record_value::date(updatedAt)},
+        {"created_at", record_value::date("created_at", createdAt)},
+        {"updated_at", record_value::date("updated_at", updatedAt)},
     };
 }
 

@@ -33,7 +33,7 @@ Row ExamModel::toMap() const {
         {"subject_name", subjectName},
         {"class_id", classId},
         {"class_name", className},
-        {"exam_date", record_value::date(examDate)},
+        {"exam_date", record_value::date("exam_date", examDate)},
         {"start_time", startTime},
         {"end_time", endTime},
         {"duration", duration},
@@ -42,8 +42,8 @@ Row ExamModel::toMap() const {
         {"invigilator", SqlValue::from(invigilator)},
         {"instructions", SqlValue::from(instructions)},
         {"status", status},
-        {"created_at", record_value::date(createdAt)},
-        {"updated_at", record_value::date(updatedAt)},
+        {"created_at", record_value::date("created_at", createdAt)},
+        {"updated_at", record_value::date("updated_at", updatedAt)},
     };
 }
 

@@ -29,14 +29,14 @@ Row ExpenseModel::toMap() const {
         {"description", description},
         {"amount", amount},
         {"category", category},
-        {"expense_date", record_value::date(expenseDate)},
+        {"expense_date", record_value::date("expense_date", expenseDate)},
         {"payment_method", paymentMethod},
         {"receipt_number", SqlValue::from(receiptNumber)},
         {"vendor_name", SqlValue::from(vendorName)},
         {"status", status},
         {"priority", priority},
-        {"created_at", record_value::date(createdAt)},
-        {"updated_at", record_value::date(updatedAt)},
+        {"created_at", record_value::date("created_at", createdAt)},
+        {"updated_at", record_value::date("updated_at", updatedAt)},
     };
 }
 

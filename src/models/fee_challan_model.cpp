@@ -30,10 +30,10 @@ Row FeeChallanModel::toMap() const {
         {"late_fee", SqlValue::from(lateFee)},
         {"total_amount", totalAmount},
         {"status", status},
-        {"due_date", record_value::date(dueDate)},
-        {"paid_date", record_value::date(paidDate)},
+        {"due_date", record_value::date("due_date", dueDate)},
+        {"paid_date", record_value::date("paid_date", paidDate)},
         {"remarks", SqlValue::from(remarks)},
-        {"created_at", record_value::date(createdAt)},
+        {"created_at", record_value::date("created_at", createdAt)},
     };
 }
 

@@ -28,8 +28,8 @@ Row ParentModel::toMap() const {
         {"occupation", SqlValue::from(occupation)},
         {"relationship", SqlValue::from(relationship)},
         {"photo_path", SqlValue::from(photoPath)},
-        {"created_at", record_value::date(createdAt)},
-        {"updated_at", record_value::date(updatedAt)},
+        {"created_at", record_value::date("created_at", createdAt)},
+        {"updated_at", record_value::date("updated_at", updatedAt)},
     };
 }
 

@@ -101,6 +101,9 @@ RecordFormatError::RecordFormatError(QString column, const QString& problem)
                  .arg(m_column, problem)
                  .toUtf8()) {}
 
+RecordValueError::RecordValueError(const QString& column, const QString& problem)
+    : m_what(QStringLiteral("Cannot store \"%1\": %2").arg(column, problem).toUtf8()) {}
+
 const SqlValue* RowReader::present(const QString& column) const {
     const SqlValue* v = m_row.find(column);
     return v && !v->isNull() ? v : nullptr;
@@ -166,12 +169,14 @@ QStringList RowReader::list(const QString& column) const {
 
 namespace record_value {
 
-SqlValue date(const Timestamp& t) {
+SqlValue date(const char* column, const Timestamp& t) {
+    if (!t.isValid())
+        throw RecordValueError(QString::fromLatin1(column), QStringLiteral("not a valid date"));
     return t.toIsoString();
 }
 
-SqlValue date(const std::optional<Timestamp>& t) {
-    return t ? date(*t) : SqlValue();
+SqlValue date(const char* column, const std::optional<Timestamp>& t) {
+    return t ? date(column, *t) : SqlValue();
 }
 
 SqlValue flag(bool on) {

@@ -70,10 +70,23 @@ private:
     const Row& m_row;
 };
 
+// A record value that cannot be stored: a date that names no valid time. Its text names the
+// column, never the value.
+class RecordValueError : public std::exception {
+public:
+    RecordValueError(const QString& column, const QString& problem);
+    const char* what() const noexcept override { return m_what.constData(); }
+
+private:
+    QByteArray m_what;
+};
+
 // Values as the records write them.
 namespace record_value {
-SqlValue date(const Timestamp& t);
-SqlValue date(const std::optional<Timestamp>& t);
+// A date given but invalid (an impossible day, an unset time) throws RecordValueError: it
+// would be stored as a text no read takes back. An absent optional date is null.
+SqlValue date(const char* column, const Timestamp& t);
+SqlValue date(const char* column, const std::optional<Timestamp>& t);
 SqlValue flag(bool on);
 // The non-blank entries, trimmed, joined with ","; an empty list gives "".
 SqlValue list(const QStringList& items);

@@ -33,11 +33,11 @@ Row SalaryModel::toMap() const {
         {"deductions", SqlValue::from(deductions)},
         {"total_salary", totalSalary},
         {"status", status},
-        {"pay_date", record_value::date(payDate)},
-        {"paid_date", record_value::date(paidDate)},
+        {"pay_date", record_value::date("pay_date", payDate)},
+        {"paid_date", record_value::date("paid_date", paidDate)},
         {"remarks", SqlValue::from(remarks)},
-        {"created_at", record_value::date(createdAt)},
-        {"updated_at", record_value::date(updatedAt)},
+        {"created_at", record_value::date("created_at", createdAt)},
+        {"updated_at", record_value::date("updated_at", updatedAt)},
     };
 }
 

@@ -30,8 +30,8 @@ Row SchoolModel::toMap() const {
         {"principal_name", SqlValue::from(principalName)},
         {"established_year", SqlValue::from(establishedYear)},
         {"logo_path", SqlValue::from(logoPath)},
-        {"created_at", record_value::date(createdAt)},
-        {"updated_at", record_value::date(updatedAt)},
+        {"created_at", record_value::date("created_at", createdAt)},
+        {"updated_at", record_value::date("updated_at", updatedAt)},
     };
 }
 

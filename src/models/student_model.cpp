@@ -39,15 +39,15 @@ Row StudentModel::toMap() const {
         {"class_name", className},
         {"section", section},
         {"roll_number", rollNumber},
-        {"date_of_birth", record_value::date(dateOfBirth)},
+        {"date_of_birth", record_value::date("date_of_birth", dateOfBirth)},
         {"gender", SqlValue::from(gender)},
         {"photo_path", SqlValue::from(photoPath)},
         {"registration_fee", SqlValue::from(registrationFee)},
         {"monthly_fee", SqlValue::from(monthlyFee)},
         {"registration_remarks", SqlValue::from(registrationRemarks)},
         {"fee_remarks", SqlValue::from(feeRemarks)},
-        {"created_at", record_value::date(createdAt)},
-        {"updated_at", record_value::date(updatedAt)},
+        {"created_at", record_value::date("created_at", createdAt)},
+        {"updated_at", record_value::date("updated_at", updatedAt)},
     };
 }
 

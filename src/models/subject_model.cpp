@@ -24,8 +24,8 @@ Row SubjectModel::toMap() const {
         {"description", SqlValue::from(description)},
         {"color", SqlValue::from(color)},
         {"is_active", record_value::flag(isActive)},
-        {"created_at", record_value::date(createdAt)},
-        {"updated_at", record_value::date(updatedAt)},
+        {"created_at", record_value::date("created_at", createdAt)},
+        {"updated_at", record_value::date("updated_at", updatedAt)},
     };
 }
 

@@ -33,11 +33,11 @@ Row TeacherModel::toMap() const {
         {"qualification", SqlValue::from(qualification)},
         {"experience", SqlValue::from(experience)},
         {"salary", SqlValue::from(salary)},
-        {"joining_date", record_value::date(joiningDate)},
+        {"joining_date", record_value::date("joining_date", joiningDate)},
         {"employee_id", SqlValue::from(employeeId)},
         {"photo_path", SqlValue::from(photoPath)},
-        {"created_at", record_value::date(createdAt)},
-        {"updated_at", record_value::date(updatedAt)},
+        {"created_at", record_value::date("created_at", createdAt)},
+        {"updated_at", record_value::date("updated_at", updatedAt)},
     };
 }
 

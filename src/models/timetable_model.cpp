@@ -23,8 +23,8 @@ Row TimetableModel::toMap() const {
         {"name", name},
         {"class_id", classId},
         {"class_name", className},
-        {"created_at", record_value::date(createdAt)},
-        {"updated_at", record_value::date(updatedAt)},
+        {"created_at", record_value::date("created_at", createdAt)},
+        {"updated_at", record_value::date("updated_at", updatedAt)},
         {"is_active", record_value::flag(isActive)},
         {"description", SqlValue::from(description)},
     };

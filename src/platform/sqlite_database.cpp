@@ -12,6 +12,8 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
+
 // ---------------------------------------------------------------- errors
 
 SqlError::SqlError(QString message, int code)
@@ -25,6 +27,21 @@ bool SqlError::diskFull() const noexcept {
 
 namespace {
 constexpr int kStatementCacheLimit = 128;
+
+// SQLite binds NaN as null and keeps an infinity, which every figure then shows as "inf":
+// a value that is not a finite number is refused before anything is written.
+[[noreturn]] void refuseNonFinite(const QString& what) {
+    throw SqlError(QStringLiteral("Cannot store %1: not a finite number").arg(what),
+                   SQLITE_MISMATCH);
+}
+
+void refuseNonFiniteValues(const Row& values) {
+    for (int i = 0; i < values.size(); ++i) {
+        const SqlValue& v = values.values().at(i);
+        if (v.isReal() && !std::isfinite(v.real()))
+            refuseNonFinite(u'"' + values.columns().at(i) + u'"');
+    }
+}
 
 QString quoted(const QString& identifier) {
     QString s = identifier;
@@ -91,6 +108,8 @@ void SqlSession::bindAll(sqlite3_stmt* stmt, const SqlArgs& args) {
                 rc = sqlite3_bind_int64(stmt, i + 1, v.integer());
                 break;
             case SqlValue::Type::Real:
+                if (!std::isfinite(v.real()))
+                    refuseNonFinite(QStringLiteral("argument %1").arg(i + 1));
                 rc = sqlite3_bind_double(stmt, i + 1, v.real());
                 break;
             case SqlValue::Type::Text: {
@@ -267,6 +286,7 @@ void SqlSession::queryEach(const QString& table, const QueryOptions& o,
 }
 
 qint64 SqlSession::insert(const QString& table, const Row& values) {
+    refuseNonFiniteValues(values);
     QString sql = QStringLiteral("INSERT INTO ") + quoted(table);
     if (values.isEmpty()) {
         sql += QStringLiteral(" DEFAULT VALUES");
@@ -290,6 +310,7 @@ int SqlSession::update(const QString& table, const Row& values, const QString& w
                        const SqlArgs& whereArgs) {
     if (values.isEmpty())
         throw SqlError(QStringLiteral("update without values"), SQLITE_MISUSE);
+    refuseNonFiniteValues(values);
     QStringList sets;
     for (const QString& c : values.columns()) sets.append(quoted(c) + QStringLiteral(" = ?"));
     QString sql = QStringLiteral("UPDATE ") + quoted(table) + QStringLiteral(" SET ") +

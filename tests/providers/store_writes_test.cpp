@@ -1,9 +1,12 @@
+#include "providers/class_provider.h"
 #include "providers/event_provider.h"
 #include "providers/exam_provider.h"
 #include "providers/expense_provider.h"
+#include "providers/fee_challan_provider.h"
 #include "providers/parent_provider.h"
 #include "providers/student_provider.h"
 #include "providers/subject_provider.h"
+#include "providers/teacher_provider.h"
 #include "providers/timetable_provider.h"
 #include "support/record_store_test.h"
 #include "support/worker_hold.h"
@@ -12,6 +15,7 @@
 #include <QSignalSpy>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <type_traits>
 
@@ -137,33 +141,44 @@ UpdateOf updateOf(Model record, QCoro::Task<Result> (Store::*update)(Model)) {
     };
 }
 
+// One valid record of each of these stores, dated `day`.
+struct SampleRecords {
+    EventModel event;
+    ExpenseModel expense;
+    ExamModel exam;
+    TimetableSlot slot;
+};
+SampleRecords sampleRecords(const Timestamp& day) {
+    return {.event = {.title = QStringLiteral("Fair"),
+                      .startDate = day,
+                      .endDate = day,
+                      .status = QStringLiteral("upcoming"),
+                      .priority = QStringLiteral("medium")},
+            .expense = {.title = QStringLiteral("Bill"),
+                        .amount = 10,
+                        .category = QStringLiteral("Utilities"),
+                        .expenseDate = day,
+                        .paymentMethod = QStringLiteral("cash"),
+                        .status = QStringLiteral("pending"),
+                        .priority = QStringLiteral("medium")},
+            .exam = {.name = QStringLiteral("Paper"),
+                     .examDate = day,
+                     .startTime = QStringLiteral("9:00 AM"),
+                     .endTime = QStringLiteral("10:00 AM"),
+                     .status = QStringLiteral("upcoming")},
+            .slot = {.timetableId = 1,
+                     .classId = QStringLiteral("1"),
+                     .className = QStringLiteral("1-A"),
+                     .timeSlot = QStringLiteral("8:00 AM - 8:45 AM")}};
+}
+
 // A record edited on a page while another window deleted it: the update finds no
 // row, and the store must say it failed rather than report it saved. The same
 // update of a row that is there succeeds.
 TEST_F(StoreWritesTest, AnUpdateOfARowThatIsGoneFails) {
     const Timestamp day = at(QStringLiteral("2025-03-10T09:00:00"));
-    const EventModel event{.title = QStringLiteral("Fair"),
-                           .startDate = day,
-                           .endDate = day,
-                           .status = QStringLiteral("upcoming"),
-                           .priority = QStringLiteral("medium")};
-    const ExpenseModel expense{.title = QStringLiteral("Bill"),
-                               .amount = 10,
-                               .category = QStringLiteral("Utilities"),
-                               .expenseDate = day,
-                               .paymentMethod = QStringLiteral("cash"),
-                               .status = QStringLiteral("pending"),
-                               .priority = QStringLiteral("medium")};
-    const ExamModel exam{.name = QStringLiteral("Paper"),
-                         .examDate = day,
-                         .startTime = QStringLiteral("9:00 AM"),
-                         .endTime = QStringLiteral("10:00 AM"),
-                         .status = QStringLiteral("upcoming")};
+    const auto [event, expense, exam, slot] = sampleRecords(day);
     const SubjectModel subject{.name = QStringLiteral("Physics"), .isActive = true};
-    const TimetableSlot slot{.timetableId = 1,
-                             .classId = QStringLiteral("1"),
-                             .className = QStringLiteral("1-A"),
-                             .timeSlot = QStringLiteral("8:00 AM - 8:45 AM")};
     struct Case {
         const char* table;
         Row row;
@@ -199,6 +214,116 @@ TEST_F(StoreWritesTest, AnUpdateOfARowThatIsGoneFails) {
         EXPECT_FALSE(store->isLoading());
         EXPECT_EQ(count(table), 0);
     }
+}
+
+// A date that names no day (the 30th of February, a time never set) would be stored as an
+// empty text, and from then on every load of its table fails on it; an amount that is not a
+// number would be stored as null, an infinity as itself, shown as "inf". Each store refuses
+// the record with a clear failure and writes nothing, and its table still loads.
+TEST_F(StoreWritesTest, AnImpossibleDateOrAnAmountThatIsNoNumberIsRefusedAndNothingIsWritten) {
+    const Timestamp day = at(QStringLiteral("2025-03-10T09:00:00"));
+    const Timestamp impossible(QDate(2026, 2, 30));
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const StudentModel student{.name = QStringLiteral("Ayesha"),
+                               .className = QStringLiteral("5"),
+                               .section = QStringLiteral("A"),
+                               .rollNumber = QStringLiteral("1")};
+    const auto [event, expense, exam, slot] = sampleRecords(day);
+    const FeeChallanModel challan{.studentId = 1,
+                                  .month = QStringLiteral("March"),
+                                  .year = 2025,
+                                  .monthlyFee = 1500,
+                                  .totalAmount = 1500,
+                                  .status = QStringLiteral("pending"),
+                                  .dueDate = day};
+    const TeacherModel teacher{.name = QStringLiteral("Imran"), .subject = QStringLiteral("Maths")};
+    const ClassModel schoolClass{.className = QStringLiteral("5"), .section = QStringLiteral("A")};
+
+    // Adds through a fresh store, kept in `kept` for its error.
+    using Add = std::function<QCoro::Task<bool>(DatabaseHelper&, std::unique_ptr<Provider>&)>;
+    const auto adding = []<typename Store, typename Model>(Model record,
+                                                           QCoro::Task<bool> (Store::*add)(Model)) {
+        return Add([record, add](DatabaseHelper& h, std::unique_ptr<Provider>& kept) {
+            auto* store = new Store(h);
+            kept.reset(store);
+            return (store->*add)(record);
+        });
+    };
+    const auto with = [](auto record, auto change) {
+        change(record);
+        return record;
+    };
+    struct Case {
+        const char* what;
+        const char* table;
+        Add add;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"a student born on the 30th of February", "students",
+         adding(with(student, [&](StudentModel& s) { s.dateOfBirth = impossible; }),
+                &StudentProvider::addStudent),
+         "Cannot store \"date_of_birth\": not a valid date"},
+        {"a student whose date of birth was never set", "students",
+         adding(with(student, [](StudentModel& s) { s.dateOfBirth = Timestamp(); }),
+                &StudentProvider::addStudent),
+         "Cannot store \"date_of_birth\": not a valid date"},
+        {"an expense of no day", "expenses",
+         adding(with(expense, [&](ExpenseModel& e) { e.expenseDate = impossible; }),
+                &ExpenseProvider::addExpense),
+         "Failed to add expense: Cannot store \"expense_date\": not a valid date"},
+        {"an event that ends on no day", "events",
+         adding(with(event, [](EventModel& e) { e.endDate = Timestamp(); }),
+                &EventProvider::addEvent),
+         "Failed to add event: Cannot store \"end_date\": not a valid date"},
+        {"a challan due on no day", "fee_challans",
+         adding(with(challan, [&](FeeChallanModel& c) { c.dueDate = impossible; }),
+                &FeeChallanProvider::addChallan),
+         "Cannot store \"due_date\": not a valid date"},
+        {"an exam on no day", "exams",
+         adding(with(exam, [&](ExamModel& e) { e.examDate = impossible; }), &ExamProvider::addExam),
+         "Failed to add exam: Cannot store \"exam_date\": not a valid date"},
+        {"a teacher whose salary is not a number", "teachers",
+         adding(with(teacher, [&](TeacherModel& t) { t.salary = nan; }),
+                &TeacherProvider::addTeacher),
+         "Cannot store \"salary\": not a finite number"},
+        {"a class whose monthly fee is not a number", "classes",
+         adding(with(schoolClass, [&](ClassModel& c) { c.monthlyFee = nan; }),
+                &ClassProvider::addClass),
+         "Failed to add class: Cannot store \"monthly_fee\": not a finite number"},
+        {"a class whose registration fee is infinite", "classes",
+         adding(with(schoolClass, [&](ClassModel& c) { c.registrationFee = inf; }),
+                &ClassProvider::addClass),
+         "Failed to add class: Cannot store \"registration_fee\": not a finite number"},
+        {"an expense of minus infinity", "expenses",
+         adding(with(expense, [&](ExpenseModel& e) { e.amount = -inf; }),
+                &ExpenseProvider::addExpense),
+         "Failed to add expense: Cannot store \"amount\": not a finite number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<Provider> store;
+        EXPECT_FALSE(await(c.add(helper, store)));
+        EXPECT_EQ(store->error(), QString::fromUtf8(c.error));
+        EXPECT_FALSE(store->isLoading());
+        EXPECT_EQ(count(QString::fromUtf8(c.table)), 0);
+    }
+    EXPECT_EQ(select(QStringLiteral("PRAGMA integrity_check"))
+                  .value(0)
+                  .value(QStringLiteral("integrity_check")),
+              SqlValue("ok"));
+
+    // An absent optional date is no date: stored as null, and the list reads it back.
+    StudentProvider students(helper);
+    ASSERT_TRUE(await(students.addStudent(student)));
+    EXPECT_EQ(select(QStringLiteral("SELECT date_of_birth FROM students"))
+                  .value(0)
+                  .value(QStringLiteral("date_of_birth")),
+              SqlValue());
+    await(students.loadStudents());
+    EXPECT_FALSE(students.error().has_value());
+    EXPECT_EQ(students.students().size(), 1);
 }
 
 }  // namespace
