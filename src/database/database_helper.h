@@ -90,6 +90,10 @@ public:
     QCoro::Task<int> deleteClass(qint64 id);
     QCoro::Task<bool> classExists(QString className, QString section,
                                   std::optional<qint64> excludeId = std::nullopt);
+    // The same test within a job already on the worker, so that a write can follow it in
+    // the same job.
+    static bool classExists(SqlSession& session, const QString& className, const QString& section,
+                            std::optional<qint64> excludeId = std::nullopt);
 
     // Fee challans, newest first.
     QCoro::Task<PageResult<FeeChallanModel>> getFeeChallanPaginated(int limit, int page);

@@ -300,6 +300,13 @@ QCoro::Task<int> DatabaseHelper::deleteClass(qint64 id) {
 QCoro::Task<bool> DatabaseHelper::classExists(QString className, QString section,
                                               std::optional<qint64> excludeId) {
     auto db = co_await database();
+    co_return co_await db->run([className, section, excludeId](SqlSession& s) {
+        return classExists(s, className, section, excludeId);
+    });
+}
+
+bool DatabaseHelper::classExists(SqlSession& session, const QString& className,
+                                 const QString& section, std::optional<qint64> excludeId) {
     QueryOptions q;
     q.where = QStringLiteral("class_name = ? AND section = ?");
     q.whereArgs = SqlArgs{className, section};
@@ -307,7 +314,8 @@ QCoro::Task<bool> DatabaseHelper::classExists(QString className, QString section
         q.where += QStringLiteral(" AND id != ?");
         q.whereArgs.append(*excludeId);
     }
-    co_return !(co_await db->query(QStringLiteral("classes"), q)).isEmpty();
+    q.limit = 1;
+    return !session.query(QStringLiteral("classes"), q).isEmpty();
 }
 
 // ---------------------------------------------------------------- fee challans

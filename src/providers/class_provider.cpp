@@ -38,17 +38,47 @@ void refuseIfTaken(bool exists, const ClassModel& model) {
                            QStringLiteral(" already exists"));
 }
 
+const QString kClasses = QStringLiteral("classes");
+
+// The test and the write are one job, so a second add or edit queued behind this one sees
+// its row.
 QCoro::Task<qint64> insertUnlessTaken(DatabaseHelper& database, ClassModel model) {
-    const bool taken = co_await database.classExists(model.className, model.section);
-    refuseIfTaken(taken, model);
-    co_return co_await database.insertClass(model.toMap());
+    const Row values = model.toMap();
+    auto db = co_await database.database();
+    const auto checkAndInsert = [values, model](SqlSession& s) -> std::optional<qint64> {
+        if (DatabaseHelper::classExists(s, model.className, model.section))
+            return std::nullopt;
+        return s.insert(kClasses, values);
+    };
+    const std::optional<qint64> id = co_await db->run(checkAndInsert);
+    refuseIfTaken(!id, model);
+    co_return *id;
 }
 
-// The class itself does not count as its duplicate.
+// The class itself does not count as its duplicate. An edit that keeps the row's stored
+// name and section is never refused, even where another row holds them too (a file may hold
+// such pairs already); only a change to a pair that another row holds is.
 QCoro::Task<int> updateUnlessTaken(DatabaseHelper& database, ClassModel model) {
-    const bool taken = co_await database.classExists(model.className, model.section, model.id);
-    refuseIfTaken(taken, model);
-    co_return co_await database.updateClass(model.toMap());
+    const Row values = model.toMap();
+    auto db = co_await database.database();
+    const auto checkAndUpdate = [values, model](SqlSession& s) -> std::optional<int> {
+        const SqlArgs id{SqlValue::from(model.id)};
+        QueryOptions stored;
+        stored.columns = QStringList{QStringLiteral("class_name"), QStringLiteral("section")};
+        stored.where = QStringLiteral("id = ?");
+        stored.whereArgs = id;
+        const Rows rows = s.query(kClasses, stored);
+        const bool keepsPair =
+            !rows.isEmpty() &&
+            rows.first().value(QStringLiteral("class_name")) == SqlValue(model.className) &&
+            rows.first().value(QStringLiteral("section")) == SqlValue(model.section);
+        if (!keepsPair && DatabaseHelper::classExists(s, model.className, model.section, model.id))
+            return std::nullopt;
+        return s.update(kClasses, values, QStringLiteral("id = ?"), id);
+    };
+    const std::optional<int> changed = co_await db->run(checkAndUpdate);
+    refuseIfTaken(!changed, model);
+    co_return *changed;
 }
 
 }  // namespace

@@ -130,6 +130,57 @@ TEST_F(ClassProviderTest, UpdateLeavesTheClassItselfOutOfTheTest) {
     EXPECT_EQ(spy.count(), 0);
 }
 
+// Two windows adding one class-section at once, or an edit that renames a class to the pair
+// an add is taking: only one of them may store it, or the class counts its students twice and
+// neither row can be edited again.
+TEST_F(ClassProviderTest, OverlappingWritesOfOneClassSectionStoreItOnce) {
+    const qint64 other = seed::schoolClass(db, {.className = "OV", .section = "B"});
+    struct Case {
+        const char* what;
+        bool renames;  // the second write is an edit of the other class to the same pair
+    };
+    for (const Case c : {Case{"two adds", false}, Case{"an add and a rename", true}}) {
+        SCOPED_TRACE(c.what);
+        seed::exec(db, "DELETE FROM classes WHERE class_name = 'OV' AND section = 'A'");
+        seed::exec(db, "UPDATE classes SET section = 'B' WHERE id = ?", {other});
+        ClassProvider second(helper);
+        QCoro::Task<bool> first = store.addClass(model("OV", "A"));
+        QCoro::Task<bool> racing = c.renames ? second.updateClass(model("OV", "A", other))
+                                             : second.addClass(model("OV", "A"));
+        const bool firstStored = await(std::move(first));
+        const bool racingStored = await(std::move(racing));
+        EXPECT_TRUE(firstStored);
+        EXPECT_FALSE(racingStored);
+        EXPECT_EQ(second.error(), "Class OV-A already exists");
+        EXPECT_EQ(seed::count(db, "classes"), 2);
+        const Rows pairs =
+            await(db->rawQuery("SELECT id FROM classes WHERE class_name = 'OV' AND section = 'A'"));
+        EXPECT_EQ(pairs.size(), 1);
+    }
+}
+
+// A file may already hold one class-section twice. An edit of either row that keeps its name
+// and section still saves; only a change of the pair to one another row holds is refused.
+TEST_F(ClassProviderTest, AnEditThatKeepsAStoredDuplicatePairSaves) {
+    const qint64 a = seed::schoolClass(db, {.className = "OV", .section = "A"});
+    const qint64 twin = seed::schoolClass(db, {.className = "OV", .section = "A"});
+    const qint64 b = seed::schoolClass(db, {.className = "OV", .section = "B"});
+    await(store.loadClasses());
+    for (const qint64 id : {a, twin}) {
+        ClassModel edited = *firstWithId(store.classes(), id);
+        edited.capacity = 45;
+        EXPECT_TRUE(await(store.updateClass(edited))) << id;
+        EXPECT_FALSE(store.error());
+        EXPECT_EQ(firstWithId(store.classes(), id)->capacity, 45);
+    }
+    EXPECT_FALSE(await(store.updateClass(model("OV", "A", b))));
+    EXPECT_EQ(store.error(), "Class OV-A already exists");
+    ClassModel moved = *firstWithId(store.classes(), twin);
+    moved.section = "C";
+    EXPECT_TRUE(await(store.updateClass(moved)));
+    EXPECT_EQ(seed::count(db, "classes"), 3);
+}
+
 TEST_F(ClassProviderTest, DeleteStepsBackAndIgnoresRowsThatAreGone) {
     seedClasses(21);
     await(store.loadClasses());
