@@ -119,6 +119,7 @@ QCoro::Task<> ClassProvider::loadClasses(QString searchQuery) {
     } catch (...) {
         if (!self)
             co_return;
+        m_allClassesRead = false;
         failLoad(load, kLoadFailed, errorText(std::current_exception()));
     }
     endLoad(load);
@@ -171,7 +172,9 @@ QCoro::Task<bool> ClassProvider::readAllIntoCache() {
     const bool listChanged = m_allClasses.apply(db, std::move(read));
     const bool figuresChanged = figures != m_aggregates;
     m_aggregates = figures;
-    co_return listChanged || figuresChanged;
+    const bool readChanged = !m_allClassesRead;
+    m_allClassesRead = true;
+    co_return listChanged || figuresChanged || readChanged;
 }
 
 QCoro::Task<> ClassProvider::refreshAllClasses() {
@@ -185,6 +188,7 @@ QCoro::Task<> ClassProvider::refreshAllClasses() {
     } catch (...) {
         if (!self)
             co_return;
+        m_allClassesRead = false;
         reportFailure(kLoadFailed, errorText(std::current_exception()));
     }
 }

@@ -48,6 +48,9 @@ public:
     // Every class by class name and section, and the figures over them, as
     // read by the last plain load, change or refresh.
     const RecordList<ClassModel>& allClasses() const { return m_allClasses.list(); }
+    // Whether allClasses() holds what the last read found: false before the first read and
+    // after a failed one.
+    bool allClassesRead() const { return m_allClassesRead; }
     const Aggregates& aggregates() const { return m_aggregates; }
     QCoro::Task<> refreshAllClasses();
 
@@ -59,5 +62,6 @@ private:
     DatabaseHelper& m_database;
     RecordList<ClassModel> m_classes;
     CachedRecords<ClassModel> m_allClasses;
+    bool m_allClassesRead = false;
     Aggregates m_aggregates;
 };

@@ -7,6 +7,7 @@
 #include "providers/class_provider.h"
 #include "providers/timetable_provider.h"
 #include "screens/timetable_colors.h"
+#include "screens/timetable_slots.h"
 #include "services/timetable_rules.h"
 
 #include <QButtonGroup>
@@ -16,11 +17,12 @@
 
 namespace rules = timetable_rules;
 
-AddPeriodDialog::AddPeriodDialog(TimetableProvider& timetable, RecordList<ClassModel> classes,
+AddPeriodDialog::AddPeriodDialog(TimetableProvider& timetable, const ClassProvider& classes,
                                  TimetableNotifier notify, QWidget* parent)
     : TimetableDialog(QStringLiteral("Add New Period"), std::move(notify), parent),
       m_timetable(timetable),
-      m_classes(std::move(classes)) {
+      m_classStore(classes),
+      m_classes(classes.allClasses()) {
     setObjectName(QStringLiteral("addPeriodDialog"));
     setContentWidth(420);
 
@@ -83,7 +85,7 @@ AddPeriodDialog::AddPeriodDialog(TimetableProvider& timetable, RecordList<ClassM
     hint->setPalette(grey);
     contentLayout()->addWidget(hint);
 
-    const rules::TimeRange next = rules::nextTimeSlot(m_timetable.slots());
+    const rules::TimeRange next = rules::nextTimeSlot(slotsInForce(m_timetable, m_classStore));
     addTimeRange(next.start, next.end, timetable_colors::blue());
 
     addButtons(QStringLiteral("Add Period"), [this] { detach(addPeriod()); });
@@ -122,7 +124,7 @@ QCoro::Task<> AddPeriodDialog::addPeriod() {
     QString timeSlot = startText + QStringLiteral(" - ") + endText;
     if (m_isBreak)
         timeSlot += QStringLiteral(" (") + m_breakTypeValue + u')';
-    const rules::SlotList& slots = m_timetable.slots();
+    const rules::SlotList slots = slotsInForce(m_timetable, m_classStore);
     for (const rules::SlotPtr& s : slots) {
         if (s->timeSlot == timeSlot) {
             notify(QStringLiteral("A period already exists at this time slot"),

@@ -6,6 +6,7 @@
 
 #include <QCoroTask>
 
+class ClassProvider;
 class TimetableProvider;
 namespace fluent {
 class ComboBox;
@@ -19,7 +20,8 @@ class RadioButton;
 class AddPeriodDialog : public TimetableDialog {
     Q_OBJECT
 public:
-    AddPeriodDialog(TimetableProvider& timetable, RecordList<ClassModel> classes,
+    // Every stored class, as `classes` holds them now.
+    AddPeriodDialog(TimetableProvider& timetable, const ClassProvider& classes,
                     TimetableNotifier notify, QWidget* parent);
 
     fluent::RadioButton* teachingButton() const { return m_teaching; }
@@ -31,6 +33,7 @@ private:
     void showKind();
 
     TimetableProvider& m_timetable;
+    const ClassProvider& m_classStore;
     RecordList<ClassModel> m_classes;
     fluent::RadioButton* m_teaching;
     fluent::RadioButton* m_break;

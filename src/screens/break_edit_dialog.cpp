@@ -5,6 +5,7 @@
 #include "platform/async.h"
 #include "providers/timetable_provider.h"
 #include "screens/timetable_colors.h"
+#include "screens/timetable_slots.h"
 #include "services/timetable_rules.h"
 
 #include <QPointer>
@@ -12,15 +13,17 @@
 
 namespace rules = timetable_rules;
 
-BreakEditDialog::BreakEditDialog(TimetableProvider& timetable, QString rowKey,
-                                 TimetableNotifier notify, QWidget* parent)
+BreakEditDialog::BreakEditDialog(TimetableProvider& timetable, const ClassProvider& classes,
+                                 QString rowKey, TimetableNotifier notify, QWidget* parent)
     : TimetableDialog(QStringLiteral("Edit Break Time"), std::move(notify), parent),
       m_timetable(timetable),
+      m_classes(classes),
       m_rowKey(std::move(rowKey)) {
     setObjectName(QStringLiteral("breakEditDialog"));
     setContentWidth(400);
 
-    const rules::SlotList breaks = rules::rowSlots(m_timetable.slots(), m_rowKey, true);
+    const rules::SlotList breaks =
+        rules::rowSlots(slotsInForce(m_timetable, m_classes), m_rowKey, true);
     const rules::SlotPtr first = breaks.isEmpty() ? nullptr : breaks.first();
     const rules::TimeRange times =
         rules::openingTimes(first.get(), m_rowKey, {QTime(12, 45), QTime(13, 30)});
@@ -70,14 +73,15 @@ QCoro::Task<> BreakEditDialog::save() {
         notify(QStringLiteral("Please select a break type"), fluent::InfoBarSeverity::Error);
         co_return;
     }
-    const rules::SlotList breaks = rules::rowSlots(m_timetable.slots(), m_rowKey, true);
+    const rules::SlotList inForce = slotsInForce(m_timetable, m_classes);
+    const rules::SlotList breaks = rules::rowSlots(inForce, m_rowKey, true);
     if (breaks.isEmpty()) {
         notify(QStringLiteral("No break periods found to update"),
                fluent::InfoBarSeverity::Warning);
         co_return;
     }
     // A break moved over a period of its class would leave that cell unsaveable.
-    if (rules::clashAfterMove(m_timetable.slots(), breaks, start, end) == rules::Clash::Class) {
+    if (rules::clashAfterMove(inForce, breaks, start, end) == rules::Clash::Class) {
         notify(QStringLiteral("Time conflict with another period in this class"),
                fluent::InfoBarSeverity::Error);
         co_return;

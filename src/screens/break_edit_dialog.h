@@ -4,6 +4,7 @@
 
 #include <QCoroTask>
 
+class ClassProvider;
 class TimetableProvider;
 namespace fluent {
 class Button;
@@ -17,8 +18,8 @@ class ComboBox;
 class BreakEditDialog : public TimetableDialog {
     Q_OBJECT
 public:
-    BreakEditDialog(TimetableProvider& timetable, QString rowKey, TimetableNotifier notify,
-                    QWidget* parent);
+    BreakEditDialog(TimetableProvider& timetable, const ClassProvider& classes, QString rowKey,
+                    TimetableNotifier notify, QWidget* parent);
 
     fluent::ComboBox* breakTypeBox() const { return m_typeBox; }
     fluent::Button* deleteButton() const { return m_delete; }
@@ -31,6 +32,7 @@ private:
     QCoro::Task<> save();
 
     TimetableProvider& m_timetable;
+    const ClassProvider& m_classes;
     QString m_rowKey;
     QString m_type;
     fluent::ComboBox* m_typeBox;

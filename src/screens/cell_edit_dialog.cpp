@@ -5,10 +5,12 @@
 #include "fluent/text_box.h"
 #include "platform/async.h"
 #include "platform/errors.h"
+#include "providers/class_provider.h"
 #include "providers/teacher_provider.h"
 #include "providers/timetable_provider.h"
 #include "screens/active_subject_list.h"
 #include "screens/timetable_colors.h"
+#include "screens/timetable_slots.h"
 #include "services/timetable_rules.h"
 
 #include <QLabel>
@@ -57,13 +59,14 @@ QCoro::Task<> deleteSlot(QPointer<TimetableProvider> store, qint64 id, Timetable
 
 }  // namespace
 
-CellEditDialog::CellEditDialog(TimetableProvider& timetable, TeacherProvider& teachers,
-                               ActiveSubjectList& subjects, QString classId, QString className,
-                               const QString& rowKey, TimetableSlot slot, TimetableNotifier notify,
-                               QWidget* parent)
+CellEditDialog::CellEditDialog(TimetableProvider& timetable, const ClassProvider& classes,
+                               TeacherProvider& teachers, ActiveSubjectList& subjects,
+                               QString classId, QString className, const QString& rowKey,
+                               TimetableSlot slot, TimetableNotifier notify, QWidget* parent)
     : TimetableDialog(QStringLiteral("Edit ") + className + QStringLiteral(" - Period"),
                       std::move(notify), parent),
       m_timetable(timetable),
+      m_classes(classes),
       m_teachers(teachers),
       m_subjects(subjects),
       m_classId(std::move(classId)),
@@ -114,6 +117,7 @@ CellEditDialog::CellEditDialog(TimetableProvider& timetable, TeacherProvider& te
     connect(m_times, &TimeRangeFields::changed, this, &CellEditDialog::rebuild);
     connect(&m_teachers, &TeacherProvider::changed, this, &CellEditDialog::rebuild);
     connect(&m_timetable, &TimetableProvider::changed, this, &CellEditDialog::rebuild);
+    connect(&m_classes, &ClassProvider::changed, this, &CellEditDialog::rebuild);
     connect(&m_subjects, &ActiveSubjectList::changed, this, &CellEditDialog::rebuild);
     rebuild();
 }
@@ -145,14 +149,14 @@ void CellEditDialog::rebuild() {
 
     const QTime start = m_times->start();
     const QTime end = m_times->end();
+    const rules::SlotList inForce = slotsInForce(m_timetable, m_classes);
     QStringList teacherItems;
     QList<std::pair<QString, QString>> offered;
     for (const TeacherPtr& t : m_teachers.teachers()) {
         if (!t->id)
             continue;
         const QString id = QString::number(*t->id);
-        if (id != m_teacher &&
-            rules::isTeacherBusyAtTimeRange(m_timetable.slots(), id, start, end, m_slot.id))
+        if (id != m_teacher && rules::isTeacherBusyAtTimeRange(inForce, id, start, end, m_slot.id))
             continue;
         const QString text = t->name + QStringLiteral(" - ") + t->subject;
         offered.append({text, id});
@@ -173,7 +177,7 @@ QCoro::Task<> CellEditDialog::save() {
     const QTime start = m_times->start();
     const QTime end = m_times->end();
     const auto timetable = m_timetable.activeTimetable();
-    const rules::SlotList& slots = m_timetable.slots();
+    const rules::SlotList slots = slotsInForce(m_timetable, m_classes);
     const auto refuse = [this](const QString& message) {
         notify(message, fluent::InfoBarSeverity::Error);
     };

@@ -8,6 +8,7 @@
 #include <optional>
 
 class ActiveSubjectList;
+class ClassProvider;
 class TeacherProvider;
 class TimetableProvider;
 namespace fluent {
@@ -24,10 +25,10 @@ class TextBox;
 class CellEditDialog : public TimetableDialog {
     Q_OBJECT
 public:
-    CellEditDialog(TimetableProvider& timetable, TeacherProvider& teachers,
-                   ActiveSubjectList& subjects, QString classId, QString className,
-                   const QString& rowKey, TimetableSlot slot, TimetableNotifier notify,
-                   QWidget* parent);
+    CellEditDialog(TimetableProvider& timetable, const ClassProvider& classes,
+                   TeacherProvider& teachers, ActiveSubjectList& subjects, QString classId,
+                   QString className, const QString& rowKey, TimetableSlot slot,
+                   TimetableNotifier notify, QWidget* parent);
 
     fluent::ComboBox* subjectBox() const { return m_subjectBox; }
     fluent::ComboBox* teacherBox() const { return m_teacherBox; }
@@ -41,6 +42,7 @@ private:
     void clearSlot();
 
     TimetableProvider& m_timetable;
+    const ClassProvider& m_classes;
     TeacherProvider& m_teachers;
     ActiveSubjectList& m_subjects;
     QString m_classId;

@@ -4,6 +4,7 @@
 #include "platform/async.h"
 #include "providers/timetable_provider.h"
 #include "screens/timetable_colors.h"
+#include "screens/timetable_slots.h"
 #include "services/timetable_rules.h"
 
 #include <QPointer>
@@ -13,16 +14,19 @@
 
 namespace rules = timetable_rules;
 
-PeriodEditDialog::PeriodEditDialog(TimetableProvider& timetable, QString rowKey, int periodNumber,
-                                   TimetableNotifier notify, QWidget* parent)
+PeriodEditDialog::PeriodEditDialog(TimetableProvider& timetable, const ClassProvider& classes,
+                                   QString rowKey, int periodNumber, TimetableNotifier notify,
+                                   QWidget* parent)
     : TimetableDialog(QStringLiteral("Edit Period ") + QString::number(periodNumber),
                       std::move(notify), parent),
       m_timetable(timetable),
+      m_classes(classes),
       m_rowKey(std::move(rowKey)) {
     setObjectName(QStringLiteral("periodEditDialog"));
     setContentWidth(400);
 
-    const rules::SlotList teaching = rules::rowSlots(m_timetable.slots(), m_rowKey, false);
+    const rules::SlotList teaching =
+        rules::rowSlots(slotsInForce(m_timetable, m_classes), m_rowKey, false);
     const rules::TimeRange times =
         rules::openingTimes(teaching.isEmpty() ? nullptr : teaching.first().get(), m_rowKey,
                             rules::periodFallback(periodNumber));
@@ -43,8 +47,9 @@ QCoro::Task<> PeriodEditDialog::save() {
         notify(QStringLiteral("No active timetable found"), fluent::InfoBarSeverity::Error);
         co_return;
     }
-    const rules::SlotList moved = rules::rowSlots(m_timetable.slots(), m_rowKey, false);
-    switch (rules::clashAfterMove(m_timetable.slots(), moved, start, end)) {
+    const rules::SlotList inForce = slotsInForce(m_timetable, m_classes);
+    const rules::SlotList moved = rules::rowSlots(inForce, m_rowKey, false);
+    switch (rules::clashAfterMove(inForce, moved, start, end)) {
         case rules::Clash::Class:
             notify(QStringLiteral("Time conflict with another period in this class"),
                    fluent::InfoBarSeverity::Error);

@@ -4,6 +4,7 @@
 
 #include <QCoroTask>
 
+class ClassProvider;
 class TimetableProvider;
 
 // "Edit Period N": new times for every teaching slot of one row, across all
@@ -12,12 +13,13 @@ class TimetableProvider;
 class PeriodEditDialog : public TimetableDialog {
     Q_OBJECT
 public:
-    PeriodEditDialog(TimetableProvider& timetable, QString rowKey, int periodNumber,
-                     TimetableNotifier notify, QWidget* parent);
+    PeriodEditDialog(TimetableProvider& timetable, const ClassProvider& classes, QString rowKey,
+                     int periodNumber, TimetableNotifier notify, QWidget* parent);
 
 private:
     QCoro::Task<> save();
 
     TimetableProvider& m_timetable;
+    const ClassProvider& m_classes;
     QString m_rowKey;
 };

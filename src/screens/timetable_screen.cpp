@@ -28,6 +28,7 @@
 #include "screens/timetable_dialog.h"
 #include "screens/timetable_grid.h"
 #include "screens/timetable_schedule_view.h"
+#include "screens/timetable_slots.h"
 #include "services/timetable_documents.h"
 #include "utilities/custom_theme.h"
 
@@ -305,7 +306,9 @@ void TimetableScreen::refresh() {
     if (!ready)
         return;
     const RecordList<ClassModel>& classes = m_classes.allClasses();
-    m_layout = rules::TimetableLayout::build(m_timetable.slots());
+    // A deleted class's slots stay stored, but give no row, no teaching time and no busy time.
+    m_inForce = slotsInForce(m_timetable, m_classes);
+    m_layout = rules::TimetableLayout::build(m_inForce);
     refreshToolbar(classes);
     refreshBody(classes);
 }
@@ -373,7 +376,7 @@ void TimetableScreen::refreshBody(const RecordList<ClassModel>& all) {
 
     if (m_viewMode == ViewMode::Teacher && m_selectedTeacherId) {
         rules::SlotList own;
-        for (const rules::SlotPtr& s : m_timetable.slots())
+        for (const rules::SlotPtr& s : m_inForce)
             if (s->teacherId == m_selectedTeacherId && !s->isBreak)
                 own.append(s);
         std::optional<QString> name;
@@ -587,17 +590,18 @@ TimetableNotifier notifierOf(TimetableScreen* page) {
 }  // namespace
 
 void TimetableScreen::showAddPeriodDialog() {
-    auto* dialog = new AddPeriodDialog(m_timetable, m_classes.allClasses(), notifierOf(this), this);
+    auto* dialog = new AddPeriodDialog(m_timetable, m_classes, notifierOf(this), this);
     dialog->open();
 }
 
 void TimetableScreen::showPeriodEditDialog(const QString& key, int periodNumber) {
-    auto* dialog = new PeriodEditDialog(m_timetable, key, periodNumber, notifierOf(this), this);
+    auto* dialog =
+        new PeriodEditDialog(m_timetable, m_classes, key, periodNumber, notifierOf(this), this);
     dialog->open();
 }
 
 void TimetableScreen::showBreakEditDialog(const QString& key) {
-    auto* dialog = new BreakEditDialog(m_timetable, key, notifierOf(this), this);
+    auto* dialog = new BreakEditDialog(m_timetable, m_classes, key, notifierOf(this), this);
     connect(dialog, &BreakEditDialog::deleteRequested, this,
             [this](const QString& rowKey) { detach(deletePeriodRow(rowKey)); });
     dialog->open();
@@ -618,8 +622,8 @@ void TimetableScreen::showCellEditDialog(int row, int column) {
         slot.timeSlot = key;
         slot.isBreak = false;
     }
-    auto* dialog = new CellEditDialog(m_timetable, m_teachers, *m_subjects, classId, c->className,
-                                      key, std::move(slot), notifierOf(this), this);
+    auto* dialog = new CellEditDialog(m_timetable, m_classes, m_teachers, *m_subjects, classId,
+                                      c->className, key, std::move(slot), notifierOf(this), this);
     dialog->open();
 }
 
@@ -752,7 +756,7 @@ QCoro::Task<> TimetableScreen::deletePeriodRow(QString key) {
         QStringLiteral("Delete"));
     if (!self || !yes)
         co_return;
-    const rules::SlotList members = rules::rowMembers(m_timetable.slots(), key);
+    const rules::SlotList members = rules::rowMembers(slotsInForce(m_timetable, m_classes), key);
     if (members.isEmpty()) {
         showInfoBar(QStringLiteral("No periods found to delete"), fluent::InfoBarSeverity::Warning);
         co_return;

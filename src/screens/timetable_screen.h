@@ -110,6 +110,8 @@ private:
     std::optional<QString> m_selectedClassId;
     std::optional<QString> m_selectedTeacherId;
 
+    // The slots of stored classes, as the last refresh found them; the layout is theirs.
+    timetable_rules::SlotList m_inForce;
     timetable_rules::TimetableLayout m_layout;
     // What the grid shows, in column order.
     RecordList<ClassModel> m_columns;

@@ -1,5 +1,6 @@
 #include "services/timetable_rules.h"
 
+#include "models/class_model.h"
 #include "models/date_text.h"
 #include "models/subject_model.h"
 
@@ -92,6 +93,21 @@ int minutesOf(const QTime& time) {
 
 QString formatTimeOfDay(const QTime& time) {
     return date_text::timeOfDay(time.hour(), time.minute());
+}
+
+SlotList slotsInForce(const SlotList& slots, const ClassList& classes, bool classesKnown) {
+    if (!classesKnown)
+        return slots;
+    QSet<QString> stored;
+    for (const auto& c : classes)
+        if (c->id)
+            stored.insert(QString::number(*c->id));
+    SlotList inForce;
+    inForce.reserve(slots.size());
+    for (const SlotPtr& s : slots)
+        if (stored.contains(s->classId))
+            inForce.append(s);
+    return inForce;
 }
 
 std::optional<QString> slotKey(const TimetableSlot& slot) {

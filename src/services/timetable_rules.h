@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+struct ClassModel;
 struct SubjectModel;
 
 // The rules of the daily timetable that need no window: how slots form time
@@ -24,6 +25,7 @@ namespace timetable_rules {
 using SlotPtr = std::shared_ptr<const TimetableSlot>;
 using SlotList = QList<SlotPtr>;
 using SubjectList = QList<std::shared_ptr<const SubjectModel>>;
+using ClassList = QList<std::shared_ptr<const ClassModel>>;
 
 // A stored time in the 12-hour form ("1:05 pm") or the 24-hour form ("13:00");
 // 8:00 for anything it cannot read ("9:60", "10:30:00", "13:00 PM", "").
@@ -31,6 +33,11 @@ QTime parseTimeOfDay(const QString& text);
 int minutesOf(const QTime& time);
 // The 12-hour text the slots store: 8:05 AM.
 QString formatTimeOfDay(const QTime& time);
+
+// The slots in force: those whose class id names one of `classes`, every stored class. A
+// deleted class's slots stay stored but give the grid no row and its teachers no busy time.
+// While the classes are not known (not yet read, or their read failed) every slot counts.
+SlotList slotsInForce(const SlotList& slots, const ClassList& classes, bool classesKnown);
 
 // The row key of a slot: "start - end" when both times are set, else its
 // time_slot text when that is not empty, else none.

@@ -15,6 +15,7 @@
 #include "models/date_text.h"
 #include "models/school_timings.h"
 #include "platform/clock.h"
+#include "providers/class_provider.h"
 #include "providers/teacher_provider.h"
 #include "providers/timetable_provider.h"
 #include "screens/add_period_dialog.h"
@@ -25,6 +26,7 @@
 #include "screens/timetable_grid.h"
 #include "screens/timetable_schedule_view.h"
 #include "screens/timetable_screen.h"
+#include "services/timetable_rules.h"
 #include "support/pdf_readback.h"
 #include "support/recording_print_share_service.h"
 #include "support/seed.h"
@@ -392,6 +394,81 @@ TEST_F(TimetableScreenTest, SaveRefusesATeacherChosenBeforeTheTimesMovedOntoThei
     EXPECT_EQ(s.timeSlot, "9:45 AM - 10:30 AM");
     EXPECT_EQ(s.duration, 45);
     EXPECT_EQ(s.room, "  ");  // as typed
+}
+
+// A deleted class's slots stay stored, but a class that has no column gives the grid no row,
+// the day no teaching time and its teachers no busy time: they are offered and saved at those
+// times, and a period may be added at its times.
+TEST_F(TimetableScreenTest, TheSlotsOfADeletedClassGiveNoRowNoTeachingTimeAndNoBusyTime) {
+    const qint64 a = addClass("Grade 1");
+    const qint64 gone = addClass("Grade 9");
+    const qint64 tariq = addTeacher("Tariq");
+    addSubject("Maths", "#4CAF50");
+    addTimetable();
+    const qint64 cell = addSlot(a, "Grade 1", "9:00 AM", "9:45 AM");
+    addSlot(gone, "Grade 9", "9:00 AM", "9:45 AM", "Maths", tariq, "Tariq");
+    addSlot(gone, "Grade 9", "10:00 AM", "10:40 AM", "Maths", tariq, "Tariq");
+    ASSERT_TRUE(await(m_app->context->classProvider().deleteClass(gone)));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM timetable_slots"), 3);  // kept, as stored
+
+    TimetableScreen* screen = open();
+    EXPECT_EQ(screen->grid()->columnCount(), 1);
+    EXPECT_EQ(screen->grid()->rowCount(), 1);
+    EXPECT_EQ(screen->findChild<QLabel*>("teachingTime")->text(),
+              "Total Teaching Time: 0:45 hours");
+
+    button(screen, "Edit")->click();
+    screen->grid()->clickCell(rowOf(screen, "9:00 AM - 9:45 AM"), 0);
+    auto* edit = dialog<CellEditDialog>("cellEditDialog");
+    ASSERT_TRUE(edit);
+    fluent::ComboBox* teachers = edit->teacherBox();
+    ASSERT_EQ(teachers->count(), 1);
+    EXPECT_EQ(teachers->itemText(0), "Tariq - Maths");
+    edit->subjectBox()->choose(edit->subjectBox()->findData("Maths"));
+    teachers->choose(0);
+    edit->actionButton()->click();
+    EXPECT_TRUE(sawBar("Period updated successfully for Grade 1"));
+    EXPECT_EQ(stored("id = " + QString::number(cell)).first().teacherId, QString::number(tariq));
+    EXPECT_TRUE(waitUntil([] { return !visibleWindow("cellEditDialog"); }));
+
+    settle(screen);
+    screen->grid()->clickAddPeriod();
+    auto* add = dialog<AddPeriodDialog>("addPeriodDialog");
+    ASSERT_TRUE(add);
+    EXPECT_EQ(add->timeFields()->startPicker()->text(), "9:45 AM");
+    add->timeFields()->setRange(QTime(10, 0), QTime(10, 40));
+    add->actionButton()->click();
+    EXPECT_TRUE(sawBar("New teaching period added successfully for 1 classes"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM timetable_slots WHERE time_slot = '10:00 AM - 10:40 AM'"),
+              2);
+}
+
+// Until every class has been read, no slot counts as a deleted class's: a failed read of the
+// classes leaves out nothing.
+TEST_F(TimetableScreenTest, SlotsCountWhileTheClassesAreNotKnown) {
+    const qint64 a = addClass("Grade 1");
+    const qint64 tariq = addTeacher("Tariq");
+    addTimetable();
+    addSlot(a, "Grade 1", "9:00 AM", "9:45 AM", "Maths", tariq, "Tariq");
+    addSlot(a + 1, "Grade 9", "10:00 AM", "10:40 AM", "Maths", tariq, "Tariq");
+    await(timetable().loadTimetables());
+    const auto slots = timetable().slots();
+    ASSERT_EQ(slots.size(), 2);
+    using timetable_rules::slotsInForce;
+    const ClassModel stored{.id = a, .className = "Grade 1", .section = "A"};
+    const timetable_rules::ClassList classes{std::make_shared<const ClassModel>(stored)};
+    EXPECT_EQ(slotsInForce(slots, classes, false).size(), 2);
+    const auto inForce = slotsInForce(slots, classes, true);
+    ASSERT_EQ(inForce.size(), 1);
+    EXPECT_EQ(inForce.first()->classId, QString::number(a));
+
+    seed::exec(db(), "DROP TABLE classes");
+    ClassProvider& store = m_app->context->classProvider();
+    await(store.loadClasses());
+    EXPECT_TRUE(store.error());
+    EXPECT_FALSE(store.allClassesRead());
+    TimetableScreen* screen = open();
+    EXPECT_EQ(screen->layout().rowCount(), 2);
 }
 
 TEST_F(TimetableScreenTest, TheCellDialogKeepsAStoredSubjectAndRefusesAnUnknownTeacher) {
