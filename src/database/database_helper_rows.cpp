@@ -147,9 +147,13 @@ QCoro::Task<qint64> DatabaseHelper::insertStudent(StudentModel student) {
 }
 
 QCoro::Task<int> DatabaseHelper::updateStudent(StudentModel student) {
+    Row values = student.toMap();
+    // A record without a student id (a form that does not show it, say) keeps the stored one.
+    if (!student.studentId || student.studentId->isEmpty())
+        values.remove(QStringLiteral("student_id"));
     auto db = co_await database();
-    co_return co_await db->update(QStringLiteral("students"), student.toMap(),
-                                  QStringLiteral("id = ?"), idArg(student.id));
+    co_return co_await db->update(QStringLiteral("students"), values, QStringLiteral("id = ?"),
+                                  idArg(student.id));
 }
 
 QCoro::Task<int> DatabaseHelper::deleteStudent(qint64 id) {

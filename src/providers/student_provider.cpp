@@ -30,6 +30,18 @@ bool hasStudentId(const StudentModel& s) {
     return s.studentId && !s.studentId->isEmpty();
 }
 
+// The first id from `start` on that no stored student has; runs on the worker.
+QString firstUnusedStudentId(SqlSession& s, qint64 start) {
+    for (qint64 step = 0; step < kIdRange; ++step) {
+        const QString candidate = sixDigits((start + step) % kIdRange);
+        const SqlArgs args{candidate};
+        if (s.rawQuery(QStringLiteral("SELECT 1 FROM students WHERE student_id = ? LIMIT 1"), args)
+                .isEmpty())
+            return candidate;
+    }
+    throw std::runtime_error("Every student id is in use");
+}
+
 const WriteRules kWrites{.loading = true, .clearsErrorOnSuccess = true};
 // An update or delete that changes no row fails.
 const WriteRules kRowWrites{
@@ -63,18 +75,7 @@ QCoro::Task<> StudentProvider::loadStudents() {
 QCoro::Task<QString> StudentProvider::drawUnusedStudentId() {
     const qint64 start = timeDigits();
     auto db = co_await m_database.database();
-    const auto firstUnused = [start](SqlSession& s) {
-        for (qint64 step = 0; step < kIdRange; ++step) {
-            const QString candidate = sixDigits((start + step) % kIdRange);
-            const SqlArgs args{candidate};
-            if (s.rawQuery(QStringLiteral("SELECT 1 FROM students WHERE student_id = ? LIMIT 1"),
-                           args)
-                    .isEmpty())
-                return candidate;
-        }
-        throw std::runtime_error("Every student id is in use");
-    };
-    co_return co_await db->run(firstUnused);
+    co_return co_await db->run([start](SqlSession& s) { return firstUnusedStudentId(s, start); });
 }
 
 QCoro::Task<QString> StudentProvider::generateStudentId() {
@@ -90,34 +91,56 @@ QCoro::Task<> StudentProvider::generateMissingStudentIds() {
     setLoading(true);
     bool changed = false;
     try {
+        auto db = co_await m_database.database();
+        if (!self)
+            co_return;
         // By index: the list may grow or shrink while a write is awaited.
         for (qsizetype i = 0; i < m_students.size(); ++i) {
             const StudentPtr student = m_students.at(i);
-            if (hasStudentId(*student))
+            if (hasStudentId(*student) || !student->id)
                 continue;
-            const QString studentId = co_await drawUnusedStudentId();
+            // The id alone, drawn and written in one job and only while the row still has
+            // none: an edit saved meanwhile keeps what it saved.
+            const Timestamp now = Clock::now();
+            const auto giveId = [start = timeDigits(), now,
+                                 id = *student->id](SqlSession& s) -> std::optional<QString> {
+                const QString studentId = firstUnusedStudentId(s, start);
+                const Row values{{QStringLiteral("student_id"), studentId},
+                                 {QStringLiteral("updated_at"), now.toIsoString()}};
+                const int written = s.update(
+                    QStringLiteral("students"), values,
+                    QStringLiteral("id = ? AND (student_id IS NULL OR student_id = '')"), {id});
+                if (written < 1)
+                    return std::nullopt;  // gone, or given an id meanwhile
+                return studentId;
+            };
+            const std::optional<QString> given = co_await db->run(giveId);
             if (!self)
                 co_return;
-            StudentModel copy = student->copyWith({.studentId = studentId});
-            const int written = co_await m_database.updateStudent(copy);
-            if (!self)
-                co_return;
-            if (written < 1)
-                continue;  // the row is gone
-            const qsizetype at = m_students.indexOf(student);
-            if (at >= 0) {
-                m_students[at] = std::make_shared<const StudentModel>(std::move(copy));
-                changed = true;
+            if (!given)
+                continue;
+            // The entry as it is now, which an edit may have replaced meanwhile.
+            for (StudentPtr& listed : m_students) {
+                if (listed->id == student->id && !hasStudentId(*listed)) {
+                    StudentModel withId = *listed;
+                    withId.studentId = *given;
+                    withId.updatedAt = now;
+                    listed = std::make_shared<const StudentModel>(std::move(withId));
+                    changed = true;
+                    break;
+                }
             }
         }
-        if (changed)
-            notify();
-        setError(std::nullopt);
     } catch (...) {
+        // The students were read; a file that takes no write (a full disk, a read-only
+        // file) still shows them, and the next load tries again.
         if (!self)
             co_return;
-        keepFailure({}, errorText(std::current_exception()));
+        logFailure(QStringLiteral("🔴 STUDENTS: Could not give student ids: "),
+                   errorText(std::current_exception()));
     }
+    if (changed)
+        notify();
     setLoading(false);
 }
 
@@ -133,7 +156,13 @@ QCoro::Task<bool> StudentProvider::updateStudent(StudentModel student) {
     return succeeded(write<int>(
         kRowWrites, [this, student] { return m_database.updateStudent(student); },
         [this, student](int) {
-            patchList(m_students, student.id.value_or(0), std::optional(student));
+            // A record without a student id kept the stored one.
+            StudentModel shown = student;
+            if (!hasStudentId(shown)) {
+                if (const StudentPtr listed = firstWithId(m_students, shown.id.value_or(0)))
+                    shown.studentId = listed->studentId;
+            }
+            patchList(m_students, shown.id.value_or(0), std::optional(std::move(shown)));
         }));
 }
 

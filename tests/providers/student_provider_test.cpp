@@ -3,6 +3,10 @@
 #include "models/student_model.h"
 #include "support/seed.h"
 #include "support/store_test.h"
+#include "support/worker_hold.h"
+
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -106,15 +110,18 @@ TEST_F(StudentProviderTest, GeneratedIdForAFormIsFreeAndWraps) {
     EXPECT_EQ(await(store.generateStudentId()), "000000");
 }
 
-TEST_F(StudentProviderTest, FailedIdWriteStopsTheWalk) {
+// A file that takes no write (a full disk, a read-only file) still shows the students that
+// were read: the failed id pass stops, is logged, and is no failure of the load.
+TEST_F(StudentProviderTest, FailedIdWriteStopsTheWalkAndKeepsTheListShown) {
     ScopedClock clock(at());
     for (const char* name : {"Abel", "Bree", "Cara"}) seed::student(db, {.name = name});
     seed::exec(db,
                "CREATE TRIGGER refuse BEFORE UPDATE ON students WHEN OLD.name = 'Bree' BEGIN "
                "SELECT RAISE(ABORT, 'refused'); END");
     await(store.loadStudents());
-    EXPECT_EQ(store.error(), "refused");
+    EXPECT_FALSE(store.error());
     EXPECT_FALSE(store.isLoading());
+    EXPECT_EQ(names(), QStringList({"Abel", "Bree", "Cara"}));
     EXPECT_EQ(store.students().at(0)->studentId, digitsAt());
     EXPECT_FALSE(store.students().at(1)->studentId);
     EXPECT_FALSE(store.students().at(2)->studentId);
@@ -125,6 +132,49 @@ TEST_F(StudentProviderTest, FailedIdWriteStopsTheWalk) {
     await(store.loadStudents());
     EXPECT_FALSE(store.error());
     for (const StudentPtr& s : store.students()) EXPECT_TRUE(s->studentId) << s->name.toStdString();
+}
+
+// An edit saved while the load's pass gives ids to students without one: the pass writes the
+// id alone, so the edit stays, and the edit (whose form has no id) keeps the id the pass gave.
+TEST_F(StudentProviderTest, AnEditSavedWhileIdsAreGivenStays) {
+    ScopedClock clock(at());
+    const qint64 abel = seed::student(db, {.name = "Abel"});
+    std::unique_ptr<WorkerHold> hold;
+    std::optional<QCoro::Task<bool>> edit;
+    // The pass starts with the students read: the edit is queued ahead of its first write.
+    QObject::connect(&store, &Provider::changed, [&] {
+        if (hold || !store.isLoading() || store.students().isEmpty())
+            return;
+        hold = std::make_unique<WorkerHold>(db);
+        StudentModel edited = *store.students().first();
+        edited.name = "Abel Khan";
+        edited.rollNumber = "7";
+        edit = store.updateStudent(edited);
+    });
+    QCoro::Task<> load = store.loadStudents();
+    ASSERT_TRUE(waitUntil([&] { return hold != nullptr; }));
+    hold->release();
+    await(std::move(load));
+    ASSERT_TRUE(edit);
+    EXPECT_TRUE(await(std::move(*edit)));
+    EXPECT_FALSE(store.error());
+
+    const Row stored =
+        await(db->rawQuery("SELECT name, roll_number, student_id FROM students")).value(0);
+    EXPECT_EQ(stored.value("name"), SqlValue("Abel Khan"));
+    EXPECT_EQ(stored.value("roll_number"), SqlValue("7"));
+    EXPECT_EQ(stored.value("student_id"), SqlValue(digitsAt()));
+    ASSERT_EQ(store.students().size(), 1);
+    EXPECT_EQ(store.students().first()->name, "Abel Khan");
+    EXPECT_EQ(store.students().first()->studentId, digitsAt());
+
+    // A record with no id, saved later, keeps the stored one too.
+    StudentModel without = *store.students().first();
+    without.studentId = std::nullopt;
+    without.name = "Abel K.";
+    ASSERT_TRUE(await(store.updateStudent(without)));
+    EXPECT_EQ(storedIds(), (QMap<QString, QString>{{"Abel K.", digitsAt()}}));
+    EXPECT_EQ(firstWithId(store.students(), abel)->studentId, digitsAt());
 }
 
 TEST_F(StudentProviderTest, ChangesPatchTheListInPlace) {
