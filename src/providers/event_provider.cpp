@@ -148,7 +148,7 @@ QCoro::Task<bool> EventProvider::updateEvent(EventModel event) {
 
 QCoro::Task<bool> EventProvider::deleteEvent(qint64 id) {
     return succeeded(write<int>(
-        writeRules("delete", "deleting"),
+        writeRules("delete", "deleting", NothingWritten::Gone),
         [this, id] { return store::deleteRow(m_database, kEvents, id); },
         [this](int) { countDeleted(m_events.size()); }));
 }

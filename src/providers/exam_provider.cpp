@@ -82,7 +82,8 @@ QCoro::Task<bool> ExamProvider::updateExam(ExamModel exam) {
 }
 
 QCoro::Task<bool> ExamProvider::deleteExam(qint64 id) {
-    const WriteRules rules{.after = AfterWrite::Notify,
+    const WriteRules rules{.nothingWritten = NothingWritten::Gone,
+                           .after = AfterWrite::Notify,
                            .failure = failedTo("delete", "deleting", "exam")};
     return succeeded(write<int>(
         rules, [this, id] { return store::deleteRow(m_database, kExams, id); },

@@ -137,7 +137,7 @@ QCoro::Task<bool> ExpenseProvider::updateExpense(ExpenseModel expense) {
 
 QCoro::Task<bool> ExpenseProvider::deleteExpense(qint64 id) {
     return succeeded(write<int>(
-        writeRules("delete", "deleting"),
+        writeRules("delete", "deleting", NothingWritten::Gone),
         [this, id] { return store::deleteRow(m_database, kExpenses, id); },
         [this](int) { countDeleted(m_expenses.size()); }));
 }

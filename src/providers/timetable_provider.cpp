@@ -16,8 +16,8 @@ const QString kTimings = QStringLiteral("school_timings");
 
 // Quiet writes that notify when they succeed.
 const WriteRules kWrites{.after = AfterWrite::Notify};
-// An update that finds no row fails: the slot was deleted meanwhile.
-const WriteRules kUpdates{.nothingWritten = NothingWritten::Gone, .after = AfterWrite::Notify};
+// An update or delete that finds no row fails: the slot was deleted meanwhile.
+const WriteRules kRowWrites{.nothingWritten = NothingWritten::Gone, .after = AfterWrite::Notify};
 
 // One transaction: a failed insert must not leave the class with no active
 // timetable.
@@ -164,7 +164,7 @@ QCoro::Task<bool> TimetableProvider::saveSlot(TimetableSlot slot) {
             }));
     }
     return succeeded(write<int>(
-        kUpdates,
+        kRowWrites,
         [this, slot] { return store::updateRow(m_database, kSlots, *slot.id, slot.toMap()); },
         [this, slot](int) {
             const auto it =
@@ -177,7 +177,7 @@ QCoro::Task<bool> TimetableProvider::saveSlot(TimetableSlot slot) {
 
 QCoro::Task<bool> TimetableProvider::deleteSlot(qint64 id) {
     return succeeded(write<int>(
-        kWrites, [this, id] { return store::deleteRow(m_database, kSlots, id); },
+        kRowWrites, [this, id] { return store::deleteRow(m_database, kSlots, id); },
         [this, id](int) {
             m_slots.removeIf([id](const TimetableSlotPtr& s) { return s->id == id; });
         }));

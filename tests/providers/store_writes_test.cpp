@@ -216,6 +216,52 @@ TEST_F(StoreWritesTest, AnUpdateOfARowThatIsGoneFails) {
     }
 }
 
+// A delete of a row that another window deleted already removes nothing: it must say so, or a
+// page's run of deletes counts it among the deleted. The same delete of a row that is there
+// succeeds.
+TEST_F(StoreWritesTest, ADeleteOfARowThatIsGoneFails) {
+    const Timestamp day = at(QStringLiteral("2025-03-10T09:00:00"));
+    const auto [event, expense, exam, slot] = sampleRecords(day);
+    using Delete =
+        std::function<QCoro::Task<bool>(DatabaseHelper&, qint64, std::unique_ptr<Provider>&)>;
+    const auto deleting = []<typename Store>(QCoro::Task<bool> (Store::*remove)(qint64)) {
+        return Delete([remove](DatabaseHelper& h, qint64 id, std::unique_ptr<Provider>& kept) {
+            auto* store = new Store(h);
+            kept.reset(store);
+            return (store->*remove)(id);
+        });
+    };
+    struct Case {
+        const char* table;
+        Row row;
+        Delete remove;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"events", event.toMap(), deleting(&EventProvider::deleteEvent),
+         "Failed to delete event: Record no longer exists"},
+        {"expenses", expense.toMap(), deleting(&ExpenseProvider::deleteExpense),
+         "Failed to delete expense: Record no longer exists"},
+        {"exams", exam.toMap(), deleting(&ExamProvider::deleteExam),
+         "Failed to delete exam: Record no longer exists"},
+        {"timetable_slots", slot.toMap(), deleting(&TimetableProvider::deleteSlot),
+         "Record no longer exists"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        const QString table = QString::fromUtf8(c.table);
+        const qint64 id = insert(table, c.row);
+        std::unique_ptr<Provider> store;
+        EXPECT_TRUE(await(c.remove(helper, id, store)));
+        EXPECT_FALSE(store->error().has_value());
+        EXPECT_EQ(count(table), 0);
+
+        EXPECT_FALSE(await(c.remove(helper, id, store)));
+        EXPECT_EQ(store->error(), QString::fromUtf8(c.error));
+        EXPECT_FALSE(store->isLoading());
+    }
+}
+
 // A date that names no day (the 30th of February, a time never set) would be stored as an
 // empty text, and from then on every load of its table fails on it; an amount that is not a
 // number would be stored as null, an infinity as itself, shown as "inf". Each store refuses

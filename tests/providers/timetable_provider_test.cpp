@@ -155,7 +155,9 @@ TEST_F(TimetableProviderTest, SlotWritesChangeTheListByIdAndAlwaysNotify) {
 
     EXPECT_TRUE(await(store.deleteSlot(stored)));
     EXPECT_EQ(timeSlots(), QStringList{"8:45 AM - 9:30 AM"});
-    EXPECT_TRUE(await(store.deleteSlot(4242)));
+    // A slot no row has is not deleted: the store says so.
+    EXPECT_FALSE(await(store.deleteSlot(4242)));
+    EXPECT_EQ(store.error(), "Record no longer exists");
     EXPECT_EQ(store.slots().size(), 1);
     EXPECT_EQ(spy.count(), 5);
     EXPECT_EQ(count("timetable_slots"), 2);
@@ -234,6 +236,7 @@ TEST_F(TimetableProviderTest, FailuresKeepTheFailuresOwnText) {
 
     const TimetableSlot known = *slots.first();
     const TimetableSlot fresh = slot(id, "9:00 AM - 9:45 AM");
+    const QByteArray unopenable = unopenableDatabaseText().toUtf8();
     const StoreCall calls[] = {
         {"insert",
          [&] {
@@ -257,7 +260,7 @@ TEST_F(TimetableProviderTest, FailuresKeepTheFailuresOwnText) {
              breakDatabase();
              return asFalse(store.loadTimetables());
          },
-         2, nullptr, "unable to open database file"},
+         2, nullptr, unopenable.constData()},
     };
     for (const StoreCall& c : calls) {
         SCOPED_TRACE(c.what);
