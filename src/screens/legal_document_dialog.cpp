@@ -18,6 +18,47 @@
 namespace {
 using fluent::AccentColors;
 
+// Legal texts run to a few hundred kilobytes, while the reads accept 32 MB, and the view lays
+// out all it is given on the UI thread (a paragraph all at once). Beyond these sizes the rest
+// is left out, and said so, and an overlong paragraph goes on in a new one: the window stays
+// answering at any size a read accepts.
+constexpr qsizetype kShownCharacters = 400'000;
+constexpr qsizetype kParagraphCharacters = 4'000;
+const QString kLeftOutNote =
+    QStringLiteral("[The rest of this document is too long to show here.]");
+
+QString shownText(const QString& text) {
+    const bool cut = text.size() > kShownCharacters;
+    const QStringView kept = QStringView(text).left(kShownCharacters);
+    QString shown;
+    shown.reserve(kept.size() + kept.size() / kParagraphCharacters + kLeftOutNote.size() + 2);
+    qsizetype from = 0;
+    while (from < kept.size()) {
+        const qsizetype lineEnd = kept.indexOf(u'\n', from);
+        const qsizetype end = lineEnd < 0 ? kept.size() : lineEnd + 1;
+        // An overlong paragraph is broken at the last space within the length, else where
+        // the length ends.
+        while (end - from > kParagraphCharacters) {
+            qsizetype at = from + kParagraphCharacters;
+            const qsizetype space = kept.mid(from, kParagraphCharacters).lastIndexOf(u' ');
+            if (space > 0)
+                at = from + space + 1;
+            shown += kept.mid(from, at - from);
+            shown += u'\n';
+            from = at;
+        }
+        shown += kept.mid(from, end - from);
+        from = end;
+    }
+    if (cut) {
+        if (!shown.endsWith(u'\n'))
+            shown += u'\n';
+        shown += u'\n';
+        shown += kLeftOutNote;
+    }
+    return shown;
+}
+
 QWidget* centredColumn(QWidget* parent) {
     auto* w = new QWidget(parent);
     auto* column = new QVBoxLayout(w);
@@ -106,7 +147,7 @@ void LegalDocumentDialog::refresh() {
     }
     const QString text = document ? document->content : m_builtInText;
     if (!m_textShown || text != m_shownText) {
-        m_text->setPlainText(text);
+        m_text->setPlainText(shownText(text));
         setLineHeight(m_text->document(), 140);
         m_shownText = text;
         m_textShown = true;

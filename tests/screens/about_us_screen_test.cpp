@@ -10,6 +10,8 @@
 #include "support/test_env.h"
 #include "support/ui_test_helpers.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QStackedWidget>
@@ -145,6 +147,70 @@ TEST_F(AboutUsScreenTest, DocumentDialogsShowTheActiveDocumentOrTheBuiltInText) 
         EXPECT_EQ(body(dialog)->font().pixelSize(), 12);
         close(dialog);
     }
+}
+
+// The reads take documents of up to 32 MB; a text that large, or one paragraph that long,
+// held the window for minutes while the view laid it out. The dialog shows the start of such a
+// text, says that the rest is left out, and the window answers at once.
+TEST_F(AboutUsScreenTest, AHugeDocumentShowsItsStartAndSaysTheRestIsLeftOut) {
+    const struct {
+        const char* name;
+        QByteArray unit;  // repeated to 30 MB
+    } cases[] = {
+        {"many paragraphs", "Personal data is kept on this computer only.\\n"},
+        {"one paragraph", "personal data "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray content;
+        content.reserve(30 * 1024 * 1024 + c.unit.size());
+        while (content.size() < 30 * 1024 * 1024) content += c.unit;
+        serveLegal(R"({"name": "l/9", "fields": {"type": {"stringValue": "privacy_policy"},
+            "title": {"stringValue": "Privacy"}, "content": {"stringValue": ")" +
+                   content + R"("}}})");
+        showPage();
+        ASSERT_TRUE(loaded());
+        const QString stored = ctx->legalDocumentsProvider().privacyPolicy()->content;
+        ASSERT_GT(stored.size(), 30 * 1024 * 1024);
+
+        QElapsedTimer shown;
+        shown.start();
+        LegalDocumentDialog* dialog = openDocument(Kind::PrivacyPolicy);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_EQ(view(dialog), "documentText");
+        QCoreApplication::processEvents();
+        // Far below the minutes it took; a loaded machine needs some room.
+        EXPECT_LT(shown.elapsed(), 2000);
+
+        const QString text = body(dialog)->toPlainText();
+        EXPECT_LT(text.size(), 1024 * 1024);
+        EXPECT_TRUE(text.endsWith("\n\n[The rest of this document is too long to show here.]"))
+            << text.right(80).toStdString();
+        // What is shown is the document's start, only broken into paragraphs of a
+        // length that lays out at once.
+        QString joined = text;
+        joined.remove(u'\n');
+        QString start = stored.left(2000);
+        start.remove(u'\n');
+        EXPECT_TRUE(joined.startsWith(start));
+        for (QTextBlock b = body(dialog)->document()->begin(); b.isValid(); b = b.next())
+            ASSERT_LE(b.length(), 4001);
+        close(dialog);
+    }
+
+    // A text within the length is shown whole, as it is.
+    const QString whole = QString("Line one.\nLine two.\n").repeated(2000);
+    QByteArray escaped = whole.toUtf8();
+    escaped.replace("\n", "\\n");
+    serveLegal(R"({"name": "l/9", "fields": {"type": {"stringValue": "privacy_policy"},
+        "title": {"stringValue": "Privacy"}, "content": {"stringValue": ")" +
+               escaped + R"("}}})");
+    showPage();
+    ASSERT_TRUE(loaded());
+    LegalDocumentDialog* dialog = openDocument(Kind::PrivacyPolicy);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(body(dialog)->toPlainText(), whole);
+    close(dialog);
 }
 
 TEST_F(AboutUsScreenTest, BuiltInTextsHaveTheirHeadingsAndEndWithTheSupportAddress) {
