@@ -91,6 +91,11 @@ void removeImportLeftovers(const QString& file) {
                        native(leftover);
         }
     }
+    for (const QString& leftover : sqlite_files::removeExportLeftovers(file)) {
+        qDebug().noquote()
+            << QStringLiteral("🗑️ DATABASE: Removed the copy left by an unfinished export: ") +
+                   native(leftover);
+    }
 }
 
 // What a test's swap seam throws to stop a replacement as a crash would.

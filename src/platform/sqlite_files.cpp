@@ -200,16 +200,27 @@ void linkOrCopy(const QString& from, const QString& to) {
     copyFile(from, to);
 }
 
-void backupToFile(SqlSession& source, const QString& target) {
+void backupToFile(SqlSession& source, const QString& target, const std::atomic<bool>* stop) {
+    // Pages per step when the copy may be stopped: a few megabytes, a few milliseconds.
+    constexpr int kPagesPerStep = 1024;
     sqlite3* dest = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(target).constData(), &dest,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    QString message;
     if (rc == SQLITE_OK) {
         sqlite3_db_config(dest, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
         sqlite3_db_config(dest, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
         if (sqlite3_backup* backup = sqlite3_backup_init(dest, "main", source.handle(), "main")) {
             // A step that stops early (busy, locked) is a failure even when finish is content.
-            const int step = sqlite3_backup_step(backup, -1);
+            int step = SQLITE_OK;
+            while (step == SQLITE_OK) {
+                if (stop && stop->load()) {
+                    step = SQLITE_INTERRUPT;
+                    message = QStringLiteral("the copy was stopped before its end");
+                    break;
+                }
+                step = sqlite3_backup_step(backup, stop ? kPagesPerStep : -1);
+            }
             rc = sqlite3_backup_finish(backup);
             if (rc == SQLITE_OK && step != SQLITE_DONE)
                 rc = step;
@@ -217,7 +228,6 @@ void backupToFile(SqlSession& source, const QString& target) {
             rc = sqlite3_errcode(dest);
         }
     }
-    QString message;
     if (rc == SQLITE_OK) {
         // The copied pages carry the source's journal mode; every file of the program
         // keeps its changes in a rollback journal.
@@ -237,7 +247,38 @@ void backupToFile(SqlSession& source, const QString& target) {
         throw SqlError(message, rc);
 }
 
-void backupInto(SqlSession& source, const QString& target) {
+namespace {
+
+// "<live>.export-XXXXXX": the note of one copy under way, holding its temporary file's path.
+bool isExportNoteName(QStringView name, const QString& live) {
+    const QString prefix = QFileInfo(live).fileName() + QStringLiteral(".export-");
+    if (!name.startsWith(prefix))
+        return false;
+    const QStringView id = name.mid(prefix.size());
+    return id.size() == 6 && std::all_of(id.begin(), id.end(), isAsciiLetterOrDigit);
+}
+
+// The note's path, or empty when none could be written (the copy then goes on without one:
+// a folder that takes no note must still be exported from).
+QString writeExportNote(const QString& live, const QString& temporary) {
+    if (live.isEmpty())
+        return {};
+    QTemporaryFile note(live + QStringLiteral(".export-XXXXXX"));
+    note.setAutoRemove(false);
+    if (!note.open())
+        return {};
+    const QByteArray path = temporary.toUtf8();
+    if (note.write(path) != path.size() || !note.flush()) {
+        note.remove();
+        return {};
+    }
+    note.close();
+    return note.fileName();
+}
+
+}  // namespace
+
+void backupInto(SqlSession& source, const QString& target, const BackupNotes& notes) {
     const QFileInfo info(target);
     QTemporaryFile temp(info.absoluteDir().filePath(info.fileName() + QStringLiteral(".XXXXXX")));
     if (!temp.open()) {
@@ -246,14 +287,42 @@ void backupInto(SqlSession& source, const QString& target) {
     }
     temp.close();
     const QString tempPath = temp.fileName();
-    backupToFile(source, tempPath);
+    const QString note = writeExportNote(notes.live, tempPath);
     temp.setAutoRemove(false);
     try {
+        backupToFile(source, tempPath, notes.stop);
         replaceFile(tempPath, target);
     } catch (...) {
-        QFile::remove(tempPath);
+        removeWithCompanions(tempPath);
+        if (!note.isEmpty())
+            QFile::remove(note);
         throw;
     }
+    if (!note.isEmpty())
+        QFile::remove(note);
+}
+
+QStringList removeExportLeftovers(const QString& live) {
+    const QDir dir = QFileInfo(live).absoluteDir();
+    QStringList removed;
+    for (const QString& name : filesIn(live)) {
+        if (!isExportNoteName(name, live))
+            continue;
+        QFile note(dir.filePath(name));
+        if (!note.open(QIODevice::ReadOnly))
+            continue;
+        const QString temporary = QString::fromUtf8(note.read(4096));
+        note.close();
+        if (!temporary.isEmpty()) {
+            const bool existed = QFileInfo::exists(temporary);
+            if (!removeWithCompanions(temporary))
+                continue;  // kept, and its note with it, for the next start
+            if (existed)
+                removed.append(temporary);
+        }
+        note.remove();
+    }
+    return removed;
 }
 
 QString createImportTemporary(const QString& live) {

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+
 class SqlSession;
 
 // Work on whole database files: backup copies, the temporary files and aside copies of an
@@ -22,12 +24,29 @@ const QStringList& companionSuffixes();
 
 // Copies the database of `source` into the existing empty file `target` with SQLite's
 // backup API and leaves the copy in rollback-journal mode (journal_mode=DELETE), whatever
-// mode the source used. Runs on the worker that owns `source`.
-void backupToFile(SqlSession& source, const QString& target);
+// mode the source used. With `stop`, the copy goes a few pages at a time and fails once the
+// flag is set. Runs on the worker that owns `source`.
+void backupToFile(SqlSession& source, const QString& target,
+                  const std::atomic<bool>* stop = nullptr);
+
+// What a copy into a file the user chose is given. A note beside the live database `live`
+// names its temporary file while it exists, so that the next start removes the copy of a run
+// that was killed meanwhile (removeExportLeftovers); `stop` ends it early, its temporary file
+// removed.
+struct BackupNotes {
+    QString live;
+    const std::atomic<bool>* stop = nullptr;
+};
 
 // Copies the database of `source` into `target` through a temporary file beside `target`
-// that is renamed into place (replacing a file there). Runs on the worker that owns `source`.
-void backupInto(SqlSession& source, const QString& target);
+// that is renamed into place (replacing a file there); a failure leaves neither the
+// temporary file nor its journal. Runs on the worker that owns `source`.
+void backupInto(SqlSession& source, const QString& target, const BackupNotes& notes = {});
+
+// Removes what copies interrupted by a kill left: the temporary files their notes beside
+// `live` name (with their journals), then the notes. Only files a note names are touched.
+// Gives the temporary files removed.
+QStringList removeExportLeftovers(const QString& live);
 
 // A new empty file "<live>.import-XXXXXX" beside the database `live`, its name never used
 // before, with no companion under its name.

@@ -97,6 +97,17 @@ SettingsProvider::SettingsProvider(Preferences& preferences, SystemTheme& system
     setupSystemThemeListener();
 }
 
+SettingsProvider::~SettingsProvider() {
+    m_stopExports->store(true);
+    for (QFuture<void>& running : m_exports) {
+        try {
+            running.waitForFinished();
+        } catch (...) {
+            // Its failure is the stop asked for here; the export's own await reports it.
+        }
+    }
+}
+
 void SettingsProvider::loadSettings() {
     try {
         if (auto v = m_preferences.value(primaryColorKey))
@@ -176,6 +187,7 @@ QCoro::Task<> SettingsProvider::resetSettings() {
 }
 
 QCoro::Task<bool> SettingsProvider::exportDatabase() {
+    QPointer self(this);
     setLoading(true);
     bool copied = false;
     try {
@@ -184,12 +196,18 @@ QCoro::Task<bool> SettingsProvider::exportDatabase() {
                                   QStringLiteral(".db");
         const auto target = co_await m_dialogs.saveFile(QStringLiteral("Export Database"),
                                                         suggested, QStringLiteral("db"));
+        if (!self)
+            co_return false;
         if (target) {
             co_await copyDatabaseTo(*target);
+            if (!self)
+                co_return true;
             setError(std::nullopt);
             copied = true;
         }
     } catch (...) {
+        if (!self)
+            co_return false;
         setError(failure(QStringLiteral("Failed to export database: ")));
     }
     setLoading(false);
@@ -201,7 +219,14 @@ QCoro::Task<> SettingsProvider::copyDatabaseTo(QString target) {
     if (sqlite_files::sameFile(target, db->path()))
         throw SqlError(QStringLiteral("the backup cannot replace the open database"));
     // On the database's worker, between its other statements; the live file is only read.
-    QFuture<void> job = db->run([target](SqlSession& s) { sqlite_files::backupInto(s, target); });
+    const sqlite_files::BackupNotes notes{.live = db->path()};
+    QFuture<void> job = db->run([target, notes, stop = m_stopExports](SqlSession& s) {
+        sqlite_files::BackupNotes given = notes;
+        given.stop = stop.get();
+        sqlite_files::backupInto(s, target, given);
+    });
+    m_exports.removeIf([](const QFuture<void>& f) { return f.isFinished(); });
+    m_exports.append(job);
     co_await job;
 }
 

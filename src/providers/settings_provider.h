@@ -3,9 +3,13 @@
 #include "providers/provider.h"
 
 #include <QCoroTask>
+#include <QFuture>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <atomic>
+#include <memory>
 
 class DatabaseHelper;
 class FileDialogs;
@@ -36,6 +40,9 @@ public:
     // announces them with one notification from the event loop.
     SettingsProvider(Preferences& preferences, SystemTheme& systemTheme, FileDialogs& dialogs,
                      DatabaseHelper& database, QObject* parent = nullptr);
+    // An export still under way (the window closed meanwhile) is stopped and waited for:
+    // its temporary copy is removed, never left beside the chosen file.
+    ~SettingsProvider() override;
 
     quint32 primaryColor() const { return m_primaryColor; }
     const QString& fontFamily() const { return m_fontFamily; }
@@ -75,6 +82,9 @@ private:
     SystemTheme& m_systemTheme;
     FileDialogs& m_dialogs;
     DatabaseHelper& m_database;
+    // Read by the exports on the database's worker; they may outlive the store.
+    std::shared_ptr<std::atomic<bool>> m_stopExports = std::make_shared<std::atomic<bool>>(false);
+    QList<QFuture<void>> m_exports;
 
     quint32 m_primaryColor = defaultPrimaryColor;
     QString m_fontFamily = defaultFontFamily;

@@ -11,7 +11,9 @@
 
 #include <dbgen/dbgen.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -291,6 +293,75 @@ TEST_F(DatabaseBackupTest, ExportRefusesTheLiveFileAndCancelLeavesTheErrorAlone)
     EXPECT_EQ(store->error(), before);
     EXPECT_FALSE(store->isLoading());
     EXPECT_EQ(schoolName(db), "Old School");
+}
+
+// An export that the window's close cuts short is stopped and waited for: its temporary copy
+// goes, and no copy the user never asked for stays beside the chosen file. What a kill at that
+// moment leaves (the copy, its journal and the note that names them) the next start removes;
+// files of the user's that merely look alike stay.
+TEST_F(DatabaseBackupTest, AnExportCutShortLeavesNoCopyBehind) {
+    {
+        auto h = await(db.database());
+        await(h->execute("CREATE TABLE pad (b BLOB)"));
+        await(h->execute("INSERT INTO pad VALUES (zeroblob(96000000))"));
+    }
+    const auto write = [](const QString& file, const QByteArray& bytes) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    write(path("backup.db.Qq11Qq"), "the user's own");
+    write(databasePath() + ".export-notes", "the user's own");
+    const QStringList usersOwn = {"backup.db.Qq11Qq"};
+    const auto besideTarget = [this] {
+        return QDir(path()).entryList({"backup.db*"}, QDir::Files);
+    };
+    const auto notes = [this] {
+        return QDir(QFileInfo(databasePath()).path())
+            .entryList({"halcyn.db.export-??????"}, QDir::Files);
+    };
+
+    dialogs.queueSave(path("backup.db"));
+    QCoro::Task<bool> exporting = store->exportDatabase();
+    // The copy under way: its temporary file and the note beside the database.
+    QString temporary;
+    QString noteName;
+    QByteArray note;
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 20000 && (temporary.isEmpty() || note.isEmpty())) {
+        QCoreApplication::processEvents();
+        for (const QString& name : besideTarget())
+            if (!usersOwn.contains(name) && !name.endsWith("-journal"))
+                temporary = name;
+        if (!notes().isEmpty()) {
+            noteName = notes().first();
+            QFile f(QFileInfo(databasePath()).dir().filePath(noteName));
+            if (f.open(QIODevice::ReadOnly))
+                note = f.readAll();
+        }
+    }
+    ASSERT_FALSE(temporary.isEmpty());
+    ASSERT_FALSE(note.isEmpty());
+    EXPECT_EQ(QString::fromUtf8(note), path(temporary));
+
+    store.reset();  // as the window's close ends the program
+    EXPECT_EQ(besideTarget(), usersOwn);
+    EXPECT_EQ(notes(), QStringList());
+    EXPECT_FALSE(await(std::move(exporting)));
+
+    // A kill at that moment leaves the copy, its journal and the note; the next start
+    // removes them.
+    write(path(temporary), QByteArray(4096, 'x'));
+    write(path(temporary + "-journal"), QByteArray(512, 'j'));
+    write(QFileInfo(databasePath()).dir().filePath(noteName), note);
+    await(db.closeDatabase());
+    DatabaseHelper next;
+    EXPECT_EQ(schoolName(next), "Old School");
+    EXPECT_EQ(besideTarget(), usersOwn);
+    EXPECT_EQ(notes(), QStringList());
+    EXPECT_TRUE(QFile::exists(databasePath() + ".export-notes"));
+    await(next.closeDatabase());
 }
 
 // ---------------------------------------------------------------- import
