@@ -2,6 +2,7 @@
 
 #include "database/database_helper.h"
 #include "database/schema.h"
+#include "database/table_reads.h"
 #include "models/class_model.h"
 #include "models/event_model.h"
 #include "models/exam_model.h"
@@ -52,18 +53,9 @@ void readRows(SqlSession& s, const QString& table, const Share& share) {
         q.whereArgs = {SqlValue(share.rowids->first), SqlValue(share.rowids->second)};
         q.orderBy = QStringLiteral("rowid");
     }
-    qint64 ordinal = 0;
+    qint64 place = 0;
     s.queryEach(table, q, [&](const Row& row) {
-        ++ordinal;
-        try {
-            [[maybe_unused]] const T record = T::fromMap(row);
-        } catch (const std::exception& e) {
-            const SqlValue id = row.value(QStringLiteral("id"));
-            const QString which = id.isInteger() ? QString::number(id.integer())
-                                                 : QStringLiteral("number %1").arg(ordinal);
-            throw SqlError(QStringLiteral("row %1 of table \"%2\" cannot be read: %3")
-                               .arg(which, table, errorText(e)));
-        }
+        [[maybe_unused]] const T record = table_reads::recordOf<T>(table, row, ++place);
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/query_types.h"
+#include "platform/errors.h"
 #include "platform/sqlite_database.h"
 
 #include <QFuture>
@@ -9,6 +10,21 @@
 
 // Reads of one table into records, decoded on the database worker.
 namespace table_reads {
+
+// A row of `table` as a record. One that cannot become a record fails with a text that names
+// the table and the row: its id, else its place (from 1) in the read.
+template <typename T>
+T recordOf(const QString& table, const Row& row, qint64 place) {
+    try {
+        return T::fromMap(row);
+    } catch (const std::exception& e) {
+        const SqlValue id = row.value(QStringLiteral("id"));
+        const QString which =
+            id.isInteger() ? QString::number(id.integer()) : QStringLiteral("number %1").arg(place);
+        throw SqlError(QStringLiteral("row %1 of table \"%2\" cannot be read: %3")
+                           .arg(which, table, errorText(e)));
+    }
+}
 
 template <typename T>
 QList<T> decode(const Rows& rows) {
@@ -23,7 +39,8 @@ QList<T> decode(const Rows& rows) {
 template <typename T>
 QList<T> readRecords(SqlSession& s, const QString& table, const QueryOptions& q) {
     QList<T> out;
-    s.queryEach(table, q, [&out](const Row& r) { out.append(T::fromMap(r)); });
+    qint64 place = 0;
+    s.queryEach(table, q, [&](const Row& r) { out.append(recordOf<T>(table, r, ++place)); });
     return out;
 }
 

@@ -135,6 +135,14 @@ QString durationText(std::chrono::milliseconds d) {
 
 // UTF-8 takes at most four bytes a character.
 constexpr qsizetype kErrorBodyBytes = qsizetype{kErrorExcerptChars} * 4;
+
+// Qt's text for a compressed answer that it could not unpack stops before the cause.
+QString replyFailure(const QNetworkReply& reply) {
+    QString text = reply.errorString().trimmed();
+    if (text.startsWith(QLatin1String("Decompression failed")) && text.endsWith(u':'))
+        text += QStringLiteral(" the server's compressed answer is damaged or cut short");
+    return text;
+}
 }  // namespace
 
 QCoro::Task<HttpResponse> httpGet(QNetworkAccessManager& network, QUrl url, HttpHeaders headers,
@@ -143,6 +151,8 @@ QCoro::Task<HttpResponse> httpGet(QNetworkAccessManager& network, QUrl url, Http
     QString failure;
     bool stopped = false;   // nothing more is read
     bool cutShort = false;  // a failing answer's body was read far enough
+    // Until a reply's head is complete nothing of it is seen, however fast its bytes come.
+    bool headSeen = false;
     QPointer<QNetworkReply> current;
     // An inactivity timer (setTransferTimeout) would let a slow trickle run on;
     // the deadline covers the whole response.
@@ -193,8 +203,13 @@ QCoro::Task<HttpResponse> httpGet(QNetworkAccessManager& network, QUrl url, Http
     QObject::connect(&deadline, &QTimer::timeout, &scope, [&fail, &limits] {
         fail(QStringLiteral("The request timed out after %1 ms").arg(limits.deadline.count()));
     });
-    QObject::connect(&silence, &QTimer::timeout, &scope, [&fail, &limits] {
-        fail(QStringLiteral("The server sent nothing for ") + durationText(limits.silence));
+    QObject::connect(&silence, &QTimer::timeout, &scope, [&fail, &limits, &headSeen] {
+        if (!headSeen) {
+            fail(QStringLiteral("The server's answer was too slow: it had not come after ") +
+                 durationText(limits.silence));
+        } else {
+            fail(QStringLiteral("The server sent nothing for ") + durationText(limits.silence));
+        }
     });
     if (limits.abortWith) {
         QObject::connect(limits.abortWith, &QObject::destroyed, &scope,
@@ -210,8 +225,10 @@ QCoro::Task<HttpResponse> httpGet(QNetworkAccessManager& network, QUrl url, Http
             return;
         }
         r->setReadBufferSize(kReadBufferBytes);
+        headSeen = false;
         heardFrom();
         QObject::connect(r, &QNetworkReply::metaDataChanged, &scope, [&, r] {
+            headSeen = true;
             heardFrom();
             const QVariant length = r->header(QNetworkRequest::ContentLengthHeader);
             if (limits.maxBodyBytes > 0 && isSuccess(httpStatus(*r)) && length.isValid() &&
@@ -234,11 +251,11 @@ QCoro::Task<HttpResponse> httpGet(QNetworkAccessManager& network, QUrl url, Http
         throw AppException(failure);
     const int status = httpStatus(*reply);
     if (status == 0)
-        throw AppException(reply->errorString());
+        throw AppException(replyFailure(*reply));
     response.status = status;
     // An error status still carries its body; a transport error after a success
     // status means the body was cut short.
     if (!cutShort && reply->error() != QNetworkReply::NoError && status < 300)
-        throw AppException(reply->errorString());
+        throw AppException(replyFailure(*reply));
     co_return response;
 }

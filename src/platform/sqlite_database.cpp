@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <system_error>
 
 // ---------------------------------------------------------------- errors
 
@@ -43,6 +44,37 @@ void refuseNonFiniteValues(const Row& values) {
     }
 }
 
+// SQLite's texts for a file it cannot open, write or get at name neither the file nor the
+// cause. The program's words around them do; SQLite's text stays in, for the rules that
+// match on it.
+QString describedFailure(const QString& sqliteText, int rc, const QString& path, int systemErrno) {
+    if (path.isEmpty())
+        return sqliteText;
+    const QString file = QDir::toNativeSeparators(path);
+    const QString cause =
+        systemErrno != 0
+            ? QStringLiteral(" (") +
+                  QString::fromStdString(
+                      std::error_code(systemErrno, std::generic_category()).message()) +
+                  u')'
+            : QString();
+    switch (rc & 0xff) {
+        case SQLITE_CANTOPEN:
+            return QStringLiteral("Cannot open the database file %1%2: %3")
+                .arg(file, cause, sqliteText);
+        case SQLITE_READONLY:
+            return QStringLiteral("The database file %1 cannot be written: %2")
+                .arg(file, sqliteText);
+        case SQLITE_BUSY:
+            return QStringLiteral(
+                       "Another program kept the database file %1 in use longer than the "
+                       "program waits: %2")
+                .arg(file, sqliteText);
+        default:
+            return sqliteText;
+    }
+}
+
 QString quoted(const QString& identifier) {
     QString s = identifier;
     s.replace(u'"', QStringLiteral("\"\""));
@@ -63,7 +95,9 @@ void SqlSession::finalizeAll() {
 
 void SqlSession::fail(int rc) {
     const char* msg = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc);
-    throw SqlError(QString::fromUtf8(msg), rc);
+    throw SqlError(
+        describedFailure(QString::fromUtf8(msg), rc, m_path, m_db ? sqlite3_system_errno(m_db) : 0),
+        rc);
 }
 
 sqlite3_stmt* SqlSession::prepare(const QString& sql) {
@@ -521,8 +555,9 @@ void SqliteDatabase::openOnWorker(const OpenOptions& options) {
     if (rc != SQLITE_OK) {
         const QString msg =
             db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        const int systemErrno = db ? sqlite3_system_errno(db) : 0;
         sqlite3_close_v2(db);
-        throw SqlError(msg, rc);
+        throw SqlError(describedFailure(msg, rc, m_path, systemErrno), rc);
     }
     w->db = db;
     w->session = std::make_unique<SqlSession>(db, m_path);

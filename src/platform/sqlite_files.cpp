@@ -280,6 +280,10 @@ QString writeExportNote(const QString& live, const QString& temporary) {
 
 void backupInto(SqlSession& source, const QString& target, const BackupNotes& notes) {
     const QFileInfo info(target);
+    // Else the copy is made first and its rename fails, naming the copy.
+    if (info.isDir())
+        throw SqlError(QStringLiteral("cannot write %1: it is a folder").arg(native(target)),
+                       SQLITE_CANTOPEN);
     QTemporaryFile temp(info.absoluteDir().filePath(info.fileName() + QStringLiteral(".XXXXXX")));
     if (!temp.open()) {
         throw SqlError(QStringLiteral("cannot write to %1: %2")

@@ -372,7 +372,7 @@ TEST_F(TutorialsDialogTest, SilentServerEndsTheLoadWithItsTextAndRefreshReadsAga
     ASSERT_TRUE(bar->isVisibleTo(dialog));
     EXPECT_EQ(bar->message(),
               "Failed to load tutorials: Exception: Failed to fetch tutorials: Exception: The "
-              "server sent nothing for 3 s");
+              "server's answer was too slow: it had not come after 3 s");
     EXPECT_EQ(cardTitles(dialog).size(), 7);
     auto* refresh = dialog->findChild<fluent::IconButton*>("refreshButton");
     ASSERT_TRUE(refresh->isEnabled());

@@ -2,6 +2,7 @@
 #include "support/test_env.h"
 
 #include <QCoroFuture>
+#include <QDir>
 #include <QFile>
 
 #include <sqlite3.h>
@@ -198,6 +199,53 @@ TEST_F(SqliteDatabaseTest, RowOperationsAndErrorsCarryNoBoundValues) {
         EXPECT_TRUE(e.message().contains("UNIQUE constraint failed")) << e.what();
         EXPECT_FALSE(e.message().contains("secret-value"));
     }
+}
+
+// SQLite's texts for a file it cannot open, write or get at say neither which file nor why;
+// the failure names the file, and the cause where the system gave one, around SQLite's text.
+TEST_F(SqliteDatabaseTest, FailuresOfTheFileNameItAndTheirCause) {
+    const QString missing = path("no such folder/x.db");
+    try {
+        await(SqliteDatabase::open(missing, versioned(1)));
+        ADD_FAILURE() << "opened";
+    } catch (const SqlError& e) {
+        EXPECT_EQ(e.message(), "Cannot open the database file " +
+                                   QDir::toNativeSeparators(missing) +
+                                   " (No such file or directory): unable to open database file");
+    }
+
+    const QString file = path("ro.db");
+    await(await(SqliteDatabase::open(file, versioned(1)))->close());
+    OpenOptions readOnly;
+    readOnly.readOnly = true;
+    auto db = await(SqliteDatabase::open(file, readOnly));
+    try {
+        await(db->execute("INSERT INTO t VALUES (1)"));
+        ADD_FAILURE() << "written";
+    } catch (const SqlError& e) {
+        EXPECT_EQ(e.message(), "The database file " + QDir::toNativeSeparators(file) +
+                                   " cannot be written: attempt to write a readonly database");
+    }
+    await(db->close());
+
+    // Another program holds the file for longer than the connection waits for it.
+    auto writer = await(SqliteDatabase::open(file, versioned(1)));
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file).constData(), &other, SQLITE_OPEN_READWRITE,
+                              nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    try {
+        await(writer->execute("INSERT INTO t VALUES (1)"));
+        ADD_FAILURE() << "written";
+    } catch (const SqlError& e) {
+        EXPECT_EQ(e.message(), "Another program kept the database file " +
+                                   QDir::toNativeSeparators(file) +
+                                   " in use longer than the program waits: database is locked");
+    }
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    await(writer->close());
 }
 
 TEST_F(SqliteDatabaseTest, ConnectionIsDefensive) {

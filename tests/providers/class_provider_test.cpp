@@ -277,7 +277,7 @@ TEST_F(ClassProviderTest, EveryClassAndTheFiguresCoverAllPages) {
 
     breakDatabase();
     await(store.refreshAllClasses());
-    EXPECT_EQ(store.error(), "Failed to load classes: unable to open database file");
+    EXPECT_EQ(store.error(), "Failed to load classes: " + unopenableDatabaseText());
     EXPECT_EQ(store.allClasses().size(), 13);
 }
 

@@ -218,6 +218,7 @@ TEST_F(EventProviderTest, FailuresKeepTheirTextAndTheList) {
     const auto shown = store.events();
     const EventModel stored = *shown.first();
     exec(QStringLiteral("DROP TABLE events"));
+    const QByteArray unopenable = unopenableDatabaseText().toUtf8();
     const StoreCall calls[] = {
         {"load events", [&] { return asFalse(store.loadEvents()); }, 2, "loading events"},
         {"add event", [&] { return store.addEvent(stored); }, 1, "adding event"},
@@ -229,7 +230,7 @@ TEST_F(EventProviderTest, FailuresKeepTheirTextAndTheList) {
              breakDatabase();
              return asFalse(store.loadEvents());
          },
-         2, "loading events", "unable to open database file"},
+         2, "loading events", unopenable.constData()},
     };
     for (const StoreCall& c : calls) {
         SCOPED_TRACE(c.what);

@@ -269,7 +269,8 @@ TEST_F(ExamProviderTest, UnopenableDatabaseFailsTheLoadWithItsText) {
     auto broken = unopenableHelper();
     ExamProvider other(*broken);
     await(other.loadExams());
-    EXPECT_EQ(other.error(), "Failed to load exams: unable to open database file");
+    EXPECT_EQ(other.error(),
+              "Failed to load exams: " + unopenableDatabaseText(path("blocked/Halcyn/halcyn.db")));
     EXPECT_FALSE(other.isLoading());
 }
 

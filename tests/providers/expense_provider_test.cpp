@@ -192,9 +192,11 @@ TEST_F(ExpenseProviderTest, UnopenableDatabaseFailsEveryOperationWithItsText) {
     auto broken = unopenableHelper();
     ExpenseProvider other(*broken);
     await(other.loadExpenses());
-    EXPECT_EQ(other.error(), "Failed to load expenses: unable to open database file");
+    EXPECT_EQ(other.error(), "Failed to load expenses: " +
+                                 unopenableDatabaseText(path("blocked/Halcyn/halcyn.db")));
     EXPECT_FALSE(await(other.addExpense(expense("X", "2025-03-01T00:00:00", 1))));
-    EXPECT_EQ(other.error(), "Failed to add expense: unable to open database file");
+    EXPECT_EQ(other.error(),
+              "Failed to add expense: " + unopenableDatabaseText(path("blocked/Halcyn/halcyn.db")));
     EXPECT_EQ(other.totalItems(), 0);
 }
 

@@ -211,6 +211,7 @@ TEST_F(FeeChallanProviderTest, FailuresKeepTheFailuresOwnText) {
     const FeeChallanModel stored = *shown.first();
     exec("DROP TABLE fee_challans");
     const FeeChallanModel other = challan(9, "May", 2025, 1, "pending", "2025-01-01T00:00:00");
+    const QByteArray unopenable = unopenableDatabaseText().toUtf8();
     const StoreCall calls[] = {
         {"load", [&] { return asFalse(store.loadChallans()); }, 2},
         {"filtered load",
@@ -240,7 +241,7 @@ TEST_F(FeeChallanProviderTest, FailuresKeepTheFailuresOwnText) {
              breakDatabase();
              return asFalse(store.loadChallans());
          },
-         2, nullptr, "unable to open database file"},
+         2, nullptr, unopenable.constData()},
     };
     for (const StoreCall& c : calls) {
         SCOPED_TRACE(c.what);

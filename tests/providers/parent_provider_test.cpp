@@ -164,7 +164,7 @@ TEST_F(ParentProviderTest, DatabaseFailuresKeepTheListAndTheirText) {
     EXPECT_FALSE(await(store.readParentsByIds({1})));
     await(store.refreshAllParents());
     EXPECT_EQ(spy.count(), 4);
-    EXPECT_EQ(store.error(), "unable to open database file");
+    EXPECT_EQ(store.error(), unopenableDatabaseText());
     EXPECT_EQ(store.allParents().size(), 2);
     EXPECT_FALSE(store.isLoading());
 }

@@ -179,7 +179,7 @@ TEST_F(RemoteStoresTest, FailedLegalReloadKeepsDocumentsAndSetsError) {
 // A server that accepts and never answers ends each load after the silence time, so
 // neither store stays loading and the next load reads again.
 TEST_F(RemoteStoresTest, SilentServerEndsTheLoadAndTheNextLoadReadsAgain) {
-    const QString silent = "Exception: The server sent nothing for 2 s";
+    const QString silent = "Exception: The server's answer was too slow: it had not come after 2 s";
     server.on(kTutorials, LoopbackHttpServer::noAnswer());
     server.on(kLegal, LoopbackHttpServer::noAnswer());
     await(tutorials.loadTutorials());

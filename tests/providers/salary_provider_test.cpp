@@ -242,6 +242,7 @@ TEST_F(SalaryProviderTest, FailuresKeepTheFailuresOwnText) {
     const SalaryModel stored = *shown.first();
     exec("DROP TABLE salaries");
     const SalaryModel other = salary(2, "May", 2025);
+    const QByteArray unopenable = unopenableDatabaseText().toUtf8();
     const StoreCall calls[] = {
         {"load", [&] { return asFalse(store.loadSalaries()); }, 2},
         {"filtered load",
@@ -279,7 +280,7 @@ TEST_F(SalaryProviderTest, FailuresKeepTheFailuresOwnText) {
              breakDatabase();
              return asFalse(store.loadSalaries());
          },
-         2, nullptr, "unable to open database file"},
+         2, nullptr, unopenable.constData()},
     };
     for (const StoreCall& c : calls) {
         SCOPED_TRACE(c.what);

@@ -155,6 +155,17 @@ TEST_F(SchoolProviderTest, LoadFailureKeepsTheSchool) {
     EXPECT_TRUE(log.contains("🏫 SCHOOL: Loading complete"));
 }
 
+// A stored row that cannot be read fails the start's load; the failure says which table and
+// row, not only which column, as the import's check does.
+TEST_F(SchoolProviderTest, AnUnreadableRowNamesItsTableAndRow) {
+    ASSERT_TRUE(await(store.saveSchool(school("Oak"))));
+    seed::exec(db, "UPDATE schools SET created_at = 'not a date'");
+    await(store.loadSchool());
+    EXPECT_EQ(store.error(),
+              "row 1 of table \"schools\" cannot be read: Invalid record value in column "
+              "\"created_at\": not an ISO-8601 date");
+}
+
 TEST_F(SchoolProviderTest, ResetForgetsTheSchoolAndStartsAnEmptyFile) {
     ASSERT_TRUE(await(store.saveSchool(school("Oak"))));
     LogCapture log;

@@ -235,7 +235,7 @@ TEST_F(StudentProviderTest, DatabaseFailuresKeepTheListAndTheirText) {
     breakDatabase();
     auto spy = notifications(store);
     EXPECT_FALSE(await(store.updateStudent(*abel)));
-    EXPECT_EQ(store.error(), "unable to open database file");
+    EXPECT_EQ(store.error(), unopenableDatabaseText());
     EXPECT_EQ(spy.count(), 2);
     // A form still gets an id to show.
     EXPECT_EQ(await(store.generateStudentId()).size(), 6);

@@ -78,7 +78,7 @@ TEST_F(SubjectProviderTest, WritesReloadAndReportFailuresThroughTheError) {
     breakDatabase();
     spy.clear();
     EXPECT_NO_THROW(await(store.loadSubjects()));
-    EXPECT_EQ(store.error(), "unable to open database file");
+    EXPECT_EQ(store.error(), unopenableDatabaseText());
     EXPECT_EQ(spy.count(), 2);
     EXPECT_EQ(store.subjects().size(), 2);
     EXPECT_FALSE(store.isLoading());

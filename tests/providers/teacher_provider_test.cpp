@@ -89,7 +89,7 @@ TEST_F(TeacherProviderTest, DatabaseFailuresKeepTheListAndTheirText) {
     // insert fails with the open's text.
     breakDatabase();
     EXPECT_FALSE(await(store.addTeacher({.name = "Bob"})));
-    EXPECT_EQ(store.error(), "unable to open database file");
+    EXPECT_EQ(store.error(), unopenableDatabaseText());
     EXPECT_EQ(store.teachers().size(), 1);
 
     store.clearError();

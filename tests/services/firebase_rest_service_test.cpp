@@ -335,6 +335,13 @@ std::vector<LimitCase> limitCases() {
         "Exception: Failed to fetch tutorials: Exception: The response is larger than 65536 bytes";
     const QString silent =
         "Exception: Failed to fetch tutorials: Exception: The server sent nothing for 2 s";
+    // Before the head is complete the reply shows nothing of what comes: the answer as a
+    // whole is too slow.
+    const QString tooSlow =
+        "Exception: Failed to fetch tutorials: Exception: The server's answer was too slow: it "
+        "had not come after 2 s";
+    Server::Response tricklingHead = Server::json(paddedCollection(8192));
+    tricklingHead.headByteIntervalMs = 50;
     Server::Response unannounced = Server::json(paddedCollection(kCollectionLimit + 1));
     unannounced.framing = Server::Framing::Chunked;
     const QByteArray page =
@@ -349,7 +356,8 @@ std::vector<LimitCase> limitCases() {
         {"ServerErrorWithALargePage", Server::text(page, 500),
          "Exception: Failed to fetch tutorials: Exception: HTTP 500: Down for maintenance:" +
              QString(277, u'a')},
-        {"NeverAnswers", Server::noAnswer(), silent},
+        {"NeverAnswers", Server::noAnswer(), tooSlow},
+        {"HeadAtABytePerStep", tricklingHead, tooSlow},
         {"StallsMidBody", inPieces(Server::json(paddedCollection(8192)), 4096, 3000), silent},
         // Each pause well inside the silence time, the whole body well past it.
         {"SlowButSteady", inPieces(Server::json(paddedCollection(8192)), 512, 150), "Kept"},
@@ -389,7 +397,8 @@ TEST_F(FirebaseRestServiceTest, LegalDocumentsHaveTheSameLimits) {
          "Exception: Failed to fetch legal documents: Exception: The response is larger than "
          "65536 bytes"},
         {LoopbackHttpServer::noAnswer(),
-         "Exception: Failed to fetch legal documents: Exception: The server sent nothing for 2 s"},
+         "Exception: Failed to fetch legal documents: Exception: The server's answer was too "
+         "slow: it had not come after 2 s"},
     };
     for (const auto& c : cases) {
         server.on(kDocuments + "/legal_documents", c.response);

@@ -261,7 +261,31 @@ void LoopbackHttpServer::respond(QTcpSocket* socket, const Response& response) {
     }
     if (writer->closesConnection())
         head += "Connection: close\r\n";
-    socket->write(head + "\r\n");
+    head += "\r\n";
+    if (response.headByteIntervalMs > 0) {
+        // The head trickles out; the body follows it as usual.
+        auto rest = std::make_shared<QByteArray>(head);
+        auto* timer = new QTimer(socket);
+        connect(timer, &QTimer::timeout, socket, [this, socket, rest, timer, response] {
+            socket->write(rest->left(1));
+            rest->remove(0, 1);
+            if (!rest->isEmpty())
+                return;
+            timer->stop();
+            timer->deleteLater();
+            Response bodyOnly = response;
+            bodyOnly.headByteIntervalMs = 0;
+            sendBody(socket, bodyOnly);
+        });
+        timer->start(response.headByteIntervalMs);
+        return;
+    }
+    socket->write(head);
+    sendBody(socket, response);
+}
+
+void LoopbackHttpServer::sendBody(QTcpSocket* socket, const Response& response) {
+    auto writer = std::make_shared<BodyWriter>(BodyWriter::of(socket, response));
 
     const auto finished = [this, guarded = QPointer<QTcpSocket>(socket),
                            closes = writer->closesConnection()] {

@@ -31,10 +31,11 @@ public:
         QList<std::pair<QByteArray, QByteArray>> headers;
         QByteArray body;
         Framing framing = Framing::ContentLength;
-        int delayMs = 0;          // before anything of the response is sent; < 0: never
-        int pieceSize = 0;        // > 0: the body goes out in pieces of this size
-        int pieceIntervalMs = 0;  // pause between pieces
-        int dropAfterBytes = -1;  // >= 0: the connection closes after this many body bytes
+        int delayMs = 0;             // before anything of the response is sent; < 0: never
+        int headByteIntervalMs = 0;  // > 0: the status line and headers go out a byte at a time
+        int pieceSize = 0;           // > 0: the body goes out in pieces of this size
+        int pieceIntervalMs = 0;     // pause between pieces
+        int dropAfterBytes = -1;     // >= 0: the connection closes after this many body bytes
         // >= 0: the body is `body` repeated to this many bytes, made as it is sent, at the
         // pace the client reads it (for bodies too large to hold).
         qint64 repeatTo = -1;
@@ -93,6 +94,8 @@ private:
     void onConnection();
     void serveNext(QTcpSocket* socket);
     void respond(QTcpSocket* socket, const Response& response);
+    // After the head: the body, piece by piece as the response asks.
+    void sendBody(QTcpSocket* socket, const Response& response);
 
     QTcpServer* m_server;
     QMap<QString, Response> m_routes;

@@ -45,6 +45,12 @@ QString TempDirTest::databasePath() const {
     return path(QStringLiteral("Halcyn/halcyn.db"));
 }
 
+QString TempDirTest::unopenableDatabaseText(const QString& file) const {
+    return QStringLiteral("Cannot open the database file ") +
+           QDir::toNativeSeparators(file.isEmpty() ? databasePath() : file) +
+           QStringLiteral(" (No such file or directory): unable to open database file");
+}
+
 namespace {
 std::mutex g_logMutex;
 QStringList g_lines;

@@ -24,6 +24,9 @@ protected:
     QString path(const QString& name = {}) const;
     // LOCALAPPDATA\Halcyn\halcyn.db for this test.
     QString databasePath() const;
+    // What a store reports once the database file (databasePath() when none is named)
+    // cannot be opened, its place a link to a folder that does not exist.
+    QString unopenableDatabaseText(const QString& file = {}) const;
     // The environment for starting the program itself over this test's folder: its
     // database, preferences and home there, offscreen, the remote host at `remoteHost`.
     QProcessEnvironment programEnvironment(
