@@ -304,9 +304,12 @@ QCoro::Task<int> DatabaseHelper::deleteClass(qint64 id) {
 QCoro::Task<bool> DatabaseHelper::classExists(QString className, QString section,
                                               std::optional<qint64> excludeId) {
     auto db = co_await database();
-    co_return co_await db->run([className, section, excludeId](SqlSession& s) {
+    // Named, not a temporary: GCC 12 mishandles a capturing lambda made inside a co_await
+    // expression.
+    const auto test = [className, section, excludeId](SqlSession& s) {
         return classExists(s, className, section, excludeId);
-    });
+    };
+    co_return co_await db->run(test);
 }
 
 bool DatabaseHelper::classExists(SqlSession& session, const QString& className,

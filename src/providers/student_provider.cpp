@@ -75,7 +75,12 @@ QCoro::Task<> StudentProvider::loadStudents() {
 QCoro::Task<QString> StudentProvider::drawUnusedStudentId() {
     const qint64 start = timeDigits();
     auto db = co_await m_database.database();
-    co_return co_await db->run([start](SqlSession& s) { return firstUnusedStudentId(s, start); });
+    // Named, not a temporary: GCC 12 mishandles a capturing lambda made inside a co_await
+    // expression.
+    const auto draw = [start](SqlSession& s) {
+        return firstUnusedStudentId(s, start);
+    };
+    co_return co_await db->run(draw);
 }
 
 QCoro::Task<QString> StudentProvider::generateStudentId() {
