@@ -534,7 +534,8 @@ TEST_F(StudentFormTest, TheSameRecordKeepsWhatWasTypedAndAnotherRefills) {
     ASSERT_TRUE(waitUntil([&] { return m_form->formStudentId().has_value(); }));
     EXPECT_NE(m_form->formStudentId(), QStringLiteral("222222"));
 
-    // A record without a student id shows that one is coming and is saved without one.
+    // A record without a student id shows that one is coming; saved, it keeps the id the
+    // row has.
     StudentModel withoutId = *storedStudent(b);
     withoutId.studentId.reset();
     m_form->setInputs(std::make_shared<const StudentModel>(withoutId), true, true);
@@ -544,7 +545,7 @@ TEST_F(StudentFormTest, TheSameRecordKeepsWhatWasTypedAndAnotherRefills) {
     EXPECT_TRUE(save());
     const Rows row = query(QStringLiteral("SELECT student_id FROM students WHERE id = %1").arg(b));
     ASSERT_EQ(row.size(), 1);
-    EXPECT_TRUE(row[0].value(QStringLiteral("student_id")).isNull());
+    EXPECT_EQ(row[0].value(QStringLiteral("student_id")).text(), QStringLiteral("222222"));
 }
 
 TEST_F(StudentFormTest, QuickClassDialogAddsTheClassAndMakesItTheChoice) {
