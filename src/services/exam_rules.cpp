@@ -444,6 +444,7 @@ SavePlan planSave(const EditorSnapshot& s, const ClassList& classes,
     using Key = std::pair<QString, qint64>;
     QHash<Key, ExamPtr> stored;
     QSet<Key> storedOutside;
+    QHash<Key, ExamPtr> onHiddenDays;  // the last of each cell, as the grid shows it
     if (s.editing) {
         for (const ExamPtr& e : sortedByDate(*s.editing)) {
             const QDate day = e->examDate.date();
@@ -451,6 +452,8 @@ SavePlan planSave(const EditorSnapshot& s, const ClassList& classes,
             if (!hasClass(classes, e->classId) || !inRange(day)) {
                 plan.untouched.append(e);
                 storedOutside.insert(key);
+                if (hasClass(classes, e->classId))
+                    onHiddenDays.insert(key, e);
                 continue;
             }
             if (const ExamPtr before = stored.value(key))
@@ -461,9 +464,16 @@ SavePlan planSave(const EditorSnapshot& s, const ClassList& classes,
     QSet<Key> kept;
 
     for (const GridCell& cell : s.grid.cells()) {
+        const Key key{cell.classId, cell.day.toJulianDay()};
+        if (const ExamPtr hidden = onHiddenDays.value(key)) {
+            // The exam stays as stored; a change or clearing of it is lost,
+            // so it is reported.
+            if (cell.subjectId != hidden->subjectId)
+                plan.skipped.append({cell, SkippedCell::Reason::OutsideRange});
+            continue;
+        }
         if (!cell.subjectId)
             continue;  // "No Exam"
-        const Key key{cell.classId, cell.day.toJulianDay()};
         const ExamPtr existing = stored.value(key);
         if (cell.subjectId->isEmpty()) {
             // An exam stored without a subject id: nothing was chosen for it.

@@ -180,7 +180,7 @@ struct SaveStep {
 
 struct SkippedCell {
     enum class Reason {
-        OutsideRange,  // a new choice on a day the range no longer shows
+        OutsideRange,  // a new choice, or a stored exam's change, on a day the range hides
         NoSubject,     // neither the subject store nor the cell can name the subject
         NoClass,       // the class is no longer stored
     };

@@ -434,6 +434,43 @@ TEST(ExamRulesTest, SaveOfAnEditedSchedule) {
     EXPECT_EQ(changed.updatedAt, kNow);
 }
 
+TEST(ExamRulesTest, SaveReportsEditsOfStoredExamsOnHiddenDays) {
+    // Class 3 is no longer stored; the range is narrowed to hide the 8th.
+    const ClassList classes{klass(1, "Grade 5", "A"), klass(2, "Grade 6", "B")};
+    const SubjectList subjects{subject(10, "Mathematics"), subject(11, "Physics")};
+    const ExamList stored{exam(101, "Mid - Mathematics", "1", "10", march(5)),
+                          exam(102, "Mid - Physics", "1", "11", march(8)),
+                          exam(103, "Mid - Physics", "3", "11", march(8))};
+    const struct {
+        const char* what;
+        GridCell change;
+        int skipped;
+    } cases[] = {
+        {"changed", cell("1", march(8), QStringLiteral("10")), 1},
+        {"cleared", cell("1", march(8), std::nullopt), 1},
+        {"unchanged", cell("1", march(8), QStringLiteral("11")), 0},
+        {"class gone, changed", cell("3", march(8), QStringLiteral("10")), 0},
+        {"class gone, cleared", cell("3", march(8), std::nullopt), 0},
+    };
+    for (const auto& c : cases) {
+        EditorSnapshot s = snapshot(QStringLiteral("Mid"), march(5), march(7));
+        s.grid = gridOf(stored);
+        s.grid.set(c.change);
+        s.editing = stored;
+        const SavePlan plan = planSave(s, classes, subjects, kNow);
+        ASSERT_EQ(plan.skipped.size(), c.skipped) << c.what;
+        if (c.skipped > 0) {
+            EXPECT_EQ(plan.skipped[0].reason, SkippedCell::Reason::OutsideRange) << c.what;
+            EXPECT_EQ(plan.skipped[0].cell.subjectId, c.change.subjectId) << c.what;
+        }
+        // The hidden exams are neither written nor deleted, whatever their cell holds.
+        ASSERT_EQ(plan.writes.size(), 1) << c.what;
+        EXPECT_EQ(plan.writes[0].exam.id, 101) << c.what;
+        EXPECT_TRUE(plan.deletes.isEmpty()) << c.what;
+        EXPECT_EQ(plan.untouched.size(), 2) << c.what;
+    }
+}
+
 TEST(ExamRulesTest, SaveWithMissingSubjectsOrClasses) {
     const ClassList classes{klass(1, "Grade 5", "A")};
     const ExamList stored{exam(101, "Mid - Subject 10", "1", "10", march(5)),
