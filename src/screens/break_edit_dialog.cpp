@@ -80,12 +80,6 @@ QCoro::Task<> BreakEditDialog::save() {
                fluent::InfoBarSeverity::Warning);
         co_return;
     }
-    // A break moved over a period of its class would leave that cell unsaveable.
-    if (rules::clashAfterMove(inForce, breaks, start, end) == rules::Clash::Class) {
-        notify(QStringLiteral("Time conflict with another period in this class"),
-               fluent::InfoBarSeverity::Error);
-        co_return;
-    }
 
     m_busy = true;
     const QString type = m_type;

@@ -425,11 +425,9 @@ bool TimetableGrid::viewportEvent(QEvent* e) {
         QString tip;
         if (h.part == Part::Cell && !m_rows.at(h.row).isBreak) {
             const auto& slot = cell(h.row, h.column).slot;
-            if (slot && slot->subjectName && slot->teacherName) {
+            // Subject and teacher only: rooms are not the grid's.
+            if (slot && slot->subjectName && slot->teacherName)
                 tip = *slot->subjectName + u'\n' + *slot->teacherName;
-                if (slot->room && !slot->room->isEmpty())
-                    tip += QStringLiteral("\nRoom: ") + *slot->room;
-            }
         } else if (h.part == Part::Delete) {
             tip = QStringLiteral("Delete");
         }

@@ -702,7 +702,7 @@ void TimetableScreen::showResetTimetableDialog() {
     head->addWidget(
         new fluent::IconView(QStringLiteral("warning"), 16, timetable_colors::text(red), warning));
     auto* headText = plainLabel(QStringLiteral("Warning: This action cannot be undone!"), warning);
-    fluent::setTextStyle(headText, fluent::TextStyle::BodyStrong);
+    fluent::setTextStyle(headText, 14, 700);
     headText->setStyleSheet(QStringLiteral("color: %1;").arg(css(timetable_colors::text(red))));
     head->addWidget(headText, 1);
     box->addLayout(head);

@@ -583,6 +583,24 @@ TEST_F(TimetableScreenTest, ARowMoveOntoATeachersOtherPeriodIsRefusedAndNothingS
     EXPECT_FALSE(visibleWindow("periodEditDialog"));
 }
 
+// The break dialog makes no overlap test: a break moved over a period is saved.
+TEST_F(TimetableScreenTest, ABreakMovedOverAPeriodIsSaved) {
+    const qint64 a = addClass("Grade 1");
+    addTimetable();
+    addSlot(a, "Grade 1", "8:00 AM", "8:45 AM");
+    addSlot(a, "Grade 1", "8:45 AM", "9:00 AM", {}, {}, {}, true, "Assembly");
+    TimetableScreen* screen = open();
+    screen->grid()->clickCell(rowOf(screen, "8:45 AM - 9:00 AM"), 0);
+    auto* edit = dialog<BreakEditDialog>("breakEditDialog");
+    ASSERT_TRUE(edit);
+    edit->timeFields()->setRange(QTime(8, 30), QTime(8, 50));
+    edit->actionButton()->click();
+    EXPECT_TRUE(sawBar("Assembly updated successfully for 1 classes"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM timetable_slots WHERE is_break = 1 AND "
+                    "time_slot = '8:30 AM - 8:50 AM'"),
+              1);
+}
+
 TEST_F(TimetableScreenTest, BreakRowsAreEditedAndDeletedFromEveryClass) {
     QList<qint64> classes;
     for (const char* name : {"Grade 1", "Grade 2", "Grade 3"}) classes.append(addClass(name));
