@@ -7,8 +7,11 @@
 #include "platform/print_share_service.h"
 
 #include <QCoroFuture>
+#include <QDebug>
 #include <QPointer>
 #include <QWidget>
+
+#include <algorithm>
 
 QString suggestedExportName(const QString& prefix, const QString& extension) {
     const qint64 ms = Clock::now().toMicrosSinceEpoch() / 1000;
@@ -19,33 +22,78 @@ QFuture<void> writeFileInBackground(QString path, QByteArray bytes) {
     return runInBackground(&writeWholeFile, std::move(path), std::move(bytes));
 }
 
-QCoro::Task<> runExport(QWidget* page, FileDialogs& dialogs, ExportJob job, int barDurationMs) {
-    QPointer<QWidget> self(page);
+namespace {
+
+// The number of holders over a window, kept on the window itself.
+constexpr const char* kBusyHolders = "busyPointerHolders";
+
+}  // namespace
+
+BusyPointer::BusyPointer(QWidget* window) : m_window(window) {
+    if (!window)
+        return;
+    const int holders = window->property(kBusyHolders).toInt();
+    window->setProperty(kBusyHolders, holders + 1);
+    if (holders == 0)
+        window->setCursor(Qt::BusyCursor);
+}
+
+BusyPointer::BusyPointer(BusyPointer&& other) noexcept : m_window(std::move(other.m_window)) {
+    other.m_window = nullptr;
+}
+
+BusyPointer& BusyPointer::operator=(BusyPointer&& other) noexcept {
+    if (this != &other) {
+        release();
+        m_window = std::move(other.m_window);
+        other.m_window = nullptr;
+    }
+    return *this;
+}
+
+void BusyPointer::release() {
+    QWidget* window = m_window.data();
+    m_window = nullptr;
+    if (!window)
+        return;
+    const int holders = window->property(kBusyHolders).toInt() - 1;
+    window->setProperty(kBusyHolders, std::max(holders, 0));
+    if (holders <= 0)
+        window->unsetCursor();
+}
+
+QCoro::Task<> runExport(QPointer<QWidget> page, FileDialogs& dialogs, ExportJob job,
+                        int barDurationMs) {
     const ExportTexts& t = job.texts;
+    const QPointer<QWidget> window = job.window;
+    // Failures show over the page while it is shown, else over its window.
+    const auto failureAnchor = [&page, &window]() -> QWidget* {
+        return page ? page.data() : window.data();
+    };
     if (job.recordCount == 0) {
-        fluent::showInfoBar(page, t.emptyTitle, t.emptyText, t.emptySeverity, barDurationMs);
+        job.busy.release();
+        fluent::showInfoBar(failureAnchor(), t.emptyTitle, t.emptyText, t.emptySeverity,
+                            barDurationMs);
         co_return;
     }
     try {
         QFuture<QByteArray> built = job.build();
         const QByteArray bytes = co_await built;
-        // A page left while the file was built asks for no place to save it.
-        if (!self)
-            co_return;
         const QString name = suggestedExportName(t.filePrefix, t.extension);
+        job.busy.release();
         const std::optional<QString> path =
             co_await dialogs.saveFile(t.saveTitle, name, t.extension);
         if (!path)
             co_return;
         QFuture<void> written = writeFileInBackground(*path, bytes);
         co_await written;
-        if (!self)
+        if (!page)
             co_return;
-        fluent::showInfoBar(self, t.successTitle, t.successText + *path,
+        fluent::showInfoBar(page, t.successTitle, t.successText + *path,
                             fluent::InfoBarSeverity::Success, barDurationMs);
     } catch (...) {
-        if (self)
-            showExportFailure(self, t, std::current_exception(), barDurationMs);
+        job.busy.release();
+        showExportFailure(failureAnchor(), t, std::current_exception(), barDurationMs);
     }
 }
 
@@ -57,15 +105,21 @@ void showExportFailure(QWidget* page, const ExportTexts& texts, std::exception_p
 
 QCoro::Task<std::optional<QString>> saveDocument(FileDialogs& dialogs, Launcher& launcher,
                                                  DocumentSave job) {
-    const std::optional<QString> path =
-        co_await dialogs.saveFile(job.title, sanitizeFileName(job.suggestedName), job.extension);
-    if (!path)
-        co_return std::nullopt;
-    QFuture<QByteArray> built = runInBackground(job.build);
-    const QByteArray bytes = co_await built;
-    QFuture<void> written = writeFileInBackground(*path, bytes);
-    co_await written;
-    if (job.open && !launcher.openLocalFile(*path))
-        throw AppException(QStringLiteral("The system could not open ") + *path);
-    co_return path;
+    try {
+        const std::optional<QString> path = co_await dialogs.saveFile(
+            job.title, sanitizeFileName(job.suggestedName), job.extension);
+        if (!path)
+            co_return std::nullopt;
+        QFuture<QByteArray> built = runInBackground(job.build);
+        const QByteArray bytes = co_await built;
+        QFuture<void> written = writeFileInBackground(*path, bytes);
+        co_await written;
+        if (job.open && !launcher.openLocalFile(*path))
+            throw AppException(QStringLiteral("The system could not open ") + *path);
+        co_return path;
+    } catch (...) {
+        // Every caller turns it into a bar; the log keeps the cause.
+        qDebug().noquote() << "Error saving PDF:" << errorMessage(std::current_exception());
+        throw;
+    }
 }

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QCoroTask>
 #include <QFuture>
+#include <QPointer>
 #include <QString>
 
 #include <exception>
@@ -39,18 +40,40 @@ QString suggestedExportName(const QString& prefix, const QString& extension);
 // AppException where the future is awaited.
 QFuture<void> writeFileInBackground(QString path, QByteArray bytes);
 
+// Shows the busy pointer over a window while a holder lives. Holders count:
+// the pointer goes back when the last one over that window is released.
+class BusyPointer {
+public:
+    BusyPointer() = default;
+    explicit BusyPointer(QWidget* window);
+    BusyPointer(BusyPointer&& other) noexcept;
+    BusyPointer& operator=(BusyPointer&& other) noexcept;
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+    ~BusyPointer() { release(); }
+    void release();
+
+private:
+    QPointer<QWidget> m_window;
+};
+
 // One export run. With no records, the empty bar and nothing else. Otherwise
 // `build` makes the file's bytes (a failure there, a character the report
 // cannot set, say, ends the run before the save dialog opens); then the save
 // dialog, where a cancel ends the run silently; then the write and the result
-// bar. Bars show only while `page` exists. The records are the caller's
+// bar. The run does not need the page: a page left meanwhile still gets its
+// save dialog and its file; only the success bar needs the page, while failures
+// show over the window once the page is gone. The records are the caller's
 // snapshot, taken when the export starts.
 struct ExportJob {
     ExportTexts texts;
     qsizetype recordCount = 0;
     std::function<QFuture<QByteArray>()> build;
+    QPointer<QWidget> window;  // the page's window, which outlives it
+    BusyPointer busy;          // over the window until the save dialog opens
 };
-QCoro::Task<> runExport(QWidget* page, FileDialogs& dialogs, ExportJob job, int barDurationMs);
+QCoro::Task<> runExport(QPointer<QWidget> page, FileDialogs& dialogs, ExportJob job,
+                        int barDurationMs);
 
 // The failure bar of an export: its failure text and the failure's own message
 // (without the "Exception: " prefix).

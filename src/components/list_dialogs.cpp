@@ -1,11 +1,13 @@
 #include "components/list_dialogs.h"
 
+#include "components/text_views.h"
 #include "fluent/accent_colors.h"
 #include "fluent/content_dialog.h"
 #include "fluent/fluent_icon.h"
 #include "fluent/theme.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -38,12 +40,15 @@ protected:
         p.setBrush(fill);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
         p.drawPixmap(16, (height() - 28) / 2, fluent::FluentIcon::pixmap(m_glyph, m_color, 28));
+        p.drawPixmap(width() - 32, (height() - 16) / 2,
+                     fluent::FluentIcon::pixmap(QStringLiteral("chevron_right"),
+                                                fluent::AccentColors::grey(), 16));
         QFont f = font();
         f.setPixelSize(14);
         f.setWeight(QFont::DemiBold);
         p.setFont(f);
         p.setPen(c.text);
-        const QRect text(60, 12, width() - 72, 20);
+        const QRect text(60, 12, width() - 100, 20);
         p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, this->text());
         f.setPixelSize(12);
         f.setWeight(QFont::Normal);
@@ -64,7 +69,9 @@ QCoro::Task<std::optional<ExportFormat>> askExportFormat(QWidget* parent, QStrin
                                                          QString line) {
     QPointer<fluent::ContentDialog> dialog = new fluent::ContentDialog(parent, title);
     dialog->setObjectName(QStringLiteral("exportDialog"));
-    dialog->addText(line);
+    QLabel* lead = dialog->addText(line);
+    fluent::setTextStyle(lead, 13);
+    setTextColor(lead, fluent::AccentColors::grey());
     auto* csv = new ExportChoice(QStringLiteral("csv"), fluent::AccentColors::green(),
                                  QStringLiteral("CSV File"),
                                  QStringLiteral("Spreadsheet format for data analysis"), dialog);

@@ -147,7 +147,7 @@ ListHeader::ListHeader(const Options& options, QWidget* parent)
     QHBoxLayout* row = m_normal->lead();
     m_title = named(new QLabel(m_normal), "listTitle");
     m_title->setTextFormat(Qt::PlainText);
-    fluent::setTextStyle(m_title, fluent::TextStyle::Subtitle);
+    fluent::setTextStyle(m_title, 18, 600);
     row->addWidget(m_title);
     if (options.withExport) {
         auto* exportButton =
@@ -173,12 +173,16 @@ ListHeader::ListHeader(const Options& options, QWidget* parent)
     QHBoxLayout* tools = m_selection->lead();
     m_count = named(new QLabel(m_selection), "selectionCount");
     m_count->setTextFormat(Qt::PlainText);
-    fluent::setTextStyle(m_count, fluent::TextStyle::Subtitle);
+    fluent::setTextStyle(m_count, 16, 600);
     tools->addWidget(m_count);
     tools->addSpacing(8);
-    m_selectAll =
-        named(new fluent::Button(QStringLiteral("Select All"), m_selection), "selectAllButton");
+    m_selectAll = named(
+        new fluent::Button(QStringLiteral("check"), QStringLiteral("Select All"), m_selection),
+        "selectAllButton");
     tools->addWidget(m_selectAll);
+    // Delete, Export Selected and Cancel keep their order at the right, and go under
+    // the count as one group where the list is narrow.
+    tools = m_selection->tools();
     m_delete =
         named(new fluent::Button(QStringLiteral("delete"), QStringLiteral("Delete"), m_selection),
               "deleteSelectedButton");
@@ -188,7 +192,6 @@ ListHeader::ListHeader(const Options& options, QWidget* parent)
                                                 QStringLiteral("Export Selected"), m_selection),
                              "exportSelectedButton");
     tools->addWidget(m_exportSelected);
-    tools = m_selection->tools();
     auto* cancel =
         named(new fluent::Button(QStringLiteral("Cancel"), m_selection), "cancelSelectionButton");
     tools->addWidget(cancel);
@@ -218,6 +221,7 @@ void ListHeader::showSelectionTools(qsizetype selected, bool allVisibleSelected)
     m_count->setText(QString::number(selected) + QStringLiteral(" selected"));
     m_selectAll->setText(allVisibleSelected ? QStringLiteral("Deselect All")
                                             : QStringLiteral("Select All"));
+    m_selectAll->setGlyph(allVisibleSelected ? QStringLiteral("close") : QStringLiteral("check"));
     m_delete->setEnabled(selected > 0);
     m_exportSelected->setEnabled(selected > 0);
     m_faces->setCurrentWidget(m_selection);

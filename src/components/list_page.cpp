@@ -5,9 +5,14 @@
 #include "components/search_box.h"
 #include "components/state_frame.h"
 #include "fluent/default_button.h"
+#include "fluent/info_bar.h"
+#include "platform/errors.h"
 #include "platform/timings.h"
 
 #include <QVBoxLayout>
+
+#include <exception>
+#include <optional>
 
 ListPageSetup ListPageSetup::named(const QString& one, const QString& many) {
     const QString oneLower = one.toLower();
@@ -77,10 +82,11 @@ ListPageBase::ListPageBase(ListPageSetup setup, FileDialogs& dialogs, const Timi
         m_frame = new StateFrame(content);
         m_split = new ListSplit(m_frame);
     } else {
-        // The header and filters stay, with their focus and text, while a load runs.
-        m_frame = new StateFrame(m_table, content);
-        m_column->addWidget(m_frame, 1);
-        m_split = new ListSplit(content);
+        // The header and filters stay, with their focus and text, while a load runs;
+        // the error view still replaces them all until Retry.
+        m_frame = new StateFrame(content, m_table, nullptr);
+        m_column->addWidget(m_frame->ringHost(), 1);
+        m_split = new ListSplit(m_frame);
     }
     m_frame->setLoadingDelay(m_timings.loadingRingDelay);
     m_split->setPanelWidth(m_setup.panelWidth);
@@ -102,15 +108,22 @@ ListPageBase::ListPageBase(ListPageSetup setup, FileDialogs& dialogs, const Timi
         endSelection();
         refresh();
     });
+    // While deletes run the rows may be about to go: none acts.
     connect(m_table, &RecordTable::actionActivated, this, [this](int row, const QString& name) {
+        if (m_deletesRunning > 0)
+            return;
         rowAction(row, name);
         refresh();
     });
     connect(m_table, &RecordTable::rowTapped, this, [this](int row) {
+        if (m_deletesRunning > 0)
+            return;
         rowTapped(row);
         refresh();
     });
     connect(m_table, &RecordTable::rowLongPressed, this, [this](int row) {
+        if (m_deletesRunning > 0)
+            return;
         rowLongPressed(row);
         refresh();
     });
@@ -228,8 +241,27 @@ void ListPageBase::turnPage(int step) {
     refresh();
 }
 
+ListPageBase::DeleteRun::DeleteRun(ListPageBase* page) : m_page(page) {
+    ++page->m_deletesRunning;
+    page->refresh();
+}
+
+void ListPageBase::DeleteRun::end() {
+    ListPageBase* page = m_page.data();
+    m_page = nullptr;
+    if (!page)
+        return;
+    --page->m_deletesRunning;
+    page->m_coalescer->schedule();
+}
+
+void ListPageBase::keepRowsForNextLoad() {
+    m_frame->keepRowsForNextLoad();
+}
+
 void ListPageBase::setQuery(const QString& query) {
     m_query = query;
+    keepRowsForNextLoad();
     m_paging.reset();
     onQueryChanged(query);
     refresh();
@@ -304,7 +336,7 @@ void ListPageBase::draw() {
     }
     // The face last: while the ring covers the table, the table changes its own faces
     // (rows or the empty view, the pager) unseen and is shown and laid out once.
-    m_frame->setState(m_setup.store->isLoading(), m_setup.store->error());
+    m_frame->setState(m_setup.store->isLoading() || m_deletesRunning > 0, m_setup.store->error());
     syncPanel();
 }
 
@@ -335,11 +367,27 @@ void ListPageBase::syncPanel() {
 QCoro::Task<> ListPageBase::showExportDialog(bool selectedOnly) {
     QPointer self(this);
     const QString title = selectedOnly ? m_setup.exportSelectedTitle : m_setup.exportAllTitle;
-    const QString line = selectedOnly
-                             ? QStringLiteral("Export ") + QString::number(selectedCount()) +
-                                   m_setup.exportSelectedEnd
-                             : QStringLiteral("Export all ") + QString::number(exportAllCount()) +
-                                   m_setup.exportAllEnd;
+    QString line;
+    if (selectedOnly) {
+        line = QStringLiteral("Export ") + QString::number(selectedCount()) +
+               m_setup.exportSelectedEnd;
+    } else {
+        std::optional<qsizetype> all;
+        std::exception_ptr failure;
+        try {
+            all = co_await exportAllCount();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self)
+            co_return;
+        if (!all) {
+            fluent::showInfoBar(this, m_setup.csv.failureTitle, errorMessage(failure),
+                                fluent::InfoBarSeverity::Error, barDuration());
+            co_return;
+        }
+        line = QStringLiteral("Export all ") + QString::number(*all) + m_setup.exportAllEnd;
+    }
     const std::optional<ExportFormat> format = co_await askExportFormat(this, title, line);
     if (!self || !format)
         co_return;

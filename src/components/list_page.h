@@ -11,6 +11,7 @@
 #include "services/list_state.h"
 #include "services/text_search_index.h"
 
+#include <QColor>
 #include <QCoroTask>
 #include <QHash>
 #include <QPointer>
@@ -78,7 +79,9 @@ struct ListPageSetup {
     LongPressInSelection longPress = LongPressInSelection::RestartsSelection;
     bool actionsInSelection = true;  // false: blank action cells in selection mode
     bool ringHidesHeader = true;     // false: the ring replaces only the table
-    int panelWidth = 0;              // 0: list and panel share the width 3 : 2
+    // The view button of the row shown in details: a close icon in this colour.
+    QColor closeColor = QColor::fromRgba(0xFF0078D4);
+    int panelWidth = 0;  // 0: list and panel share the width 3 : 2
 
     // Single delete. Empty titles show no bar.
     QString deleteTitle;     // "Delete Student"
@@ -149,6 +152,9 @@ protected:
     void watch(Provider& store);
     // Puts a row of filter controls between the header row and the table.
     void setFilterRow(QWidget* row);
+    // Called before a change of filters starts its load: the rows shown stay for
+    // the ring's delay. Every other load shows the ring at once.
+    void keepRowsForNextLoad();
     void showBar(const QString& title, const QString& text, fluent::InfoBarSeverity severity);
     QWidget* panel() const { return m_panel; }
     void showEvent(QShowEvent* e) override;
@@ -190,7 +196,22 @@ protected:
     virtual void rowAction(int row, const QString& name) = 0;
     virtual QCoro::Task<> deleteSelection() = 0;
     virtual QCoro::Task<> exportTo(ExportFormat format, bool selectedOnly) = 0;
-    virtual qsizetype exportAllCount() const = 0;
+    // May throw: the export dialog then does not open, and the failure shows in a bar.
+    virtual QCoro::Task<qsizetype> exportAllCount() = 0;
+
+    // Held while deletes run: the ring covers the rows at once and no row or
+    // row button acts, until the last run ends.
+    class DeleteRun {
+    public:
+        explicit DeleteRun(ListPageBase* page);
+        DeleteRun(const DeleteRun&) = delete;
+        DeleteRun& operator=(const DeleteRun&) = delete;
+        ~DeleteRun() { end(); }
+        void end();
+
+    private:
+        QPointer<ListPageBase> m_page;
+    };
 
     // Clamps a page beyond the last to the last one.
     void clampPage();
@@ -219,6 +240,7 @@ private:
     ListSplit* m_split;
     QPointer<QWidget> m_panel;
     RefreshCoalescer* m_coalescer;
+    int m_deletesRunning = 0;
 };
 
 // A record list page over records of type T (shared, with optional row ids).
@@ -278,7 +300,8 @@ protected:
         return {};
     }
     // The records an export takes: all the store holds, or the selected ones,
-    // in the store's order.
+    // in the store's order. The export goes on when the page is left while
+    // they are read: an override touches nothing of the page after an await.
     virtual QCoro::Task<RecordList<T>> exportRecords(bool selectedOnly) {
         RecordList<T> out;
         for (const Ptr& r : records())
@@ -286,13 +309,18 @@ protected:
                 out.append(r);
         co_return out;
     }
-    qsizetype exportAllCount() const override { return records().size(); }
+    // The records the export of all would take now, as exportRecords(false) takes them.
+    QCoro::Task<qsizetype> exportAllCount() override {
+        co_return std::count_if(records().begin(), records().end(),
+                                [](const Ptr& r) { return r->id.has_value(); });
+    }
 
     // The view (a close icon on the row shown), edit and delete buttons.
     QList<RowAction> standardActions(const T& r) const {
         const bool open = m_state.isShownInDetails(r);
         return {
-            {QStringLiteral("view"), open ? QStringLiteral("close") : QStringLiteral("view"), kBlue,
+            {QStringLiteral("view"), open ? QStringLiteral("close") : QStringLiteral("view"),
+             open ? setup().closeColor : kBlue,
              open ? QStringLiteral("Close Details") : QStringLiteral("View Details")},
             {QStringLiteral("edit"), QStringLiteral("edit"), kBlue,
              QStringLiteral("Edit ") + setup().recordNoun},
@@ -437,6 +465,7 @@ private:
             this, s.deleteTitle, s.deleteQuestion + displayName(*record) + s.deleteQuestionEnd);
         if (!self || !yes)
             co_return;
+        DeleteRun run(this);
         bool deleted = false;
         std::optional<QString> thrown;
         try {
@@ -446,6 +475,7 @@ private:
         }
         if (!self)
             co_return;
+        run.end();
         if (deleted) {
             m_state.recordDeleted(*record->id);
             onDeleted(*record);
@@ -471,6 +501,7 @@ private:
         const QList<qint64> ids = m_state.selectedIds().ids();
         const std::function<QCoro::Task<bool>(qint64)> remove = setup().remove;
         const bool counted = !setup().bulkDoneTitle.isEmpty();
+        DeleteRun run(this);
         int succeeded = 0;
         int failed = 0;
         for (const qint64 id : ids) {
@@ -486,6 +517,7 @@ private:
         }
         if (!self)
             co_return;
+        run.end();
         m_state.endSelection();
         refresh();
         if (!counted)
@@ -499,26 +531,30 @@ private:
                     fluent::InfoBarSeverity::Warning);
     }
 
+    // Runs on when the page is left: what it needs of the page is taken first.
     QCoro::Task<> exportTo(ExportFormat format, bool selectedOnly) override {
-        QPointer self(this);
+        QPointer<QWidget> self(this);
         ExportJob job;
         job.texts = format == ExportFormat::Csv ? setup().csv : setup().pdf;
+        job.window = window();
+        job.busy = BusyPointer(window());
+        FileDialogs& dialogs = fileDialogs();
+        const int duration = barDuration();
         std::function<QByteArray(RecordList<T>)> build = exportBuilder(format);
         RecordList<T> records;
         try {
             records = co_await exportRecords(selectedOnly);
         } catch (...) {
-            if (self)
-                showExportFailure(this, job.texts, std::current_exception(), barDuration());
+            job.busy.release();
+            showExportFailure(self ? self.data() : job.window.data(), job.texts,
+                              std::current_exception(), duration);
             co_return;
         }
-        if (!self)
-            co_return;
         job.recordCount = records.size();
         job.build = [build, records] {
             return runInBackground(build, records);
         };
-        co_await runExport(this, fileDialogs(), std::move(job), barDuration());
+        co_await runExport(self, dialogs, std::move(job), duration);
     }
 
     ListPageState<T> m_state;

@@ -13,11 +13,16 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 const QColor kRed = fluent::AccentColors::red();
 }
 
-StateFrame::StateFrame(QWidget* content, QWidget* parent) : QWidget(parent), m_content(content) {
+StateFrame::StateFrame(QWidget* content, QWidget* parent) : StateFrame(content, nullptr, parent) {}
+
+StateFrame::StateFrame(QWidget* content, QWidget* ringArea, QWidget* parent)
+    : QWidget(parent), m_ringArea(ringArea), m_content(content) {
     m_stack = new QStackedLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);
 
@@ -54,7 +59,17 @@ StateFrame::StateFrame(QWidget* content, QWidget* parent) : QWidget(parent), m_c
     connect(retry, &QAbstractButton::clicked, this, &StateFrame::retryRequested);
 
     m_content->setParent(this);
-    m_stack->addWidget(m_loading);
+    if (m_ringArea) {
+        m_ringHost = new QWidget(m_content);
+        m_ringHost->setObjectName(QStringLiteral("ringHost"));
+        m_ringStack = new QStackedLayout(m_ringHost);
+        m_ringStack->setContentsMargins(0, 0, 0, 0);
+        m_ringStack->addWidget(m_loading);
+        m_ringStack->addWidget(m_ringArea);
+        m_ringStack->setCurrentWidget(m_ringArea);
+    } else {
+        m_stack->addWidget(m_loading);
+    }
     m_stack->addWidget(m_error);
     m_stack->addWidget(m_content);
     m_stack->setCurrentWidget(m_content);
@@ -76,16 +91,29 @@ void StateFrame::setLoadingText(const QString& text) {
 
 void StateFrame::showLoading() {
     m_face = Face::Loading;
-    m_stack->setCurrentWidget(m_loading);
+    if (m_ringStack) {
+        m_ringStack->setCurrentWidget(m_loading);
+        m_stack->setCurrentWidget(m_content);
+    } else {
+        m_stack->setCurrentWidget(m_loading);
+    }
+}
+
+void StateFrame::showContent() {
+    m_face = Face::Content;
+    if (m_ringStack)
+        m_ringStack->setCurrentWidget(m_ringArea);
+    m_stack->setCurrentWidget(m_content);
 }
 
 void StateFrame::setState(bool isLoading, const std::optional<QString>& error) {
     const bool ended = m_loadRunning && !isLoading;
+    const bool keepRows = std::exchange(m_keepRows, false);
     m_loadRunning = isLoading;
     if (isLoading) {
         if (m_face == Face::Loading || m_ringDelay->isActive())
             return;
-        if (m_face == Face::Content && m_loaded && m_ringDelay->interval() > 0)
+        if (keepRows && m_face == Face::Content && m_loaded && m_ringDelay->interval() > 0)
             m_ringDelay->start();
         else
             showLoading();
@@ -97,9 +125,10 @@ void StateFrame::setState(bool isLoading, const std::optional<QString>& error) {
     if (error) {
         m_face = Face::Error;
         m_errorText->setText(QStringLiteral("Error: ") + *error);
+        if (m_ringStack)
+            m_ringStack->setCurrentWidget(m_ringArea);
         m_stack->setCurrentWidget(m_error);
     } else {
-        m_face = Face::Content;
-        m_stack->setCurrentWidget(m_content);
+        showContent();
     }
 }

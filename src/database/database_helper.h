@@ -78,6 +78,8 @@ public:
     // Parents: a page by name, or every match of name or phone.
     QCoro::Task<PageResult<ParentModel>> getParentsPaginated(int limit, int page);
     QCoro::Task<QList<ParentModel>> searchParents(QString query);
+    // The number of rows searchParents(query) gives; an empty text counts every parent.
+    QCoro::Task<qint64> countParents(QString query);
     QCoro::Task<qint64> insertParent(ParentModel parent);
     QCoro::Task<int> updateParent(ParentModel parent);
     QCoro::Task<int> deleteParent(qint64 id);

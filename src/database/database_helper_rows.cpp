@@ -225,19 +225,40 @@ QCoro::Task<PageResult<ParentModel>> DatabaseHelper::getParentsPaginated(int lim
     co_return result;
 }
 
-QCoro::Task<QList<ParentModel>> DatabaseHelper::searchParents(QString query) {
-    auto db = co_await database();
+// The parents whose name or phone contains the text; the search and its count
+// share it, so a count always names the rows the search gives.
+static QueryOptions parentSearch(const QString& query) {
     QueryOptions q;
     // The test runs over the narrow name-and-phone index, and only the matches are
-    // read whole; the "+" keeps the planner from walking that index for the order,
-    // which would read every row whole. The same rows in the same order as
-    // "name LIKE ? OR phone LIKE ? ORDER BY name".
+    // read whole.
     q.where = QStringLiteral("id IN (SELECT id FROM parents WHERE name LIKE ? OR phone LIKE ?)");
     q.whereArgs = {wrapped(query), wrapped(query)};
+    return q;
+}
+
+QCoro::Task<QList<ParentModel>> DatabaseHelper::searchParents(QString query) {
+    auto db = co_await database();
+    QueryOptions q = parentSearch(query);
+    // The "+" keeps the planner from walking the index for the order, which would
+    // read every row whole. The same rows in the same order as
+    // "name LIKE ? OR phone LIKE ? ORDER BY name".
     q.orderBy = QStringLiteral("+name ASC");
     QFuture<QList<ParentModel>> read = readAll<ParentModel>(db, QStringLiteral("parents"), q);
     QList<ParentModel> result = co_await takeResult(std::move(read));
     co_return result;
+}
+
+QCoro::Task<qint64> DatabaseHelper::countParents(QString query) {
+    auto db = co_await database();
+    QString sql = QStringLiteral("SELECT COUNT(*) AS count FROM parents");
+    SqlArgs args;
+    if (!query.isEmpty()) {
+        const QueryOptions q = parentSearch(query);
+        sql += QStringLiteral(" WHERE ") + q.where;
+        args = q.whereArgs;
+    }
+    const Rows rows = co_await db->rawQuery(sql, args);
+    co_return rows.isEmpty() ? 0 : rows.first().value(QStringLiteral("count")).toInteger();
 }
 
 QCoro::Task<qint64> DatabaseHelper::insertParent(ParentModel parent) {

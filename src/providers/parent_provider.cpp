@@ -160,6 +160,21 @@ QCoro::Task<std::optional<RecordList<ParentModel>>> ParentProvider::readAllParen
     }
 }
 
+QCoro::Task<std::optional<qsizetype>> ParentProvider::countAllParents(QString searchQuery) {
+    QPointer self(this);
+    try {
+        const qint64 n = co_await m_database.countParents(searchQuery);
+        if (!self)
+            co_return std::nullopt;
+        co_return qsizetype(n);
+    } catch (...) {
+        if (!self)
+            co_return std::nullopt;
+        reportFailure(kLoadFailed, errorText(std::current_exception()));
+        co_return std::nullopt;
+    }
+}
+
 QCoro::Task<std::optional<RecordList<ParentModel>>> ParentProvider::readParentsByIds(
     QList<qint64> ids) {
     QPointer self(this);

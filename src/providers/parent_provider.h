@@ -48,6 +48,9 @@ public:
     // Fresh reads for exports; none on failure (with the error kept).
     // Every parent, or with a text every match of the store's search.
     QCoro::Task<std::optional<RecordList<ParentModel>>> readAllParents(QString searchQuery = {});
+    // How many parents readAllParents(searchQuery) would give now, counted by
+    // the same search; none on failure (with the error kept).
+    QCoro::Task<std::optional<qsizetype>> countAllParents(QString searchQuery = {});
     // The stored parents among the ids, by name.
     QCoro::Task<std::optional<RecordList<ParentModel>>> readParentsByIds(QList<qint64> ids);
 

@@ -157,6 +157,7 @@ void EventsScreen::onRowAction(const QString& name, const EventPtr& e) {
 }
 
 void EventsScreen::chooseStatus(const QString& status) {
+    keepRowsForNextLoad();
     m_selectedStatus = status;
     m_status->setValue(status);
     applyFilters();
@@ -164,6 +165,7 @@ void EventsScreen::chooseStatus(const QString& status) {
 }
 
 void EventsScreen::choosePriority(const QString& priority) {
+    keepRowsForNextLoad();
     m_selectedPriority = priority;
     m_priority->setValue(priority);
     applyFilters();
@@ -171,6 +173,7 @@ void EventsScreen::choosePriority(const QString& priority) {
 }
 
 void EventsScreen::clearFilters() {
+    keepRowsForNextLoad();
     m_selectedStatus = kAll;
     m_selectedPriority = kAll;
     m_status->setValue(kAll);

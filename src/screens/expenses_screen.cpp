@@ -96,6 +96,7 @@ ExpensesScreen::ExpensesScreen(AppContext& context, QWidget* parent)
     line->setSpacing(16);
     m_category = filterBox("categoryFilter", categoryFilters());
     connect(m_category, &fluent::ComboBox::valueChosen, this, [this](const QVariant& v) {
+        keepRowsForNextLoad();
         m_categoryFilter = v.toString();
         applyFilters();
     });
@@ -103,6 +104,7 @@ ExpensesScreen::ExpensesScreen(AppContext& context, QWidget* parent)
         filterField(QStringLiteral("Category"), m_category, fluent::AccentColors::grey()));
     m_status = filterBox("statusFilter", statusFilters());
     connect(m_status, &fluent::ComboBox::valueChosen, this, [this](const QVariant& v) {
+        keepRowsForNextLoad();
         m_statusFilter = v.toString();
         applyFilters();
     });
@@ -139,6 +141,7 @@ void ExpensesScreen::applyFilters() {
 }
 
 void ExpensesScreen::clearFilters() {
+    keepRowsForNextLoad();
     m_categoryFilter = kAll;
     m_statusFilter = kAll;
     m_category->setValue(kAll);
@@ -176,7 +179,7 @@ TableCell ExpensesScreen::cell(const ExpenseModel& e, int column) const {
         case Amount:
             return TableCell::plain(number_format::wholeIndianGrouped(e.amount));
         case Date:
-            return TableCell::plain(date_text::paddedDayMonthYear(e.expenseDate.date()));
+            return TableCell::small(date_text::paddedDayMonthYear(e.expenseDate.date()));
         case Status:
             return TableCell::pill(e.status.toUpper(), expense_colors::status(e.status));
         default:

@@ -318,7 +318,6 @@ QCoro::Task<> FeeChallanDialog::saveChallan() {
         co_await std::move(saving);
     } catch (...) {
         pdfFailure = errorMessage(std::current_exception());
-        qDebug().noquote() << "Error saving PDF:" << *pdfFailure;
     }
     if (!self)
         co_return;

@@ -143,29 +143,31 @@ void ParentsScreen::showInPanel(QWidget* panel) {
     static_cast<ParentForm*>(panel)->setInputs(state().selectedRecord(), state().isEditing(), true);
 }
 
-qsizetype ParentsScreen::exportAllCount() const {
-    // Every parent, or every match of the store's search, as the export reads them.
-    if (!isSearching())
-        return m_parents.totalItems();
-    return m_parents.parentsMatching(storeQuery()).size();
+QString ParentsScreen::exportQuery() const {
+    return isSearching() ? storeQuery() : QString();
+}
+
+QCoro::Task<qsizetype> ParentsScreen::exportAllCount() {
+    // Counted by the store's own search, so the dialog names what the export writes.
+    ParentProvider& store = m_parents;
+    const std::optional<qsizetype> n = co_await store.countAllParents(exportQuery());
+    if (!n)
+        throw AppException(store.error().value_or(QStringLiteral("Error loading parents")));
+    co_return *n;
 }
 
 QCoro::Task<RecordList<ParentModel>> ParentsScreen::exportRecords(bool selectedOnly) {
-    QPointer self(this);
+    // Nothing of the page after the read: the export goes on when the page is left.
     ParentProvider& store = m_parents;
     // Arguments made before the awaits: GCC 12 mishandles temporaries of a
     // conditional expression inside a co_await.
     const QList<qint64> ids = state().selectedIds().ids();
-    QString query;
-    if (isSearching())
-        query = storeQuery();
+    const QString query = exportQuery();
     std::optional<RecordList<ParentModel>> read;
     if (selectedOnly)
         read = co_await store.readParentsByIds(ids);
     else
         read = co_await store.readAllParents(query);
-    if (!self)
-        co_return RecordList<ParentModel>();
     if (!read)
         throw AppException(store.error().value_or(QStringLiteral("Error loading parents")));
     co_return std::move(*read);

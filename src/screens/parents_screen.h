@@ -30,12 +30,14 @@ private:
     QWidget* createPanel(QWidget* parent) override;
     void showInPanel(QWidget* panel) override;
     QCoro::Task<RecordList<ParentModel>> exportRecords(bool selectedOnly) override;
-    qsizetype exportAllCount() const override;
+    QCoro::Task<qsizetype> exportAllCount() override;
     std::function<QByteArray(RecordList<ParentModel>)> exportBuilder(
         ExportFormat format) const override;
 
     // The box's text trimmed: what the store searches for.
     QString storeQuery() const;
+    // What the export of all parents reads: every match while searching, else none.
+    QString exportQuery() const;
     int childCount(const ParentModel& p) const;
 
     AppContext& m_context;

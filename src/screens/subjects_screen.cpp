@@ -15,6 +15,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -75,9 +76,13 @@ SubjectsScreen::SubjectsScreen(AppContext& context, QWidget* parent)
 
     auto* row = new QWidget();
     row->setObjectName(QStringLiteral("subjectFilters"));
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
+    // The filters, then "Filtering..." on a line of its own above the table.
+    auto* lines = new QVBoxLayout(row);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(8);
+    auto* line = new QHBoxLayout();
     line->setSpacing(16);
+    lines->addLayout(line);
     m_status = new fluent::ComboBox();
     m_status->setObjectName(QStringLiteral("statusFilter"));
     for (const char* status : {"All", "Active", "Inactive"})
@@ -98,8 +103,8 @@ SubjectsScreen::SubjectsScreen(AppContext& context, QWidget* parent)
     filtering->addWidget(new fluent::ProgressRing(16));
     filtering->addWidget(new QLabel(QStringLiteral("Filtering...")));
     m_filteringLine->hide();
-    line->addWidget(m_filteringLine, 0, Qt::AlignBottom);
     line->addStretch(1);
+    lines->addWidget(m_filteringLine, 0, Qt::AlignLeft);
     setFilterRow(row);
 
     runAfterFirstFrame(this, [this] { setup().load(); });
@@ -192,12 +197,14 @@ void SubjectsScreen::toggle(const SubjectModel& s) {
 }
 
 void SubjectsScreen::chooseStatus(const QString& status) {
+    keepRowsForNextLoad();
     m_selectedStatus = status;
     m_status->setValue(status);
     detach(applyFilters());
 }
 
 void SubjectsScreen::clearFilters() {
+    keepRowsForNextLoad();
     // A query still running is superseded.
     ++m_generation;
     m_selectedStatus = kAll;

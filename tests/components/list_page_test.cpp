@@ -19,7 +19,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPromise>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSet>
 #include <QTest>
 
@@ -51,6 +53,12 @@ public:
         notify();
     }
     QCoro::Task<bool> remove(qint64 id) {
+        if (holdDeletes) {
+            auto hold = std::make_shared<QPromise<void>>();
+            hold->start();
+            held.append(hold);
+            co_await hold->future();
+        }
         if (throwing.contains(id))
             throw AppException(QStringLiteral("disk gone"));
         if (refused.contains(id)) {
@@ -75,6 +83,9 @@ public:
     RecordList<Item> items;
     QSet<qint64> refused;
     QSet<qint64> throwing;
+    // Deletes wait until their hold is finished.
+    bool holdDeletes = false;
+    QList<std::shared_ptr<QPromise<void>>> held;
     bool paged = false;
     int loads = 0;
 };
@@ -91,6 +102,8 @@ struct PageRules {
     ListFooter::Face searching = ListFooter::Face::Pager;
     // The header offers an add button.
     bool withAdd = true;
+    // Typing starts a store load (left running for the test to end).
+    bool storeSearch = false;
 };
 
 class ItemPage : public RecordListPage<Item> {
@@ -98,7 +111,19 @@ public:
     ItemPage(ItemStore& store, FileDialogs& dialogs, const Timings& timings, PageRules rules)
         : RecordListPage(setupFor(store, rules), dialogs, timings, nullptr),
           m_store(store),
-          m_searching(rules.searching) {}
+          m_searching(rules.searching),
+          m_storeSearch(rules.storeSearch) {}
+
+    // A filter row's change: a store load that keeps the rows for the ring's delay.
+    void changeFilter() {
+        keepRowsForNextLoad();
+        m_store.setLoading(true);
+        refresh();
+    }
+    void onQueryChanged(const QString&) override {
+        if (m_storeSearch)
+            m_store.setLoading(true);
+    }
 
     const RecordList<Item>& records() const override { return m_store.items; }
     TableCell cell(const Item& r, int) const override { return TableCell::plain(r.name); }
@@ -128,7 +153,9 @@ public:
     }
     std::function<QByteArray(RecordList<Item>)> exportBuilder(ExportFormat format) const override {
         const QByteArray tag = format == ExportFormat::Csv ? "csv" : "pdf";
-        return [tag](RecordList<Item> items) {
+        return [tag, gate = buildGate](RecordList<Item> items) {
+            if (gate)
+                gate->acquire();
             QByteArray out = tag;
             for (const ItemPtr& r : items) out += ',' + r->name.toUtf8();
             return out;
@@ -136,6 +163,8 @@ public:
     }
 
     int panelsMade = 0;
+    // When set, an export's build waits for a release of it.
+    std::shared_ptr<QSemaphore> buildGate;
 
 private:
     static ListPageSetup setupFor(ItemStore& store, PageRules rules) {
@@ -164,6 +193,7 @@ private:
     }
     ItemStore& m_store;
     ListFooter::Face m_searching;
+    bool m_storeSearch;
 };
 
 class ListPageTest : public TempDirTest {
@@ -539,6 +569,20 @@ TEST_F(ListPageTest, TheRingCoversTheHeaderOrOnlyTheTable) {
         EXPECT_TRUE(box->isVisible());
         EXPECT_EQ(box->text(), "it");
         EXPECT_TRUE(page->table()->isVisible());
+
+        // The error view takes the header's place too, until Retry.
+        store.setError(QStringLiteral("disk gone"));
+        store.notify();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(page->frame()->face(), StateFrame::Face::Error);
+        EXPECT_FALSE(box->isVisible());
+        EXPECT_FALSE(page->table()->isVisible());
+        EXPECT_TRUE(child<QWidget>("errorView")->isVisible());
+        click("retryButton");
+        QCoreApplication::processEvents();
+        EXPECT_EQ(page->frame()->face(), StateFrame::Face::Content);
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_EQ(box->text(), "it");
     }
 }
 
@@ -547,7 +591,7 @@ TEST_F(ListPageTest, TheRingCoversTheHeaderOrOnlyTheTable) {
 // and a Retry from the error view show the ring at once.
 TEST_F(ListPageTest, TheRingWaitsOutItsDelayOnlyOverAShownResult) {
     timings.loadingRingDelay = std::chrono::milliseconds(150);
-    open(3);
+    open(3, {.storeSearch = true});
     const auto face = [&] {
         return page->frame()->face();
     };
@@ -555,13 +599,18 @@ TEST_F(ListPageTest, TheRingWaitsOutItsDelayOnlyOverAShownResult) {
         store.setLoading(on);
         QCoreApplication::processEvents();
     };
+    auto* box = child<QLineEdit>("searchBox");
+    const auto type = [&](const char* text) {
+        QTest::keyClicks(box, QString::fromLatin1(text));
+        QCoreApplication::processEvents();
+    };
     setLoading(true);
     EXPECT_EQ(face(), StateFrame::Face::Loading) << "first load";
     setLoading(false);
     ASSERT_EQ(face(), StateFrame::Face::Content);
 
-    setLoading(true);
-    EXPECT_EQ(face(), StateFrame::Face::Content) << "quick reload";
+    type("i");
+    EXPECT_EQ(face(), StateFrame::Face::Content) << "quick search";
     EXPECT_TRUE(page->table()->isVisible());
     QTest::qWait(40);
     setLoading(false);
@@ -570,7 +619,7 @@ TEST_F(ListPageTest, TheRingWaitsOutItsDelayOnlyOverAShownResult) {
 
     QElapsedTimer slow;
     slow.start();
-    setLoading(true);
+    type("t");
     EXPECT_EQ(face(), StateFrame::Face::Content);
     ASSERT_TRUE(waitUntil([&] { return face() == StateFrame::Face::Loading; }));
     EXPECT_GE(slow.elapsed(), 142);  // a coarse timer may fire up to 5% early
@@ -585,6 +634,96 @@ TEST_F(ListPageTest, TheRingWaitsOutItsDelayOnlyOverAShownResult) {
 
     setLoading(true);
     EXPECT_EQ(face(), StateFrame::Face::Loading) << "reload from the error view";
+}
+
+// Only a typed search or a change of filters keeps the rows for the ring's delay;
+// any other reload over shown rows (after a save, a page turn) shows the ring at once.
+TEST_F(ListPageTest, TheRingWaitsOnlyForSearchesAndFilters) {
+    timings.loadingRingDelay = std::chrono::milliseconds(150);
+    const auto type = [this] {
+        QTest::keyClicks(child<QLineEdit>("searchBox"), QStringLiteral("i"));
+        QCoreApplication::processEvents();
+    };
+    const struct {
+        const char* what;
+        bool storeSearch;
+        std::function<void()> start;
+        StateFrame::Face face;
+    } cases[] = {
+        {"typed search", true, type, StateFrame::Face::Content},
+        {"filter change", true, [this] { page->changeFilter(); }, StateFrame::Face::Content},
+        {"reload after a save", true, [this] { store.setLoading(true); },
+         StateFrame::Face::Loading},
+        // A search that starts no load leaves no delay behind for the next load.
+        {"reload after a search on the page", false,
+         [&] {
+             type();
+             store.setLoading(true);
+         },
+         StateFrame::Face::Loading},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        page.reset();
+        open(3, {.storeSearch = c.storeSearch});
+        // A first load has ended: its rows are shown.
+        store.setLoading(true);
+        QCoreApplication::processEvents();
+        store.setLoading(false);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(page->frame()->face(), StateFrame::Face::Content);
+        c.start();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(page->frame()->face(), c.face);
+        store.setLoading(false);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(page->frame()->face(), StateFrame::Face::Content);
+    }
+}
+
+// A delete shows the ring at once, and until every delete of the run has
+// ended no row or row button acts.
+TEST_F(ListPageTest, NoRowActsWhileDeletesRun) {
+    timings.loadingRingDelay = std::chrono::milliseconds(150);
+    open(4);
+    store.holdDeletes = true;
+    const auto face = [&] {
+        return page->frame()->face();
+    };
+    const auto finishHeld = [&] {
+        ASSERT_FALSE(store.held.isEmpty());
+        store.held.takeFirst()->finish();
+        QTest::qWait(10);
+    };
+
+    page->table()->activateAction(rowOf(2), QStringLiteral("delete"));
+    ASSERT_TRUE(ui::answerDialog(QStringLiteral("Delete")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(face(), StateFrame::Face::Loading) << "single delete";
+    page->table()->tapRow(0);
+    page->table()->activateAction(0, QStringLiteral("edit"));
+    page->table()->longPressRow(0);
+    EXPECT_EQ(describe(), "Closed");
+    finishHeld();
+    EXPECT_EQ(face(), StateFrame::Face::Content);
+    EXPECT_EQ(rowOf(2), -1);
+    run({"tap 1"});
+    EXPECT_EQ(describe(), "Details 1") << "rows act again";
+
+    run({"long 3", "tap 4"});
+    click("deleteSelectedButton");
+    ASSERT_TRUE(ui::answerDialog(QStringLiteral("Delete")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(face(), StateFrame::Face::Loading) << "bulk delete";
+    finishHeld();  // the first of two
+    EXPECT_EQ(face(), StateFrame::Face::Loading) << "between two deletes";
+    page->table()->tapRow(0);
+    page->table()->activateAction(0, QStringLiteral("view"));
+    EXPECT_EQ(describe(), "Closed | 3,4 selected");
+    finishHeld();
+    EXPECT_EQ(face(), StateFrame::Face::Content);
+    EXPECT_EQ(describe(), "Closed");
+    EXPECT_EQ(page->table()->rowCount(), 1);
 }
 
 // A page that creates no records has no add button, and its header still works.
@@ -682,6 +821,88 @@ TEST_F(ListPageTest, ExportFailuresShowTheMessageWithoutItsPrefix) {
     EXPECT_TRUE(bar->message.startsWith("Failed to export CSV: ")) << bar->message.toStdString();
     EXPECT_FALSE(bar->message.contains("Exception: ")) << bar->message.toStdString();
     EXPECT_GT(bar->message.size(), qsizetype(qstrlen("Failed to export CSV: ")));
+}
+
+// A page left while its file is built still gets its save dialog and file; only
+// the success bar needs the page, and a failure shows in the window. The window
+// shows the busy pointer from the choice of a format until the save dialog.
+TEST_F(ListPageTest, AnExportGoesOnWhenItsPageIsLeft) {
+    const struct {
+        const char* what;
+        const char* file;
+        bool written;
+    } cases[] = {
+        {"written", "out.csv", true},
+        {"write fails", "missing/out.csv", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget window;
+        window.resize(1024, 640);
+        store.fill(2);
+        page = std::make_unique<ItemPage>(store, dialogs, timings, PageRules{});
+        page->setParent(&window);
+        page->resize(1024, 640);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        page->buildGate = std::make_shared<QSemaphore>();
+        const QString file = path(QString::fromLatin1(c.file));
+        dialogs.queueSave(file);
+        std::optional<Qt::CursorShape> atSave;
+        dialogs.onSave = [&] {
+            atSave = window.cursor().shape();
+        };
+
+        EXPECT_NE(window.cursor().shape(), Qt::BusyCursor);
+        click("exportButton");
+        ASSERT_TRUE(ui::answerDialog(QStringLiteral("csvChoice")));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window.cursor().shape(), Qt::BusyCursor);
+        const std::shared_ptr<QSemaphore> gate = page->buildGate;
+        page.reset();
+        gate->release();
+
+        ASSERT_TRUE(waitUntil([&] { return atSave.has_value(); })) << "no save dialog";
+        EXPECT_NE(*atSave, Qt::BusyCursor) << "busy until the save dialog opens";
+        if (c.written) {
+            ASSERT_TRUE(waitUntil([&] { return QFile::exists(file); }));
+            QTest::qWait(50);
+            EXPECT_TRUE(ui::bars().isEmpty()) << "no success bar without the page";
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), "csv,Item 1,Item 2");
+        } else {
+            const auto bar = ui::waitForBar(QStringLiteral("Export Failed"));
+            ASSERT_TRUE(bar) << "a failure still shows in the window";
+            EXPECT_TRUE(bar->message.startsWith("Failed to export CSV: "))
+                << bar->message.toStdString();
+        }
+        dialogs.onSave = nullptr;
+        ui::closeDialogs();
+        waitUntil([] { return ui::bars().isEmpty(); });
+    }
+}
+
+// Two exports at once: the pointer stays busy until the second reaches its dialog.
+TEST_F(ListPageTest, TheBusyPointerCountsRunningExports) {
+    open(2);
+    page->buildGate = std::make_shared<QSemaphore>();
+    const QString file = path(QStringLiteral("a.csv"));
+    dialogs.queueSave(file);
+    dialogs.queueSave(std::nullopt);
+    for (int i = 0; i < 2; ++i) {
+        click("exportButton");
+        ASSERT_TRUE(ui::answerDialog(QStringLiteral("csvChoice")));
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(page->cursor().shape(), Qt::BusyCursor);
+    page->buildGate->release();
+    ASSERT_TRUE(waitUntil([&] { return dialogs.calls().size() == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->cursor().shape(), Qt::BusyCursor) << "one export still builds";
+    page->buildGate->release();
+    ASSERT_TRUE(waitUntil([&] { return dialogs.calls().size() == 2; }));
+    EXPECT_NE(page->cursor().shape(), Qt::BusyCursor);
 }
 
 }  // namespace

@@ -433,6 +433,49 @@ TEST_F(ParentsExportTest, AllWhileSearchingIsEveryMatchEvenThoseThePageHides) {
               (QStringList{"Ali Raza", "Alina Khan", "Salim Ali"}));
 }
 
+// The dialog counts what the export then writes, by the store's own search:
+// "_" is a wildcard there, and only ASCII letters match in either case.
+TEST_F(ParentsExportTest, AllWhileSearchingCountsTheRowsTheExportWrites) {
+    const struct {
+        std::vector<const char*> names;
+        const char* typed;
+        const char* line;
+        int written;  // 0: the empty-export bar
+    } cases[] = {
+        {{"Alpha", "Beta", "Gam_ma"}, "_", "Export all 3 parents", 3},
+        {{"\u00c9mile", "Bob"}, "b", "Export all 1 parents", 1},
+        {{"\u00c9mile", "Bob"}, "\u00e9", "Export all 0 parents", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        await(db()->execute(QStringLiteral("DELETE FROM parents")));
+        for (const char* name : c.names) addParent({.name = QString::fromUtf8(name)});
+        open();
+        // Typed as a key with its text: the test's key table knows ASCII only.
+        SearchBox* box = searchBox();
+        box->selectAll();
+        const QString typed = QString::fromUtf8(c.typed);
+        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, typed, Qt::NoModifier);
+        settle();
+        ASSERT_EQ(box->text(), typed);
+        if (c.written > 0) {
+            const auto t = exportedCsv("exportButton", QStringLiteral("Export All Parents"),
+                                       QString::fromLatin1(c.line));
+            ASSERT_TRUE(t);
+            EXPECT_EQ(t->rows.size(), c.written);
+        } else {
+            exportAs("exportButton", "csvChoice", path(QStringLiteral("none.csv")),
+                     QStringLiteral("Export All Parents"), QString::fromLatin1(c.line));
+            const auto bar = ui::waitForBar(QStringLiteral("Export Failed"));
+            ASSERT_TRUE(bar);
+            EXPECT_EQ(bar->message, "No parents to export");
+            EXPECT_FALSE(QFile::exists(path(QStringLiteral("none.csv"))));
+        }
+        waitUntil([] { return ui::bars().isEmpty(); });
+        screen.reset();
+    }
+}
+
 TEST_F(ParentsExportTest, SelectedExportCoversEveryPageOfTheSelection) {
     addMany(30);
     seed::student(db(), {.name = QStringLiteral("Child"), .parentId = 14});

@@ -10,6 +10,8 @@ std::optional<QString> FakeFileDialogs::next(QQueue<std::optional<QString>>& que
 QCoro::Task<std::optional<QString>> FakeFileDialogs::saveFile(QString title, QString suggestedName,
                                                               QString extension) {
     m_calls.append({Kind::Save, title, suggestedName, extension});
+    if (onSave)
+        onSave();
     co_return next(m_save);
 }
 

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QQueue>
 
+#include <functional>
+
 // Scripted file dialogs: each kind of dialog answers from its own queue, in
 // order, and answers none (the user cancelled) once its queue is empty. Every
 // call is recorded.
@@ -25,6 +27,8 @@ public:
     void failNextOpenImage(QString message) { m_imageFailure = std::move(message); }
 
     const QList<Call>& calls() const { return m_calls; }
+    // Called as each save dialog opens, before it answers.
+    std::function<void()> onSave;
 
     QCoro::Task<std::optional<QString>> saveFile(QString title, QString suggestedName,
                                                  QString extension) override;
