@@ -29,10 +29,6 @@ const QString kAll = QStringLiteral("All");
 const QString kPay = QStringLiteral("pay");
 const QString kPrint = QStringLiteral("print");
 
-int thisYear() {
-    return Clock::now().date().year();
-}
-
 ListPageSetup challansSetup(FeeChallanProvider& store, FeeChallansScreen* page,
                             std::function<QCoro::Task<bool>(qint64)> remove) {
     ListPageSetup s =
@@ -108,7 +104,7 @@ FeeChallansScreen::FeeChallansScreen(AppContext& context, QWidget* parent)
       m_students(context.studentProvider()),
       m_selectedStatus(kAll),
       m_selectedMonth(date_text::monthName(Clock::now().date().month())),
-      m_selectedYear(thisYear()) {
+      m_selectedYear(currentYear()) {
     setObjectName(QStringLiteral("feeChallansScreen"));
     watch(m_students);
     watch(context.schoolProvider());
@@ -132,12 +128,14 @@ FeeChallansScreen::FeeChallansScreen(AppContext& context, QWidget* parent)
     const QColor caption = fluent::AccentColors::grey();
     m_status = filterBox("statusFilter", statusFilters(), m_selectedStatus);
     connect(m_status, &fluent::ComboBox::valueChosen, this, [this](const QVariant& v) {
+        keepRowsForNextLoad();
         m_selectedStatus = v.toString();
         applyFilters();
     });
     line->addWidget(filterField(QStringLiteral("Status"), m_status, caption));
     m_month = filterBox("monthFilter", monthFilters(), m_selectedMonth);
     connect(m_month, &fluent::ComboBox::valueChosen, this, [this](const QVariant& v) {
+        keepRowsForNextLoad();
         m_selectedMonth = v.toString();
         applyFilters();
     });
@@ -148,10 +146,11 @@ FeeChallansScreen::FeeChallansScreen(AppContext& context, QWidget* parent)
     m_year->setObjectName(QStringLiteral("yearFilter"));
     m_year->setMinimumWidth(110);
     connect(m_year, &fluent::ComboBox::valueChosen, this, [this](const QVariant& v) {
+        keepRowsForNextLoad();
         m_selectedYear = v.toInt();
         applyFilters();
     });
-    fillYears();
+    m_years.fill(m_year, m_selectedYear);
     line->addWidget(filterField(QStringLiteral("Year"), m_year, caption));
     auto* clear = new fluent::Button(QStringLiteral("clear_filter"), QStringLiteral("Clear"));
     clear->setObjectName(QStringLiteral("clearFilters"));
@@ -168,7 +167,7 @@ FeeChallansScreen::FeeChallansScreen(AppContext& context, QWidget* parent)
 }
 
 bool FeeChallansScreen::hasActiveFilters() const {
-    return m_selectedStatus != kAll || m_selectedMonth != kAll || m_selectedYear != thisYear() ||
+    return m_selectedStatus != kAll || m_selectedMonth != kAll || m_selectedYear != currentYear() ||
            !searchQuery().isEmpty();
 }
 
@@ -178,7 +177,7 @@ FilterMap FeeChallansScreen::filters() const {
         map.insert(QStringLiteral("status"), SqlValue(m_selectedStatus));
     if (m_selectedMonth != kAll)
         map.insert(QStringLiteral("month"), SqlValue(m_selectedMonth));
-    if (m_selectedYear != thisYear())
+    if (m_selectedYear != currentYear())
         map.insert(QStringLiteral("year"), SqlValue(qint64(m_selectedYear)));
     if (!searchQuery().isEmpty())
         map.insert(QStringLiteral("searchQuery"), SqlValue(searchQuery()));
@@ -192,9 +191,10 @@ void FeeChallansScreen::applyFilters() {
 }
 
 void FeeChallansScreen::clearFilters() {
+    keepRowsForNextLoad();
     m_selectedStatus = kAll;
     m_selectedMonth = kAll;
-    m_selectedYear = thisYear();
+    m_selectedYear = currentYear();
     m_status->setValue(kAll);
     m_month->setValue(kAll);
     m_year->setValue(m_selectedYear);
@@ -372,18 +372,8 @@ SlipPreviewDialog* FeeChallansScreen::showPrintPreview(const FeeChallanPtr& chal
     return preview;
 }
 
-void FeeChallansScreen::fillYears() {
-    const int year = thisYear();
-    if (year == m_yearsAround)
-        return;
-    m_yearsAround = year;
-    m_year->clearOptions();
-    for (int y = year - 2; y <= year + 2; ++y) m_year->addOption(QString::number(y), y);
-    m_year->setValue(m_selectedYear);
-}
-
 void FeeChallansScreen::prepare() {
-    fillYears();
+    m_years.fill(m_year, m_selectedYear);
     const FeeChallanPtr& shown = state().selectedRecord();
     if (shown && shown->id)
         mutableState().follow(firstWithId(m_challans.challans(), *shown->id));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "components/list_page.h"
+#include "components/year_list.h"
 #include "providers/fee_challan_provider.h"
 #include "providers/student_provider.h"
 
@@ -60,7 +61,6 @@ private:
     void vanished();
     void indexStudents();
     // The year list, the current year - 2 to + 2, made again when the year turns.
-    void fillYears();
 
     AppContext& m_context;
     FeeChallanProvider& m_challans;
@@ -71,7 +71,7 @@ private:
     QString m_selectedStatus;
     QString m_selectedMonth;
     int m_selectedYear;
-    int m_yearsAround = 0;
+    YearList m_years;
     // The loaded students by row id, made again when the student list changes.
     QHash<qint64, StudentPtr> m_studentsById;
 };

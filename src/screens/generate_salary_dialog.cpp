@@ -2,6 +2,7 @@
 
 #include "components/lazy_list.h"
 #include "components/text_views.h"
+#include "components/year_list.h"
 #include "fluent/accent_colors.h"
 #include "fluent/button.h"
 #include "fluent/check_box.h"
@@ -195,9 +196,7 @@ GenerateSalaryDialog::GenerateSalaryDialog(TeacherProvider& teachers, SalaryProv
             [this](const QVariant& v) { chooseMonth(v.toString()); });
     m_year = new fluent::ComboBox();
     m_year->setObjectName(QStringLiteral("yearBox"));
-    for (int y = today.year() - 2; y <= today.year() + 2; ++y)
-        m_year->addOption(QString::number(y), y);
-    m_year->setValue(m_selectedYear);
+    m_years.fill(m_year, m_selectedYear);
     connect(m_year, &fluent::ComboBox::valueChosen, this,
             [this](const QVariant& v) { chooseYear(v.toInt()); });
     auto* pickers = new QHBoxLayout();
@@ -447,9 +446,11 @@ void GenerateSalaryDialog::redraw() {
     m_selectedLine->setText(QString::number(k) +
                             QStringLiteral(" teacher(s) selected for salary generation"));
     m_selectedLine->setVisible(k > 0);
-    m_cancel->setEnabled(!m_running);
+    // Busy while the teachers are read as well as while a run goes.
+    m_years.fill(m_year, m_selectedYear);
+    m_cancel->setEnabled(!isBusy());
     m_generate->setText(QStringLiteral("Generate (") + QString::number(k) + u')');
-    m_generate->setBusy(m_running, QStringLiteral("Generating..."));
+    m_generate->setBusy(isBusy(), QStringLiteral("Generating..."));
     m_generate->setEnabled(k > 0 && !isBusy());
 }
 

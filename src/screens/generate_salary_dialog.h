@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/year_list.h"
 #include "fluent/content_dialog.h"
 #include "providers/salary_provider.h"
 #include "providers/teacher_provider.h"
@@ -85,6 +86,7 @@ private:
     QSet<qint64> m_selected;
     bool m_selectAllOn = false;
     bool m_reading = false;
+    YearList m_years;
     bool m_running = false;
     // No teacher at all has a salary; a failed read: the list is empty for that.
     bool m_noneSalaried = false;

@@ -98,8 +98,7 @@ SalaryManagementScreen::SalaryManagementScreen(AppContext& context, QWidget* par
       m_statusFilter(kAll) {
     setObjectName(QStringLiteral("salaryManagementScreen"));
     const QDate today = Clock::now().date();
-    m_currentYear = today.year();
-    m_yearFilter = m_currentYear;
+    m_yearFilter = currentYear();
     m_monthFilter = date_text::monthName(today.month());
     watch(m_teachers);
 
@@ -113,6 +112,7 @@ SalaryManagementScreen::SalaryManagementScreen(AppContext& context, QWidget* par
     for (const QString& v : statusFilters()) m_status->addOption(v, v);
     m_status->setValue(m_statusFilter);
     connect(m_status, &fluent::ComboBox::valueChosen, this, [this](const QVariant& v) {
+        keepRowsForNextLoad();
         m_statusFilter = v.toString();
         applyFilters();
     });
@@ -121,16 +121,16 @@ SalaryManagementScreen::SalaryManagementScreen(AppContext& context, QWidget* par
     for (const QString& v : monthFilters()) m_month->addOption(v, v);
     m_month->setValue(m_monthFilter);
     connect(m_month, &fluent::ComboBox::valueChosen, this, [this](const QVariant& v) {
+        keepRowsForNextLoad();
         m_monthFilter = v.toString();
         applyFilters();
     });
     line->addWidget(filterField(QStringLiteral("Month"), m_month, caption));
     m_year = filterBox("yearFilter");
     m_year->setMinimumWidth(96);
-    for (int y = m_currentYear - 2; y <= m_currentYear + 2; ++y)
-        m_year->addOption(QString::number(y), y);
-    m_year->setValue(m_yearFilter);
+    m_years.fill(m_year, m_yearFilter);
     connect(m_year, &fluent::ComboBox::valueChosen, this, [this](const QVariant& v) {
+        keepRowsForNextLoad();
         m_yearFilter = v.toInt();
         applyFilters();
     });
@@ -150,7 +150,7 @@ SalaryManagementScreen::SalaryManagementScreen(AppContext& context, QWidget* par
 }
 
 bool SalaryManagementScreen::hasActiveFilters() const {
-    return m_statusFilter != kAll || m_monthFilter != kAll || m_yearFilter != m_currentYear ||
+    return m_statusFilter != kAll || m_monthFilter != kAll || m_yearFilter != currentYear() ||
            !searchQuery().isEmpty();
 }
 
@@ -161,7 +161,7 @@ FilterMap SalaryManagementScreen::filters() const {
     if (m_monthFilter != kAll)
         map.insert(QStringLiteral("month"), SqlValue(m_monthFilter));
     // The current year is not sent: that is how every year is listed.
-    if (m_yearFilter != m_currentYear)
+    if (m_yearFilter != currentYear())
         map.insert(QStringLiteral("year"), SqlValue(qint64(m_yearFilter)));
     if (!searchQuery().isEmpty())
         map.insert(QStringLiteral("searchQuery"), SqlValue(searchQuery()));
@@ -175,9 +175,10 @@ void SalaryManagementScreen::applyFilters() {
 }
 
 void SalaryManagementScreen::clearFilters() {
+    keepRowsForNextLoad();
     m_statusFilter = kAll;
     m_monthFilter = kAll;
-    m_yearFilter = m_currentYear;
+    m_yearFilter = currentYear();
     m_status->setValue(m_statusFilter);
     m_month->setValue(m_monthFilter);
     m_year->setValue(m_yearFilter);
@@ -217,6 +218,7 @@ ListFooter SalaryManagementScreen::footer() const {
 }
 
 void SalaryManagementScreen::prepare() {
+    m_years.fill(m_year, m_yearFilter);
     const RecordList<TeacherModel>& teachers = m_teachers.teachers();
     if (teachers == m_teachersSeen)
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "components/list_page.h"
+#include "components/year_list.h"
 #include "providers/salary_provider.h"
 #include "providers/teacher_provider.h"
 
@@ -72,7 +73,7 @@ private:
     QString m_statusFilter;
     QString m_monthFilter;
     int m_yearFilter;
-    int m_currentYear;
+    YearList m_years;
     // The loaded teachers by id, made again when the store's list changes.
     RecordList<TeacherModel> m_teachersSeen;
     QHash<qint64, TeacherPtr> m_teacherById;

@@ -72,8 +72,7 @@ QColor toneColor(teacher_salary::Tone tone) {
 QCoro::Task<> generateSalary(QWidget* page, SalaryProvider& salaries, TeacherPtr teacher,
                              std::function<void()> editTeacher, int barMs) {
     QPointer<QWidget> guard(page);
-    const Timestamp now = Clock::now();
-    const QDate today = now.date();
+    const QDate today = Clock::now().date();
     QPointer<fluent::ContentDialog> dialog =
         new fluent::ContentDialog(page, QStringLiteral("Generate Salary"));
     dialog->setObjectName(QStringLiteral("generateSalaryDialog"));
@@ -110,7 +109,9 @@ QCoro::Task<> generateSalary(QWidget* page, SalaryProvider& salaries, TeacherPtr
     }
 
     try {
-        const bool ok = co_await salaries.addSalary(teacher_salary::monthRecord(*teacher, now));
+        // The moment "Generate" was pressed, not the one the dialog opened at.
+        const bool ok =
+            co_await salaries.addSalary(teacher_salary::monthRecord(*teacher, Clock::now()));
         if (ok)
             bar(guard, QStringLiteral("Salary Generated"),
                 QStringLiteral("Salary for ") + teacher->name +
@@ -343,7 +344,7 @@ SalaryHistoryDialog::SalaryHistoryDialog(QWidget* page, SalaryProvider& salaries
         {
             {QStringLiteral("S/N"), 40},
             {QStringLiteral("Month/Year"), 0, 2},
-            {QStringLiteral("Basic Salary"), 96, 1, right},
+            {QStringLiteral("Basic Salary"), 80, 1, right},
             {QStringLiteral("Total"), 80, 1, right},
             {QStringLiteral("Status"), 80, 1, centre},
             {QStringLiteral("Pay Date"), 90, 1, centre},

@@ -262,4 +262,33 @@ TEST_F(GenerateSalaryDialogTest, ARunKeepsItsMonthAndOutlivesTheDialogWithoutIts
     EXPECT_TRUE(bars().filter(kDone).isEmpty()) << bars().join(u'\n').toStdString();
 }
 
+// Reading the teachers of a month is busy as a run is; the year list counts from
+// today each time the dialog is drawn.
+TEST_F(GenerateSalaryDialogTest, ReadingIsBusyAndTheYearsFollowToday) {
+    teacher("Asma", 1000.0);
+    GenerateSalaryDialog* d = open();
+    {
+        WorkerHold hold(db());
+        choose(d->monthBox(), QStringLiteral("May"));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(d->isBusy());
+        EXPECT_FALSE(d->cancelButton()->isEnabled());
+        EXPECT_FALSE(d->generateButton()->isEnabled());
+        EXPECT_TRUE(d->generateButton()->isBusy());
+        EXPECT_EQ(d->generateButton()->busyText(), "Generating...");
+        EXPECT_TRUE(d->findChild<QWidget*>(QStringLiteral("teachersRing"))->isVisibleTo(d));
+    }
+    waitForList(d);
+    EXPECT_TRUE(d->cancelButton()->isEnabled());
+    EXPECT_FALSE(d->generateButton()->isBusy());
+
+    m_clock.set(Timestamp(QDate(2026, 1, 1), QTime(0, 5)));
+    choose(d->yearBox(), QStringLiteral("2025"));
+    waitForList(d);
+    QStringList years;
+    for (int i = 0; i < d->yearBox()->count(); ++i) years << d->yearBox()->itemText(i);
+    EXPECT_EQ(years, (QStringList{"2024", "2025", "2026", "2027", "2028"}));
+    EXPECT_EQ(d->yearBox()->currentText(), "2025");
+}
+
 }  // namespace

@@ -479,6 +479,8 @@ TEST_P(TeachersGenerateTest, GeneratesOnlyForASalaryAboveNothing) {
                            "Month: March 2025", QString::fromLatin1(c.basicLine),
                            "This will generate a salary entry for the current "
                            "month."}));
+    // The record is made at the moment "Generate" is pressed.
+    clock.advanceMSecs(90'000);
     confirm(QStringLiteral("Generate"));
     if (c.generates) {
         const auto bar = ui::waitForBar(QStringLiteral("Salary Generated"));
@@ -496,7 +498,7 @@ TEST_P(TeachersGenerateTest, GeneratesOnlyForASalaryAboveNothing) {
         EXPECT_EQ(r.status, "pending");
         EXPECT_EQ(r.payDate, Timestamp(QDate(2025, 3, 25)));
         EXPECT_FALSE(r.allowances || r.deductions || r.paidDate || r.remarks);
-        EXPECT_EQ(r.createdAt, kMarch3);
+        EXPECT_EQ(r.createdAt, kMarch3.addMSecs(90'000));
         return;
     }
     EXPECT_EQ(dialogTexts(), (QStringList{"Salary Not Set",
