@@ -9,6 +9,7 @@
 #include "platform/file_dialogs.h"
 #include "utilities/custom_theme.h"
 
+#include <QBoxLayout>
 #include <QHBoxLayout>
 #include <QPointer>
 
@@ -30,11 +31,12 @@ QCoro::Task<std::optional<QString>> pickImageFile(QWidget* owner, FileDialogs& d
     co_return std::nullopt;
 }
 
-PhotoPicker::PhotoPicker(FileDialogs& dialogs, ImageCache& images, QWidget* parent)
+PhotoPicker::PhotoPicker(FileDialogs& dialogs, ImageCache& images, QWidget* parent, Buttons place)
     : QWidget(parent), m_dialogs(dialogs) {
-    auto* row = new QHBoxLayout(this);
+    const bool below = place == Buttons::Below;
+    auto* row = new QBoxLayout(below ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(16);
+    row->setSpacing(below ? 8 : 16);
     m_frame = new Avatar(images, 80, this);
     m_frame->setObjectName(QStringLiteral("photoFrame"));
     m_frame->setLook({.shape = AvatarLook::Shape::RoundedSquare,
@@ -42,7 +44,7 @@ PhotoPicker::PhotoPicker(FileDialogs& dialogs, ImageCache& images, QWidget* pare
                       .border = AppColors::getBorderColor(),
                       .borderWidth = 1,
                       .iconScale = 0.55});
-    row->addWidget(m_frame);
+    row->addWidget(m_frame, 0, Qt::AlignLeft);
     auto* choose =
         new fluent::Button(QStringLiteral("image"), QStringLiteral("Choose Photo"), this);
     choose->setObjectName(QStringLiteral("choosePhoto"));
@@ -53,14 +55,23 @@ PhotoPicker::PhotoPicker(FileDialogs& dialogs, ImageCache& images, QWidget* pare
         setPath(std::nullopt);
         Q_EMIT pathChanged();
     });
-    // Beside each other, or one above the other where the row is narrow.
-    auto* buttons = new TwoColumnLayout(0);
-    buttons->setSpacing(8);
-    buttons->addWidget(choose);
-    buttons->addWidget(m_remove);
-    buttons->setAlignment(choose, Qt::AlignLeft);
-    buttons->setAlignment(m_remove, Qt::AlignLeft);
-    row->addLayout(buttons, 1);
+    if (below) {
+        auto* buttons = new QHBoxLayout();
+        buttons->setSpacing(8);
+        buttons->addWidget(choose);
+        buttons->addWidget(m_remove);
+        buttons->addStretch(1);
+        row->addLayout(buttons);
+    } else {
+        // Beside each other, or one above the other where the row is narrow.
+        auto* buttons = new TwoColumnLayout(0);
+        buttons->setSpacing(8);
+        buttons->addWidget(choose);
+        buttons->addWidget(m_remove);
+        buttons->setAlignment(choose, Qt::AlignLeft);
+        buttons->setAlignment(m_remove, Qt::AlignLeft);
+        row->addLayout(buttons, 1);
+    }
     setPath(std::nullopt);
 }
 

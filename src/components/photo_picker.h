@@ -27,7 +27,10 @@ QCoro::Task<std::optional<QString>> pickImageFile(QWidget* owner, FileDialogs& d
 class PhotoPicker : public QWidget {
     Q_OBJECT
 public:
-    PhotoPicker(FileDialogs& dialogs, ImageCache& images, QWidget* parent = nullptr);
+    // Where the buttons stand: beside the frame, or in a row below it.
+    enum class Buttons { Beside, Below };
+    PhotoPicker(FileDialogs& dialogs, ImageCache& images, QWidget* parent = nullptr,
+                Buttons buttons = Buttons::Beside);
 
     const std::optional<QString>& path() const { return m_path; }
     void setPath(std::optional<QString> path);

@@ -370,8 +370,8 @@ public:
             TableCell cell = source.cell(row, column);
             key.text = cell.text;
             key.values << quint64(cell.kind) << colorValue(cell.color) << quint64(cell.weight)
-                       << quint64(cell.pillStyle) << colorValue(colors.control)
-                       << colorValue(colors.cardBorder);
+                       << quint64(cell.pillStyle) << quint64(cell.pixelSize)
+                       << colorValue(colors.control) << colorValue(colors.cardBorder);
             draw = [this, cell = std::move(cell), align = spec.align, font = option.font,
                     background](QPainter* q, const QRect& c) {
                 paintCell(q, c, align, cell, font, background);
@@ -478,7 +478,7 @@ private:
         const QColor color = textTone(0);
         switch (cell.kind) {
             case TableCell::Kind::Text: {
-                p->setFont(cellFont(base, 14, cell.weight));
+                p->setFont(cellFont(base, cell.pixelSize, cell.weight));
                 p->setPen(color);
                 const QString text =
                     p->fontMetrics().elidedText(cell.text, Qt::ElideRight, content.width());
@@ -507,7 +507,7 @@ private:
                     text = Qt::white;
                 } else {
                     fill = fluent::withOpacity(cell.color, 0.1);
-                    border = cell.color;
+                    border = fluent::withOpacity(cell.color, 0.3);
                     text = textTone(0.1);
                 }
                 p->setRenderHint(QPainter::Antialiasing);

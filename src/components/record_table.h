@@ -33,9 +33,14 @@ struct TableCell {
     QColor color;  // text colour, or the pill's, chip's or swatch's; invalid: the theme's
     int weight = 400;
     PillStyle pillStyle = PillStyle::Filled;
+    int pixelSize = 14;  // of a text cell
 
     static TableCell plain(QString text, int weight = 400, QColor color = {}) {
         return {Kind::Text, std::move(text), color, weight};
+    }
+    // A text cell in the smaller text of secondary values (dates).
+    static TableCell small(QString text, QColor color = {}) {
+        return {Kind::Text, std::move(text), color, 400, PillStyle::Filled, 12};
     }
     static TableCell pill(QString text, QColor color, PillStyle style = PillStyle::Filled) {
         return {Kind::Pill, std::move(text), color, 600, style};

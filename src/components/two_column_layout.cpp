@@ -127,9 +127,10 @@ void TwoColumnLayout::setGeometry(const QRect& rect) {
         heightForWidth(rect.width()) - contentsMargins().top() - contentsMargins().bottom();
     int y = area.top() + std::max(0, (area.height() - need) / 2);
     int x = area.left();
+    const bool equal = across && m_equalHeights;
     for (QLayoutItem* item : items) {
         const int w = widthIn(item, column);
-        const int h = heightAt(item, w);
+        const int h = equal ? need : heightAt(item, w);
         item->setGeometry(QRect(x, y, w, h));
         if (across)
             x = area.right() + 1 - column;

@@ -15,6 +15,11 @@ public:
 
     // Whether the controls stand side by side when the layout is `width` wide.
     bool isSideBySide(int width) const;
+    // Side by side, both take the taller one's height (two cards of one row).
+    void setEqualHeights(bool equal) {
+        m_equalHeights = equal;
+        invalidate();
+    }
 
     void addItem(QLayoutItem* item) override;
     int count() const override { return int(m_items.size()); }
@@ -33,4 +38,5 @@ private:
 
     QList<QLayoutItem*> m_items;
     int m_minColumnWidth;
+    bool m_equalHeights = false;
 };

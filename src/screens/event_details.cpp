@@ -3,6 +3,7 @@
 #include "components/form_fields.h"
 #include "components/info_card.h"
 #include "components/text_views.h"
+#include "components/two_column_layout.h"
 #include "fluent/accent_colors.h"
 #include "fluent/button.h"
 #include "fluent/card.h"
@@ -112,18 +113,23 @@ QWidget* EventDetails::buildBody(const EventModel& e, const QDate& today) {
     summaryBox->addWidget(summary);
     column->addLayout(summaryBox);
 
-    // One above the other: the panel is two fifths of the page, too narrow for two.
+    // Side by side where the panel is wide enough, else one above the other.
     const QString days = QString::number(event_rules::durationDays(e.startDate, e.endDate)) +
                          QStringLiteral(" day(s)");
-    column->addWidget(
+    auto* pair = new QWidget();
+    auto* columns = new TwoColumnLayout(240, pair);
+    columns->setSpacing(0);
+    columns->setEqualHeights(true);
+    columns->addWidget(
         card(QStringLiteral("Date & Time"), QStringLiteral("calendar"),
              {{QStringLiteral("Start Date"), date_text::paddedDayMonthYear(e.startDate.date())},
               {QStringLiteral("End Date"), date_text::paddedDayMonthYear(e.endDate.date())},
               {QStringLiteral("Duration"), days}}));
-    column->addWidget(card(QStringLiteral("Event Info"), QStringLiteral("info"),
-                           {{QStringLiteral("Status"), status},
-                            {QStringLiteral("Priority"), priority},
-                            {QStringLiteral("Icon"), e.icon}}));
+    columns->addWidget(card(QStringLiteral("Event Info"), QStringLiteral("info"),
+                            {{QStringLiteral("Status"), status},
+                             {QStringLiteral("Priority"), priority},
+                             {QStringLiteral("Icon"), e.icon}}));
+    column->addWidget(pair);
     if (!e.description.isEmpty()) {
         auto* description = new InfoCard(QStringLiteral("Description"), QStringLiteral("edit"));
         QLabel* text = plainText(e.description, 12, 400);

@@ -362,6 +362,9 @@ void ExamScheduleDetails::display(const QString& name, const rules::ExamList& ex
         t->addWidget(titleBand(QStringLiteral("group"), exam_colors::blue(),
                                className + QStringLiteral(" - Exam Schedule"), int(kept.size()),
                                m_table));
+        // The headings stay above the empty line.
+        ExamTable table(m_table, {Column::Date, Column::Subject, Column::Time, Column::Status});
+        t->addWidget(table.widget());
         if (kept.isEmpty()) {
             auto* empty = new QWidget(m_table);
             empty->setObjectName(QStringLiteral("noClassExams"));
@@ -374,10 +377,8 @@ void ExamScheduleDetails::display(const QString& name, const rules::ExamList& ex
                          Qt::AlignHCenter);
             t->addWidget(empty);
         } else {
-            ExamTable table(m_table, {Column::Date, Column::Subject, Column::Time, Column::Status});
             for (const rules::ExamPtr& e : kept)
                 table.add(e, date_text::shortMonthDate(e->examDate.date()), false);
-            t->addWidget(table.widget());
         }
     }
     m_bodyLayout->insertWidget(1, m_table);

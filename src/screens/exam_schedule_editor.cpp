@@ -1,5 +1,6 @@
 #include "screens/exam_schedule_editor.h"
 
+#include "components/list_layout.h"
 #include "fluent/button.h"
 #include "fluent/card.h"
 #include "fluent/combo_box.h"
@@ -114,7 +115,11 @@ ExamScheduleEditor::ExamScheduleEditor(ExamEditorState& state, QWidget* parent)
     m_nameError = errorLine(QStringLiteral("nameError"), settings);
     s->addWidget(m_nameError);
 
-    auto* fields = new QHBoxLayout();
+    // The dates and times, then at the end of the same row Cancel and the filled
+    // button, which go under the fields when the row is too narrow for both.
+    auto* settingsRow = new TwoGroupRow(settings);
+    settingsRow->setObjectName(QStringLiteral("settingsRow"));
+    QHBoxLayout* fields = settingsRow->lead();
     fields->setSpacing(12);
     m_start = new fluent::DatePicker(settings);
     m_start->setObjectName(QStringLiteral("startDate"));
@@ -130,14 +135,8 @@ ExamScheduleEditor::ExamScheduleEditor(ExamEditorState& state, QWidget* parent)
     fields->addWidget(labelled(QStringLiteral("End Date *"), m_end, settings));
     fields->addWidget(labelled(QStringLiteral("Default Start Time"), m_startTime, settings));
     fields->addWidget(labelled(QStringLiteral("Default End Time"), m_endTime, settings));
-    fields->addStretch(1);
-    s->addLayout(fields);
-    m_timeError = errorLine(QStringLiteral("timeError"), settings);
-    s->addWidget(m_timeError);
-
-    auto* actions = new QHBoxLayout();
+    QHBoxLayout* actions = settingsRow->tools();
     actions->setSpacing(8);
-    actions->addStretch(1);
     auto* cancel =
         new fluent::Button(QStringLiteral("dismiss"), QStringLiteral("Cancel"), settings);
     cancel->setObjectName(QStringLiteral("Cancel"));
@@ -146,7 +145,9 @@ ExamScheduleEditor::ExamScheduleEditor(ExamEditorState& state, QWidget* parent)
                                       settings);
     m_save->setObjectName(QStringLiteral("saveSchedule"));
     actions->addWidget(m_save);
-    s->addLayout(actions);
+    s->addWidget(settingsRow);
+    m_timeError = errorLine(QStringLiteral("timeError"), settings);
+    s->addWidget(m_timeError);
     column->addWidget(settings);
 
     auto* gridCard = new fluent::Card(content);

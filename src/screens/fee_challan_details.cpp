@@ -3,6 +3,7 @@
 #include "components/details_summary.h"
 #include "components/form_fields.h"
 #include "components/info_card.h"
+#include "components/list_layout.h"
 #include "components/text_views.h"
 #include "components/two_column_layout.h"
 #include "fluent/button.h"
@@ -70,17 +71,13 @@ FeeChallanDetails::FeeChallanDetails(QWidget* parent) : QWidget(parent) {
     remove->setObjectName(QStringLiteral("deleteChallan"));
     remove->setIconColor(fluent::AccentColors::red());
     connect(remove, &QAbstractButton::clicked, this, &FeeChallanDetails::deleteRequested);
-    // Three buttons do not fit a narrow panel in one line: the two actions
-    // share a line (or stack), the delete takes its own.
-    auto* actions = new QWidget();
-    auto* pair = new TwoColumnLayout(120, actions);
-    for (QWidget* b : {static_cast<QWidget*>(m_pay), static_cast<QWidget*>(print),
-                       static_cast<QWidget*>(remove)})
-        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    pair->addWidget(m_pay);
-    pair->addWidget(print);
+    // The three in one line; where the panel is too narrow, the delete goes under the two.
+    auto* actions = new TwoGroupRow();
+    actions->setObjectName(QStringLiteral("challanActions"));
+    actions->lead()->addWidget(m_pay);
+    actions->lead()->addWidget(print);
+    actions->tools()->addWidget(remove);
     column->addWidget(actions);
-    column->addWidget(remove);
     column->addStretch(1);
     frame.scroll->setWidget(body);
 }
@@ -123,6 +120,7 @@ void FeeChallanDetails::setChallan(const FeeChallanPtr& challan,
     // Side by side where the panel is wide enough, else one above the other.
     auto* pair = new QWidget();
     auto* columns = new TwoColumnLayout(200, pair);
+    columns->setEqualHeights(true);
     columns->addWidget(
         card("feeCard", QStringLiteral("Fee Details"), QStringLiteral("payment"), fees));
     columns->addWidget(

@@ -103,7 +103,7 @@ void SalaryDetails::setSalary(const SalaryPtr& salary, const TeacherPtr& teacher
     };
     const auto row = [](InfoCard* c, const QString& label, const QString& value,
                         CompactRow::Style style = CompactRow::Style::Plain) {
-        c->addRow(new CompactRow(label, value, CompactRow::kNarrowLabelWidth, style));
+        c->addRow(new CompactRow(label, value, CompactRow::kLabelWidth, style));
     };
 
     InfoCard* who = card("Teacher Information", QStringLiteral("person"));

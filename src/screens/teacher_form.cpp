@@ -96,7 +96,8 @@ void TeacherForm::buildForm(QWidget* body) {
     form->setSpacing(16);
 
     auto* photoRow = new QHBoxLayout();
-    m_photo = new PhotoPicker(m_context.fileDialogs(), m_context.images(), body);
+    m_photo = new PhotoPicker(m_context.fileDialogs(), m_context.images(), body,
+                              PhotoPicker::Buttons::Below);
     photoRow->addWidget(m_photo);
     form->addWidget(labelled(QStringLiteral("Teacher Photo"), photoRow, body));
 

@@ -344,7 +344,7 @@ SalaryHistoryDialog::SalaryHistoryDialog(QWidget* page, SalaryProvider& salaries
         {
             {QStringLiteral("S/N"), 40},
             {QStringLiteral("Month/Year"), 0, 2},
-            {QStringLiteral("Basic Salary"), 80, 1, right},
+            {QStringLiteral("Basic Salary"), 96, 1, right},
             {QStringLiteral("Total"), 80, 1, right},
             {QStringLiteral("Status"), 80, 1, centre},
             {QStringLiteral("Pay Date"), 90, 1, centre},

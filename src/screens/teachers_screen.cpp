@@ -2,6 +2,7 @@
 
 #include "app/app_context.h"
 #include "components/first_frame.h"
+#include "fluent/accent_colors.h"
 #include "models/date_text.h"
 #include "platform/clock.h"
 #include "screens/teacher_form.h"
@@ -22,6 +23,7 @@ QString orNa(const std::optional<QString>& v) {
 
 ListPageSetup teachersSetup(TeacherProvider& store) {
     ListPageSetup s = ListPageSetup::named(QStringLiteral("Teacher"), QStringLiteral("Teachers"));
+    s.closeColor = fluent::AccentColors::purple();
     const Qt::Alignment centre = Qt::AlignHCenter | Qt::AlignVCenter;
     s.columns = {
         {QStringLiteral("S/N"), 40},
