@@ -116,8 +116,11 @@ protected:
     }
 };
 
+// Uncoloured: a reporter of our own is coloured even into a file or a pipe, which left an
+// escape code at the start of the line printed after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {

@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
     std::printf("picked file: %lld rows, %.1f MB\n", report.totalRows(),
                 double(QFileInfo(g_picked).size()) / (1024.0 * 1024.0));
 
-    benchmark::Initialize(&argc, argv);
+    bench::initialize(argc, argv);
     benchmark::RegisterBenchmark("BM_Import", &BM_Import)
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()

@@ -267,7 +267,7 @@ int main(int argc, char** argv) {
     QTemporaryDir folder;
     g_folder = &folder;
 
-    benchmark::Initialize(&argc, argv);
+    bench::initialize(argc, argv);
     registerReads();
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

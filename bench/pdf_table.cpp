@@ -171,6 +171,7 @@ void checkAgreement() {
 // Keeps the mean real time of every run, for the summary line.
 class Recorder : public benchmark::ConsoleReporter {
 public:
+    Recorder() : ConsoleReporter(OO_Tabular) {}  // uncoloured, as bench::RatioReporter
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
             if (r.run_type == Run::RT_Iteration)
@@ -184,7 +185,7 @@ public:
 
 int main(int argc, char** argv) {
     bench::takeTinyArgument(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    bench::initialize(argc, argv);
     for (auto [name, body] : {std::pair{"BM_LayoutEngine", &BM_LayoutEngine},
                               std::pair{"BM_RawLibharu", &BM_RawLibharu}}) {
         auto* b = benchmark::RegisterBenchmark(name, body)->Unit(benchmark::kMillisecond);

@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
     options.students = bench::sized(2000, 50);
     bench::wait(dbgen::generateFile(root.filePath(QStringLiteral("Halcyn/halcyn.db")), options));
 
-    benchmark::Initialize(&argc, argv);
+    bench::initialize(argc, argv);
     benchmark::RegisterBenchmark("BM_StartupProcess", &BM_StartupProcess)
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()

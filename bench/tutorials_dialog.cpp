@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
     bench::expect(b.cardsBuilt > 0, "the dialog over the samples built its first cards");
     const double rssBefore = bench::rssMegabytes();
 
-    benchmark::Initialize(&argc, argv);
+    bench::initialize(argc, argv);
     registerOpenings();
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -197,15 +197,6 @@ dbgen::GenerateOptions schoolOptions() {
 }
 
 // Google Benchmark's arguments: at the tiny size each benchmark runs only a few iterations.
-std::vector<char*> benchmarkArguments(int argc, char** argv) {
-    static char shortTimes[] = "--benchmark_min_time=0.001";
-    std::vector<char*> arguments(argv, argv + argc);
-    if (bench::tiny())
-        arguments.push_back(shortTimes);
-    arguments.push_back(nullptr);
-    return arguments;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -282,9 +273,7 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents();
     g_bigTable = &bigTable;
 
-    std::vector<char*> arguments = benchmarkArguments(argc, argv);
-    int benchmarkArgc = int(arguments.size()) - 1;
-    benchmark::Initialize(&benchmarkArgc, arguments.data());
+    bench::initialize(argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
