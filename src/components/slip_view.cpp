@@ -75,7 +75,7 @@ private:
 
 // Everything the copies of one drawing take from the look and the theme.
 struct Colours {
-    QColor card, border, text, headerRow, totalRow;
+    QColor card, border, rule, text, headerRow, totalRow;
     bool darkCard = false;
 
     // Dark text on a light ground, the card's text otherwise.
@@ -94,6 +94,7 @@ Colours coloursFor(const SlipView::Look& look) {
     Colours c;
     c.card = look.themedCard ? AppColors::getCardColor() : kPaperCard;
     c.border = look.themedCard ? AppColors::getBorderColor() : AccentColors::borderGrey();
+    c.rule = look.themedRules ? c.border : AccentColors::borderGrey();
     c.darkCard = look.themedCard && fluent::Theme::instance().isDark();
     c.text = look.themedCard ? AppColors::getTextColor() : kDarkText;
     c.headerRow = look.themedHeaderRow ? AppColors::getSecondaryCardColor() : kPaperHeaderRow;
@@ -126,6 +127,7 @@ void addCentred(QVBoxLayout* column, QWidget* box) {
 
 QWidget* rule(const QColor& color, QWidget* parent) {
     auto* r = new SlipBox(color, {}, 0, parent);
+    r->setObjectName(QStringLiteral("slipRule"));
     r->setFixedHeight(1);
     return r;
 }
@@ -151,8 +153,8 @@ QWidget* lineColumn(const QList<SlipLine>& lines, const SlipSizes& z, const Colo
         auto* h = new QHBoxLayout();
         h->setSpacing(4);
         QLabel* label = slipLabel(line.label, z.lines, 500, AccentColors::grey(), column);
-        // The label column grows with the text size, so a label keeps one line.
-        label->setFixedWidth(int(std::lround(z.labelWidth * px(z.lines) / std::max(z.lines, 1.0))));
+        // The printed width, also where the text is drawn above its printed size.
+        label->setFixedWidth(int(std::lround(z.labelWidth)));
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         h->addWidget(label, 0, Qt::AlignTop);
         h->addWidget(slipLabel(line.value, z.lines, 400, c.text, column), 1, Qt::AlignTop);
@@ -176,7 +178,8 @@ QWidget* amountRow(const SlipAmount& a, const SlipSizes& z, int weight, const QC
 }
 
 QWidget* amountsBox(const Slip& slip, const Colours& c, QWidget* parent) {
-    auto* box = new SlipBox({}, c.border, 4, parent);
+    auto* box = new SlipBox({}, c.rule, 4, parent);
+    box->setObjectName(QStringLiteral("slipAmounts"));
     auto* v = new QVBoxLayout(box);
     v->setContentsMargins(1, 1, 1, 1);
     v->setSpacing(0);
@@ -186,11 +189,11 @@ QWidget* amountsBox(const Slip& slip, const Colours& c, QWidget* parent) {
     bool first = true;
     for (const SlipAmount& a : slip.amounts) {
         if (!first)
-            v->addWidget(rule(c.border, box));
+            v->addWidget(rule(c.rule, box));
         first = false;
         v->addWidget(amountRow(a, z, 400, {}, c, box));
     }
-    v->addWidget(rule(c.border, box));
+    v->addWidget(rule(c.rule, box));
     v->addWidget(amountRow(slip.total, z, 700, c.totalRow, c, box));
     return box;
 }
@@ -246,7 +249,7 @@ QWidget* SlipView::buildCopy(const SlipCopy* copy) {
     for (const QString& line : m_slip.school.lines)
         v->addWidget(slipLabel(line, z.schoolLines, 400, AccentColors::grey(), card));
     v->addSpacing(kSectionGap);
-    v->addWidget(rule(c.border, card));
+    v->addWidget(rule(c.rule, card));
     v->addSpacing(kSectionGap);
     addCentred(v, badge(m_slip.band, z.band, 600, Qt::white, primaryColor(), {},
                         QMargins(14, 4, 14, 4), card));
@@ -258,7 +261,7 @@ QWidget* SlipView::buildCopy(const SlipCopy* copy) {
     columns->addWidget(lineColumn(m_slip.right, z, c, card), 1);
     v->addLayout(columns);
     v->addSpacing(kSectionGap);
-    v->addWidget(rule(c.border, card));
+    v->addWidget(rule(c.rule, card));
     v->addSpacing(kSectionGap);
     v->addWidget(slipLabel(m_slip.amountsHeading, z.heading, 700, c.text, card));
     v->addSpacing(kSectionGap / 2);
@@ -342,6 +345,10 @@ SlipPreviewDialog::SlipPreviewDialog(Setup setup, QWidget* page)
 
     QScrollArea* area = slipScrollArea(m_view, this);
     area->setObjectName(QStringLiteral("previewScroll"));
+    // One copy wraps to any width the dialog gives it; only two side by side may
+    // need to scroll sideways.
+    if (!twoCopies)
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setMinimumHeight(360);
     contentLayout()->addWidget(area, 1);
 

@@ -25,15 +25,17 @@ class QScrollArea;
 class SlipView : public QWidget {
     Q_OBJECT
 public:
-    // Where the card, the amounts' header row and the total row take their
-    // colours: the fixed paper colours (white card with a 0xFFC8C6C4 border and
-    // dark text, header 0xFFF3F2F1, total the accent at 10 %) or the theme's
-    // (card and border, secondary card, header colour).
+    // Where the card, the amounts' header row, the total row and the rules (with
+    // the amounts' border) take their colours: the fixed paper colours (white card
+    // with a 0xFFC8C6C4 border and dark text, header 0xFFF3F2F1, total the accent
+    // at 10 %, rules 0xFFC8C6C4) or the theme's (card and border, secondary card,
+    // header colour, the card's border).
     struct Look {
         bool themedCard = true;
         bool themedHeaderRow = true;
         bool themedTotalRow = true;
-        static Look paper() { return {false, false, false}; }
+        bool themedRules = true;
+        static Look paper() { return {false, false, false, false}; }
         static Look themed() { return {}; }
     };
 

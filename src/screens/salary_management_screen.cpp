@@ -293,8 +293,11 @@ void SalaryManagementScreen::showPrintPreview(const SalaryPtr& salary) {
     setup.make = [schools = &m_context.schoolProvider(), salary, teacher] {
         return salary_slip::slip(schools->school().get(), *salary, teacher.get());
     };
-    // The preview's card follows the theme; its header row and total keep the paper's tints.
-    setup.look = {.themedCard = true, .themedHeaderRow = false, .themedTotalRow = false};
+    // The preview's card follows the theme; its header row, total and rules keep the paper's.
+    setup.look = {.themedCard = true,
+                  .themedHeaderRow = false,
+                  .themedTotalRow = false,
+                  .themedRules = false};
     setup.saveTitle = salary_slip::kSaveTitle;
     setup.suggestedName = salary_slip::fileName(*salary, teacher.get());
     (new SlipPreviewDialog(std::move(setup), this))->open();

@@ -31,9 +31,14 @@
 #include "support/ui_test_helpers.h"
 #include "utilities/custom_theme.h"
 
+#include <QImage>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -382,6 +387,11 @@ TEST_F(SalaryManagementScreenTest, TheSlipIsSavedAndOpenedAndAFailedOpenIsAnErro
     ASSERT_TRUE(preview);
     guard = preview;
     ui::saveScreenshot(preview, QStringLiteral("salary_slip_preview"));
+    // The one copy wraps to the width it is given: never a sideways bar, not even
+    // in the first frame.
+    auto* area = preview->findChild<QScrollArea*>(QStringLiteral("previewScroll"));
+    ASSERT_TRUE(area);
+    EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
     ASSERT_TRUE(ui::answerDialog(QStringLiteral("Print & Save")));
     ASSERT_TRUE(ui::waitForBar(QStringLiteral("PDF Saved & Opened")));
     EXPECT_TRUE(waitUntil([&] { return !guard || !guard->isVisible(); }));
@@ -392,6 +402,88 @@ TEST_F(SalaryManagementScreenTest, TheSlipIsSavedAndOpenedAndAFailedOpenIsAnErro
     ASSERT_EQ(pages.size(), 1);
     EXPECT_TRUE(pages[0].contains("Deductions")) << pages[0].toStdString();
     EXPECT_TRUE(pages[0].contains("Asma Khan"));
+}
+
+// The preview draws the printed sizes (no text under 11 px, the label column
+// kept at its printed 80), its rules and the amounts' border in the paper's grey
+// in either theme, and the one copy fits the width of its area.
+TEST_F(SalaryManagementScreenTest, ThePreviewKeepsThePrintedSizesGreyRulesAndItsWidth) {
+    const School s = addSchool();
+    // The tallest slip: every amount row, the paid date and the stamp.
+    seed::exec(db(),
+               QStringLiteral("UPDATE salaries SET allowances = 1500, deductions = 250, "
+                              "status = 'paid', paid_date = '2025-03-25T10:00:00' WHERE id = ?"),
+               {s.asmaMarch});
+    const QRgb paperGrey = 0xFFC8C6C4;
+    for (const QSize size : {QSize(1280, 800), QSize(1024, 640)}) {
+        open(size);
+        const QString at = QStringLiteral("_%1x%2_").arg(size.width()).arg(size.height());
+        for (bool dark : {false, true}) {
+            fluent::Theme::instance().apply(getCurrentTheme(QStringLiteral("Geist"), dark));
+            const QString where = at + (dark ? QStringLiteral("dark") : QStringLiteral("light"));
+            table()->activateAction(rowOf(s.asmaMarch), QStringLiteral("print"));
+            auto* preview =
+                waitForWindow<fluent::ContentDialog>(QStringLiteral("slipPreviewDialog"));
+            ASSERT_TRUE(preview);
+            auto* area = preview->findChild<QScrollArea*>(QStringLiteral("previewScroll"));
+            ASSERT_TRUE(area);
+            // From its first frame on.
+            EXPECT_FALSE(area->horizontalScrollBar()->isVisible()) << where.toStdString();
+            QTest::qWait(30);
+            ui::saveScreenshot(preview, QStringLiteral("salary_slip_preview") + where);
+            EXPECT_FALSE(area->horizontalScrollBar()->isVisible()) << where.toStdString();
+            EXPECT_LE(area->widget()->width(), area->viewport()->width()) << where.toStdString();
+
+            // Width 0: a text that takes the width its column gives it.
+            const struct {
+                const char* text;
+                int pixels;
+                int weight;
+                bool italic;
+                int width;
+            } sizes[] = {
+                {"School Name", 16, 600, false, 0},
+                {"SALARY SLIP", 12, 600, false, 0},
+                {"Teacher:", 11, 500, false, 80},
+                {"Pay Date:", 11, 500, false, 80},
+                {"Asma Khan", 11, 400, false, 0},
+                {"Salary Details", 12, 700, false, 0},
+                {"Basic Salary", 11, 400, false, 0},
+                {"This is a computer generated salary slip.", 11, 400, true, 0},
+            };
+            const QList<QLabel*> labels = preview->findChildren<QLabel*>();
+            for (const auto& want : sizes) {
+                const auto found = std::find_if(labels.begin(), labels.end(), [&](QLabel* l) {
+                    return l->text() == QLatin1String(want.text);
+                });
+                ASSERT_NE(found, labels.end()) << want.text;
+                const QFont f = (*found)->font();
+                EXPECT_EQ(f.pixelSize(), want.pixels) << want.text;
+                EXPECT_EQ(f.weight(), want.weight) << want.text;
+                EXPECT_EQ(f.italic(), want.italic) << want.text;
+                if (want.width > 0) {
+                    EXPECT_EQ((*found)->width(), want.width) << want.text;
+                }
+            }
+
+            const QImage shot = preview->grab().toImage();
+            const QList<QWidget*> rules =
+                preview->findChildren<QWidget*>(QStringLiteral("slipRule"));
+            // Two across the slip and one above each amount row after the first.
+            EXPECT_EQ(rules.size(), 5);
+            for (QWidget* rule : rules) {
+                const QPoint middle = rule->mapTo(preview, rule->rect().center());
+                EXPECT_EQ(shot.pixel(middle), paperGrey) << where.toStdString();
+            }
+            auto* amounts = preview->findChild<QWidget*>(QStringLiteral("slipAmounts"));
+            ASSERT_TRUE(amounts);
+            const QPoint top = amounts->mapTo(preview, QPoint(amounts->width() / 2, 0));
+            EXPECT_EQ(shot.pixel(top), paperGrey) << where.toStdString();
+            ui::closeDialogs();
+        }
+        fluent::Theme::instance().apply(getCurrentTheme(QStringLiteral("Geist"), false));
+        screen.reset();
+    }
 }
 
 TEST_F(SalaryManagementScreenTest, Screenshots) {
