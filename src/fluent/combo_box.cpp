@@ -1,11 +1,15 @@
 #include "fluent/combo_box.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QListView>
 #include <QPainter>
+#include <QStyle>
+#include <QStyledItemDelegate>
 
+#include <algorithm>
 #include <cmath>
 
 #include "fluent/fluent_icon.h"
@@ -15,7 +19,50 @@ namespace fluent {
 
 namespace {
 constexpr int kGlyphRole = Qt::UserRole + 100;
-}
+constexpr int kNoteRole = Qt::UserRole + 101;
+
+// Draws an item as the kit's list does, then its note after the text.
+class NotedItemDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        const QString note = index.data(kNoteRole).toString();
+        if (note.isEmpty())
+            return;
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        const QWidget* widget = opt.widget;
+        const QStyle* style = widget ? widget->style() : QApplication::style();
+        const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
+        // Where the item's own text ends, as the style lays it out.
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const int left = text.left() + margin + QFontMetrics(opt.font).horizontalAdvance(opt.text) +
+                         ComboBox::kNoteGap;
+        const bool selected = opt.state & QStyle::State_Selected;
+        painter->save();
+        painter->setFont(ComboBox::noteFont(opt.font));
+        painter->setPen(opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->drawText(QRect(left, text.top(), std::max(text.right() - left, 0), text.height()),
+                          Qt::AlignLeft | Qt::AlignVCenter, note);
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        const QString note = index.data(kNoteRole).toString();
+        if (!note.isEmpty()) {
+            QStyleOptionViewItem opt(option);
+            initStyleOption(&opt, index);
+            size.rwidth() += ComboBox::kNoteGap +
+                             QFontMetrics(ComboBox::noteFont(opt.font)).horizontalAdvance(note);
+        }
+        return size;
+    }
+};
+}  // namespace
 
 ComboBox::ComboBox(QWidget* parent) : QComboBox(parent) {
     // Icons are 16 units (the kit's style says so: setting it here would make the list).
@@ -55,6 +102,24 @@ void ComboBox::setOptionFont(int index, const QFont& font) {
     setItemData(index, font, Qt::FontRole);
 }
 
+void ComboBox::setOptionNote(int index, const QString& note) {
+    setItemData(index, note.isEmpty() ? QVariant() : QVariant(note), kNoteRole);
+}
+
+QString ComboBox::optionNote(int index) const {
+    return itemData(index, kNoteRole).toString();
+}
+
+QFont ComboBox::noteFont(const QFont& font) {
+    QFont note = font;
+    note.setItalic(true);
+    if (note.pixelSize() > 0)
+        note.setPixelSize(std::max(note.pixelSize() - 2, 9));
+    else
+        note.setPointSizeF(note.pointSizeF() * 0.85);
+    return note;
+}
+
 void ComboBox::choose(int index) {
     if (index < 0 || index >= count())
         return;
@@ -87,6 +152,7 @@ void ComboBox::showPopup() {
         setView(new ComboPopup(this));
         view()->setObjectName(QStringLiteral("comboPopup"));
         view()->setIconSize(iconSize());
+        setItemDelegate(new NotedItemDelegate(view()));
         // Styled before the list is measured for its place.
         view()->ensurePolished();
     }
@@ -136,11 +202,17 @@ QSize ComboBox::measuredFace(bool least) const {
     const bool items = !least || minimumContentsLength() == 0;
     if (items && count() == 0)
         width = 7 * fm.horizontalAdvance(u'x');
+    const QFontMetrics noteMetrics(noteFont(font()));
     for (int i = 0; i < count(); ++i) {
         const bool icon = !itemIcon(i).isNull();
         icons |= icon;
-        if (items)
-            width = std::max(width, fm.boundingRect(itemText(i)).width() + (icon ? iconRoom : 0));
+        if (!items)
+            continue;
+        const QString note = optionNote(i);
+        // The list is at least as wide as the face: a noted item fits both.
+        const int noteRoom = note.isEmpty() ? 0 : kNoteGap + noteMetrics.horizontalAdvance(note);
+        width = std::max(width,
+                         fm.boundingRect(itemText(i)).width() + (icon ? iconRoom : 0) + noteRoom);
     }
     if (minimumContentsLength() > 0) {
         width = std::max(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QFont>
 #include <QListView>
 #include <QVariant>
 
@@ -36,6 +37,12 @@ public:
     QVariant value() const { return m_value; }
     // Draws an item's text in its own font (font names shown in their font).
     void setOptionFont(int index, const QFont& font);
+    // A note drawn after an item's text in the list, smaller, in italics and in the item's
+    // colour ("March (Used)"); empty for none. The item's text and value stay as they are.
+    void setOptionNote(int index, const QString& note);
+    QString optionNote(int index) const;
+    // The font of a note beside a text in `font`.
+    static QFont noteFont(const QFont& font);
     // As a user's pick of item `index`.
     void choose(int index);
     void showPopup() override;
@@ -50,6 +57,7 @@ public:
     static constexpr int kChevronRoom = 30;
     static constexpr int kInnerHeight = 30;
     static constexpr int kIconSize = 16;
+    static constexpr int kNoteGap = 6;
     // The size of a face around `contents`, the widest item as Qt measures it.
     static QSize faceSize(QSize contents);
 

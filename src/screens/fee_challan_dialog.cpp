@@ -232,14 +232,10 @@ void FeeChallanDialog::showSelection() {
     for (int y = thisYear - 2; y <= thisYear + 2; ++y) m_year->addOption(QString::number(y), y);
     m_year->setValue(m_selectedYear);
 
-    QFont usedFont = m_month->font();
-    usedFont.setItalic(true);
     for (int i = 0; i < m_month->count(); ++i) {
-        const QString month = date_text::monthNames().at(i);
-        const bool used = m_used.contains(month);
-        m_month->setItemText(i, used ? month + QStringLiteral("  (Used)") : month);
+        const bool used = m_used.contains(date_text::monthNames().at(i));
+        m_month->setOptionNote(i, used ? QStringLiteral("(Used)") : QString());
         m_month->setItemData(i, used ? QVariant(kUsedGrey) : QVariant(), Qt::ForegroundRole);
-        m_month->setItemData(i, used ? QVariant(usedFont) : QVariant(), Qt::FontRole);
     }
 
     m_usedNote->setVisible(!m_used.isEmpty());

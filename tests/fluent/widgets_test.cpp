@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QSignalSpy>
@@ -306,6 +307,49 @@ TEST_F(KitTest, ComboBoxMeasuresItsItemsAsQtDoes) {
         b->setFont(f);
     });
     both([](ComboBox* b) { b->clearOptions(); });
+}
+
+// A note ("(Used)") is drawn after its item's text in the list, and the face makes room for
+// both; the item's text and value stay its own.
+TEST_F(KitTest, ComboBoxDrawsAnOptionNoteAfterItsText) {
+    auto* noted = add(new ComboBox());
+    auto* plain = add(new ComboBox());
+    for (ComboBox* box : {noted, plain}) {
+        box->addOption(QStringLiteral("March"), 3);
+        box->addOption(QStringLiteral("Marco"), 4);
+    }
+    noted->setOptionNote(0, QStringLiteral("(Used)"));
+    showWindow();
+    EXPECT_EQ(noted->itemText(0), QStringLiteral("March"));
+    EXPECT_EQ(noted->optionNote(0), QStringLiteral("(Used)"));
+    EXPECT_TRUE(noted->optionNote(1).isEmpty());
+    const QFont note = ComboBox::noteFont(noted->font());
+    EXPECT_TRUE(note.italic());
+    EXPECT_LT(note.pixelSize(), noted->font().pixelSize());
+    const int noteWidth =
+        ComboBox::kNoteGap + QFontMetrics(note).horizontalAdvance(QStringLiteral("(Used)"));
+    EXPECT_EQ(noted->sizeHint().width(), plain->sizeHint().width() + noteWidth);
+
+    noted->showPopup();
+    QAbstractItemView* list = noted->view();
+    ASSERT_TRUE(list);
+    QTest::qWait(20);
+    const QImage shot = list->viewport()->grab().toImage();
+    // The right end of what is drawn on a row, against the row's own ground.
+    const auto inkEnd = [&](int row) {
+        const QRect r = list->visualRect(list->model()->index(row, 0));
+        int end = -1;
+        for (int yy = r.top() + 2; yy < r.bottom() - 2; ++yy) {
+            const QRgb ground = shot.pixel(r.right() - 3, yy);
+            for (int x = r.left(); x < r.right() - 3; ++x)
+                if (shot.pixel(x, yy) != ground)
+                    end = std::max(end, x);
+        }
+        return end;
+    };
+    // "March" and "Marco" end at about the same place; the note reaches further.
+    EXPECT_GT(inkEnd(0), inkEnd(1) + noteWidth / 2);
+    noted->hidePopup();
 }
 
 TEST_F(KitTest, ContentDialogAnswers) {

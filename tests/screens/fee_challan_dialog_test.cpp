@@ -19,7 +19,10 @@
 #include "support/ui_helpers.h"
 #include "support/ui_test_helpers.h"
 
+#include <QAbstractItemView>
+#include <QColor>
 #include <QFile>
+#include <QFont>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -124,8 +127,18 @@ TEST_F(FeeChallanDialogTest, UsedMonthsComeFromTheDatabaseAndTheirPickIsVetoed) 
     ASSERT_EQ(store().challans().size(), 10);
     EXPECT_TRUE(store().getUsedMonthsForStudent(*ali.id, 2025).isEmpty());
     EXPECT_EQ(d->usedMonths(), QStringList{"March"});
-    EXPECT_EQ(monthBox(d)->itemText(2), "March  (Used)");
+    // The used month's name stays plain, in grey; "(Used)" is its note.
+    EXPECT_EQ(monthBox(d)->itemText(2), "March");
+    EXPECT_EQ(monthBox(d)->optionNote(2), "(Used)");
+    EXPECT_EQ(monthBox(d)->itemData(2, Qt::ForegroundRole).value<QColor>(), QColor(0xFFB3B0AD));
+    EXPECT_FALSE(monthBox(d)->itemData(2, Qt::FontRole).value<QFont>().italic());
     EXPECT_EQ(monthBox(d)->itemText(3), "April");
+    EXPECT_TRUE(monthBox(d)->optionNote(3).isEmpty());
+    EXPECT_FALSE(monthBox(d)->itemData(3, Qt::ForegroundRole).isValid());
+    monthBox(d)->showPopup();
+    QTest::qWait(20);
+    ui::saveScreenshot(monthBox(d)->view()->window(), QStringLiteral("fee_challan_used_month"));
+    monthBox(d)->hidePopup();
     auto* usedNote = d->findChild<QWidget*>(QStringLiteral("usedNote"));
     EXPECT_TRUE(usedNote->isVisible());
     EXPECT_TRUE(visibleLabelTexts(usedNote).contains("Used in 2025: March"));
