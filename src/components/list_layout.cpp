@@ -5,10 +5,9 @@
 #include "fluent/accent_colors.h"
 #include "fluent/button.h"
 #include "fluent/theme.h"
+#include "fluent/two_group_row.h"
 #include "utilities/custom_theme.h"
 
-#include <QBoxLayout>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStackedLayout>
@@ -16,15 +15,6 @@
 
 namespace {
 const QColor kRed = fluent::AccentColors::red();
-
-constexpr int kToolSpacing = 8;
-
-QHBoxLayout* groupLayout(QWidget* group) {
-    auto* row = new QHBoxLayout(group);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(kToolSpacing);
-    return row;
-}
 
 template <typename B>
 B* named(B* widget, const char* name) {
@@ -90,60 +80,12 @@ void ListSplit::setPanelWidth(int width) {
     m_panelWidth = width;
 }
 
-TwoGroupRow::TwoGroupRow(QWidget* parent) : QWidget(parent) {
-    // As tall as its rows: the spring between the groups must not take height.
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    m_row = new QBoxLayout(QBoxLayout::LeftToRight, this);
-    m_row->setContentsMargins(0, 0, 0, 0);
-    m_row->setSpacing(kToolSpacing);
-    m_lead = new QWidget(this);
-    m_leadRow = groupLayout(m_lead);
-    m_tools = new QWidget(this);
-    m_toolsRow = groupLayout(m_tools);
-    // Each group as tall as it asks, centred, when the row is given more height.
-    m_row->addWidget(m_lead, 0, Qt::AlignLeft | Qt::AlignVCenter);
-    m_row->addStretch(1);
-    m_row->addWidget(m_tools, 0, Qt::AlignRight | Qt::AlignVCenter);
-}
-
-QSize TwoGroupRow::minimumSizeHint() const {
-    const QSize lead = m_lead->minimumSizeHint();
-    const QSize tools = m_tools->minimumSizeHint();
-    const int height = m_wrapped ? lead.height() + kToolSpacing + tools.height()
-                                 : std::max(lead.height(), tools.height());
-    return {std::max(lead.width(), tools.width()), height};
-}
-
-bool TwoGroupRow::event(QEvent* e) {
-    const bool handled = QWidget::event(e);
-    // A group's least width changed (a longer title, a button's new text).
-    if (e->type() == QEvent::LayoutRequest)
-        place();
-    return handled;
-}
-
-void TwoGroupRow::resizeEvent(QResizeEvent* e) {
-    QWidget::resizeEvent(e);
-    place();
-}
-
-void TwoGroupRow::place() {
-    const int both =
-        m_lead->minimumSizeHint().width() + kToolSpacing + m_tools->minimumSizeHint().width();
-    const bool wrap = width() < both;
-    if (wrap == m_wrapped)
-        return;
-    m_wrapped = wrap;
-    m_row->setDirection(wrap ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
-    updateGeometry();
-}
-
 ListHeader::ListHeader(const Options& options, QWidget* parent)
     : QWidget(parent), m_addText(options.addText) {
     m_faces = new QStackedLayout(this);
     m_faces->setContentsMargins(0, 0, 0, 0);
 
-    m_normal = new TwoGroupRow(this);
+    m_normal = new fluent::TwoGroupRow(this);
     QHBoxLayout* row = m_normal->lead();
     m_title = named(new QLabel(m_normal), "listTitle");
     m_title->setTextFormat(Qt::PlainText);
@@ -169,7 +111,7 @@ ListHeader::ListHeader(const Options& options, QWidget* parent)
         connect(m_add, &QAbstractButton::clicked, this, &ListHeader::addClicked);
     }
 
-    m_selection = new TwoGroupRow(this);
+    m_selection = new fluent::TwoGroupRow(this);
     QHBoxLayout* tools = m_selection->lead();
     m_count = named(new QLabel(m_selection), "selectionCount");
     m_count->setTextFormat(Qt::PlainText);

@@ -13,6 +13,7 @@ class SearchBox;
 namespace fluent {
 class Button;
 class FilledButton;
+class TwoGroupRow;
 }  // namespace fluent
 
 // A control of a list's filter row under its small caption (12 px, named
@@ -41,40 +42,11 @@ private:
     int m_panelWidth = 0;
 };
 
-// A header row of two groups: the lead at the left and the tools at the right,
-// or, when the width is less than both need, the tools on a second row, still at
-// the right. Its least width is that of the wider group, so it never makes the
-// page wider than the window.
-class TwoGroupRow : public QWidget {
-    Q_OBJECT
-public:
-    explicit TwoGroupRow(QWidget* parent = nullptr);
-
-    QHBoxLayout* lead() const { return m_leadRow; }
-    QHBoxLayout* tools() const { return m_toolsRow; }
-    bool isWrapped() const { return m_wrapped; }
-    QSize minimumSizeHint() const override;
-
-protected:
-    bool event(QEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
-
-private:
-    void place();
-
-    QBoxLayout* m_row;
-    QWidget* m_lead;
-    QWidget* m_tools;
-    QHBoxLayout* m_leadRow;
-    QHBoxLayout* m_toolsRow;
-    bool m_wrapped = false;
-};
-
 // The header row of a record list. Normally: the title with its count, the
 // export button, the search box and the filled add button ("Cancel" while
 // adding). In selection mode: the count and " selected", Select All or
 // Deselect All, Delete and Export Selected (enabled with a selection) and, at
-// the far right, Cancel. Each face wraps its two groups (TwoGroupRow) when the
+// the far right, Cancel. Each face wraps its two groups (fluent::TwoGroupRow) when the
 // list is narrow, as beside an open panel.
 class ListHeader : public QWidget {
     Q_OBJECT
@@ -109,8 +81,8 @@ Q_SIGNALS:
 private:
     QString m_addText;
     QStackedLayout* m_faces;
-    TwoGroupRow* m_normal;
-    TwoGroupRow* m_selection;
+    fluent::TwoGroupRow* m_normal;
+    fluent::TwoGroupRow* m_selection;
     QLabel* m_title;
     SearchBox* m_search = nullptr;
     fluent::FilledButton* m_add = nullptr;

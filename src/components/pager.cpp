@@ -1,9 +1,9 @@
 #include "components/pager.h"
 
-#include "components/list_layout.h"
 #include "fluent/button.h"
 #include "fluent/combo_box.h"
 #include "fluent/theme.h"
+#include "fluent/two_group_row.h"
 #include "utilities/custom_theme.h"
 
 #include <QHBoxLayout>
@@ -43,7 +43,7 @@ Pager::Pager(QList<int> sizes, QWidget* parent) : QWidget(parent) {
 
     // The page sizes at the left, the range and the buttons at the right; under a narrow
     // list (a panel open) the second group goes to a row of its own.
-    auto* pager = new TwoGroupRow(this);
+    auto* pager = new fluent::TwoGroupRow(this);
     m_pager = pager;
     QHBoxLayout* row = pager->lead();
     row->addWidget(plainLabel(QStringLiteral("Rows per page:"), m_pager));

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "fluent/theme.h"
+#include "fluent/two_group_row.h"
 
 namespace fluent {
 
@@ -16,17 +17,15 @@ Page::Page(const QString& title, bool scrolling, QWidget* parent) : QWidget(pare
 
     auto* header = new QWidget(this);
     header->setObjectName(QStringLiteral("pageHeader"));
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(24, 20, 24, 12);
-    row->setSpacing(8);
-    m_title = new QLabel(title, header);
+    auto* frame = new QVBoxLayout(header);
+    frame->setContentsMargins(24, 20, 24, 12);
+    m_header = new TwoGroupRow(header);
+    frame->addWidget(m_header);
+    m_title = new QLabel(title, m_header);
     m_title->setObjectName(QStringLiteral("pageTitle"));
     m_title->setTextFormat(Qt::PlainText);
     setTextStyle(m_title, TextStyle::Title);
-    row->addWidget(m_title, 1);
-    m_actions = new QHBoxLayout();
-    m_actions->setSpacing(8);
-    row->addLayout(m_actions);
+    m_header->lead()->addWidget(m_title);
     outer->addWidget(header);
     header->setVisible(!title.isEmpty());
 
@@ -54,7 +53,7 @@ Page::Page(const QString& title, bool scrolling, QWidget* parent) : QWidget(pare
 
 void Page::setTitle(const QString& title) {
     m_title->setText(title);
-    m_title->parentWidget()->setVisible(!title.isEmpty() || m_actions->count() > 0);
+    m_header->parentWidget()->setVisible(!title.isEmpty());
 }
 
 QString Page::title() const {
@@ -62,8 +61,11 @@ QString Page::title() const {
 }
 
 void Page::addHeaderAction(QWidget* action) {
-    m_actions->addWidget(action);
-    m_title->parentWidget()->setVisible(true);
+    m_header->tools()->addWidget(action);
+}
+
+bool Page::headerWrapped() const {
+    return m_header->isWrapped();
 }
 
 }  // namespace fluent

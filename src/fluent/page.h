@@ -2,14 +2,17 @@
 
 #include <QWidget>
 
-class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
 
 namespace fluent {
 
-// A navigation page: a header (title and trailing actions) above a body. With
-// `scrolling` the body scrolls vertically.
+class TwoGroupRow;
+
+// A navigation page: a header (the title, its actions beside it at the right, or
+// under it, still at the right, when the page is too narrow for both) above a
+// body. A page without a title shows no header. With `scrolling` the body scrolls
+// vertically.
 class Page : public QWidget {
     Q_OBJECT
 public:
@@ -21,10 +24,12 @@ public:
     // The body's layout (24 px side margins); add the page's content here.
     QVBoxLayout* bodyLayout() const { return m_body; }
     QLabel* titleLabel() const { return m_title; }
+    // True while the actions stand under the title.
+    bool headerWrapped() const;
 
 private:
     QLabel* m_title;
-    QHBoxLayout* m_actions;
+    TwoGroupRow* m_header;
     QVBoxLayout* m_body;
 };
 

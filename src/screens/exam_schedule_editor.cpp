@@ -1,12 +1,12 @@
 #include "screens/exam_schedule_editor.h"
 
-#include "components/list_layout.h"
 #include "fluent/button.h"
 #include "fluent/card.h"
 #include "fluent/combo_box.h"
 #include "fluent/pickers.h"
 #include "fluent/text_box.h"
 #include "fluent/theme.h"
+#include "fluent/two_group_row.h"
 #include "models/date_text.h"
 #include "platform/clock.h"
 #include "screens/exam_colors.h"
@@ -117,7 +117,7 @@ ExamScheduleEditor::ExamScheduleEditor(ExamEditorState& state, QWidget* parent)
 
     // The dates and times, then at the end of the same row Cancel and the filled
     // button, which go under the fields when the row is too narrow for both.
-    auto* settingsRow = new TwoGroupRow(settings);
+    auto* settingsRow = new fluent::TwoGroupRow(settings);
     settingsRow->setObjectName(QStringLiteral("settingsRow"));
     QHBoxLayout* fields = settingsRow->lead();
     fields->setSpacing(12);

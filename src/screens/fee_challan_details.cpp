@@ -3,7 +3,6 @@
 #include "components/details_summary.h"
 #include "components/form_fields.h"
 #include "components/info_card.h"
-#include "components/list_layout.h"
 #include "components/text_views.h"
 #include "components/two_column_layout.h"
 #include "fluent/button.h"
@@ -11,6 +10,7 @@
 #include "fluent/fluent_icon.h"
 #include "fluent/status_tone.h"
 #include "fluent/theme.h"
+#include "fluent/two_group_row.h"
 #include "models/date_text.h"
 #include "models/finance_text.h"
 #include "models/number_format.h"
@@ -72,7 +72,7 @@ FeeChallanDetails::FeeChallanDetails(QWidget* parent) : QWidget(parent) {
     remove->setIconColor(fluent::AccentColors::red());
     connect(remove, &QAbstractButton::clicked, this, &FeeChallanDetails::deleteRequested);
     // The three in one line; where the panel is too narrow, the delete goes under the two.
-    auto* actions = new TwoGroupRow();
+    auto* actions = new fluent::TwoGroupRow();
     actions->setObjectName(QStringLiteral("challanActions"));
     actions->lead()->addWidget(m_pay);
     actions->lead()->addWidget(print);

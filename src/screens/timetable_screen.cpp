@@ -100,29 +100,26 @@ TimetableScreen::TimetableScreen(AppContext& context, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
 
-    // The header's actions, in a row of their own so they fit a narrow window.
-    auto* toolbar = new QHBoxLayout();
-    toolbar->setSpacing(8);
-    m_classFilter = filterBox(QStringLiteral("classFilter"), content);
-    m_teacherFilter = filterBox(QStringLiteral("teacherFilter"), content);
-    toolbar->addWidget(m_classFilter);
-    toolbar->addWidget(m_teacherFilter);
-    toolbar->addStretch(1);
+    // In the header beside the title (under it when the window is too narrow); the
+    // header shows only with the page's ready face.
+    m_classFilter = filterBox(QStringLiteral("classFilter"), this);
+    m_teacherFilter = filterBox(QStringLiteral("teacherFilter"), this);
+    addHeaderAction(m_classFilter);
+    addHeaderAction(m_teacherFilter);
     m_schoolTimings =
-        new fluent::Button(QStringLiteral("time"), QStringLiteral("School Timings"), content);
+        new fluent::Button(QStringLiteral("time"), QStringLiteral("School Timings"), this);
     m_schoolTimings->setObjectName(QStringLiteral("School Timings"));
-    toolbar->addWidget(m_schoolTimings);
+    addHeaderAction(m_schoolTimings);
     m_reset =
-        new fluent::Button(QStringLiteral("refresh"), QStringLiteral("Reset Timetable"), content);
+        new fluent::Button(QStringLiteral("refresh"), QStringLiteral("Reset Timetable"), this);
     m_reset->setObjectName(QStringLiteral("Reset Timetable"));
-    toolbar->addWidget(m_reset);
-    m_save = new fluent::FilledButton(QStringLiteral("save"), QStringLiteral("Save"), content);
+    addHeaderAction(m_reset);
+    m_save = new fluent::FilledButton(QStringLiteral("save"), QStringLiteral("Save"), this);
     m_save->setObjectName(QStringLiteral("Save"));
-    toolbar->addWidget(m_save);
-    m_edit = new fluent::Button(QStringLiteral("edit"), QStringLiteral("Edit"), content);
+    addHeaderAction(m_save);
+    m_edit = new fluent::Button(QStringLiteral("edit"), QStringLiteral("Edit"), this);
     m_edit->setObjectName(QStringLiteral("Edit"));
-    toolbar->addWidget(m_edit);
-    column->addLayout(toolbar);
+    addHeaderAction(m_edit);
 
     m_body = new QStackedWidget(content);
     m_body->setObjectName(QStringLiteral("timetableBody"));

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "fluent/content_dialog.h"
 #include "fluent/info_bar.h"
 #include "fluent/navigation_view.h"
+#include "fluent/page.h"
 #include "fluent/pickers.h"
 #include "fluent/text_box.h"
 #include "fluent/theme.h"
@@ -350,6 +352,57 @@ TEST_F(KitTest, ComboBoxDrawsAnOptionNoteAfterItsText) {
     // "March" and "Marco" end at about the same place; the note reaches further.
     EXPECT_GT(inkEnd(0), inkEnd(1) + noteWidth / 2);
     noted->hidePopup();
+}
+
+// A page's actions stand beside its title at the right, and under it, still at the right,
+// only when the page is too narrow for both; the header then never widens the page. A page
+// without a title shows no header, its actions neither.
+TEST_F(KitTest, PageHeaderActionsStandBesideTheTitleAndGoUnderItWhenNarrow) {
+    auto* page = add(new Page(QStringLiteral("Timetable Management")));
+    auto* first = new Button(QStringLiteral("time"), QStringLiteral("School Timings"));
+    auto* last = new FilledButton(QStringLiteral("save"), QStringLiteral("Save"));
+    page->addHeaderAction(first);
+    page->addHeaderAction(last);
+    showWindow();
+    QLabel* title = page->titleLabel();
+    QWidget* header = page->findChild<QWidget*>(QStringLiteral("pageHeader"));
+    ASSERT_TRUE(header);
+    const int titleWidth = title->minimumSizeHint().width();
+    const int actionsWidth = first->minimumSizeHint().width() + 8 + last->minimumSizeHint().width();
+    const int margins = 2 * 24;
+    const auto box = [page](QWidget* w) {
+        return QRect(w->mapTo(page, QPoint()), w->size());
+    };
+
+    struct Case {
+        int width;
+        bool under;
+    };
+    for (const Case c : {Case{titleWidth + actionsWidth + margins + 100, false},
+                         Case{titleWidth + actionsWidth + margins - 20, true}}) {
+        m_window->resize(c.width, 600);
+        QTRY_COMPARE(page->width(), m_window->contentsRect().width() -
+                                        m_window->layout()->contentsMargins().left() -
+                                        m_window->layout()->contentsMargins().right());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(page->headerWrapped(), c.under) << c.width;
+        const QRect t = box(title), f = box(first), l = box(last);
+        if (c.under) {
+            EXPECT_GE(f.top(), t.bottom()) << c.width;
+        } else {
+            EXPECT_LE(std::abs(f.center().y() - t.center().y()), 1) << c.width;
+            EXPECT_GT(f.left(), t.right()) << c.width;
+        }
+        EXPECT_EQ(f.center().y(), l.center().y()) << c.width;
+        EXPECT_EQ(l.right(), box(header).right() - 24) << c.width;
+    }
+    EXPECT_LE(page->minimumSizeHint().width(), std::max(titleWidth, actionsWidth) + margins);
+
+    page->setTitle(QString());
+    EXPECT_FALSE(header->isVisible());
+    EXPECT_FALSE(first->isVisible());
+    page->setTitle(QStringLiteral("Timetable Management"));
+    EXPECT_TRUE(first->isVisible());
 }
 
 TEST_F(KitTest, ContentDialogAnswers) {

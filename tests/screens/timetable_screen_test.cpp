@@ -211,12 +211,56 @@ TEST_F(TimetableScreenTest, TheLoadingFaceNamesWhatLoadsUntilTheFirstLoadEnds) {
         EXPECT_TRUE(text->isVisible());
         EXPECT_EQ(text->text(), "Loading timetables...");
         EXPECT_FALSE(screen->grid()->isVisible());
+        // The loading face is the whole page: no title, no header action.
+        EXPECT_FALSE(screen->titleLabel()->isVisible());
+        EXPECT_FALSE(button(screen, "Edit")->isVisible());
         EXPECT_EQ(loaded.count(), 0);
     }
     ASSERT_TRUE(waitUntil([&] { return loaded.count() == 1; }, 10000));
     settle(screen);
     EXPECT_EQ(screen->frame()->face(), StateFrame::Face::Content);
     EXPECT_FALSE(screen->frame()->findChild<QLabel*>("loadingText")->isVisible());
+}
+
+// The filters and buttons stand in the header beside the title, and go under it, still at
+// the right, only when the window is too narrow for both; in either mode.
+TEST_F(TimetableScreenTest, TheHeaderActionsStandBesideTheTitleAndGoUnderItWhenNarrow) {
+    addClass("Grade 1");
+    TimetableScreen* screen = open({1060, 752});
+    const auto box = [screen](QWidget* w) {
+        return QRect(w->mapTo(screen, QPoint()), w->size());
+    };
+    QWidget* header = screen->findChild<QWidget*>(QStringLiteral("pageHeader"));
+    ASSERT_TRUE(header);
+    for (const bool editing : {false, true}) {
+        if (editing) {
+            button(screen, "Edit")->click();
+            settle(screen);
+        }
+        const QStringList shown = editing ? QStringList{"School Timings", "Reset Timetable", "Save"}
+                                          : QStringList{"School Timings", "Edit"};
+        for (const auto& [size, under] :
+             {std::pair{QSize(1060, 752), false}, std::pair{QSize(804, 592), true}}) {
+            m_window->resize(size);
+            settle(screen);
+            const QRect title = box(screen->titleLabel());
+            for (const QString& name : shown) {
+                fluent::Button* b = button(screen, name);
+                ASSERT_TRUE(b && b->isVisible()) << name.toStdString();
+                const QRect r = box(b);
+                EXPECT_TRUE(header->isAncestorOf(b)) << name.toStdString();
+                EXPECT_TRUE(screen->rect().contains(r)) << name.toStdString();
+                if (under) {
+                    EXPECT_GE(r.top(), title.bottom()) << name.toStdString() << " " << editing;
+                } else {
+                    EXPECT_LT(r.top(), title.bottom()) << name.toStdString() << " " << editing;
+                    EXPECT_GT(r.left(), title.right()) << name.toStdString() << " " << editing;
+                }
+            }
+            // The last action ends at the header's right margin.
+            EXPECT_EQ(box(button(screen, shown.last())).right(), box(header).right() - 24);
+        }
+    }
 }
 
 TEST_F(TimetableScreenTest, NoButtonIsOfferedBeforeTheFirstLoadHasMadeTheDefaultTimetable) {

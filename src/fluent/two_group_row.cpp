@@ -1,0 +1,68 @@
+#include "fluent/two_group_row.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QHBoxLayout>
+
+#include <algorithm>
+
+namespace fluent {
+
+namespace {
+QHBoxLayout* groupLayout(QWidget* group) {
+    auto* row = new QHBoxLayout(group);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(TwoGroupRow::kSpacing);
+    return row;
+}
+}  // namespace
+
+TwoGroupRow::TwoGroupRow(QWidget* parent) : QWidget(parent) {
+    // As tall as its rows: the spring between the groups must not take height.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_row = new QBoxLayout(QBoxLayout::LeftToRight, this);
+    m_row->setContentsMargins(0, 0, 0, 0);
+    m_row->setSpacing(kSpacing);
+    m_lead = new QWidget(this);
+    m_leadRow = groupLayout(m_lead);
+    m_tools = new QWidget(this);
+    m_toolsRow = groupLayout(m_tools);
+    // Each group as tall as it asks, centred, when the row is given more height.
+    m_row->addWidget(m_lead, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    m_row->addStretch(1);
+    m_row->addWidget(m_tools, 0, Qt::AlignRight | Qt::AlignVCenter);
+}
+
+QSize TwoGroupRow::minimumSizeHint() const {
+    const QSize lead = m_lead->minimumSizeHint();
+    const QSize tools = m_tools->minimumSizeHint();
+    const int height = m_wrapped ? lead.height() + kSpacing + tools.height()
+                                 : std::max(lead.height(), tools.height());
+    return {std::max(lead.width(), tools.width()), height};
+}
+
+bool TwoGroupRow::event(QEvent* e) {
+    const bool handled = QWidget::event(e);
+    // A group's least width changed (a longer title, a button's new text).
+    if (e->type() == QEvent::LayoutRequest)
+        place();
+    return handled;
+}
+
+void TwoGroupRow::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    place();
+}
+
+void TwoGroupRow::place() {
+    const int both =
+        m_lead->minimumSizeHint().width() + kSpacing + m_tools->minimumSizeHint().width();
+    const bool wrap = width() < both;
+    if (wrap == m_wrapped)
+        return;
+    m_wrapped = wrap;
+    m_row->setDirection(wrap ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    updateGeometry();
+}
+
+}  // namespace fluent

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QWidget>
+
+class QBoxLayout;
+class QHBoxLayout;
+
+namespace fluent {
+
+// A row of two groups: the lead at the left and the tools at the right, or, when
+// the width is less than both need, the tools on a second row, still at the
+// right. Its least width is that of the wider group, so it never makes the page
+// wider than the window.
+class TwoGroupRow : public QWidget {
+    Q_OBJECT
+public:
+    explicit TwoGroupRow(QWidget* parent = nullptr);
+
+    QHBoxLayout* lead() const { return m_leadRow; }
+    QHBoxLayout* tools() const { return m_toolsRow; }
+    bool isWrapped() const { return m_wrapped; }
+    QSize minimumSizeHint() const override;
+
+    // The gap between the groups and between the widgets of each.
+    static constexpr int kSpacing = 8;
+
+protected:
+    bool event(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void place();
+
+    QBoxLayout* m_row;
+    QWidget* m_lead;
+    QWidget* m_tools;
+    QHBoxLayout* m_leadRow;
+    QHBoxLayout* m_toolsRow;
+    bool m_wrapped = false;
+};
+
+}  // namespace fluent
