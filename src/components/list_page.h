@@ -67,6 +67,9 @@ struct ListPageSetup {
     Provider* store = nullptr;
     std::function<void()> load;                       // Retry, and a store page change
     std::function<QCoro::Task<bool>(qint64)> remove;  // one delete; must not need the page
+    // A bulk delete's run, when the store has one: every id deleted in order and whether
+    // each was. Without it the run calls `remove` for each id in turn.
+    std::function<QCoro::Task<QList<bool>>(QList<qint64>)> removeEach;
 
     // Paging: by the page over the visible rows, or by the store when set.
     QList<int> pageSizes{5, 10, 15, 25, 50};
@@ -400,17 +403,22 @@ private:
     }
 
     // The search texts of every listed record, made again only for records that
-    // are new objects or whose dependency changed.
+    // are new objects or whose dependency changed. They are made when a search
+    // first needs them, not at every load: a first load of a large list then
+    // does no per-record text work on this thread.
     void rebuildSearch() {
         const RecordList<T>& all = records();
-        if (m_searchBuilt && !m_searchStale && all == m_seen)
+        const bool search = setup().searchOnPage && !searchQuery().isEmpty();
+        if (m_searchBuilt && !m_searchStale && all == m_seen && (m_indexed || !search))
             return;
         m_searchBuilt = true;
         m_searchStale = false;
-        const bool search = setup().searchOnPage;
         QHash<const T*, qsizetype> before;
-        before.reserve(m_listed.size());
-        for (qsizetype i = 0; i < m_listed.size(); ++i) before.insert(m_listed.at(i).get(), i);
+        if (m_indexed && search) {
+            before.reserve(m_listed.size());
+            for (qsizetype i = 0; i < m_listed.size(); ++i) before.insert(m_listed.at(i).get(), i);
+        }
+        m_indexed = search;
         // The old lists keep the old objects alive while they are compared.
         m_seen = all;
         RecordList<T> listed;
@@ -504,16 +512,28 @@ private:
         DeleteRun run(this);
         int succeeded = 0;
         int failed = 0;
-        for (const qint64 id : ids) {
-            bool ok = false;
+        if (const auto removeEach = setup().removeEach) {
+            QList<bool> outcomes;
             try {
-                ok = co_await remove(id);
+                QCoro::Task<QList<bool>> removing = removeEach(ids);
+                outcomes = co_await std::move(removing);
             } catch (...) {
+                outcomes.clear();
             }
-            if (ok)
-                ++succeeded;
-            else
-                ++failed;
+            succeeded = int(outcomes.count(true));
+            failed = int(ids.size()) - succeeded;
+        } else {
+            for (const qint64 id : ids) {
+                bool ok = false;
+                try {
+                    ok = co_await remove(id);
+                } catch (...) {
+                }
+                if (ok)
+                    ++succeeded;
+                else
+                    ++failed;
+            }
         }
         if (!self)
             co_return;
@@ -564,5 +584,6 @@ private:
     TextSearchIndex m_index;  // their search texts, in the same order
     bool m_searchBuilt = false;
     bool m_searchStale = false;
+    bool m_indexed = false;  // m_listedDeps and m_index follow m_listed
     RecordList<T> m_visible;
 };

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 struct SchoolModel;
 struct StudentModel;
@@ -64,7 +65,8 @@ public:
     QCoro::Task<int> updateSchool(SchoolModel school);
 
     // Students and teachers, ordered by name.
-    QCoro::Task<QList<StudentModel>> getAllStudents();
+    // Shared records, decoded once on the worker.
+    QCoro::Task<QList<std::shared_ptr<const StudentModel>>> getAllStudents();
     QCoro::Task<qint64> insertStudent(StudentModel student);
     QCoro::Task<int> updateStudent(StudentModel student);
     QCoro::Task<int> deleteStudent(qint64 id);
@@ -99,7 +101,7 @@ public:
 
     // Fee challans, newest first.
     QCoro::Task<PageResult<FeeChallanModel>> getFeeChallanPaginated(int limit, int page);
-    QCoro::Task<QList<FeeChallanModel>> searchFeeChallan(FilterMap filters);
+    QCoro::Task<QList<std::shared_ptr<const FeeChallanModel>>> searchFeeChallan(FilterMap filters);
     QCoro::Task<qint64> insertFeeChallan(FeeChallanModel challan);
     QCoro::Task<bool> updateFeeChallan(FeeChallanModel challan);
     QCoro::Task<bool> deleteFeeChallan(qint64 id);

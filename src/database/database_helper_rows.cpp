@@ -132,12 +132,12 @@ QCoro::Task<int> DatabaseHelper::updateSchool(SchoolModel school) {
 
 // ---------------------------------------------------------------- students, teachers
 
-QCoro::Task<QList<StudentModel>> DatabaseHelper::getAllStudents() {
+QCoro::Task<QList<std::shared_ptr<const StudentModel>>> DatabaseHelper::getAllStudents() {
     auto db = co_await database();
     QueryOptions q;
     q.orderBy = QStringLiteral("name ASC");
-    QFuture<QList<StudentModel>> read = readAll<StudentModel>(db, QStringLiteral("students"), q);
-    QList<StudentModel> result = co_await takeResult(std::move(read));
+    auto read = table_reads::readAllShared<StudentModel>(db, QStringLiteral("students"), q);
+    QList<std::shared_ptr<const StudentModel>> result = co_await takeResult(std::move(read));
     co_return result;
 }
 
@@ -357,12 +357,13 @@ QCoro::Task<PageResult<FeeChallanModel>> DatabaseHelper::getFeeChallanPaginated(
     co_return result;
 }
 
-QCoro::Task<QList<FeeChallanModel>> DatabaseHelper::searchFeeChallan(FilterMap filters) {
+QCoro::Task<QList<std::shared_ptr<const FeeChallanModel>>> DatabaseHelper::searchFeeChallan(
+    FilterMap filters) {
     auto db = co_await database();
-    QFuture<QList<FeeChallanModel>> read =
-        readAll<FeeChallanModel>(db, QStringLiteral("fee_challans"),
-                                 moneyFilters(filters, QStringLiteral("created_at DESC"), true));
-    QList<FeeChallanModel> result = co_await takeResult(std::move(read));
+    auto read = table_reads::readAllShared<FeeChallanModel>(
+        db, QStringLiteral("fee_challans"),
+        moneyFilters(filters, QStringLiteral("created_at DESC"), true));
+    QList<std::shared_ptr<const FeeChallanModel>> result = co_await takeResult(std::move(read));
     co_return result;
 }
 

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 // Reads of one table into records, decoded on the database worker.
 namespace table_reads {
 
@@ -70,6 +72,19 @@ QFuture<PageResult<T>> pageRead(const SqliteDatabase::Handle& db, const QString&
 template <typename T>
 QFuture<QList<T>> readAll(const SqliteDatabase::Handle& db, const QString& table, QueryOptions q) {
     return db->run([table, q](SqlSession& s) { return readRecords<T>(s, table, q); });
+}
+
+// As readAll, each row decoded straight into its shared record: a large read is decoded
+// once, on the worker, and never grows a list of whole records.
+template <typename T>
+QFuture<QList<std::shared_ptr<const T>>> readAllShared(const SqliteDatabase::Handle& db,
+                                                       const QString& table, QueryOptions q) {
+    return db->run([table, q](SqlSession& s) {
+        QList<std::shared_ptr<const T>> out;
+        s.queryEach(table, q,
+                    [&out](const Row& r) { out.append(std::make_shared<const T>(T::fromMap(r))); });
+        return out;
+    });
 }
 
 }  // namespace table_reads

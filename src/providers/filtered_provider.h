@@ -29,6 +29,10 @@ protected:
     static ListRead<T> matchesRead(QList<T> matches) {
         return {share(std::move(matches)), std::nullopt};
     }
+    template <typename T>
+    static ListRead<T> matchesRead(RecordList<T> matches) {
+        return {std::move(matches), std::nullopt};
+    }
     // When the load is the latest: the list becomes the read, a page sets
     // totalItems to the table's count, the matches set it to their number and
     // go back to page 1. A stale load's read is dropped. True when taken.

@@ -2,6 +2,7 @@
 
 #include "database/database_helper.h"
 #include "platform/errors.h"
+#include "providers/store_support.h"
 
 #include <QCoroFuture>
 #include <QDebug>
@@ -94,6 +95,21 @@ QCoro::Task<bool> ParentProvider::deleteParent(qint64 id) {
         writeRules("Error deleting parent: ", NothingWritten::Gone),
         [this, id] { return m_database.deleteParent(id); },
         [this](int) { countDeleted(m_parents.size()); }));
+}
+
+QCoro::Task<QList<bool>> ParentProvider::deleteParents(QList<qint64> ids) {
+    // Named, not a temporary: GCC 12 mishandles a capturing lambda made inside
+    // a co_await expression.
+    QCoro::Task<std::optional<ItemOutcomes>> writing = writeEach(
+        writeRules("Error deleting parent: ", NothingWritten::Gone),
+        [this, ids] { return store::deleteRows(m_database, QStringLiteral("parents"), ids); },
+        [this](const ItemOutcomes& outcomes) {
+            for (const ItemOutcome& o : outcomes)
+                if (o.wrote())
+                    countDeleted(m_parents.size());
+        });
+    const std::optional<ItemOutcomes> run = co_await std::move(writing);
+    co_return wroteEach(run, ids.size());
 }
 
 QCoro::Task<> ParentProvider::reload() {

@@ -32,6 +32,10 @@ public:
     // Update and delete give false with "Record no longer exists" when the row is gone.
     QCoro::Task<bool> updateParent(ParentModel parent);
     QCoro::Task<bool> deleteParent(qint64 id);
+    // Each of these deleted in order, as deleteParent would, in one transaction and with one
+    // reload after them all; whether each was. error() is what the last delete alone would
+    // have left.
+    QCoro::Task<QList<bool>> deleteParents(QList<qint64> ids);
 
     // The first parent with that id on the loaded page or search result, or null.
     ParentPtr getParentById(qint64 id) const { return firstWithId(m_parents, id); }

@@ -4,6 +4,7 @@
 #include "providers/store_records.h"
 
 #include <QDebug>
+#include <QPointer>
 
 void logFailure(const QString& prefix, const QString& failure) {
     qDebug().noquote() << prefix + failure;
@@ -48,7 +49,7 @@ void Provider::beginWrite(const WriteRules& rules) {
         setLoading(true);
 }
 
-void Provider::failWrite(const WriteRules& rules, std::exception_ptr failure) {
+void Provider::keepWriteFailure(const WriteRules& rules, std::exception_ptr failure) {
     try {
         std::rethrow_exception(failure);
     } catch (const WriteRefusal& refusal) {
@@ -56,7 +57,33 @@ void Provider::failWrite(const WriteRules& rules, std::exception_ptr failure) {
     } catch (...) {
         keepFailure(rules.failure, errorText(std::current_exception()));
     }
+}
+
+void Provider::failWrite(const WriteRules& rules, std::exception_ptr failure) {
+    keepWriteFailure(rules, failure);
     endFailedWrite(rules);
+}
+
+QCoro::Task<std::optional<ItemOutcomes>> Provider::writeEach(
+    WriteRules rules, std::function<QCoro::Task<ItemOutcomes>()> step,
+    std::function<void(const ItemOutcomes&)> apply) {
+    QPointer self(this);
+    QCoro::Task<std::optional<ItemOutcomes>> writing =
+        write<ItemOutcomes>(rules, std::move(step), std::move(apply));
+    std::optional<ItemOutcomes> done = co_await std::move(writing);
+    if (!self || !done || done->empty())
+        co_return done;
+    const ItemOutcome& last = done->back();
+    if (last.failure) {
+        keepWriteFailure(rules, last.failure);
+        notify();
+    } else if (last.count < 1) {
+        if (rules.nothingWritten == NothingWritten::Gone) {
+            keepFailure(rules.failure, recordNoLongerExistsText());
+            notify();
+        }
+    }
+    co_return done;
 }
 
 void Provider::endFailedWrite(const WriteRules& rules) {
@@ -89,6 +116,14 @@ void Provider::endWrite(const WriteRules& rules) {
         setLoading(false);
     else if (rules.after == AfterWrite::Notify)
         notify();
+}
+
+QList<bool> wroteEach(const std::optional<ItemOutcomes>& run, qsizetype items) {
+    QList<bool> out(items, false);
+    if (run)
+        for (qsizetype i = 0; i < items && i < qsizetype(run->size()); ++i)
+            out[i] = (*run)[size_t(i)].wrote();
+    return out;
 }
 
 bool PagedProvider::hasNextPage() const {

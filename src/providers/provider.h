@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <type_traits>
+#include <vector>
 
 // Writes `prefix` and the failure's text to the debug output.
 void logFailure(const QString& prefix, const QString& failure);
@@ -70,6 +71,16 @@ struct WriteRules {
     FailureForm failure = {};
 };
 
+// What one item of a run of writes came to: its count (a new row id, the rows changed; 0
+// when it wrote nothing), or the failure that undid it.
+struct ItemOutcome {
+    qint64 count = 0;
+    std::exception_ptr failure;
+
+    bool wrote() const { return !failure && count > 0; }
+};
+using ItemOutcomes = std::vector<ItemOutcome>;
+
 // What every store shares: one changed() per notification, the loading flag
 // and the error text. Views listen to changed() and read the fields.
 class Provider : public QObject {
@@ -110,13 +121,25 @@ protected:
     QCoro::Task<std::optional<T>> write(WriteRules rules, std::function<QCoro::Task<T>()> step,
                                         std::function<void(const T&)> apply = {});
 
+    // A run of writes of one kind (a bulk delete, a salary run) as one write by the rules:
+    // `step` writes every item and gives each one's outcome, `apply` takes them, and one
+    // reload follows the whole run when the rules ask for one. The run then ends as its last
+    // item would have ended written alone: with that item's failure or "gone" kept in
+    // error(), or as a success. None when the run as a whole failed.
+    QCoro::Task<std::optional<ItemOutcomes>> writeEach(
+        WriteRules rules, std::function<QCoro::Task<ItemOutcomes>()> step,
+        std::function<void(const ItemOutcomes&)> apply = {});
+
     // The store's load without search or filters, awaited by the writes whose
     // rules ask for a reload.
     virtual QCoro::Task<> reload();
 
 private:
     void beginWrite(const WriteRules& rules);
-    // Keeps the step's failure (a refusal as it stands) and ends the write.
+    // Keeps a write's failure in error(): a refusal as it stands, anything else in the
+    // rules' failure form.
+    void keepWriteFailure(const WriteRules& rules, std::exception_ptr failure);
+    // Keeps the step's failure and ends the write.
     void failWrite(const WriteRules& rules, std::exception_ptr failure);
     // One notification: the flag cleared, or changed() alone.
     void endFailedWrite(const WriteRules& rules);
@@ -171,6 +194,9 @@ QCoro::Task<bool> succeeded(QCoro::Task<std::optional<T>> write) {
     const std::optional<T> written = co_await std::move(write);
     co_return written.has_value();
 }
+
+// Whether each item of a run wrote; every one false when the run as a whole failed.
+QList<bool> wroteEach(const std::optional<ItemOutcomes>& run, qsizetype items);
 
 // For the writes whose callers learn of a failure only through error().
 template <typename T>

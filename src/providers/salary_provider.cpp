@@ -46,24 +46,46 @@ SalaryProvider::Figures readFigures(SqlSession& s, const Timestamp& now) {
     };
 }
 
+const QString kSecondRecord = QStringLiteral("Salary for this teacher and month already exists");
+
+// The new row's id, or none when the teacher has a record of that month and year.
+std::optional<qint64> insertUnlessRecorded(SqlSession& s, const SalaryModel& salary) {
+    QueryOptions q;
+    q.columns = QStringList{QStringLiteral("id")};
+    q.where = QStringLiteral("teacher_id = ? AND month = ? AND year = ?");
+    q.whereArgs = SqlArgs{salary.teacherId, salary.month, salary.year};
+    q.limit = 1;
+    if (!s.query(kSalaries, q).isEmpty())
+        return std::nullopt;
+    return s.insert(kSalaries, salary.toMap());
+}
+
 // Refuses a second record of one teacher, month and year. The check and the
 // insert are one job, so a second add queued behind this one sees its row.
 QCoro::Task<qint64> insertFirstOfMonth(DatabaseHelper& database, SalaryModel salary) {
-    const Row values = salary.toMap();
-    const SqlArgs key{salary.teacherId, salary.month, salary.year};
     auto db = co_await database.database();
-    const auto checkAndInsert = [values, key](SqlSession& s) -> std::optional<qint64> {
-        QueryOptions q;
-        q.where = QStringLiteral("teacher_id = ? AND month = ? AND year = ?");
-        q.whereArgs = key;
-        if (!s.query(kSalaries, q).isEmpty())
-            return std::nullopt;
-        return s.insert(kSalaries, values);
+    const auto checkAndInsert = [salary](SqlSession& s) {
+        return insertUnlessRecorded(s, salary);
     };
     const std::optional<qint64> id = co_await db->run(checkAndInsert);
     if (!id)
-        throw WriteRefusal(QStringLiteral("Salary for this teacher and month already exists"));
+        throw WriteRefusal(kSecondRecord);
     co_return *id;
+}
+
+QCoro::Task<ItemOutcomes> insertEachFirstOfMonth(DatabaseHelper& database,
+                                                 QList<SalaryModel> salaries) {
+    auto db = co_await database.database();
+    const auto job = [salaries](SqlSession& s) {
+        return store::eachInOneTransaction(
+            s, salaries.size(), [&](SqlSession& session, qsizetype i) {
+                const std::optional<qint64> id = insertUnlessRecorded(session, salaries.at(i));
+                if (!id)
+                    throw WriteRefusal(kSecondRecord);
+                return *id;
+            });
+    };
+    co_return co_await db->run(job);
 }
 
 // Throws; the public reads catch.
@@ -138,6 +160,20 @@ QCoro::Task<bool> SalaryProvider::addSalary(SalaryModel salary) {
     return succeeded(write<qint64>(
         kWrites, [this, salary] { return insertFirstOfMonth(m_database, salary); },
         [this](qint64) { countAdded(); }));
+}
+
+QCoro::Task<QList<bool>> SalaryProvider::addSalaries(QList<SalaryModel> salaries) {
+    // Named, not a temporary: GCC 12 mishandles a capturing lambda made inside
+    // a co_await expression.
+    QCoro::Task<std::optional<ItemOutcomes>> writing = writeEach(
+        kWrites, [this, salaries] { return insertEachFirstOfMonth(m_database, salaries); },
+        [this](const ItemOutcomes& outcomes) {
+            for (const ItemOutcome& o : outcomes)
+                if (o.wrote())
+                    countAdded();
+        });
+    const std::optional<ItemOutcomes> run = co_await std::move(writing);
+    co_return wroteEach(run, salaries.size());
 }
 
 QCoro::Task<bool> SalaryProvider::updateSalary(SalaryModel salary) {

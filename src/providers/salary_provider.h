@@ -44,6 +44,10 @@ public:
     QCoro::Task<> loadSalaries(FilterMap filters = {});
     // Refuses a second record of one teacher, month and year.
     QCoro::Task<bool> addSalary(SalaryModel salary);
+    // Each of these added in order, as addSalary would (a second record refused), in one
+    // transaction and with one reload after them all; whether each was. error() is what
+    // the last add alone would have left.
+    QCoro::Task<QList<bool>> addSalaries(QList<SalaryModel> salaries);
     // An update or delete that changes no row is false with "Record no longer exists".
     QCoro::Task<bool> updateSalary(SalaryModel salary);
     // Pays the record with that id: the loaded one, else the stored one.

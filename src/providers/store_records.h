@@ -28,27 +28,31 @@ RecordList<T> share(QList<T> records) {
     return out;
 }
 
-// Shares freshly read records, keeping the old object for every record whose
-// row is unchanged: a reload then leaves open forms on the records they show.
+// Freshly read records with the old object kept for every record whose row is
+// unchanged: a reload then leaves open forms on the records they show.
 template <typename T>
-RecordList<T> shareKeepingUnchanged(const RecordList<T>& old, QList<T> fresh) {
+RecordList<T> keepUnchanged(const RecordList<T>& old, RecordList<T> fresh) {
+    if (old.isEmpty())
+        return fresh;
     QHash<qint64, RecordPtr<T>> byId;
+    byId.reserve(old.size());
     for (const RecordPtr<T>& r : old)
         if (r->id)
             byId.insert(*r->id, r);
-    RecordList<T> out;
-    out.reserve(fresh.size());
-    for (T& r : fresh) {
-        if (r.id) {
-            const RecordPtr<T> before = byId.value(*r.id);
-            if (before && before->sameContent(r)) {
-                out.append(before);
-                continue;
-            }
-        }
-        out.append(std::make_shared<const T>(std::move(r)));
+    for (RecordPtr<T>& r : fresh) {
+        if (!r->id)
+            continue;
+        const auto before = byId.constFind(*r->id);
+        if (before != byId.constEnd() && (*before)->sameContent(*r))
+            r = *before;
     }
-    return out;
+    return fresh;
+}
+
+// As keepUnchanged, for records read as plain values.
+template <typename T>
+RecordList<T> shareKeepingUnchanged(const RecordList<T>& old, QList<T> fresh) {
+    return keepUnchanged(old, share(std::move(fresh)));
 }
 
 // The first record with that id, or null.
@@ -114,9 +118,11 @@ public:
             r.changes = s.scalarInteger(QStringLiteral("SELECT total_changes()"));
             if (seen == r.changes)
                 return r;
-            QList<T> fresh;
-            s.rawQueryEach(sql, {}, [&fresh](const Row& row) { fresh.append(T::fromMap(row)); });
-            r.records = shareKeepingUnchanged(old, std::move(fresh));
+            RecordList<T> fresh;
+            s.rawQueryEach(sql, {}, [&fresh](const Row& row) {
+                fresh.append(std::make_shared<const T>(T::fromMap(row)));
+            });
+            r.records = keepUnchanged(old, std::move(fresh));
             return r;
         });
     }

@@ -6,7 +6,30 @@
 
 #include <QCoroFuture>
 
+#include <sqlite3.h>
+
 namespace store {
+
+std::vector<ItemOutcome> eachInOneTransaction(
+    SqlSession& s, qsizetype items, const std::function<qint64(SqlSession&, qsizetype)>& each) {
+    std::vector<ItemOutcome> out(static_cast<size_t>(items));
+    SqlTransaction transaction(s);
+    for (qsizetype i = 0; i < items; ++i) {
+        s.executeScript(QStringLiteral("SAVEPOINT item"));
+        try {
+            out[size_t(i)].count = each(s, i);
+        } catch (...) {
+            // An I/O error or a full disk may have rolled the whole transaction back.
+            if (sqlite3_get_autocommit(s.handle()))
+                throw;
+            s.executeScript(QStringLiteral("ROLLBACK TO item"));
+            out[size_t(i)].failure = std::current_exception();
+        }
+        s.executeScript(QStringLiteral("RELEASE item"));
+    }
+    transaction.commit();
+    return out;
+}
 
 void Conditions::add(const QString& condition, const SqlArgs& args) {
     m_conditions.append(condition);
@@ -82,6 +105,16 @@ QCoro::Task<int> deleteRow(DatabaseHelper& database, QString table, SqlValue id)
     auto db = co_await database.database();
     const SqlArgs where{id};
     co_return co_await db->remove(table, QStringLiteral("id = ?"), where);
+}
+
+QCoro::Task<ItemOutcomes> deleteRows(DatabaseHelper& database, QString table, QList<qint64> ids) {
+    auto db = co_await database.database();
+    const auto job = [table, ids](SqlSession& s) {
+        return eachInOneTransaction(s, ids.size(), [&](SqlSession& session, qsizetype i) {
+            return qint64(session.remove(table, QStringLiteral("id = ?"), {ids.at(i)}));
+        });
+    };
+    co_return co_await db->run(job);
 }
 
 }  // namespace store

@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/sqlite_database.h"
 #include "platform/timestamp.h"
+#include "providers/provider.h"
 #include "providers/store_records.h"
 
 #include <QCoroFuture>
@@ -17,8 +18,10 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace store {
 
@@ -39,6 +42,18 @@ QCoro::Task<RecordList<T>> readShared(SqliteDatabase::Handle db, QString table,
 QCoro::Task<qint64> insertRow(DatabaseHelper& database, QString table, Row values);
 QCoro::Task<int> updateRow(DatabaseHelper& database, QString table, SqlValue id, Row values);
 QCoro::Task<int> deleteRow(DatabaseHelper& database, QString table, SqlValue id);
+
+// A run of writes (a salary run, a bulk delete) as one job in one transaction: `each` writes
+// one item, in order, under a savepoint of its own, so an item that throws is undone alone
+// and the run goes on. One commit, and its syncs, for the whole run instead of one per item;
+// the outcomes hold only once it is committed, and a failed commit (or a failure that ended
+// the transaction) throws for the whole run, so nothing is reported stored that is not.
+std::vector<ItemOutcome> eachInOneTransaction(
+    SqlSession& s, qsizetype items, const std::function<qint64(SqlSession&, qsizetype)>& each);
+
+// Deletes the rows of `table` with these ids one by one, in order, in one transaction
+// (eachInOneTransaction); each outcome counts the rows it removed.
+QCoro::Task<ItemOutcomes> deleteRows(DatabaseHelper& database, QString table, QList<qint64> ids);
 
 // Runs a function of (table, now) on the worker with the clock's now: the
 // figures a store reads over all its rows.

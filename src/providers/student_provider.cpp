@@ -3,9 +3,11 @@
 #include "database/database_helper.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
+#include "providers/store_support.h"
 
 #include <QCoroFuture>
 #include <QPointer>
+#include <QSet>
 
 #include <stdexcept>
 
@@ -56,10 +58,10 @@ QCoro::Task<> StudentProvider::loadStudents() {
     QPointer self(this);
     setLoading(true);
     try {
-        QList<StudentModel> rows = co_await m_database.getAllStudents();
+        RecordList<StudentModel> rows = co_await m_database.getAllStudents();
         if (!self)
             co_return;
-        m_students = shareKeepingUnchanged(m_students, std::move(rows));
+        m_students = keepUnchanged(m_students, std::move(rows));
         setError(std::nullopt);
         co_await generateMissingStudentIds();
         if (!self)
@@ -175,6 +177,25 @@ QCoro::Task<bool> StudentProvider::deleteStudent(qint64 id) {
     return succeeded(write<int>(
         kRowWrites, [this, id] { return m_database.deleteStudent(id); },
         [this, id](int) { patchList<StudentModel>(m_students, id, std::nullopt); }));
+}
+
+QCoro::Task<QList<bool>> StudentProvider::deleteStudents(QList<qint64> ids) {
+    // Named, not a temporary: GCC 12 mishandles a capturing lambda made inside
+    // a co_await expression.
+    QCoro::Task<std::optional<ItemOutcomes>> writing = writeEach(
+        kRowWrites,
+        [this, ids] { return store::deleteRows(m_database, QStringLiteral("students"), ids); },
+        [this, ids](const ItemOutcomes& outcomes) {
+            QSet<qint64> gone;
+            for (size_t i = 0; i < outcomes.size(); ++i)
+                if (outcomes[i].wrote())
+                    gone.insert(ids.at(qsizetype(i)));
+            // One pass over the list, not one per student.
+            m_students.removeIf(
+                [&gone](const StudentPtr& s) { return s->id && gone.contains(*s->id); });
+        });
+    const std::optional<ItemOutcomes> run = co_await std::move(writing);
+    co_return wroteEach(run, ids.size());
 }
 
 int StudentProvider::getStudentCountByClass(const QString& className,

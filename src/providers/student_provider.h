@@ -26,6 +26,9 @@ public:
     // False with "Record no longer exists" when the row is gone.
     QCoro::Task<bool> updateStudent(StudentModel student);
     QCoro::Task<bool> deleteStudent(qint64 id);
+    // Each of these deleted in order, as deleteStudent would, in one transaction; whether
+    // each was. error() is what the last delete alone would have left.
+    QCoro::Task<QList<bool>> deleteStudents(QList<qint64> ids);
 
     // Counts over the loaded students; the texts compare exactly.
     int getStudentCountByClass(const QString& className, const QString& section) const;

@@ -367,14 +367,14 @@ QCoro::Task<> GenerateSalaryDialog::run(QPointer<GenerateSalaryDialog> dialog,
     int created = 0;
     int failed = 0;
     try {
-        for (const TeacherPtr& t : teachers) {
-            const SalaryModel record = teacher_salary::monthRecord(*t, month, year, Clock::now());
-            const bool added = co_await salaries.addSalary(record);
-            if (added)
-                ++created;
-            else
-                ++failed;
-        }
+        QList<SalaryModel> records;
+        records.reserve(teachers.size());
+        for (const TeacherPtr& t : teachers)
+            records.append(teacher_salary::monthRecord(*t, month, year, Clock::now()));
+        // One run: each record is counted only once the run is stored.
+        const QList<bool> added = co_await salaries.addSalaries(std::move(records));
+        created = int(added.count(true));
+        failed = int(added.size()) - created;
     } catch (...) {
         if (page && afterRun)
             afterRun();

@@ -44,6 +44,9 @@ ListPageSetup parentsSetup(ParentProvider& store) {
     s.remove = [&store](qint64 id) {
         return store.deleteParent(id);
     };
+    s.removeEach = [&store](QList<qint64> ids) {
+        return store.deleteParents(std::move(ids));
+    };
     s.pageSizes = {5, 10, 12, 25, 50};
     s.storePaging = &store;
     s.serialAcrossPages = false;

@@ -33,6 +33,9 @@ ListPageSetup studentsSetup(StudentProvider& store) {
     s.remove = [&store](qint64 id) {
         return store.deleteStudent(id);
     };
+    s.removeEach = [&store](QList<qint64> ids) {
+        return store.deleteStudents(std::move(ids));
+    };
     return s;
 }
 

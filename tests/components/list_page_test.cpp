@@ -73,6 +73,24 @@ public:
         notify();
         co_return true;
     }
+    // A run of deletes as a store offers it: in order, each outcome as remove() gives it.
+    QCoro::Task<QList<bool>> removeEach(QList<qint64> ids) {
+        ++runs;
+        if (runFails)
+            throw AppException(QStringLiteral("disk gone"));
+        QList<bool> out;
+        for (qint64 id : ids) {
+            const bool removed = !refused.contains(id) && !throwing.contains(id);
+            if (removed) {
+                all.removeIf([id](const ItemPtr& r) { return r->id == id; });
+                items.removeIf([id](const ItemPtr& r) { return r->id == id; });
+            }
+            out.append(removed);
+        }
+        setTotalItems(all.size());
+        notify();
+        co_return out;
+    }
     using PagedProvider::setCurrentPage;
     using PagedProvider::setTotalItems;
     using Provider::notify;
@@ -87,7 +105,9 @@ public:
     bool holdDeletes = false;
     QList<std::shared_ptr<QPromise<void>>> held;
     bool paged = false;
+    bool runFails = false;
     int loads = 0;
+    int runs = 0;
 };
 
 struct PageRules {
@@ -104,6 +124,8 @@ struct PageRules {
     bool withAdd = true;
     // Typing starts a store load (left running for the test to end).
     bool storeSearch = false;
+    // Bulk deletes go to the store as one run.
+    bool oneRun = false;
 };
 
 class ItemPage : public RecordListPage<Item> {
@@ -178,6 +200,10 @@ private:
         s.remove = [&store](qint64 id) {
             return store.remove(id);
         };
+        if (rules.oneRun)
+            s.removeEach = [&store](QList<qint64> ids) {
+                return store.removeEach(std::move(ids));
+            };
         s.longPress = rules.longPress;
         s.ringHidesHeader = rules.ringHidesHeader;
         s.header.withAdd = rules.withAdd;
@@ -442,13 +468,17 @@ struct BulkCase {
     const char* message;
     QStringList left;
     bool barOnlyOnFailure = false;
+    bool oneRun = false;    // the store takes the ids as one run
+    bool runFails = false;  // and that run fails as a whole
 };
 
 class ListPageBulkTest : public ListPageTest, public ::testing::WithParamInterface<BulkCase> {};
 
 TEST_P(ListPageBulkTest, EveryIdIsTriedAndTheFailuresCounted) {
     const BulkCase& c = GetParam();
-    open(5, {.countBulk = c.counted, .bulkBarOnlyOnFailure = c.barOnlyOnFailure});
+    open(5,
+         {.countBulk = c.counted, .bulkBarOnlyOnFailure = c.barOnlyOnFailure, .oneRun = c.oneRun});
+    store.runFails = c.runFails;
     for (qint64 id : c.refused) store.refused.insert(id);
     for (qint64 id : c.throwing) store.throwing.insert(id);
     run({"long 1", "tap 2", "tap 3", "tap 4"});
@@ -468,6 +498,7 @@ TEST_P(ListPageBulkTest, EveryIdIsTriedAndTheFailuresCounted) {
     for (const ItemPtr& r : store.items) left << r->name;
     EXPECT_EQ(left, c.left);
     EXPECT_FALSE(page->state().isSelectionMode());
+    EXPECT_EQ(store.runs, c.oneRun ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -496,6 +527,25 @@ INSTANTIATE_TEST_SUITE_P(
                  "Partial Success",
                  "3 item(s) deleted successfully, 1 failed.",
                  {"Item 4", "Item 5"},
+                 true},
+        BulkCase{"OneRunCountsEachOutcome",
+                 {2},
+                 {3},
+                 true,
+                 "Partial Success",
+                 "2 item(s) deleted successfully, 2 failed.",
+                 {"Item 2", "Item 3", "Item 5"},
+                 false,
+                 true},
+        BulkCase{"OneRunThatFailsCountsEveryId",
+                 {},
+                 {},
+                 true,
+                 "Partial Success",
+                 "0 item(s) deleted successfully, 4 failed.",
+                 {"Item 1", "Item 2", "Item 3", "Item 4", "Item 5"},
+                 false,
+                 true,
                  true}),
     [](const auto& info) { return std::string(info.param.name); });
 

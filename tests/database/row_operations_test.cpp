@@ -173,7 +173,7 @@ TEST_F(RowOperationsTest, ChallanFiltersEachKey) {
     }
     const auto all = await(helper.searchFeeChallan({}));
     ASSERT_EQ(all.size(), 4);
-    EXPECT_EQ(all.first().month, "March");  // newest first
+    EXPECT_EQ(all.first()->month, "March");  // newest first
     const auto page = await(helper.getFeeChallanPaginated(3, 2));
     EXPECT_EQ(page.items.size(), 1);
     EXPECT_EQ(page.totalPages, 2);

@@ -112,7 +112,9 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return finished.count() == 1; }));
         return finished.count() == 1 && finished.at(0).at(0).toBool();
     }
-    QList<StudentModel> stored() { return await(app().database().getAllStudents()); }
+    QList<std::shared_ptr<const StudentModel>> stored() {
+        return await(app().database().getAllStudents());
+    }
     Rows query(const QString& sql) {
         return await(db()->run([sql](SqlSession& s) { return s.rawQuery(sql); }));
     }
@@ -222,12 +224,12 @@ TEST_F(StudentFormTest, AddStoresTheStudentWithItsIdRollNumberAndFees) {
     EXPECT_EQ(closed.count(), 1);
     EXPECT_EQ(lastBar(), QStringLiteral("Student Added: New student has been added successfully."));
 
-    const QList<StudentModel> rows = stored();
+    const auto rows = stored();
     ASSERT_EQ(rows.size(), 5);
-    const auto added = std::find_if(rows.begin(), rows.end(),
-                                    [&](const StudentModel& r) { return r.studentId == id; });
+    const auto added =
+        std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r->studentId == id; });
     ASSERT_NE(added, rows.end());
-    const StudentModel& s = *added;
+    const StudentModel& s = **added;
     EXPECT_EQ(s.studentId, id);
     EXPECT_EQ(s.name, QStringLiteral("Ayesha Noor"));
     EXPECT_EQ(s.address, QStringLiteral("12 Canal Road"));
@@ -304,7 +306,7 @@ TEST_F(StudentFormTest, EditKeepsWhatTheFormDoesNotShowAndTheStoredRollNumber) {
     EXPECT_EQ(
         lastBar(),
         QStringLiteral("Student Updated: Student information has been updated successfully."));
-    const StudentModel after = stored().first();
+    const StudentModel after = *stored().first();
     EXPECT_EQ(after.name, QStringLiteral("Bilal Ahmed"));
     EXPECT_EQ(after.className, QStringLiteral("6"));
     EXPECT_EQ(after.rollNumber, QStringLiteral("4"));
@@ -327,13 +329,13 @@ TEST_F(StudentFormTest, EditKeepsAStoredParentLinkTheFormCannotShowUntilCleared)
     EXPECT_EQ(m_form->selectedParent(), nullptr);
     EXPECT_EQ(parentBox()->text(), QStringLiteral("P-0042"));
     EXPECT_TRUE(save());
-    EXPECT_EQ(stored().first().parentId, 42);
+    EXPECT_EQ(stored().first()->parentId, 42);
 
     reopen(storedStudent(id), true);
     parentBox()->textBox()->findChild<QAction*>(QStringLiteral("parentClear"))->trigger();
     EXPECT_EQ(parentBox()->text(), QString());
     EXPECT_TRUE(save());
-    EXPECT_EQ(stored().first().parentId, std::nullopt);
+    EXPECT_EQ(stored().first()->parentId, std::nullopt);
 }
 
 TEST_F(StudentFormTest, ClassChoicePrefillsFeesAndTheRemarksBoxesFollowTheReference) {
@@ -369,7 +371,7 @@ TEST_F(StudentFormTest, ClassChoicePrefillsFeesAndTheRemarksBoxesFollowTheRefere
     enter("nameBox", QStringLiteral("Ali"));
     EXPECT_TRUE(save());
     // The hidden box's text is saved.
-    EXPECT_EQ(stored().first().registrationRemarks, QStringLiteral("Sibling discount"));
+    EXPECT_EQ(stored().first()->registrationRemarks, QStringLiteral("Sibling discount"));
 }
 
 TEST_F(StudentFormTest, EditFillsTheRemarksOfItsStoredFeesAndPrefillsOnlyMissingOnes) {
@@ -445,7 +447,7 @@ TEST_F(StudentFormTest, ParentSuggestionsMatchNameOrPhoneAndTypingDropsTheChoice
     chooseClass(QStringLiteral("5 - A"));
     enter("nameBox", QStringLiteral("Ali"));
     EXPECT_TRUE(save());
-    EXPECT_EQ(stored().first().parentId, std::nullopt);
+    EXPECT_EQ(stored().first()->parentId, std::nullopt);
 
     // The clear button drops the choice and empties the box.
     reopen();
@@ -479,7 +481,7 @@ TEST_F(StudentFormTest, AFullClassRefusesAnAddButTakesAnEdit) {
     reopen(storedStudent(first), true);
     enter("nameBox", QStringLiteral("One Renamed"));
     EXPECT_TRUE(save());
-    EXPECT_EQ(stored().first().name, QStringLiteral("One Renamed"));
+    EXPECT_EQ(stored().first()->name, QStringLiteral("One Renamed"));
 }
 
 TEST_F(StudentFormTest, ASecondPressWhileSavingIsIgnored) {
@@ -590,8 +592,8 @@ TEST_F(StudentFormTest, QuickClassDialogAddsTheClassAndMakesItTheChoice) {
     EXPECT_EQ(m_form->rollNumberPreview(), QStringLiteral("1"));
     enter("nameBox", QStringLiteral("Ali"));
     EXPECT_TRUE(save());
-    EXPECT_EQ(stored().first().section, QStringLiteral("B"));
-    EXPECT_EQ(stored().first().rollNumber, QStringLiteral("1"));
+    EXPECT_EQ(stored().first()->section, QStringLiteral("B"));
+    EXPECT_EQ(stored().first()->rollNumber, QStringLiteral("1"));
 }
 
 TEST_F(StudentFormTest, QuickParentCardAddsAParentAndHandsItBack) {
@@ -707,7 +709,7 @@ TEST_F(StudentFormTest, PhotoIsPickedRemovedAndAGoneFileKeepsItsPath) {
     EXPECT_FALSE(frame->hasPhoto());
     EXPECT_EQ(m_form->selectedPhotoPath(), gone);
     EXPECT_TRUE(save());
-    EXPECT_EQ(stored().first().photoPath, gone);
+    EXPECT_EQ(stored().first()->photoPath, gone);
 }
 
 }  // namespace
