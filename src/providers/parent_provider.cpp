@@ -8,6 +8,8 @@
 #include <QDebug>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace {
 
 // "+name": a scan and a sort beat walking the name index for every row.
@@ -104,9 +106,16 @@ QCoro::Task<QList<bool>> ParentProvider::deleteParents(QList<qint64> ids) {
         writeRules("Error deleting parent: ", NothingWritten::Gone),
         [this, ids] { return store::deleteRows(m_database, QStringLiteral("parents"), ids); },
         [this](const ItemOutcomes& outcomes) {
-            for (const ItemOutcome& o : outcomes)
-                if (o.wrote())
-                    countDeleted(m_parents.size());
+            qsizetype loaded = m_parents.size();
+            for (const ItemOutcome& o : outcomes) {
+                if (!o.wrote())
+                    continue;
+                countDeleted(loaded);
+                // What the reload after that delete alone would have held: the rest of
+                // this page, so a page is stepped back from once, as then.
+                loaded = qsizetype(std::clamp<qint64>(
+                    totalItems() - qint64(currentPage() - 1) * itemsPerPage(), 0, itemsPerPage()));
+            }
         });
     const std::optional<ItemOutcomes> run = co_await std::move(writing);
     co_return wroteEach(run, ids.size());

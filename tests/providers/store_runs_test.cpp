@@ -158,6 +158,24 @@ TEST_F(StoreRunsTest, ABulkDeleteOfParentsReloadsOnceAfterOneCommit) {
     EXPECT_LE(spy.count(), 5);
 }
 
+TEST_F(StoreRunsTest, ABulkDeleteStepsBackFromAPageItEmptiesOnceAsSingleDeletesWould) {
+    seed::parents(db, 25);
+    await(parents.loadParents());
+    const qint64 first = parents.parents().at(0)->id.value_or(0);
+    const qint64 second = parents.parents().at(1)->id.value_or(0);
+    parents.nextPage();
+    parents.nextPage();
+    await(parents.loadParents());
+    ASSERT_EQ(parents.currentPage(), 3);
+    ASSERT_EQ(parents.parents().size(), 1);
+    const qint64 last = parents.parents().first()->id.value_or(0);
+    EXPECT_EQ(await(parents.deleteParents({last, first, second})), (QList<bool>{true, true, true}));
+    // The first delete empties page 3; page 2 still holds rows after the other two.
+    EXPECT_EQ(parents.currentPage(), 2);
+    EXPECT_EQ(parents.totalItems(), 22);
+    EXPECT_EQ(parents.parents().size(), 10);
+}
+
 TEST_F(StoreRunsTest, ASalaryRunIsOneCommitAndRefusesSecondRecordsAsItGoes) {
     const qint64 asma = seed::teacher(db, {.name = QStringLiteral("Asma"), .salary = 1000.0});
     const qint64 bilal = seed::teacher(db, {.name = QStringLiteral("Bilal"), .salary = 2000.0});
