@@ -114,9 +114,10 @@ TEST_F(StoreRunsTest, ARunWhoseCommitFailsCountsNothingAsWritten) {
 }
 
 TEST_F(StoreRunsTest, AnItemThatFailsIsUndoneAloneAndTheRunGoesOn) {
+    seed::exec(db, QStringLiteral("CREATE TABLE notes (name TEXT NOT NULL)"));
     const auto run = [](SqlSession& s) {
         return store::eachInOneTransaction(s, 3, [](SqlSession& session, qsizetype i) {
-            const qint64 id = session.insert(QStringLiteral("parents"),
+            const qint64 id = session.insert(QStringLiteral("notes"),
                                              Row{{"name", QStringLiteral("P%1").arg(i)}});
             if (i == 1)
                 throw std::runtime_error("refused after its insert");
@@ -129,8 +130,7 @@ TEST_F(StoreRunsTest, AnItemThatFailsIsUndoneAloneAndTheRunGoesOn) {
     EXPECT_FALSE(outcomes[1].wrote());
     EXPECT_TRUE(outcomes[1].failure);
     EXPECT_TRUE(outcomes[2].wrote());
-    const Rows names =
-        await(db->rawQuery(QStringLiteral("SELECT name FROM parents ORDER BY name")));
+    const Rows names = await(db->rawQuery(QStringLiteral("SELECT name FROM notes ORDER BY name")));
     ASSERT_EQ(names.size(), 2);
     EXPECT_EQ(names.at(0).value("name").text(), "P0");
     EXPECT_EQ(names.at(1).value("name").text(), "P2");
