@@ -6,9 +6,9 @@
 // "<page> first load at 100,000 students: <ours> vs <raw SQL of the same rows> ratio <r>".
 //
 // A page's first load is what the program starts for its first screen: the page's own loads,
-// and for the students and parents pages the loads of the main window that fill their
-// guardian and children cells. Every run is a first visit: a new context over the file
-// (opened, as it is before any page shows), so no store holds anything yet.
+// and for the students page the loads of the main window that fill its guardian cells. Every
+// run is a first visit: a new context over the file (opened, as it is before any page shows),
+// so no store holds anything yet.
 //
 // HALCYN_BENCH_TRACE_SQL=1 prints every statement that the program runs, with its time.
 
@@ -431,13 +431,7 @@ std::vector<PageCase> pages() {
                        rawRows(db, "SELECT * FROM teachers ORDER BY name ASC");
                        return exams;
                    }});
-    out.push_back({"parents",
-                   [](AppContext& c) {
-                       std::unique_ptr<QWidget> page = openPage<ParentsScreen>(c);
-                       // The main window's load that fills the children cells.
-                       detach(c.studentProvider().loadStudents());
-                       return page;
-                   },
+    out.push_back({"parents", &openPage<ParentsScreen>,
                    [](AppContext& c) -> QList<Provider*> {
                        return {&c.parentProvider(), &c.studentProvider()};
                    },

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QSet>
 
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -44,6 +45,26 @@ QString firstUnusedStudentId(SqlSession& s, qint64 start) {
     throw std::runtime_error("Every student id is in use");
 }
 
+const char* const kClassCounts =
+    "SELECT class_name, section, COUNT(*) AS n FROM students GROUP BY class_name, section";
+const char* const kParentCounts =
+    "SELECT parent_id, COUNT(*) AS n FROM students WHERE parent_id IS NOT NULL GROUP BY parent_id";
+
+// Runs on the worker.
+StudentProvider::Counts readCounts(SqlSession& s) {
+    StudentProvider::Counts out;
+    s.rawQueryEach(QString::fromLatin1(kClassCounts), {}, [&out](const Row& r) {
+        out.byClass.insert(qMakePair(r.value(QStringLiteral("class_name")).toDisplayString(),
+                                     r.value(QStringLiteral("section")).toDisplayString()),
+                           int(r.value(QStringLiteral("n")).toInteger()));
+    });
+    s.rawQueryEach(QString::fromLatin1(kParentCounts), {}, [&out](const Row& r) {
+        out.byParent.insert(r.value(QStringLiteral("parent_id")).toInteger(),
+                            int(r.value(QStringLiteral("n")).toInteger()));
+    });
+    return out;
+}
+
 const WriteRules kWrites{.loading = true, .clearsErrorOnSuccess = true};
 // An update or delete that changes no row fails.
 const WriteRules kRowWrites{
@@ -62,6 +83,8 @@ QCoro::Task<> StudentProvider::loadStudents() {
         if (!self)
             co_return;
         m_students = keepUnchanged(m_students, std::move(rows));
+        m_listed = true;
+        countListed();
         setError(std::nullopt);
         co_await generateMissingStudentIds();
         if (!self)
@@ -72,6 +95,49 @@ QCoro::Task<> StudentProvider::loadStudents() {
         keepFailure({}, errorText(std::current_exception()));
     }
     setLoading(false);
+}
+
+QCoro::Task<> StudentProvider::loadCounts() {
+    QPointer self(this);
+    setLoading(true);
+    std::optional<Counts> counts;
+    QString failure;
+    try {
+        // Only the handle is used after the first wait: the job may outlive the store.
+        auto db = co_await m_database.database();
+        counts = co_await db->run(&readCounts);
+    } catch (...) {
+        failure = errorText(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    if (counts) {
+        m_counts = std::move(*counts);
+        setError(std::nullopt);
+    } else {
+        keepFailure({}, failure);
+    }
+    setLoading(false);
+}
+
+void StudentProvider::countListed() {
+    if (!m_listed)
+        return;
+    Counts counts;
+    for (const StudentPtr& s : m_students) {
+        ++counts.byClass[qMakePair(s->className, s->section)];
+        if (s->parentId)
+            ++counts.byParent[*s->parentId];
+    }
+    m_counts = std::move(counts);
+}
+
+QCoro::Task<bool> StudentProvider::countedAfter(QCoro::Task<bool> written) {
+    QPointer self(this);
+    const bool wrote = co_await std::move(written);
+    if (wrote && self && !m_listed)
+        co_await loadCounts();
+    co_return wrote;
 }
 
 QCoro::Task<QString> StudentProvider::drawUnusedStudentId() {
@@ -152,15 +218,16 @@ QCoro::Task<> StudentProvider::generateMissingStudentIds() {
 }
 
 QCoro::Task<bool> StudentProvider::addStudent(StudentModel student) {
-    return succeeded(write<qint64>(
+    return countedAfter(succeeded(write<qint64>(
         kWrites, [this, student] { return m_database.insertStudent(student); },
         [this, student](qint64 id) {
             m_students.append(std::make_shared<const StudentModel>(student.copyWith({.id = id})));
-        }));
+            countListed();
+        })));
 }
 
 QCoro::Task<bool> StudentProvider::updateStudent(StudentModel student) {
-    return succeeded(write<int>(
+    return countedAfter(succeeded(write<int>(
         kRowWrites, [this, student] { return m_database.updateStudent(student); },
         [this, student](int) {
             // A record without a student id kept the stored one.
@@ -170,13 +237,17 @@ QCoro::Task<bool> StudentProvider::updateStudent(StudentModel student) {
                     shown.studentId = listed->studentId;
             }
             patchList(m_students, shown.id.value_or(0), std::optional(std::move(shown)));
-        }));
+            countListed();
+        })));
 }
 
 QCoro::Task<bool> StudentProvider::deleteStudent(qint64 id) {
-    return succeeded(write<int>(
+    return countedAfter(succeeded(write<int>(
         kRowWrites, [this, id] { return m_database.deleteStudent(id); },
-        [this, id](int) { patchList<StudentModel>(m_students, id, std::nullopt); }));
+        [this, id](int) {
+            patchList<StudentModel>(m_students, id, std::nullopt);
+            countListed();
+        })));
 }
 
 QCoro::Task<QList<bool>> StudentProvider::deleteStudents(QList<qint64> ids) {
@@ -193,24 +264,20 @@ QCoro::Task<QList<bool>> StudentProvider::deleteStudents(QList<qint64> ids) {
             // One pass over the list, not one per student.
             m_students.removeIf(
                 [&gone](const StudentPtr& s) { return s->id && gone.contains(*s->id); });
+            countListed();
         });
+    QPointer self(this);
     const std::optional<ItemOutcomes> run = co_await std::move(writing);
+    if (run && self && !m_listed)
+        co_await loadCounts();
     co_return wroteEach(run, ids.size());
 }
 
 int StudentProvider::getStudentCountByClass(const QString& className,
                                             const QString& section) const {
-    int n = 0;
-    for (const StudentPtr& s : m_students)
-        if (s->className == className && s->section == section)
-            ++n;
-    return n;
+    return m_counts.byClass.value(qMakePair(className, section));
 }
 
 int StudentProvider::getStudentCountByParentId(qint64 parentId) const {
-    int n = 0;
-    for (const StudentPtr& s : m_students)
-        if (s->parentId == parentId)
-            ++n;
-    return n;
+    return m_counts.byParent.value(parentId);
 }

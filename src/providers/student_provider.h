@@ -5,6 +5,9 @@
 #include "providers/store_records.h"
 
 #include <QCoroTask>
+#include <QHash>
+#include <QPair>
+#include <QString>
 
 class DatabaseHelper;
 
@@ -30,18 +33,34 @@ public:
     // each was. error() is what the last delete alone would have left.
     QCoro::Task<QList<bool>> deleteStudents(QList<qint64> ids);
 
-    // Counts over the loaded students; the texts compare exactly.
+    // Students per class name and section (exact texts) and per parent id: counted over the
+    // loaded students, or as loadCounts read them, and kept up by this store's writes.
     int getStudentCountByClass(const QString& className, const QString& section) const;
     int getStudentCountByParentId(qint64 parentId) const;
+    // The counts alone, grouped by the database: for a page that shows counts and no student,
+    // without reading every student.
+    QCoro::Task<> loadCounts();
 
     // A six-digit student id that no stored student has, for a new student.
     // Never fails: without the database the time's digits are taken unchecked.
     QCoro::Task<QString> generateStudentId();
 
+    struct Counts {
+        QHash<QPair<QString, QString>, int> byClass;
+        QHash<qint64, int> byParent;
+    };
+    const Counts& counts() const { return m_counts; }
+
 private:
+    // Counts the loaded students again, after a load or a write.
+    void countListed();
+    // After a write: the counts of a store without its list are read again.
+    QCoro::Task<bool> countedAfter(QCoro::Task<bool> written);
     // The time's six digits, stepped on while a stored student has them.
     QCoro::Task<QString> drawUnusedStudentId();
 
     DatabaseHelper& m_database;
     RecordList<StudentModel> m_students;
+    bool m_listed = false;  // m_students is a read of every student
+    Counts m_counts;
 };

@@ -59,7 +59,8 @@ ClassesScreen::ClassesScreen(AppContext& context, QWidget* parent)
         // What was typed before the first frame is not overtaken by the plain page.
         detach(m_classes.loadClasses(storeQuery()));
         detach(m_teachers.loadTeachers());
-        detach(m_students.loadStudents());
+        // The counts alone: the page shows no student.
+        detach(m_students.loadCounts());
     });
 }
 
@@ -107,15 +108,10 @@ void ClassesScreen::prepare() {
         m_seenTeachers = m_teachers.teachers();
         invalidateSearch();
     }
-    if (m_seenStudents == m_students.students())
-        return;
-    m_seenStudents = m_students.students();
-    m_counts.clear();
-    for (const StudentPtr& s : m_seenStudents) ++m_counts[qMakePair(s->className, s->section)];
 }
 
 int ClassesScreen::studentCount(const ClassModel& c) const {
-    return m_counts.value(qMakePair(c.className, c.section));
+    return m_students.getStudentCountByClass(c.className, c.section);
 }
 
 void ClassesScreen::onQueryChanged(const QString&) {

@@ -5,9 +5,6 @@
 #include "providers/student_provider.h"
 #include "providers/teacher_provider.h"
 
-#include <QHash>
-#include <QPair>
-
 class AppContext;
 
 // The class-sections page: one database page of classes at a time, paged by
@@ -42,8 +39,5 @@ private:
     ClassProvider& m_classes;
     TeacherProvider& m_teachers;
     StudentProvider& m_students;
-    // Students per (class name, section), counted again when the student list changes.
-    RecordList<StudentModel> m_seenStudents;
-    QHash<QPair<QString, QString>, int> m_counts;
     RecordList<TeacherModel> m_seenTeachers;
 };

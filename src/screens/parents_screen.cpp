@@ -12,6 +12,8 @@
 #include "services/parents_report.h"
 #include "services/report_frame.h"
 
+#include <QHash>
+
 namespace {
 
 enum Column { SerialNumber, ParentId, FullName, Relationship, Phone, Email, Children, Actions };
@@ -70,7 +72,11 @@ ParentsScreen::ParentsScreen(AppContext& context, QWidget* parent)
     // The children counts follow the students.
     watch(m_students);
     // What was typed before the first frame is not overtaken by the plain page.
-    runAfterFirstFrame(this, [this] { detach(m_parents.loadParents(storeQuery())); });
+    runAfterFirstFrame(this, [this] {
+        detach(m_parents.loadParents(storeQuery()));
+        // The children counts alone, not every student.
+        detach(m_students.loadCounts());
+    });
 }
 
 const RecordList<ParentModel>& ParentsScreen::records() const {
@@ -96,18 +102,8 @@ QStringList ParentsScreen::searchFields(const ParentModel& p) const {
             p.relationship.value_or(QString()).toLower()};
 }
 
-void ParentsScreen::prepare() {
-    if (m_seenStudents == m_students.students())
-        return;
-    m_seenStudents = m_students.students();
-    m_children.clear();
-    for (const StudentPtr& s : m_seenStudents)
-        if (s->parentId)
-            ++m_children[*s->parentId];
-}
-
 int ParentsScreen::childCount(const ParentModel& p) const {
-    return p.id ? m_children.value(*p.id) : 0;
+    return p.id ? m_students.getStudentCountByParentId(*p.id) : 0;
 }
 
 void ParentsScreen::onQueryChanged(const QString&) {
@@ -178,7 +174,7 @@ QCoro::Task<RecordList<ParentModel>> ParentsScreen::exportRecords(bool selectedO
 
 std::function<QByteArray(RecordList<ParentModel>)> ParentsScreen::exportBuilder(
     ExportFormat format) const {
-    QHash<qint64, int> children = m_children;
+    QHash<qint64, int> children = m_students.counts().byParent;
     if (format == ExportFormat::Csv)
         return [children](RecordList<ParentModel> parents) {
             return parents_report::csv(parents, children);

@@ -4,8 +4,6 @@
 #include "providers/parent_provider.h"
 #include "providers/student_provider.h"
 
-#include <QHash>
-
 class AppContext;
 
 // The parents page: one database page of parents at a time, paged by the
@@ -25,7 +23,6 @@ private:
     QString listTitle() const override;
     ListFooter footer() const override;
     QStringList searchFields(const ParentModel& p) const override;
-    void prepare() override;
     void onQueryChanged(const QString& query) override;
     QWidget* createPanel(QWidget* parent) override;
     void showInPanel(QWidget* panel) override;
@@ -43,7 +40,4 @@ private:
     AppContext& m_context;
     ParentProvider& m_parents;
     StudentProvider& m_students;
-    // Children per parent id, counted again when the student list changes.
-    RecordList<StudentModel> m_seenStudents;
-    QHash<qint64, int> m_children;
 };

@@ -253,19 +253,74 @@ TEST_F(StudentProviderTest, ReloadKeepsUnchangedRecordsAsTheSameObjects) {
     EXPECT_EQ(store.students().at(1)->rollNumber, "9");
 }
 
+// The same counts whether they are counted over every loaded student or read alone.
 TEST_F(StudentProviderTest, CountsCompareExactly) {
     for (auto [cls, section, parent] : {std::tuple{"Grade 1", "A", 1},
                                         {"Grade 1", "A", 2},
                                         {"grade 1", "A", 1},
                                         {"Grade 1", "a", 1},
+                                        {"Grade 1 ", "A", 1},
                                         {"Grade 1", "B", 3}})
         seed::student(db, {.name = "S", .className = cls, .section = section, .parentId = parent});
+    seed::student(db, {.name = "No parent", .className = "Grade 1", .section = "B"});
     seed::exec(db, "UPDATE students SET student_id = id");
+    for (const bool everyStudent : {true, false}) {
+        SCOPED_TRACE(everyStudent ? "over the loaded students" : "read alone");
+        StudentProvider counted{helper};
+        await(everyStudent ? counted.loadStudents() : counted.loadCounts());
+        EXPECT_EQ(counted.students().isEmpty(), !everyStudent);
+        EXPECT_FALSE(counted.isLoading());
+        EXPECT_EQ(counted.getStudentCountByClass("Grade 1", "A"), 2);
+        EXPECT_EQ(counted.getStudentCountByClass("Grade 1", "B"), 2);
+        EXPECT_EQ(counted.getStudentCountByClass("Grade 1", "C"), 0);
+        EXPECT_EQ(counted.getStudentCountByParentId(1), 4);
+        EXPECT_EQ(counted.getStudentCountByParentId(99), 0);
+    }
+}
+
+// Counts read without the students follow the store's writes, and a later load counts the
+// list it read.
+TEST_F(StudentProviderTest, CountsReadAloneFollowEveryWrite) {
+    const qint64 first =
+        seed::student(db, {.name = "Ali", .className = "1", .section = "A", .parentId = 7});
+    const qint64 second =
+        seed::student(db, {.name = "Bina", .className = "1", .section = "A", .parentId = 7});
+    seed::exec(db, "UPDATE students SET student_id = id");
+    await(store.loadCounts());
+    ASSERT_EQ(store.getStudentCountByClass("1", "A"), 2);
+
+    StudentModel added;
+    added.name = QStringLiteral("Chand");
+    added.className = QStringLiteral("1");
+    added.section = QStringLiteral("B");
+    added.rollNumber = QStringLiteral("3");
+    added.parentId = 7;
+    ASSERT_TRUE(await(store.addStudent(added)));
+    EXPECT_EQ(store.getStudentCountByClass("1", "B"), 1);
+    EXPECT_EQ(store.getStudentCountByParentId(7), 3);
+
+    // Moved to another class and parent: the record itself was never loaded here.
+    StudentModel moved = added;
+    moved.id = first;
+    moved.name = QStringLiteral("Ali");
+    moved.rollNumber = QStringLiteral("1");
+    moved.parentId = 8;
+    ASSERT_TRUE(await(store.updateStudent(moved)));
+    EXPECT_EQ(store.getStudentCountByClass("1", "A"), 1);
+    EXPECT_EQ(store.getStudentCountByClass("1", "B"), 2);
+    EXPECT_EQ(store.getStudentCountByParentId(7), 2);
+    EXPECT_EQ(store.getStudentCountByParentId(8), 1);
+
+    ASSERT_TRUE(await(store.deleteStudent(second)));
+    EXPECT_EQ(store.getStudentCountByClass("1", "A"), 0);
+    EXPECT_EQ(store.getStudentCountByParentId(7), 1);
+
     await(store.loadStudents());
-    EXPECT_EQ(store.getStudentCountByClass("Grade 1", "A"), 2);
-    EXPECT_EQ(store.getStudentCountByClass("Grade 1", "C"), 0);
-    EXPECT_EQ(store.getStudentCountByParentId(1), 3);
-    EXPECT_EQ(store.getStudentCountByParentId(99), 0);
+    EXPECT_EQ(store.students().size(), 2);
+    EXPECT_EQ(store.getStudentCountByClass("1", "B"), 2);
+    ASSERT_TRUE(await(store.deleteStudent(first)));
+    EXPECT_EQ(store.getStudentCountByClass("1", "B"), 1);
+    EXPECT_EQ(store.getStudentCountByParentId(8), 0);
 }
 
 }  // namespace

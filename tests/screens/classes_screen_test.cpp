@@ -182,6 +182,8 @@ TEST_F(ClassesScreenTest, StudentCountsTeachersAndTheirColours) {
     // Compared as texts: 10 before 8 before 9.
     EXPECT_EQ(column(ClassNameCol), (QStringList{"10", "8", "9"}));
     EXPECT_EQ(column(StudentsCol), (QStringList{"31", "0", "30"}));
+    EXPECT_TRUE(students().students().isEmpty())
+        << "the counts are read alone, not by loading every student";
     EXPECT_EQ(column(CapacityCol), (QStringList{"30", "30", "30"}));
     EXPECT_EQ(column(TeacherCol), (QStringList{"Sana Mir", "Not assigned", "Not assigned"}));
     const RecordTableSource& source = table()->source();

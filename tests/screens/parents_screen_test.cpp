@@ -70,8 +70,19 @@ protected:
                              QStringLiteral("0300-%1").arg(i, 3, 10, QChar(u'0'))});
     }
 
-    void open() {
-        await(students().loadStudents());
+    static StudentModel child(const QString& name, qint64 parent) {
+        StudentModel s;
+        s.name = name;
+        s.className = QStringLiteral("1");
+        s.section = QStringLiteral("A");
+        s.rollNumber = QStringLiteral("2");
+        s.parentId = parent;
+        return s;
+    }
+    // As the program has it: the main window loaded the students; or not yet.
+    void open(bool studentsLoaded = true) {
+        if (studentsLoaded)
+            await(students().loadStudents());
         screen = std::make_unique<ParentsScreen>(**app);
         screen->resize(1280, 800);
         screen->show();
@@ -229,15 +240,24 @@ TEST_F(ParentsScreenTest, CellsAndChildrenCountsFollowTheStudentStore) {
     EXPECT_EQ(table()->source().cell(0, ChildrenCol).color, fluent::AccentColors::green());
     EXPECT_EQ(table()->source().cell(1, ChildrenCol).color, fluent::AccentColors::grey());
 
-    StudentModel second;
-    second.name = QStringLiteral("Sara");
-    second.className = QStringLiteral("1");
-    second.section = QStringLiteral("A");
-    second.rollNumber = QStringLiteral("2");
-    second.parentId = babar;
-    ASSERT_TRUE(await(students().addStudent(second)));
+    ASSERT_TRUE(await(students().addStudent(child(QStringLiteral("Sara"), babar))));
     QCoreApplication::processEvents();
     EXPECT_EQ(column(ChildrenCol), (QStringList{"2", "0"}));
+}
+
+TEST_F(ParentsScreenTest, ChildrenCountsShowBeforeTheStudentsAreLoaded) {
+    const qint64 babar = addParent({.name = QStringLiteral("Babar Khan")});
+    addParent({.name = QStringLiteral("Nadia")});
+    seed::student(db(), {.name = QStringLiteral("Ahmed"), .parentId = babar});
+    seed::student(db(), {.name = QStringLiteral("Sara"), .parentId = babar});
+    open(false);
+    EXPECT_EQ(column(ChildrenCol), (QStringList{"2", "0"}));
+    EXPECT_TRUE(students().students().isEmpty())
+        << "the page reads the counts alone, not every student";
+
+    ASSERT_TRUE(await(students().addStudent(child(QStringLiteral("Zain"), babar))));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(column(ChildrenCol), (QStringList{"3", "0"}));
 }
 
 TEST_F(ParentsScreenTest, StorePagingAndPageSizes) {
