@@ -8,6 +8,8 @@
 #include <QCoroFuture>
 #include <QPointer>
 
+#include <optional>
+
 namespace {
 
 const QString kFiguresQuery = QStringLiteral(
@@ -112,12 +114,17 @@ QCoro::Task<> FeeChallanProvider::loadChallans(FilterMap filters) {
             read = matchesRead(co_await m_database.searchFeeChallan(filters));
         if (!self)
             co_return;
-        FigureRead figures = co_await readFigures(m_database, m_sums);
+        // The sums scan every challan. A filtered list (the challans page's) does not show
+        // them: it keeps sums already read current, and leaves the first read to a plain load
+        // (the main window's, and the reload after every write).
+        std::optional<FigureRead> figures;
+        if (filters.isEmpty() || m_figures.asOf.isValid())
+            figures = co_await readFigures(m_database, m_sums);
         if (!self)
             co_return;
-        if (take(load, m_challans, std::move(read))) {
-            m_sums = figures.sums;
-            m_figures = figures.figures;
+        if (take(load, m_challans, std::move(read)) && figures) {
+            m_sums = figures->sums;
+            m_figures = figures->figures;
         }
     } catch (...) {
         if (!self)

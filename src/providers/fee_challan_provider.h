@@ -19,8 +19,8 @@ class FeeChallanProvider : public FilteredProvider {
     Q_OBJECT
 public:
     // Sums and counts over every stored challan, read at each load whatever
-    // page or filter the list shows. "This month" and "last month" go by the
-    // month and year of the creation time.
+    // page or filter the list shows, once a plain load read them first. "This
+    // month" and "last month" go by the month and year of the creation time.
     struct Figures {
         Timestamp asOf;
         double pendingAmount = 0.0;  // total amount of the "pending" challans

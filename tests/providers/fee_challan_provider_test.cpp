@@ -204,6 +204,26 @@ TEST_F(FeeChallanProviderTest, FiguresCoverEveryRowByCreationMonthAndYear) {
     EXPECT_DOUBLE_EQ(store.figures().paidAmount, 150 + 200 + 400 + 5 + 40);
 }
 
+// The challans page's first load is filtered (the preset month): it lists the month's challans
+// without scanning every challan for sums it does not show.
+TEST_F(FeeChallanProviderTest, AFilteredFirstLoadLeavesTheSumsToAPlainLoad) {
+    seed(challan(1, "January", 2025, 150, "paid", "2025-01-02T00:00:00"));
+    seed(challan(2, "February", 2025, 70, "pending", "2025-01-14T00:00:00"));
+    await(store.loadChallans({{"month", "January"}}));
+    EXPECT_EQ(store.challans().size(), 1);
+    EXPECT_FALSE(store.figures().asOf.isValid());
+    EXPECT_EQ(store.figures().pendingCount, 0);
+
+    await(store.loadChallans());
+    EXPECT_TRUE(store.figures().asOf.isValid());
+    EXPECT_EQ(store.figures().pendingCount, 1);
+    // Once read, a filtered load keeps them current.
+    seed(challan(3, "March", 2025, 30, "pending", "2025-01-15T00:00:00"));
+    await(store.loadChallans({{"month", "January"}}));
+    EXPECT_EQ(store.figures().pendingCount, 2);
+    EXPECT_DOUBLE_EQ(store.figures().pendingAmount, 100);
+}
+
 TEST_F(FeeChallanProviderTest, FailuresKeepTheFailuresOwnText) {
     seedMany(2);
     await(store.loadChallans());
