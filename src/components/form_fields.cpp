@@ -102,28 +102,36 @@ QScrollArea* panelScrollArea(QWidget* parent) {
     return new PanelScrollArea(parent);
 }
 
-PanelFrame buildPanelFrame(QWidget* panel) {
-    auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(16, 16, 16, 16);
-    layout->setSpacing(12);
-    auto* titleRow = new QHBoxLayout();
-    auto* title = new QLabel(panel);
+PanelTitleRow panelTitleRow(QWidget* parent) {
+    auto* row = new QHBoxLayout();
+    auto* title = new QLabel(parent);
     title->setObjectName(QStringLiteral("formTitle"));
     title->setTextFormat(Qt::PlainText);
     fluent::setTextStyle(title, 18, 600);
-    titleRow->addWidget(title, 1);
-    auto* close = new fluent::IconButton(QStringLiteral("close"), panel);
+    row->addWidget(title, 1);
+    auto* close = new fluent::IconButton(QStringLiteral("close"), parent);
     close->setObjectName(QStringLiteral("closeButton"));
     close->setToolTip(QStringLiteral("Close"));
     close->setIconPixelSize(14);
-    titleRow->addWidget(close);
-    layout->addLayout(titleRow);
+    row->addWidget(close);
+    return {row, title, close};
+}
+
+PanelFrame buildPanelFrame(QWidget* panel, PanelHeading heading) {
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(12);
+    PanelTitleRow title{};
+    if (heading == PanelHeading::Fixed) {
+        title = panelTitleRow(panel);
+        layout->addLayout(title.row);
+    }
     auto* stack = new QStackedWidget(panel);
     QScrollArea* scroll = panelScrollArea(stack);
     scroll->setObjectName(QStringLiteral("formScroll"));
     stack->addWidget(scroll);
     layout->addWidget(stack, 1);
-    return {title, close, stack, scroll};
+    return {title.title, title.close, stack, scroll};
 }
 
 FormButtons formButtons(const QString& saveText, QWidget* body) {

@@ -9,6 +9,7 @@
 #include <optional>
 
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLayout;
 class QScrollArea;
@@ -43,16 +44,26 @@ QWidget* labelled(const QString& label, QLayout* control, QWidget* parent);
 // The same for one control.
 QWidget* labelAbove(const QString& label, QWidget* control, QWidget* parent = nullptr);
 
-// The frame of a record panel, laid into `panel`: 16 around, the title row
-// (18 px semi-bold plain text, then the close button), and below it a stack of
-// faces whose first is `scroll`, empty, for the form's body.
-struct PanelFrame {
+// A record panel's title row: 18 px semi-bold plain text, then the close button.
+struct PanelTitleRow {
+    QHBoxLayout* row;
     QLabel* title;
+    fluent::IconButton* close;
+};
+PanelTitleRow panelTitleRow(QWidget* parent);
+
+// The frame of a record panel, laid into `panel`: 16 around, the title row
+// (unless the heading scrolls with the body, which then holds its own
+// panelTitleRow), and below it a stack of faces whose first is `scroll`, empty,
+// for the form's body.
+enum class PanelHeading { Fixed, InBody };
+struct PanelFrame {
+    QLabel* title;  // null with PanelHeading::InBody, as the close button
     fluent::IconButton* close;
     QStackedWidget* stack;
     QScrollArea* scroll;
 };
-PanelFrame buildPanelFrame(QWidget* panel);
+PanelFrame buildPanelFrame(QWidget* panel, PanelHeading heading = PanelHeading::Fixed);
 // A frameless scroll area that scrolls up and down only, for a panel face. It asks for the
 // width its content cannot do without, so the split beside the list gives the panel that.
 class PanelScrollArea : public QScrollArea {

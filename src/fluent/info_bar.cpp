@@ -162,6 +162,14 @@ QString InfoBar::message() const {
     return m_message->text();
 }
 
+void InfoBar::setClosable(bool closable) {
+    m_close->setVisible(closable);
+}
+
+bool InfoBar::isClosable() const {
+    return !m_close->isHidden();
+}
+
 void InfoBar::setSeverity(InfoBarSeverity severity) {
     m_severity = severity;
     refresh();

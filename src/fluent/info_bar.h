@@ -29,6 +29,9 @@ public:
     InfoBarSeverity severity() const { return m_severity; }
     // Only for a bar in a layout: the close button emits closeRequested() and does nothing else.
     void setManualClose(bool manual) { m_manualClose = manual; }
+    // Without its close button the bar goes only by itself (a floating one after its time).
+    void setClosable(bool closable);
+    bool isClosable() const;
 
     // How long a floating bar stays, 3000 ms unless changed (tests shorten it).
     static int defaultDurationMs();

@@ -50,10 +50,8 @@ InfoCard* card(const QString& title, const fluent::Glyph& glyph,
 
 EventDetails::EventDetails(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("eventDetails"));
-    const PanelFrame frame = buildPanelFrame(this);
-    frame.title->setText(QStringLiteral("Event Details"));
-    connect(frame.close, &QAbstractButton::clicked, this, &EventDetails::closeRequested);
-    m_scroll = frame.scroll;
+    // The heading scrolls with the rest: each body holds its own.
+    m_scroll = buildPanelFrame(this, PanelHeading::InBody).scroll;
 }
 
 void EventDetails::setEvent(const std::shared_ptr<const EventModel>& event, const QDate& today) {
@@ -72,6 +70,13 @@ QWidget* EventDetails::buildBody(const EventModel& e, const QDate& today) {
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
+
+    const PanelTitleRow heading = panelTitleRow(body);
+    heading.title->setText(QStringLiteral("Event Details"));
+    connect(heading.close, &QAbstractButton::clicked, this, &EventDetails::closeRequested);
+    column->addLayout(heading.row);
+    // The panel frame's gap under its heading.
+    column->addSpacing(8);
 
     auto* summary = new fluent::Card();
     summary->setObjectName(QStringLiteral("eventSummary"));

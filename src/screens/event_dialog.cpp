@@ -161,9 +161,11 @@ EventModel EventDialog::record() const {
 
 void EventDialog::save() {
     if (const auto problem = event_rules::saveProblem(m_title->text(), m_start, m_end)) {
-        // Over this dialog, the topmost window.
-        fluent::showInfoBar(this, QStringLiteral("Validation Error"), *problem,
-                            fluent::InfoBarSeverity::Error, m_barDuration);
+        // Over this dialog, the topmost window; a check's bar has no close button.
+        if (fluent::InfoBar* bar =
+                fluent::showInfoBar(this, QStringLiteral("Validation Error"), *problem,
+                                    fluent::InfoBarSeverity::Error, m_barDuration))
+            bar->setClosable(false);
         return;
     }
     Q_EMIT saved(record());

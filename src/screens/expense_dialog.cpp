@@ -218,8 +218,10 @@ std::optional<ExpenseModel> ExpenseDialog::record() const {
 
 void ExpenseDialog::save() {
     if (const std::optional<QString> refused = refusal()) {
-        fluent::showInfoBar(this, QStringLiteral("Validation Error"), *refused,
-                            fluent::InfoBarSeverity::Error);
+        // Over this dialog, the topmost window; a check's bar has no close button.
+        if (fluent::InfoBar* bar = fluent::showInfoBar(this, QStringLiteral("Validation Error"),
+                                                       *refused, fluent::InfoBarSeverity::Error))
+            bar->setClosable(false);
         return;
     }
     // Closed before the store is called; a failed save opens a new dialog.

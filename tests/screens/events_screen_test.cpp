@@ -11,6 +11,7 @@
 #include "fluent/button.h"
 #include "fluent/combo_box.h"
 #include "fluent/content_dialog.h"
+#include "fluent/info_bar.h"
 #include "fluent/pickers.h"
 #include "fluent/text_box.h"
 #include "platform/clock.h"
@@ -289,15 +290,18 @@ TEST_F(EventsScreenTest, AddsWithTheDialogsDefaultsAfterItsChecks) {
     QTest::keyClicks(d->titleBox(), QStringLiteral("   "));
     QTest::keyClick(d->titleBox(), Qt::Key_Return);
     ASSERT_TRUE(sawBar("Validation Error: Please enter an event title."));
-    // The bar shows over the dialog, which stays.
-    const auto barOn = [](const QString& title) -> QWidget* {
+    // The bar shows over the dialog, which stays, and has no close button.
+    const auto barTitled = [](const QString& title) -> fluent::InfoBar* {
         for (QWidget* w : QApplication::topLevelWidgets())
             for (auto* b : w->findChildren<fluent::InfoBar*>())
                 if (b->title() == title)
-                    return b->window();
+                    return b;
         return nullptr;
     };
-    EXPECT_EQ(barOn(QStringLiteral("Validation Error")), d);
+    fluent::InfoBar* checkBar = barTitled(QStringLiteral("Validation Error"));
+    ASSERT_TRUE(checkBar);
+    EXPECT_EQ(checkBar->window(), d);
+    EXPECT_FALSE(checkBar->findChild<QWidget*>(QStringLiteral("infoBarClose"))->isVisible());
     EXPECT_EQ(dialog(), d);
 
     // A picked end day is midnight, before the start at noon today.
@@ -428,6 +432,14 @@ TEST_F(EventsScreenTest, ThePanelShowsTheEventAndClosesOnlyWhenItsEventIsDeleted
                            "Event Info / Status: Completed", "Event Info / Priority: HIGH",
                            "Event Info / Icon: calendar", "Description: Classes 6 to 10"}));
     EXPECT_EQ(table()->source().mark(rowOf("Exam Week")), RowMark::Shown);
+    // The heading, with its close button, scrolls with the rest of the panel.
+    auto* scroll = details->findChild<QScrollArea*>(QStringLiteral("formScroll"));
+    ASSERT_TRUE(scroll && scroll->widget());
+    auto* heading = details->findChild<QLabel*>(QStringLiteral("formTitle"));
+    ASSERT_TRUE(heading);
+    EXPECT_EQ(heading->text(), "Event Details");
+    EXPECT_TRUE(scroll->widget()->isAncestorOf(heading));
+    EXPECT_TRUE(scroll->widget()->isAncestorOf(child<QAbstractButton>("closeButton")));
 
     // Deleting another event leaves the panel.
     table()->activateAction(rowOf("Open Day"), QStringLiteral("delete"));
@@ -460,6 +472,13 @@ TEST_F(EventsScreenTest, ThePanelShowsTheEventAndClosesOnlyWhenItsEventIsDeleted
     settle();
     EXPECT_EQ(child<EventDetails>("eventDetails"), nullptr);
     EXPECT_EQ(column(TitleCol), QStringList{"Staff Lunch"});
+
+    // Its close button hides it.
+    table()->tapRow(rowOf("Staff Lunch"));
+    ASSERT_NE(child<EventDetails>("eventDetails"), nullptr);
+    child<QAbstractButton>("closeButton")->click();
+    settle();
+    EXPECT_EQ(child<EventDetails>("eventDetails"), nullptr);
 }
 
 // At either window size and in either theme the page, its panel and the dialog

@@ -337,6 +337,10 @@ TEST_F(ExpensesScreenTest, TheChecksRefuseInTheirOrderAndKeepTheDialog) {
         const auto bar = ui::waitForBar(QStringLiteral("Validation Error"));
         ASSERT_TRUE(bar);
         EXPECT_EQ(bar->message, QString::fromLatin1(c.refusal));
+        // Over the dialog, without a close button.
+        auto* shown = d->findChild<fluent::InfoBar*>();
+        ASSERT_TRUE(shown);
+        EXPECT_FALSE(shown->findChild<QWidget*>(QStringLiteral("infoBarClose"))->isVisible());
         EXPECT_TRUE(d->isVisible());
         EXPECT_EQ(d->titleBox()->text(), QString::fromLatin1(c.title));
         EXPECT_EQ(d->amountBox()->text(), QString::fromLatin1(c.amount));
