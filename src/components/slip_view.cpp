@@ -1,5 +1,6 @@
 #include "components/slip_view.h"
 
+#include "components/dialog_title.h"
 #include "components/text_views.h"
 #include "fluent/accent_colors.h"
 #include "fluent/button.h"
@@ -327,21 +328,9 @@ SlipPreviewDialog::SlipPreviewDialog(Setup setup, QWidget* page)
     const bool twoCopies = m_view->slip().copies.size() > 1;
     setObjectName(QStringLiteral("slipPreviewDialog"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Print Preview"));
     setMaximumWidth(960);
     setContentWidth(twoCopies ? 860 : 520);
-
-    auto* titleRow = new QHBoxLayout();
-    auto* title = new QLabel(QStringLiteral("Print Preview"), this);
-    title->setObjectName(QStringLiteral("previewTitle"));
-    fluent::setTextStyle(title, fluent::TextStyle::Subtitle);
-    titleRow->addWidget(title, 1);
-    auto* close = new fluent::IconButton(QStringLiteral("close"), this);
-    close->setObjectName(QStringLiteral("previewClose"));
-    close->setToolTip(QStringLiteral("Close"));
-    connect(close, &QAbstractButton::clicked, this, &QDialog::reject);
-    titleRow->addWidget(close);
-    contentLayout()->addLayout(titleRow);
+    addClosingTitle(this, QStringLiteral("Print Preview"));
 
     QScrollArea* area = slipScrollArea(m_view, this);
     area->setObjectName(QStringLiteral("previewScroll"));

@@ -289,6 +289,8 @@ ExamScreen::ExamScreen(AppContext& context, QWidget* parent)
         auto* label = plainLabel(QLatin1String(statCards[i].label), card);
         label->setObjectName(QStringLiteral("statLabel"));
         label->setStyleSheet(greyText());
+        // Four cards share a narrow page: a label takes a second line rather than being cut.
+        label->setWordWrap(true);
         texts->addWidget(label);
         row->addLayout(texts, 1);
         card->layout()->addLayout(row);

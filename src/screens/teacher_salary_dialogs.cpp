@@ -1,5 +1,6 @@
 #include "screens/teacher_salary_dialogs.h"
 
+#include "components/dialog_title.h"
 #include "components/info_card.h"
 #include "components/record_table.h"
 #include "fluent/accent_colors.h"
@@ -273,13 +274,14 @@ QWidget* summaryItem(const QString& label, const fluent::Glyph& icon, const QCol
 
 SalaryHistoryDialog::SalaryHistoryDialog(QWidget* page, SalaryProvider& salaries,
                                          TeacherPtr teacher, int barMs)
-    : fluent::ContentDialog(page, QStringLiteral("Salary History - ") + teacher->name),
+    : fluent::ContentDialog(page),
       m_page(page),
       m_salaries(salaries),
       m_teacher(std::move(teacher)),
       m_barMs(barMs) {
     setObjectName(QStringLiteral("salaryHistoryDialog"));
-    setTitleIcon(QStringLiteral("salary"), fluent::AccentColors::green());
+    addClosingTitle(this, QStringLiteral("Salary History - ") + m_teacher->name,
+                    QStringLiteral("salary"), fluent::AccentColors::green());
     setContentWidth(640);
     const TeacherModel& t = *m_teacher;
 

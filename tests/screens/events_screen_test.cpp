@@ -302,6 +302,7 @@ TEST_F(EventsScreenTest, AddsWithTheDialogsDefaultsAfterItsChecks) {
     ASSERT_TRUE(checkBar);
     EXPECT_EQ(checkBar->window(), d);
     EXPECT_FALSE(checkBar->findChild<QWidget*>(QStringLiteral("infoBarClose"))->isVisible());
+    ui::saveScreenshot(d, QStringLiteral("event_dialog_check"));
     EXPECT_EQ(dialog(), d);
 
     // A picked end day is midnight, before the start at noon today.

@@ -341,6 +341,7 @@ TEST_F(ExpensesScreenTest, TheChecksRefuseInTheirOrderAndKeepTheDialog) {
         auto* shown = d->findChild<fluent::InfoBar*>();
         ASSERT_TRUE(shown);
         EXPECT_FALSE(shown->findChild<QWidget*>(QStringLiteral("infoBarClose"))->isVisible());
+        ui::saveScreenshot(d, QStringLiteral("expense_dialog_check"));
         EXPECT_TRUE(d->isVisible());
         EXPECT_EQ(d->titleBox()->text(), QString::fromLatin1(c.title));
         EXPECT_EQ(d->amountBox()->text(), QString::fromLatin1(c.amount));

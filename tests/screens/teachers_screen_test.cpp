@@ -31,6 +31,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QTableView>
 #include <QTest>
 
@@ -574,6 +575,18 @@ TEST_F(TeachersScreenTest, HistoryFromTheDetailsCountsBeyondTheStoresPageAndRefr
     auto* dialog = qobject_cast<SalaryHistoryDialog*>(ui::waitForDialog());
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), "Salary History - Iqra");
+    // The title row: the title at the left, the close button at its right end.
+    auto* title = dialog->findChild<QLabel*>(QStringLiteral("closingTitle"));
+    auto* close = dialog->findChild<QAbstractButton*>(QStringLiteral("titleCloseButton"));
+    ASSERT_TRUE(title && close);
+    EXPECT_EQ(title->text(), "Salary History - Iqra");
+    const QRect titleBox(title->mapTo(dialog, QPoint()), title->size());
+    const QRect closeBox(close->mapTo(dialog, QPoint()), close->size());
+    EXPECT_LT(closeBox.top(), titleBox.bottom());
+    EXPECT_GT(closeBox.left(), titleBox.right());
+    auto* band = dialog->findChild<QWidget*>(QStringLiteral("teacherBand"));
+    EXPECT_EQ(closeBox.right(), QRect(band->mapTo(dialog, QPoint()), band->size()).right());
+    EXPECT_LT(closeBox.bottom(), band->mapTo(dialog, QPoint()).y());
     EXPECT_EQ(dialog->findChild<QLabel*>("teacherBandLine")->text(),
               QStringLiteral(u"Employee ID: 654321 \u2022 Subject: Maths"));
     EXPECT_EQ(dialog->findChild<QLabel*>("baseSalaryTag")->text(), "Base Salary: 1235");
@@ -626,6 +639,13 @@ TEST_F(TeachersScreenTest, HistoryFromTheDetailsCountsBeyondTheStoresPageAndRefr
     ASSERT_TRUE(ui::answerDialog(QStringLiteral("Close")));
     settle();
     EXPECT_EQ(cell(0, StatusCol), "Paid");
+
+    // The title row's close button closes it too.
+    button->click();
+    QPointer<SalaryHistoryDialog> again = qobject_cast<SalaryHistoryDialog*>(ui::waitForDialog());
+    ASSERT_TRUE(again);
+    again->findChild<QAbstractButton*>(QStringLiteral("titleCloseButton"))->click();
+    EXPECT_TRUE(waitUntil([&] { return !again || !again->isVisible(); }));
 }
 
 TEST_F(TeachersScreenTest, Screenshots) {
