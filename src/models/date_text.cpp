@@ -1,6 +1,7 @@
 #include "models/date_text.h"
 
 #include <QDate>
+#include <QRegularExpression>
 
 namespace date_text {
 
@@ -59,6 +60,39 @@ QString timeOfDay(int hour, int minute) {
         .arg(dial)
         .arg(minute, 2, 10, QLatin1Char('0'))
         .arg(hour < 12 ? QStringLiteral("AM") : QStringLiteral("PM"));
+}
+
+std::optional<ClockReading> readClock(const QString& text, int unreadHour, BothMarkers both) {
+    const QString trimmed = text.trimmed();
+    const QString upper = trimmed.toUpper();
+    const bool afternoon = upper.contains(u"PM");
+    const bool morning =
+        upper.contains(u"AM") && (!afternoon || both == BothMarkers::MidnightAtTwelve);
+    static const QRegularExpression marker(QStringLiteral("\\s*(AM|PM)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QStringList parts = QString(trimmed).remove(marker).split(u':');
+    if (parts.size() != 2)
+        return std::nullopt;
+    bool ok = false;
+    ClockReading at;
+    at.hour = parts[0].toInt(&ok);
+    if (!ok)
+        at.hour = unreadHour;
+    at.minute = parts[1].toInt(&ok);
+    if (!ok)
+        at.minute = 0;
+    if (afternoon && at.hour != 12)
+        at.hour += 12;
+    else if (morning && at.hour == 12)
+        at.hour = 0;
+    return at;
+}
+
+QTime clockTime(const QString& text, QTime fallback, BothMarkers both) {
+    const std::optional<ClockReading> at = readClock(text, fallback.hour(), both);
+    if (!at || at->hour < 0 || at->hour > 23 || at->minute < 0 || at->minute > 59)
+        return fallback;
+    return QTime(at->hour, at->minute);
 }
 
 }  // namespace date_text

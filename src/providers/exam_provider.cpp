@@ -1,6 +1,7 @@
 #include "providers/exam_provider.h"
 
 #include "database/database_helper.h"
+#include "models/date_text.h"
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
@@ -8,7 +9,6 @@
 
 #include <QCoroFuture>
 #include <QPointer>
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -118,32 +118,12 @@ QCoro::Task<> ExamProvider::updateExamStatusInDatabase(std::shared_ptr<SqliteDat
 Timestamp ExamProvider::parseTime(const QString& text) {
     const QDateTime base(QDate(2000, 1, 1), QTime(0, 0));
     const Timestamp fallback(base.addSecs(8 * 3600));
-    try {
-        const QString trimmed = text.trimmed();
-        const QString upper = trimmed.toUpper();
-        const bool afternoon = upper.contains(u"PM");
-        const bool morning = !afternoon && upper.contains(u"AM");
-        static const QRegularExpression marker(QStringLiteral("\\s*(AM|PM)"),
-                                               QRegularExpression::CaseInsensitiveOption);
-        const QStringList parts = QString(trimmed).remove(marker).split(u':');
-        if (parts.size() != 2)
-            return fallback;
-        bool ok = false;
-        int hour = parts[0].toInt(&ok);
-        if (!ok)
-            hour = 8;
-        int minute = parts[1].toInt(&ok);
-        if (!ok)
-            minute = 0;
-        if (afternoon && hour != 12)
-            hour += 12;
-        else if (morning && hour == 12)
-            hour = 0;
-        const QDateTime at = base.addSecs(qint64(hour) * 3600 + qint64(minute) * 60);
-        return at.isValid() ? Timestamp(at) : fallback;
-    } catch (...) {
+    const std::optional<date_text::ClockReading> read = date_text::readClock(text, 8);
+    if (!read)
         return fallback;
-    }
+    // An hour or minute past its range runs on, so "25:00" sorts after "11:00 PM".
+    const QDateTime at = base.addSecs(qint64(read->hour) * 3600 + qint64(read->minute) * 60);
+    return at.isValid() ? Timestamp(at) : fallback;
 }
 
 void ExamProvider::sortExams() {

@@ -4,7 +4,6 @@
 #include "platform/clock.h"
 #include "platform/print_share_service.h"
 
-#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -194,30 +193,7 @@ Timestamp parseFormattedDate(const QString& text) {
 }
 
 QTime parseTimeString(const QString& text) {
-    const QTime fallback(9, 0);
-    const QString trimmed = text.trimmed();
-    const QString upper = trimmed.toUpper();
-    const bool afternoon = upper.contains(u"PM");
-    const bool morning = upper.contains(u"AM");
-    static const QRegularExpression marker(QStringLiteral(" *(AM|PM)"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    const QStringList parts = QString(trimmed).remove(marker).split(u':');
-    if (parts.size() != 2)
-        return fallback;
-    bool ok = false;
-    int hour = parts[0].toInt(&ok);
-    if (!ok)
-        hour = 9;
-    int minute = parts[1].toInt(&ok);
-    if (!ok)
-        minute = 0;
-    if (afternoon && hour != 12)
-        hour += 12;
-    else if (morning && hour == 12)
-        hour = 0;
-    if (hour < 0 || hour > 23 || minute < 0 || minute > 59)
-        return fallback;
-    return QTime(hour, minute);
+    return date_text::clockTime(text, QTime(9, 0), date_text::BothMarkers::MidnightAtTwelve);
 }
 
 ExamOverview overview(const ExamList& exams) {

@@ -4,7 +4,6 @@
 #include "models/date_text.h"
 #include "models/subject_model.h"
 
-#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -58,33 +57,7 @@ bool anyOverlap(const SlotList& slots, Belongs belongs, const QTime& start, cons
 }  // namespace
 
 QTime parseTimeOfDay(const QString& text) {
-    if (text.isEmpty() || !text.contains(u':'))
-        return kEight;
-    const QString trimmed = text.trimmed();
-    const QString upper = trimmed.toUpper();
-    const bool afternoon = upper.contains(QLatin1String("PM"));
-    const bool morning = !afternoon && upper.contains(QLatin1String("AM"));
-    static const QRegularExpression kSuffix(QStringLiteral("\\s*(AM|PM)"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    QString rest = trimmed;
-    rest.remove(kSuffix);
-    const QStringList parts = rest.split(u':');
-    if (parts.size() != 2)
-        return kEight;
-    bool ok = false;
-    int hour = parts.at(0).toInt(&ok);
-    if (!ok)
-        hour = 8;
-    int minute = parts.at(1).toInt(&ok);
-    if (!ok)
-        minute = 0;
-    if (afternoon && hour != 12)
-        hour += 12;
-    else if (morning && hour == 12)
-        hour = 0;
-    if (hour < 0 || hour > 23 || minute < 0 || minute > 59)
-        return kEight;
-    return QTime(hour, minute);
+    return date_text::clockTime(text, kEight);
 }
 
 int minutesOf(const QTime& time) {
