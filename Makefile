@@ -68,11 +68,13 @@ ci:
 	@.ci/run
 
 # Every benchmark program at its full size, with its targets; CI runs each at its tiny size as a
-# test (label bench) of the normal build.
+# test (label bench) of the normal build. A program that misses its target does not stop the
+# others: each prints its lines, and the failed ones are named at the end.
 bench: setup
 	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DHALCYN_BUILD_TESTS=OFF -DHALCYN_BUILD_BENCH=ON >/dev/null
 	@cmake --build build-bench -j $(JOBS)
-	@while read -r b; do QT_QPA_PLATFORM=offscreen HALCYN_REMOTE_HOST=http://127.0.0.1:9 "$$b" || exit 1; done < build-bench/bench/programs.txt
+	@failed=; while read -r b; do QT_QPA_PLATFORM=offscreen HALCYN_REMOTE_HOST=http://127.0.0.1:9 "$$b" </dev/null || failed="$$failed $$(basename "$$b")"; done < build-bench/bench/programs.txt; \
+	  if [ -n "$$failed" ]; then echo "bench: failed:$$failed"; exit 1; fi
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) build-bench
