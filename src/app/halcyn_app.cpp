@@ -7,6 +7,7 @@
 #include "fluent/info_bar.h"
 #include "fluent/theme.h"
 #include "platform/async.h"
+#include "platform/background.h"
 #include "providers/settings_provider.h"
 #include "utilities/custom_theme.h"
 
@@ -56,8 +57,9 @@ namespace {
 QCoro::Task<> loadWindowIcon(QPointer<QWidget> window) {
     // Not probed: probing loads every image format plugin, which would contend with the
     // window's first loads for the process's memory map.
-    QFuture<QImage> decoding = QtConcurrent::run(
-        [] { return fluent::readEmbeddedPng(QStringLiteral(":/images/halcyn.png")); });
+    QFuture<QImage> decoding = QtConcurrent::run(backgroundPool(), [] {
+        return fluent::readEmbeddedPng(QStringLiteral(":/images/halcyn.png"));
+    });
     const QImage image = co_await decoding;
     if (window && !image.isNull())
         window->setWindowIcon(QIcon(QPixmap::fromImage(image)));

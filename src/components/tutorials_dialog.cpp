@@ -24,6 +24,7 @@
 #include "fluent/theme.h"
 #include "models/tutorial.h"
 #include "platform/async.h"
+#include "platform/background.h"
 #include "platform/http.h"
 #include "platform/launcher.h"
 #include "platform/web_links.h"
@@ -78,7 +79,8 @@ QCoro::Task<> TutorialThumbnail::load(QNetworkAccessManager& network, QUrl url, 
                                     .abortWith = this};
         const HttpResponse response = co_await httpGet(network, url, std::move(noHeaders), limits);
         if (response.status >= 200 && response.status < 300) {
-            QFuture<QImage> decoding = QtConcurrent::run(decodeThumbnail, response.body, side);
+            QFuture<QImage> decoding =
+                QtConcurrent::run(backgroundPool(), decodeThumbnail, response.body, side);
             image = co_await decoding;
         }
     } catch (...) {

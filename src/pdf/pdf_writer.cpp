@@ -3,6 +3,7 @@
 #include "pdf/font_metrics.h"
 #include "pdf/pdf_library.h"
 #include "pdf/text_encoding.h"
+#include "platform/background.h"
 #include "platform/errors.h"
 
 #include <QMap>
@@ -447,6 +448,7 @@ QByteArray writePdf(const LaidOutDocument& document, const WriteOptions& options
 
 QFuture<QByteArray> writePdfInBackground(LaidOutDocument document, WriteOptions options) {
     return QtConcurrent::run(
+        backgroundPool(),
         [](QPromise<QByteArray>& promise, const LaidOutDocument& doc, const WriteOptions& opt) {
             try {
                 promise.addResult(writePdf(doc, opt));

@@ -8,6 +8,8 @@ QString signatureUnavailableReason() {
 
 #ifdef Q_OS_WIN
 
+#include "platform/background.h"
+
 #include <QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -97,7 +99,7 @@ class WindowsCodeSignatureVerifier final : public CodeSignatureVerifier {
 public:
     QCoro::Task<SignatureVerdict> verify(QString path) override {
         // Revocation checks may go to the network: keep them off the UI thread.
-        co_return co_await QtConcurrent::run(verifyAuthenticode, path);
+        co_return co_await QtConcurrent::run(backgroundPool(), verifyAuthenticode, path);
     }
 };
 }  // namespace

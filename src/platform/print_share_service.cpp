@@ -1,5 +1,6 @@
 #include "platform/print_share_service.h"
 
+#include "platform/background.h"
 #include "platform/errors.h"
 #include "platform/file_dialogs.h"
 
@@ -21,7 +22,7 @@ QCoro::Task<bool> SavingPrintShareService::share(QByteArray pdf, QString suggest
         QStringLiteral("Save PDF"), sanitizeFileName(suggestedName), QStringLiteral("pdf"));
     if (!path)
         co_return false;
-    QFuture<QString> written = QtConcurrent::run([target = *path, pdf] {
+    QFuture<QString> written = QtConcurrent::run(backgroundPool(), [target = *path, pdf] {
         try {
             writeWholeFile(target, pdf);
             return QString();

@@ -1,5 +1,6 @@
 #include "services/firebase_rest_service.h"
 
+#include "platform/background.h"
 #include "platform/errors.h"
 
 #include <QCoroFuture>
@@ -156,7 +157,7 @@ QCoro::Task<QList<Record>> FirebaseRestService::readCollection(QString collectio
                                QStringLiteral(": ") + errorExcerpt(response.body));
         }
         ParsedCollection<Record> parsed =
-            co_await QtConcurrent::run(&parseCollection<Record>, response.body);
+            co_await QtConcurrent::run(backgroundPool(), &parseCollection<Record>, response.body);
         co_return recordsOf(std::move(parsed));
     } catch (...) {
         throw AppException(QStringLiteral("Failed to fetch ") + what + QStringLiteral(": ") +

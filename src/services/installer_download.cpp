@@ -1,5 +1,6 @@
 #include "services/installer_download.h"
 
+#include "platform/background.h"
 #include "platform/errors.h"
 #include "platform/http.h"
 
@@ -115,8 +116,8 @@ QCoro::Task<> downloadToFile(QNetworkAccessManager& network, QUrl url, QString p
                      .arg(announced));
         } else {
             busy = true;
-            writing =
-                QtConcurrent::run([file, piece] { return file->write(piece) == piece.size(); });
+            writing = QtConcurrent::run(
+                backgroundPool(), [file, piece] { return file->write(piece) == piece.size(); });
         }
         return busy;
     };
@@ -197,7 +198,8 @@ QCoro::Task<> downloadToFile(QNetworkAccessManager& network, QUrl url, QString p
     if (failure.isEmpty()) {
         // The last flush waits for the disk. The future is named: GCC 12 destroyed a
         // capturing temporary of an awaited expression twice.
-        QFuture<bool> committing = QtConcurrent::run([file] { return file->commit(); });
+        QFuture<bool> committing =
+            QtConcurrent::run(backgroundPool(), [file] { return file->commit(); });
         if (!co_await committing)
             failure = writeFailed();
     }
