@@ -42,7 +42,10 @@ SqlValue wrapped(const QString& text) {
 // The conditions of the challan and salary filtered reads. With `overdue`,
 // the status "overdue" selects what is still "pending" and fell due before
 // today (the start of today as ISO text, the form dates are stored in).
-QueryOptions moneyFilters(const FilterMap& filters, const QString& orderBy, bool overdue = false) {
+// `people` is the query that reads the ids of the people whose name matches the search:
+// a challan is found by its student's name, a salary by its teacher's.
+QueryOptions moneyFilters(const FilterMap& filters, const QString& orderBy, const QString& people,
+                          bool overdue = false) {
     QStringList conditions;
     SqlArgs args;
     const auto given = [&filters](const char* key) -> const SqlValue* {
@@ -71,9 +74,10 @@ QueryOptions moneyFilters(const FilterMap& filters, const QString& orderBy, bool
         args.append(*v);
     }
     if (const SqlValue* v = given("searchQuery"); v && !v->toDisplayString().isEmpty()) {
-        conditions.append(QStringLiteral("(month LIKE ? OR year LIKE ? OR status LIKE ?)"));
+        conditions.append(QStringLiteral("(month LIKE ? OR year LIKE ? OR status LIKE ? OR ") +
+                          people + QLatin1Char(')'));
         const SqlValue term = wrapped(v->toDisplayString());
-        args << term << term << term;
+        args << term << term << term << term;
     }
     QueryOptions q;
     q.where = conditions.join(QStringLiteral(" AND "));
@@ -362,7 +366,9 @@ QCoro::Task<QList<std::shared_ptr<const FeeChallanModel>>> DatabaseHelper::searc
     auto db = co_await database();
     auto read = table_reads::readAllShared<FeeChallanModel>(
         db, QStringLiteral("fee_challans"),
-        moneyFilters(filters, QStringLiteral("created_at DESC"), true));
+        moneyFilters(filters, QStringLiteral("created_at DESC"),
+                     QStringLiteral("student_id IN (SELECT id FROM students WHERE name LIKE ?)"),
+                     true));
     QList<std::shared_ptr<const FeeChallanModel>> result = co_await takeResult(std::move(read));
     co_return result;
 }
@@ -399,7 +405,10 @@ QCoro::Task<PageResult<SalaryModel>> DatabaseHelper::getSalariesPaginated(int li
 QCoro::Task<QList<SalaryModel>> DatabaseHelper::searchSalaries(FilterMap filters) {
     auto db = co_await database();
     QFuture<QList<SalaryModel>> read =
-        readAll<SalaryModel>(db, QStringLiteral("salaries"), moneyFilters(filters, salaryOrder()));
+        readAll<SalaryModel>(db, QStringLiteral("salaries"),
+                             moneyFilters(filters, salaryOrder(),
+                                          QStringLiteral("teacher_id IN (SELECT id FROM "
+                                                         "teachers WHERE name LIKE ?)")));
     QList<SalaryModel> result = co_await takeResult(std::move(read));
     co_return result;
 }

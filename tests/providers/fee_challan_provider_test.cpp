@@ -86,6 +86,39 @@ TEST_F(FeeChallanProviderTest, LoadsClearTheErrorInTheirFirstNotificationAndFilt
     }
 }
 
+TEST_F(FeeChallanProviderTest, SearchAlsoFindsTheStudentsName) {
+    const char* const names[] = {"Ayesha Khan", "Omar Farooq", "Zain KHAN"};
+    for (const char* name : names)
+        insert(QStringLiteral("students"), Row{{"name", QString::fromLatin1(name)},
+                                               {"class_name", QStringLiteral("5")},
+                                               {"section", QStringLiteral("A")},
+                                               {"roll_number", QStringLiteral("1")},
+                                               {"created_at", QStringLiteral("2025-01-01")},
+                                               {"updated_at", QStringLiteral("2025-01-01")}});
+    seed(challan(1, "January", 2025, 100, "pending", "2025-01-03T00:00:00"));
+    seed(challan(2, "January", 2025, 100, "paid", "2025-01-02T00:00:00"));
+    seed(challan(1, "December", 2024, 100, "paid", "2024-12-03T00:00:00"));
+    seed(challan(3, "March", 2024, 100, "cancelled", "2024-03-01T00:00:00"));
+    struct Case {
+        FilterMap filters;
+        QList<qint64> expected;
+    };
+    const Case cases[] = {
+        {{{"searchQuery", "khan"}}, {1, 1, 3}},
+        {{{"searchQuery", "khan"}, {"month", "December"}}, {1}},
+        {{{"searchQuery", "omar f"}}, {2}},
+        // The month, year and status still match beside the name.
+        {{{"searchQuery", "jan"}}, {1, 2}},
+        {{{"searchQuery", "nobody"}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+        await(store.loadChallans(c.filters));
+        EXPECT_EQ(students(), c.expected);
+        EXPECT_FALSE(store.error().has_value());
+    }
+}
+
 TEST_F(FeeChallanProviderTest, AddReloadsThePlainPageAndADuplicateIsRefusedByTheTable) {
     seedMany(12);
     await(store.loadChallans({{"status", "pending"}}));

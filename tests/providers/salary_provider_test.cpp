@@ -95,6 +95,41 @@ TEST_F(SalaryProviderTest, FilteredReadsByStatusMonthYearAndSearch) {
     }
 }
 
+TEST_F(SalaryProviderTest, SearchAlsoFindsTheTeachersName) {
+    const char* const names[] = {"Imran Khan", "Sara Ali", "Nadia KHAN"};
+    for (const char* name : names)
+        insert(QStringLiteral("teachers"), Row{{"name", QString::fromLatin1(name)},
+                                               {"subject", QStringLiteral("Urdu")},
+                                               {"created_at", QStringLiteral("2025-01-01")},
+                                               {"updated_at", QStringLiteral("2025-01-01")}});
+    seed(salary(1, "March", 2025, "pending", 1, "2025-01-01T00:00:00"));
+    seed(salary(2, "March", 2025, "paid", 1, "2025-01-02T00:00:00"));
+    seed(salary(3, "March", 2025, "cancelled", 1, "2025-01-03T00:00:00"));
+    seed(salary(1, "February", 2024, "paid"));
+    // A salary whose teacher is gone is still found by its month.
+    seed(salary(9, "March", 2024, "paid"));
+    struct Case {
+        FilterMap filters;
+        QList<qint64> teachers;
+    };
+    const Case cases[] = {
+        {{{"searchQuery", "khan"}}, {3, 1, 1}},
+        {{{"searchQuery", "khan"}, {"status", "Paid"}}, {1}},
+        {{{"searchQuery", "sara a"}}, {2}},
+        // The month, year and status still match beside the name.
+        {{{"searchQuery", "mar"}}, {3, 2, 1, 9}},
+        {{{"searchQuery", "nobody"}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+        await(store.loadSalaries(c.filters));
+        QList<qint64> teachers;
+        for (const auto& s : store.salaries()) teachers.append(s->teacherId);
+        EXPECT_EQ(teachers, c.teachers);
+        EXPECT_FALSE(store.error().has_value());
+    }
+}
+
 TEST_F(SalaryProviderTest, AddRefusesASecondRecordOfATeacherAndMonth) {
     for (int i = 0; i < 10; ++i) seed(salary(10 + i, "April", 2025));
     // In the database, but not on the loaded page.
