@@ -33,7 +33,8 @@ const QString kClassQuery = QStringLiteral(
     "LEFT JOIN students s ON (s.class_name = c.class_name AND s.section = c.section)");
 const QString kClassGroup = QStringLiteral(
     " GROUP BY c.id, c.class_name, c.section, c.description, c.teacher_id, c.capacity, "
-    "c.created_at, t.name ORDER BY c.class_name ASC, c.section ASC");
+    "c.created_at, t.name ORDER BY c.class_name COLLATE NATURAL_ORDER ASC, c.section ASC, c.id "
+    "ASC");
 
 SqlValue wrapped(const QString& text) {
     return SqlValue(u'%' + text + u'%');

@@ -1,6 +1,7 @@
 #include "platform/sqlite_database.h"
 
 #include "platform/async.h"
+#include "platform/natural_order.h"
 
 #include <QCoreApplication>
 #include <QCoroFuture>
@@ -536,6 +537,14 @@ QFuture<void> SqliteDatabase::close() {
     return f;
 }
 
+namespace {
+// SQLite hands the texts over as native UTF-16, aligned, their lengths in bytes.
+int naturalCollation(void*, int lengthA, const void* a, int lengthB, const void* b) {
+    return natural_order::compare(QStringView(static_cast<const char16_t*>(a), lengthA / 2),
+                                  QStringView(static_cast<const char16_t*>(b), lengthB / 2));
+}
+}  // namespace
+
 // Runs on the worker: the whole open sequence as one job.
 void SqliteDatabase::openOnWorker(const OpenOptions& options) {
     SqliteWorker* w = m_worker;
@@ -567,6 +576,11 @@ void SqliteDatabase::openOnWorker(const OpenOptions& options) {
         sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
         sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
         sqlite3_busy_timeout(db, 5000);
+        const int collation =
+            sqlite3_create_collation_v2(db, natural_order::kCollation, SQLITE_UTF16_ALIGNED,
+                                        nullptr, &naturalCollation, nullptr);
+        if (collation != SQLITE_OK)
+            throw SqlError(QString::fromUtf8(sqlite3_errmsg(db)), collation);
         SqlSession& s = *w->session;
         s.executeScript(QStringLiteral("PRAGMA trusted_schema=OFF"));
         const int version = int(s.scalarInteger(QStringLiteral("PRAGMA user_version")));

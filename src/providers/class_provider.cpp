@@ -8,7 +8,8 @@
 
 namespace {
 
-const char* const kAllClasses = "SELECT * FROM classes ORDER BY class_name ASC, section ASC";
+const char* const kAllClasses =
+    "SELECT * FROM classes ORDER BY class_name COLLATE NATURAL_ORDER ASC, section ASC, id ASC";
 // A missing capacity counts as the record reads it.
 const char* const kFigures =
     "SELECT COUNT(*) AS class_count, "

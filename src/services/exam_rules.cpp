@@ -2,6 +2,7 @@
 
 #include "models/date_text.h"
 #include "platform/clock.h"
+#include "platform/natural_order.h"
 #include "platform/print_share_service.h"
 
 #include <QSet>
@@ -306,7 +307,7 @@ QList<DetailRow> allExamRows(const QList<DateGroup>& groups) {
     for (const DateGroup& g : groups) {
         ExamList day = g.exams;
         std::stable_sort(day.begin(), day.end(), [](const ExamPtr& a, const ExamPtr& b) {
-            return a->className < b->className;
+            return natural_order::less(a->className, b->className);
         });
         for (qsizetype i = 0; i < day.size(); ++i)
             rows.append({i == 0 ? g.dateText : QString(), day[i]});
@@ -320,7 +321,7 @@ ExamList oneDateRows(const ExamList& exams) {
     });
     std::stable_sort(kept.begin(), kept.end(), [](const ExamPtr& a, const ExamPtr& b) {
         if (a->className != b->className)
-            return a->className < b->className;
+            return natural_order::less(a->className, b->className);
         return a->startTime < b->startTime;
     });
     return kept;

@@ -1,6 +1,7 @@
 #include "services/students_report.h"
 
 #include "models/roll_number.h"
+#include "platform/natural_order.h"
 #include "services/csv_writer.h"
 #include "services/report_frame.h"
 
@@ -58,7 +59,7 @@ RecordList<StudentModel> sortedForReport(RecordList<StudentModel> students) {
     }
     std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
         if (a.student->className != b.student->className)
-            return a.student->className < b.student->className;
+            return natural_order::less(a.student->className, b.student->className);
         if (a.student->section != b.student->section)
             return a.student->section < b.student->section;
         return a.roll < b.roll;

@@ -281,4 +281,19 @@ TEST_F(ClassProviderTest, EveryClassAndTheFiguresCoverAllPages) {
     EXPECT_EQ(store.allClasses().size(), 13);
 }
 
+TEST_F(ClassProviderTest, ClassNamesSortByTheirNumbersInThePageAndInEveryClass) {
+    for (const char* name : {"12", "Grade 10", "1", "10", "Grade 2", "2", "11"})
+        seed::schoolClass(db, {.className = QString::fromLatin1(name)});
+    // Of one name, the sections in their order.
+    seed::schoolClass(db, {.className = "2", .section = "B"});
+    const QStringList expected{"1-A",  "2-A",  "2-B",       "10-A",
+                               "11-A", "12-A", "Grade 2-A", "Grade 10-A"};
+    await(store.loadClasses());
+    EXPECT_EQ(names(), expected);
+    EXPECT_EQ(names(store.allClasses()), expected);
+    // A search keeps the order.
+    await(store.loadClasses("1"));
+    EXPECT_EQ(names(), (QStringList{"1-A", "10-A", "11-A", "12-A", "Grade 10-A"}));
+}
+
 }  // namespace

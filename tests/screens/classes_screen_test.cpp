@@ -179,16 +179,16 @@ TEST_F(ClassesScreenTest, StudentCountsTeachersAndTheirColours) {
     addStudents(1, QStringLiteral("8"), QStringLiteral(" B"));
     open();
 
-    // Compared as texts: 10 before 8 before 9.
-    EXPECT_EQ(column(ClassNameCol), (QStringList{"10", "8", "9"}));
-    EXPECT_EQ(column(StudentsCol), (QStringList{"31", "0", "30"}));
+    // By their numbers: 8 before 9 before 10.
+    EXPECT_EQ(column(ClassNameCol), (QStringList{"8", "9", "10"}));
+    EXPECT_EQ(column(StudentsCol), (QStringList{"0", "30", "31"}));
     EXPECT_TRUE(students().students().isEmpty())
         << "the counts are read alone, not by loading every student";
     EXPECT_EQ(column(CapacityCol), (QStringList{"30", "30", "30"}));
-    EXPECT_EQ(column(TeacherCol), (QStringList{"Sana Mir", "Not assigned", "Not assigned"}));
+    EXPECT_EQ(column(TeacherCol), (QStringList{"Not assigned", "Not assigned", "Sana Mir"}));
     const RecordTableSource& source = table()->source();
-    EXPECT_EQ(source.cell(0, StudentsCol).color, fluent::AccentColors::red());
-    EXPECT_EQ(source.cell(2, StudentsCol).color, fluent::AccentColors::green())
+    EXPECT_EQ(source.cell(2, StudentsCol).color, fluent::AccentColors::red());
+    EXPECT_EQ(source.cell(1, StudentsCol).color, fluent::AccentColors::green())
         << "a class exactly at capacity is green";
     EXPECT_EQ(source.cell(0, StudentsCol).weight, 600);
 

@@ -633,14 +633,14 @@ TEST_F(StudentsExportTest, PdfReportWrittenWithSchoolFallbackAndRefusedForWideCh
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->message, "PDF report exported successfully to " + file);
     const QStringList pages = pdf_readback::pageTexts(read(file));
-    // Class "10" sorts before "9": the groups 10-A, 10-B and 9-B, each on a page.
+    // Class 9 before class 10: the groups 9-B, 10-A and 10-B, each on a page.
     ASSERT_EQ(pages.size(), 3);
     // With no school stored, the header's name line reads "School" by itself.
     EXPECT_TRUE(pages.at(0).split(QLatin1Char('\n')).contains(QStringLiteral("School")))
         << pages.at(0).toStdString();
-    EXPECT_TRUE(pages.at(0).contains("Students Report - Class 10-A"));
-    EXPECT_TRUE(pages.at(1).contains("Students Report - Class 10-B"));
-    EXPECT_TRUE(pages.at(2).contains("Students Report - Class 9-B"));
+    EXPECT_TRUE(pages.at(0).contains("Students Report - Class 9-B"));
+    EXPECT_TRUE(pages.at(1).contains("Students Report - Class 10-A"));
+    EXPECT_TRUE(pages.at(2).contains("Students Report - Class 10-B"));
     EXPECT_EQ(app->fileDialogs->calls().at(0).suggestedName.left(16), "students_report_");
     waitUntil([] { return ui::bars().isEmpty(); });
 

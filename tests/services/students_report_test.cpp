@@ -1,6 +1,8 @@
 // The students report: roll number order, groups, pages and their texts read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "services/students_report.h"
 #include "support/pdf_readback.h"
 #include "support/qt_printers.h"
@@ -28,7 +30,8 @@ QStringList names(const RecordList<StudentModel>& list) {
     return out;
 }
 
-TEST(StudentsReport, SortsByCodeUnitsThenNumericRollsFirstWithoutFailing) {
+// Classes by their numbers ("9" before "10"), sections by code units, then numeric rolls first.
+TEST(StudentsReport, SortsClassesByTheirNumbersThenNumericRollsFirstWithoutFailing) {
     const RecordList<StudentModel> students{
         make("nine", "9", "A", "1"),     make("ten-a-b", "10", "a", "1"),
         make("ten-B-1", "10", "B", "1"), make("blank", "10", "A", ""),
@@ -39,8 +42,8 @@ TEST(StudentsReport, SortsByCodeUnitsThenNumericRollsFirstWithoutFailing) {
         make("hex", "10", "A", "0x4"),
     };
     EXPECT_EQ(names(students_report::sortedForReport(students)),
-              (QStringList{"two", "spaced", "hex", "five", "oh-five", "ten", "blank", "A5",
-                           "upper-B", "lower-b", "ten-B-1", "ten-a-b", "nine"}));
+              (QStringList{"nine", "two", "spaced", "hex", "five", "oh-five", "ten", "blank", "A5",
+                           "upper-B", "lower-b", "ten-B-1", "ten-a-b"}));
 }
 
 TEST(StudentsReport, GroupsPagesFootersAndSummariesReadBack) {
@@ -58,7 +61,8 @@ TEST(StudentsReport, GroupsPagesFootersAndSummariesReadBack) {
     const QStringList pages = pdf_readback::pageTexts(pdf);
     ASSERT_EQ(pages.size(), 4);
 
-    const char* const groups[] = {"10-A", "10-B", "10-B", "9-A"};
+    // Class 9 before class 10.
+    const char* const groups[] = {"9-A", "10-A", "10-B", "10-B"};
     for (int i = 0; i < 4; ++i) {
         const QString& page = pages.at(i);
         EXPECT_TRUE(page.contains("Halcyn Public School")) << i;
@@ -67,20 +71,20 @@ TEST(StudentsReport, GroupsPagesFootersAndSummariesReadBack) {
         EXPECT_TRUE(page.contains("Halcyn School Management System")) << i;
         EXPECT_TRUE(page.contains(QStringLiteral("Page %1 of 4").arg(i + 1))) << i;
     }
-    EXPECT_TRUE(pages.at(0).contains("Total Students: 3"));
-    EXPECT_TRUE(pages.at(0).contains("Boys: 1 | Girls: 1"));
-    EXPECT_TRUE(pages.at(1).contains("Total Students: 40"));
-    EXPECT_TRUE(pages.at(1).contains("Boys: 20 | Girls: 20"));
+    EXPECT_TRUE(pages.at(1).contains("Total Students: 3"));
+    EXPECT_TRUE(pages.at(1).contains("Boys: 1 | Girls: 1"));
+    EXPECT_TRUE(pages.at(2).contains("Total Students: 40"));
+    EXPECT_TRUE(pages.at(2).contains("Boys: 20 | Girls: 20"));
     // The heading row stands once, at the top of the group.
-    EXPECT_TRUE(pages.at(1).contains("S.No"));
-    EXPECT_FALSE(pages.at(2).contains("S.No"));
-    EXPECT_FALSE(pages.at(2).contains("Total Students"));
-    EXPECT_TRUE(pages.at(2).contains("Pupil 40"));
+    EXPECT_TRUE(pages.at(2).contains("S.No"));
+    EXPECT_FALSE(pages.at(3).contains("S.No"));
+    EXPECT_FALSE(pages.at(3).contains("Total Students"));
+    EXPECT_TRUE(pages.at(3).contains("Pupil 40"));
     // Fallbacks of the cells, and numbering from 1 in every group.
     const QRegularExpression iffat(QStringLiteral("3\\s+N/A\\s+Iffat Unknown\\s+3\\s+-"));
-    EXPECT_TRUE(iffat.match(pages.at(0)).hasMatch()) << pages.at(0).toStdString();
+    EXPECT_TRUE(iffat.match(pages.at(1)).hasMatch()) << pages.at(1).toStdString();
     const QRegularExpression nadia(QStringLiteral("\\b1\\s+123456\\s+Nadia Nine\\s+1\\s+Female"));
-    EXPECT_TRUE(nadia.match(pages.at(3)).hasMatch()) << pages.at(3).toStdString();
+    EXPECT_TRUE(nadia.match(pages.at(0)).hasMatch()) << pages.at(0).toStdString();
 }
 
 TEST(StudentsReport, LongNamesAreCutToOneLineAndWideCharactersRefused) {
