@@ -65,29 +65,55 @@ struct CellTextLine {
 
 // Where the columns of a table lie at one table width, and the borders drawn
 // over its rows.
+// No column is narrower than its least width (`least`, one per column: the longest word of
+// its heading with the padding); the flexible columns share what the others leave, and one
+// whose share is below its least keeps that least while the others share the rest.
 class TableGeometry : public detail::Grid {
 public:
-    TableGeometry(const Table::Data& table, double width) : m_table(table) {
-        double taken = 0, flexSum = 0;
-        for (const TableColumn& c : table.columns) {
-            if (c.kind == TableColumn::Kind::Fixed)
-                taken += c.value;
-            if (c.kind == TableColumn::Kind::Fraction)
-                taken += c.value * width;
-            if (c.kind == TableColumn::Kind::Flex)
-                flexSum += c.value;
+    TableGeometry(const Table::Data& table, double width, const std::vector<double>& least)
+        : m_table(table) {
+        const size_t n = table.columns.size();
+        w.assign(n, 0);
+        std::vector<bool> atLeast(n, false);
+        double taken = 0;
+        for (size_t c = 0; c < n; ++c) {
+            const TableColumn& col = table.columns[c];
+            if (col.kind == TableColumn::Kind::Flex)
+                continue;
+            w[c] = std::max(col.kind == TableColumn::Kind::Fixed ? col.value : col.value * width,
+                            least[c]);
+            taken += w[c];
         }
-        const double flexRoom = std::max(0.0, width - taken);
+        for (bool again = true; again;) {
+            again = false;
+            double flexSum = 0, pinned = 0;
+            for (size_t c = 0; c < n; ++c) {
+                if (table.columns[c].kind != TableColumn::Kind::Flex)
+                    continue;
+                if (atLeast[c])
+                    pinned += least[c];
+                else
+                    flexSum += table.columns[c].value;
+            }
+            const double flexRoom = std::max(0.0, width - taken - pinned);
+            for (size_t c = 0; c < n; ++c) {
+                if (table.columns[c].kind != TableColumn::Kind::Flex)
+                    continue;
+                if (atLeast[c]) {
+                    w[c] = least[c];
+                    continue;
+                }
+                w[c] = flexSum > 0 ? flexRoom * table.columns[c].value / flexSum : 0;
+                if (w[c] + detail::kEpsilon < least[c]) {
+                    atLeast[c] = true;
+                    again = true;
+                }
+            }
+        }
         double at = 0;
-        for (const TableColumn& c : table.columns) {
-            double w = c.value;
-            if (c.kind == TableColumn::Kind::Fraction)
-                w = c.value * width;
-            if (c.kind == TableColumn::Kind::Flex)
-                w = flexSum > 0 ? flexRoom * c.value / flexSum : 0;
+        for (size_t c = 0; c < n; ++c) {
             x.push_back(at);
-            this->w.push_back(w);
-            at += w;
+            at += w[c];
         }
     }
 
@@ -130,6 +156,20 @@ public:
                 addCell(row, row.m_cells[c], c, ctx);
         }
         starts.push_back(lines.size());
+    }
+
+    // The widest word of column `c` of `row`.
+    static double longestWord(const Table::Data& table, const TableRow& row, size_t c,
+                              const detail::LayoutContext& ctx) {
+        if (qsizetype(c) >= row.m_cells.size())
+            return 0;
+        double w = 0;
+        for (const TableCell::Line& l : row.m_cells[c].m_lines) {
+            l.text.check(ctx.characters);
+            w = std::max(
+                w, detail::longestWordWidth(l.text, lineStyle(table, row, row.m_cells[c], l)));
+        }
+        return w;
     }
 
     // The widest line of column `c` of `row` when nothing wraps.
@@ -372,7 +412,13 @@ public:
 private:
     template <typename Fn>
     void forEachRow(double width, const detail::LayoutContext& ctx, Fn&& fn) const {
-        auto geometry = std::make_shared<const TableGeometry>(m_data, width);
+        // A heading breaks only between its words.
+        std::vector<double> least(m_data.columns.size(), 0);
+        if (m_data.header)
+            for (size_t c = 0; c < least.size(); ++c)
+                least[c] = TableRowLayout::longestWord(m_data, *m_data.header, c, ctx) +
+                           m_data.padding.horizontal();
+        auto geometry = std::make_shared<const TableGeometry>(m_data, width, least);
         if (geometry->w.empty())
             return;
         auto owner = shared_from_this();

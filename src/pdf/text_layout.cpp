@@ -178,6 +178,22 @@ double unwrappedWidth(const EncodedText& text, const TextStyle& style) {
     return double(widest) * style.size / 1000.0;
 }
 
+double longestWordWidth(const EncodedText& text, const TextStyle& style) {
+    const auto& fm = FontMetrics::instance();
+    const char* b = text.bytes.constData();
+    const qsizetype n = text.bytes.size();
+    qint64 widest = 0;
+    qsizetype start = 0;
+    while (start < n) {
+        while (start < n && (b[start] == ' ' || isBreak(b[start]))) ++start;
+        qsizetype end = start;
+        while (end < n && b[end] != ' ' && !isBreak(b[end])) ++end;
+        widest = std::max(widest, fm.units(style.font, QByteArrayView(b + start, end - start)));
+        start = end;
+    }
+    return double(widest) * style.size / 1000.0;
+}
+
 void paintLines(Painter& painter, const EncodedText& text, const TextLine* lines, qsizetype count,
                 const TextStyle& style, Align align, double x, double top, double boxWidth) {
     const auto& fm = FontMetrics::instance();

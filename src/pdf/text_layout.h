@@ -30,6 +30,10 @@ std::vector<TextLine> wrapText(const EncodedText& text, const TextStyle& style, 
 // The widest paragraph of `text` set without wrapping.
 double unwrappedWidth(const EncodedText& text, const TextStyle& style);
 
+// The widest word of `text` (a run between blanks and line breaks): the least width at which
+// it wraps only between words.
+double longestWordWidth(const EncodedText& text, const TextStyle& style);
+
 // Emits one text step per line, aligned within [x, x + boxWidth], the first
 // line's top at `top`.
 void paintLines(Painter& painter, const EncodedText& text, const TextLine* lines, qsizetype count,

@@ -98,10 +98,11 @@ pdf::Table table(std::vector<pdf::TableColumn> columns) {
 
 pdf::TableCell tableCell(const QString& text, bool isHeader) {
     pdf::TableCell cell(text);
+    // Nothing is cut: a text longer than its column wraps within its row.
     if (isHeader)
-        cell.style(kHeadingCell).align(pdf::Align::Center).maxLines(2);
+        cell.style(kHeadingCell).align(pdf::Align::Center);
     else
-        cell.style(kBodyCell).align(pdf::Align::Left).maxLines(1);
+        cell.style(kBodyCell).align(pdf::Align::Left);
     return cell;
 }
 

@@ -124,6 +124,37 @@ TEST(ParentsReport, FiftyRowsRunOntoASecondPageWithTheHeadingRowOnce) {
     }
 }
 
+// A text longer than its column wraps within its row, at a word where it has one and else
+// at a character, and nothing of it is cut; a heading never breaks inside a word.
+TEST(ParentsReport, LongTextsWrapWithinTheirRowsAndHeadingsKeepTheirWords) {
+    const QString name = QStringLiteral("Muhammad Abdullah Siddiqui Qureshi Rahmani Khan Durrani");
+    const QString email = QStringLiteral("muhammad.abdullah.siddiqui.guardian@mail.example.com");
+    // Each row with one long text, so the lines of only one cell run under its first.
+    const RecordList<ParentModel> parents{
+        make(1, name, QStringLiteral("Father"), QStringLiteral("0300-1234567"),
+             QStringLiteral("mk@example.pk")),
+        make(2, QStringLiteral("Ali"), QStringLiteral("Guardian"), QStringLiteral("0300-7654321"),
+             email)};
+    const QByteArray pdf = pdf_readback::render(parents_report::buildReport(
+        parents, {{2, 7}}, QStringLiteral("School"), QDate(2025, 1, 2)));
+    pdf_readback::savePictures(pdf, "parents_report_long_texts");
+    const QStringList pages = pdf_readback::pageTexts(pdf);
+    ASSERT_EQ(pages.size(), 1);
+    const QString& page = pages.at(0);
+    for (const char* heading : {"S.No", "Relationship", "Children"})
+        EXPECT_TRUE(page.contains(QLatin1String(heading))) << heading << "\n" << page.toStdString();
+    // Every word of the name, whole.
+    for (const QString& word : name.split(u' '))
+        EXPECT_TRUE(page.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(word))))
+            << word.toStdString() << "\n"
+            << page.toStdString();
+    // The email's lines under one another, the children count beside its first.
+    QString across;
+    for (const QChar c : email)
+        across += QRegularExpression::escape(QString(c)) + QStringLiteral("\\s*(?:7\\s*)?");
+    EXPECT_TRUE(page.contains(QRegularExpression(across))) << page.toStdString();
+}
+
 TEST(ParentsReport, ACharacterBeyondLatin1FailsTheReportNamingIt) {
     const RecordList<ParentModel> parents{make(1, QStringLiteral(u"Łukasz Nowak")),
                                           make(2, QStringLiteral(u"Zoë"))};

@@ -87,7 +87,8 @@ TEST(StudentsReport, GroupsPagesFootersAndSummariesReadBack) {
     EXPECT_TRUE(nadia.match(pages.at(0)).hasMatch()) << pages.at(0).toStdString();
 }
 
-TEST(StudentsReport, LongNamesAreCutToOneLineAndWideCharactersRefused) {
+// A long name wraps within its row, every word of it printed; wide characters are refused.
+TEST(StudentsReport, LongNamesWrapWithinTheirRowAndWideCharactersRefused) {
     const QString longName =
         QStringLiteral("Muhammad Abdullah Bin Abdul Rahman Al-Hashimi ").repeated(4);
     const pdf::LaidOutDocument laidOut =
@@ -95,11 +96,14 @@ TEST(StudentsReport, LongNamesAreCutToOneLineAndWideCharactersRefused) {
                                      QDate(2025, 1, 1))
             .layout();
     ASSERT_EQ(laidOut.pages.size(), 1u);
-    int nameLines = 0;
-    for (const pdf::DrawOp& op : pdf_readback::textOps(laidOut.pages.at(0)))
-        if (op.text.startsWith("Muhammad"))
-            ++nameLines;
-    EXPECT_EQ(nameLines, 1);
+    // A cell's lines are drawn one after another.
+    QStringList drawn;
+    for (const pdf::DrawOp& op : pdf_readback::textOps(laidOut.pages.at(0))) drawn << op.text;
+    EXPECT_TRUE(drawn.join(u' ').contains(longName.trimmed())) << drawn.join(u'|').toStdString();
+    const auto lines = std::count_if(drawn.cbegin(), drawn.cend(), [](const QString& t) {
+        return t.contains(QLatin1String("Abdullah"));
+    });
+    EXPECT_GE(lines, 2) << "the name takes more than one line";
 
     const pdf::Document wide =
         students_report::buildReport({make(QStringLiteral(u"Ahmad Ḍār"), "1", "A", "1")},
