@@ -2,6 +2,8 @@
 
 #include "platform/errors.h"
 
+#include <algorithm>
+
 namespace timetable_documents {
 
 using timetable_rules::ScheduleRow;
@@ -139,19 +141,28 @@ QString teacherScheduleFileName(const QString& teacherName, const QDate& date) {
     return teacherName + QStringLiteral("_Schedule_") + documentDate(date) + QStringLiteral(".pdf");
 }
 
-pdf::Document completeTimetable(const ClassList& classes,
-                                const timetable_rules::TimetableLayout& layout, const QDate& date) {
-    std::vector<pdf::TableColumn> columns{pdf::TableColumn::fixed(80)};
-    columns.reserve(size_t(classes.size()) + 1);
-    for (qsizetype i = 0; i < classes.size(); ++i) columns.push_back(pdf::TableColumn::flex(1));
+namespace {
+
+constexpr double kTimingColumn = 80;
+// The narrowest a class column gets: more classes than fit at this width go on to the next
+// page, so no period is set one letter a line.
+constexpr double kLeastClassColumn = 60;
+
+// The table of the classes [from, to), with the time column first.
+pdf::Table completeTimetablePart(const ClassList& classes, qsizetype from, qsizetype to,
+                                 const timetable_rules::TimetableLayout& layout) {
+    std::vector<pdf::TableColumn> columns{pdf::TableColumn::fixed(kTimingColumn)};
+    columns.reserve(size_t(to - from) + 1);
+    for (qsizetype i = from; i < to; ++i) columns.push_back(pdf::TableColumn::flex(1));
     pdf::Table table(std::move(columns));
     table.border(0.5, kBorderGrey).cellPadding(8).verticalAlign(pdf::VAlign::Middle);
 
     QList<pdf::TableCell> header{
         pdf::TableCell(QStringLiteral("TIMING")).style({.font = pdf::Font::HelveticaBold})};
     QStringList classIds;
-    classIds.reserve(classes.size());
-    for (const auto& c : classes) {
+    classIds.reserve(to - from);
+    for (qsizetype i = from; i < to; ++i) {
+        const auto& c = classes.at(i);
         header.append(pdf::TableCell{{c->className, style(10, pdf::Font::HelveticaBold)},
                                      {c->section, style(8, pdf::Font::Helvetica, kSecondaryGrey)}}
                           .align(pdf::Align::Center));
@@ -163,7 +174,7 @@ pdf::Document completeTimetable(const ClassList& classes,
         const bool isBreak = layout.isBreakRow(r);
         const QString timing = timetable_rules::displayTiming(layout.keys().at(r));
         QList<pdf::TableCell> cells;
-        cells.reserve(classes.size() + 1);
+        cells.reserve(classIds.size() + 1);
         cells.append(pdf::TableCell{
             {isBreak ? QStringLiteral("BREAK")
                      : QStringLiteral("Period ") + QString::number(layout.periodNumber(r)),
@@ -192,10 +203,20 @@ pdf::Document completeTimetable(const ClassList& classes,
             row.fill(kBreakFill);
         table.addRow(std::move(row));
     }
+    return table;
+}
+
+}  // namespace
+
+pdf::Document completeTimetable(const ClassList& classes,
+                                const timetable_rules::TimetableLayout& layout, const QDate& date) {
+    const pdf::PageFormat format =
+        pdf::PageFormat::a4(pdf::Orientation::Landscape, pdf::EdgeInsets::all(20));
+    const qsizetype perPage = std::max<qsizetype>(
+        1, qsizetype((format.contentWidth() - kTimingColumn) / kLeastClassColumn));
 
     pdf::Document doc(pdf::CharacterSet::WinAnsi);
-    pdf::Section& pages =
-        doc.addSection(pdf::PageFormat::a4(pdf::Orientation::Landscape, pdf::EdgeInsets::all(20)));
+    pdf::Section& pages = doc.addSection(format);
     const pdf::TextStyle grey = style(12, pdf::Font::Helvetica, kGreyText);
     pages.add(pdf::Text(QStringLiteral("Complete School Timetable"),
                         style(24, pdf::Font::HelveticaBold)));
@@ -206,7 +227,11 @@ pdf::Document completeTimetable(const ClassList& classes,
                             QString::number(layout.rowCount()),
                         grey));
     pages.add(pdf::Spacer(20));
-    pages.add(table);
+    pages.add(completeTimetablePart(classes, 0, std::min(perPage, classes.size()), layout));
+    // The further classes, each group from a new page.
+    for (qsizetype from = perPage; from < classes.size(); from += perPage)
+        doc.addSection(format).add(
+            completeTimetablePart(classes, from, std::min(from + perPage, classes.size()), layout));
     return doc;
 }
 

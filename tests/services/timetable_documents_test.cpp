@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 namespace rules = timetable_rules;
 namespace docs = timetable_documents;
 
@@ -174,6 +176,40 @@ TEST(TimetableDocumentsTest, SixtyNarrowColumnsStillMakeADocument) {
     const auto layout = rules::TimetableLayout::build(slots);
     const QByteArray pdf = bytesOf(docs::completeTimetable(classes, layout, kDay));
     EXPECT_FALSE(pdf_readback::pageSizes(pdf).empty());
+}
+
+// 48 sections: twelve class columns of at least 60 points a page, the time column on each.
+TEST(TimetableDocumentsTest, CompleteTimetableContinuesItsClassesOnFollowingPages) {
+    rules::SlotList slots;
+    docs::ClassList classes;
+    for (int c = 1; c <= 48; ++c) {
+        classes.append(schoolClass(c, QStringLiteral("Grade %1").arg(c), "A"));
+        slots.append(slot(c, QString::number(c), "8:00 AM", "8:45 AM", QStringLiteral("Urdu"),
+                          QStringLiteral("Teacher %1").arg(c)));
+        slots.append(slot(100 + c, QString::number(c), "8:45 AM", "9:30 AM",
+                          QStringLiteral("Maths"), QStringLiteral("Teacher %1").arg(c)));
+    }
+    const auto layout = rules::TimetableLayout::build(slots);
+    const QByteArray pdf = bytesOf(docs::completeTimetable(classes, layout, kDay));
+    pdf_readback::savePictures(pdf, "timetable_document_48_classes");
+    const QStringList pages = pdf_readback::pageTexts(pdf);
+    ASSERT_EQ(pages.size(), 4);
+    for (int p = 0; p < 4; ++p) {
+        SCOPED_TRACE(p);
+        const QString& page = pages.at(p);
+        EXPECT_EQ(page.contains("Complete School Timetable"), p == 0);
+        EXPECT_TRUE(page.contains("TIMING"));
+        EXPECT_TRUE(page.contains("Period 1"));
+        EXPECT_TRUE(page.contains("Period 2"));
+        for (int c = 1; c <= 48; ++c) {
+            const bool here = (c - 1) / 12 == p;
+            EXPECT_EQ(page.contains(QRegularExpression(QStringLiteral("\\bTeacher %1\\b").arg(c))),
+                      here)
+                << c;
+        }
+        EXPECT_EQ(page.count("Urdu"), 12);
+        EXPECT_EQ(page.count("Maths"), 12);
+    }
 }
 
 TEST(TimetableDocumentsTest, ADayTooLongForOnePageIsRefusedNotCut) {
