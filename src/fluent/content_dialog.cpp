@@ -6,7 +6,11 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include <coroutine>
 
@@ -66,6 +70,33 @@ protected:
         return false;
     }
 };
+// The scrolling part of a dialog. It asks for its content's whole size, so the dialog is as
+// tall as its content where the screen allows, and for little height at least, so the
+// dialog can be made shorter than its content.
+class BodyScroll : public QScrollArea {
+public:
+    explicit BodyScroll(QWidget* parent) : QScrollArea(parent) {
+        setFrameShape(QFrame::NoFrame);
+        // A container, not a Tab stop: the focus goes to its controls.
+        setFocusPolicy(Qt::NoFocus);
+        setWidgetResizable(true);
+        // Sideways only on a screen narrower than the content, which is then never cut.
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        viewport()->setAutoFillBackground(false);
+    }
+    QSize sizeHint() const override {
+        return widget() ? widget()->sizeHint() : QScrollArea::sizeHint();
+    }
+    QSize minimumSizeHint() const override {
+        if (!widget())
+            return QScrollArea::minimumSizeHint();
+        const QSize least = widget()->minimumSizeHint();
+        return {least.width(), std::min(least.height(), kLeastHeight)};
+    }
+
+private:
+    static constexpr int kLeastHeight = 120;
+};
 }  // namespace
 
 QCoro::Task<int> awaitFinished(QDialog* dialog) {
@@ -83,7 +114,12 @@ ContentDialog::ContentDialog(QWidget* parent, const QString& title)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    auto* body = new QWidget(this);
+    m_scroll = new BodyScroll(this);
+    m_scroll->setObjectName(QStringLiteral("dialogScroll"));
+    auto* body = new QWidget(m_scroll);
+    m_body = body;
+    body->setObjectName(QStringLiteral("dialogBody"));
+    body->setAutoFillBackground(false);
     auto* bodyLayout = new QVBoxLayout(body);
     bodyLayout->setContentsMargins(24, 24, 24, 24);
     bodyLayout->setSpacing(12);
@@ -103,7 +139,8 @@ ContentDialog::ContentDialog(QWidget* parent, const QString& title)
     m_content = new QVBoxLayout();
     m_content->setSpacing(8);
     bodyLayout->addLayout(m_content, 1);
-    outer->addWidget(body, 1);
+    m_scroll->setWidget(body);
+    outer->addWidget(m_scroll, 1);
 
     m_footer = new QWidget(this);
     m_footer->setObjectName(QStringLiteral("dialogFooter"));
@@ -118,6 +155,9 @@ ContentDialog::ContentDialog(QWidget* parent, const QString& title)
     setContentWidth(400);
     setWindowTitle(title);
     connect(&Theme::instance(), &Theme::changed, this, qOverload<>(&QWidget::update));
+    // A change of the content's size (a view shown, a line added) fits the dialog again.
+    body->installEventFilter(this);
+    m_footer->installEventFilter(this);
 }
 
 ContentDialog::~ContentDialog() {
@@ -129,12 +169,15 @@ void ContentDialog::setTitle(const QString& title) {
     // An empty title leaves no gap; the icon alone still shows.
     m_title->setVisible(!title.isEmpty());
     setWindowTitle(title);
+    // The scrolling part asks for its content's size; a changed content tells it at once.
+    m_scroll->updateGeometry();
 }
 
 void ContentDialog::setTitleIcon(const Glyph& glyph, const QColor& color) {
     m_icon->setIcon(glyph);
     m_icon->setColor(color);
     m_icon->setVisible(!glyph.isNull());
+    m_scroll->updateGeometry();
 }
 
 QLabel* ContentDialog::addText(const QString& text) {
@@ -147,7 +190,8 @@ QLabel* ContentDialog::addText(const QString& text) {
 
 void ContentDialog::setContentWidth(int width) {
     // The content plus the 24 px margins on each side.
-    setMinimumWidth(std::min(width + 48, maximumWidth()));
+    m_leastWidth = std::min(width + 48, maximumWidth());
+    setMinimumWidth(m_leastWidth);
     resize(minimumWidth(), height());
 }
 
@@ -208,16 +252,78 @@ QCoro::Task<> ContentDialog::inform(QWidget* parent, QString title, QString text
         dialog->deleteLater();
 }
 
+QSize ContentDialog::sizeHint() const {
+    // Read from the parts themselves: the scrolling part passes its content's changes on
+    // only at the next turn of the event loop.
+    const QSize body = m_body->sizeHint();
+    if (!m_footer->isVisibleTo(this))
+        return body;
+    const QSize footer = m_footer->sizeHint();
+    return {std::max(body.width(), footer.width()), body.height() + footer.height()};
+}
+
 void ContentDialog::showEvent(QShowEvent* e) {
-    adjustSize();
-    if (QWidget* owner = parentWidget()) {
-        const QRect area = owner->window()->geometry();
-        move(area.center() - rect().center());
-    } else if (QScreen* s = screen()) {
-        move(s->availableGeometry().center() - rect().center());
-    }
+    m_placed = false;
+    fitToScreen();
     showSmoke();
     QDialog::showEvent(e);
+}
+
+bool ContentDialog::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::LayoutRequest && (watched == m_body || watched == m_footer)) {
+        m_scroll->updateGeometry();
+        queueFit();
+    }
+    return QDialog::eventFilter(watched, e);
+}
+
+void ContentDialog::queueFit() {
+    if (m_fitQueued || !isVisible())
+        return;
+    m_fitQueued = true;
+    // After the layouts of this turn have settled, once however many of them changed.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_fitQueued = false;
+            if (isVisible())
+                fitToScreen();
+        },
+        Qt::QueuedConnection);
+}
+
+void ContentDialog::fitToScreen() {
+    if (QLayout* l = layout())
+        l->activate();
+    QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    QScreen* s = owner && owner->screen() ? owner->screen() : screen();
+    const QRect area = s ? s->availableGeometry() : QRect(QPoint(), size());
+    // On a screen narrower than the content's width the content scrolls sideways.
+    setMinimumWidth(std::min(m_leastWidth, area.width()));
+    // Never narrower than the content's least width, which a wrapping text's hint may be.
+    const int wanted = std::max(sizeHint().width(), m_body->minimumSizeHint().width());
+    const int width = std::min(std::clamp(wanted, minimumWidth(), maximumWidth()), area.width());
+    const auto heightAt = [this](int w) {
+        const int body =
+            m_body->hasHeightForWidth() ? m_body->heightForWidth(w) : m_body->sizeHint().height();
+        return body + (m_footer->isVisibleTo(this) ? m_footer->sizeHint().height() : 0);
+    };
+    int height = heightAt(width);
+    if (height > area.height()) {
+        // The scroll bar takes its width from the content.
+        height = heightAt(width - m_scroll->verticalScrollBar()->sizeHint().width());
+    }
+    height = std::clamp(height, minimumHeight(), std::max(minimumHeight(), area.height()));
+    const QSize fitted(width, height);
+    if (fitted == size() && m_placed)
+        return;
+    resize(fitted);
+    const QRect over = owner ? owner->geometry() : area;
+    QPoint at = over.center() - QPoint(width / 2, height / 2);
+    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - width)));
+    at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - height)));
+    move(at);
+    m_placed = true;
 }
 
 void ContentDialog::done(int result) {

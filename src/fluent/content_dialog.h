@@ -8,6 +8,7 @@
 
 class QHBoxLayout;
 class QLabel;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace fluent {
@@ -22,8 +23,10 @@ QCoro::Task<int> awaitFinished(QDialog* dialog);
 // buttons sharing the width; without a title or without buttons that row takes no space. It
 // is modal to its parent's window and shows a smoke layer over it; Enter presses its filled
 // button (see setDefaultButton), Escape closes it with QDialog::Rejected ("no"); a click
-// outside does nothing. Open it with ask() or run(), never
-// exec().
+// outside does nothing. It is centred over its parent's window and kept inside that
+// window's screen: when its content grows or shrinks it is sized and centred again, and what
+// does not fit the screen's height scrolls between the title and the buttons. Open it with
+// ask() or run(), never exec().
 class ContentDialog : public QDialog {
     Q_OBJECT
 public:
@@ -58,15 +61,28 @@ public:
     static QCoro::Task<> inform(QWidget* parent, QString title, QString text,
                                 QString buttonText = QStringLiteral("OK"));
 
+    // The content's and the buttons' own sizes, whether the content scrolls or not.
+    QSize sizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent*) override;
     void showEvent(QShowEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void done(int result) override;
 
 private:
     void showSmoke();
     void hideSmoke();
+    // Sizes the dialog to its content within the screen and centres it over its parent's
+    // window; a size that did not change leaves it where it is.
+    void fitToScreen();
+    void queueFit();
 
+    QScrollArea* m_scroll;
+    QWidget* m_body;
+    bool m_fitQueued = false;
+    bool m_placed = false;
+    int m_leastWidth = 0;  // the content width asked for, margins included
     QLabel* m_title;
     IconView* m_icon;
     QVBoxLayout* m_content;

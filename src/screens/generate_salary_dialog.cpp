@@ -274,6 +274,11 @@ GenerateSalaryDialog::GenerateSalaryDialog(TeacherProvider& teachers, SalaryProv
     m_selectedLine = plainLabel({}, 13);
     m_selectedLine->setObjectName(QStringLiteral("selectedLine"));
     setTextColor(m_selectedLine, fluent::AccentColors::blue());
+    // Its place is kept while it is hidden: ticking the first teacher must not move the
+    // buttons under the pointer.
+    QSizePolicy keep = m_selectedLine->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_selectedLine->setSizePolicy(keep);
     column->addWidget(m_selectedLine);
 
     m_cancel = addCancelButton();

@@ -2,6 +2,10 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include "fluent/button.h"
@@ -73,6 +77,56 @@ TEST(ContentDialogTest, WithoutTitleOrButtonsThoseRowsTakeNoSpace) {
     EXPECT_TRUE(footer->isVisible());
     EXPECT_TRUE(title->isVisible());
     EXPECT_EQ(bare.sizeHint().height(), full.sizeHint().height() + footer->sizeHint().height());
+}
+
+// A dialog whose content grows (a preview shown, a line added) is centred over its window
+// again and kept inside the window's screen; what the screen cannot hold scrolls between the
+// title and the buttons, which stay in view.
+TEST(ContentDialogTest, AGrowingDialogIsCentredAgainAndScrollsWhatTheScreenCannotHold) {
+    applyTheme(false);
+    QWidget window;
+    const QRect screen = window.screen()->availableGeometry();
+    window.setGeometry(
+        QRect(QPoint(), QSize(600, 400)).translated(screen.center() - QPoint(300, 200)));
+    window.show();
+    ContentDialog dialog(&window, QStringLiteral("Preview"));
+    auto* grow = new QWidget();
+    grow->setFixedHeight(100);
+    dialog.contentLayout()->addWidget(grow);
+    Button* ok = dialog.addActionButton(QStringLiteral("Save"));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const auto* scroll = dialog.findChild<QScrollArea*>(QStringLiteral("dialogScroll"));
+    ASSERT_TRUE(scroll);
+
+    struct Case {
+        const char* what;
+        int height;
+        bool scrolls;
+    };
+    const Case cases[] = {
+        {"as first shown", 100, false},
+        {"grown", 300, false},
+        {"taller than the screen", screen.height() * 2, true},
+        {"shrunk again", 150, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        grow->setFixedHeight(c.height);
+        QTest::qWait(20);
+        const QRect at = dialog.geometry();
+        EXPECT_TRUE(screen.contains(at)) << at.y() << " " << at.height();
+        if (!c.scrolls) {
+            EXPECT_NEAR(at.center().y(), window.geometry().center().y(), 1);
+            EXPECT_NEAR(at.center().x(), window.geometry().center().x(), 1);
+            EXPECT_GE(at.height(), c.height);
+        }
+        EXPECT_EQ(scroll->verticalScrollBar()->maximum() > 0, c.scrolls);
+        // The button whole and inside the dialog.
+        const QRect button(ok->mapTo(&dialog, QPoint()), ok->size());
+        EXPECT_TRUE(ok->isVisible());
+        EXPECT_TRUE(dialog.rect().contains(button));
+    }
 }
 
 }  // namespace
