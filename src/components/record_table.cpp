@@ -11,8 +11,10 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QCache>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPaintEngine>
@@ -27,6 +29,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -172,6 +175,63 @@ public:
     int hoveredRow() const { return m_hoverRow; }
     int hoveredActionIndex() const { return m_hoverAction; }
 
+    // The row that Up, Down and Enter act on; -1 before the keyboard reached the table.
+    int currentRow() const { return m_currentRow; }
+    // With `reveal`, scrolls up or down until the row is in view (never sideways).
+    void setCurrentRow(int row, bool reveal = true) {
+        const int rows = model()->rowCount();
+        row = rows == 0 ? -1 : std::clamp(row, 0, rows - 1);
+        if (row == m_currentRow)
+            return;
+        m_currentRow = row;
+        if (row >= 0 && reveal) {
+            QScrollBar* bar = verticalScrollBar();
+            const int top = rowViewportPosition(row);
+            const int bottom = top + rowHeight(row);
+            if (top < 0)
+                bar->setValue(bar->value() + top);
+            else if (bottom > viewport()->height())
+                bar->setValue(bar->value() + bottom - viewport()->height());
+        }
+        viewport()->update();
+    }
+
+    // The actions column, or -1.
+    int actionsColumn() const {
+        for (int i = 0; i < m_table->columns().size(); ++i)
+            if (m_table->columns().at(i).actions)
+                return i;
+        return -1;
+    }
+    // Where the actions column stands while the rows are wider than the view: at the right
+    // edge of the viewport, the other columns scrolling under it. Empty when it is in view
+    // where it is.
+    QRect pinnedActions() const {
+        const int column = actionsColumn();
+        if (column < 0 || isColumnHidden(column))
+            return {};
+        // Only while the rows are wider than the view; then also where it stands anyway.
+        if (horizontalHeader()->length() <= viewport()->width())
+            return {};
+        const int width = columnWidth(column);
+        return QRect(viewport()->width() - width, 0, width, viewport()->height());
+    }
+    // The rectangle of a cell as drawn: the actions column's at its pinned place.
+    QRect drawnRect(const QModelIndex& index) const {
+        QRect r = visualRect(index);
+        const QRect pinned = pinnedActions();
+        if (!pinned.isEmpty() && index.column() == actionsColumn())
+            r.moveLeft(pinned.left());
+        return r;
+    }
+    // The cell drawn under a viewport point: the pinned column over what scrolls under it.
+    QModelIndex drawnIndexAt(const QPoint& pos) const {
+        const QModelIndex index = indexAt(pos);
+        if (!index.isValid() || !pinnedActions().contains(pos))
+            return index;
+        return model()->index(index.row(), actionsColumn());
+    }
+
     // The content rectangle of a cell (inside its padding and the row's bar).
     QRect contentRect(const QRect& cell, int column, RowMark mark) const {
         const int bar = column == 0 ? barWidth(mark) : 0;
@@ -180,7 +240,7 @@ public:
 
     // The action under a viewport point, with its row; -1 when none.
     int actionAt(const QPoint& pos, int* rowOut) const {
-        const QModelIndex index = indexAt(pos);
+        const QModelIndex index = drawnIndexAt(pos);
         *rowOut = index.isValid() ? index.row() : -1;
         if (!index.isValid() || !m_table->columns().at(index.column()).actions ||
             !m_table->source().actions)
@@ -188,7 +248,7 @@ public:
         const RowMark mark =
             m_table->source().mark ? m_table->source().mark(index.row()) : RowMark::Plain;
         const QList<RowAction> actions = m_table->source().actions(index.row());
-        const ActionSlots slots(contentRect(visualRect(index), index.column(), mark),
+        const ActionSlots slots(contentRect(drawnRect(index), index.column(), mark),
                                 int(actions.size()), m_table->columns().at(index.column()).align);
         return slots.indexAt(pos);
     }
@@ -200,6 +260,18 @@ protected:
             p.fillRect(viewport()->rect(), AppColors::getCardColor());
         }
         QTableView::paintEvent(e);
+        paintPinnedActions();
+        paintFocusMark();
+    }
+
+    // A sideways scroll moves the pixels of the viewport, the pinned column's too: the
+    // whole viewport is drawn again.
+    void scrollContentsBy(int dx, int dy) override {
+        QTableView::scrollContentsBy(dx, dy);
+        if (dx != 0 && actionsColumn() >= 0) {
+            viewport()->update();
+            horizontalHeader()->viewport()->update();
+        }
     }
 
     void mousePressEvent(QMouseEvent* e) override {
@@ -207,6 +279,8 @@ protected:
             return;
         const QModelIndex index = indexAt(e->position().toPoint());
         m_pressRow = index.isValid() ? index.row() : -1;
+        if (m_pressRow >= 0)
+            setCurrentRow(m_pressRow, false);
         m_pressPos = e->position().toPoint();
         m_held = false;
         if (m_pressRow >= 0)
@@ -250,6 +324,45 @@ protected:
         }
     }
 
+    void keyPressEvent(QKeyEvent* e) override {
+        const int rows = model()->rowCount();
+        switch (e->key()) {
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+                if (rows > 0) {
+                    m_keyboardFocus = true;
+                    const int step = e->key() == Qt::Key_Up ? -1 : 1;
+                    setCurrentRow(m_currentRow < 0 ? 0 : m_currentRow + step);
+                }
+                e->accept();
+                return;
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                // What a tap on the row does: its details, or in selection mode its mark.
+                if (m_currentRow >= 0 && m_currentRow < rows)
+                    m_table->tapRow(m_currentRow);
+                e->accept();
+                return;
+            default:
+                break;
+        }
+        QTableView::keyPressEvent(e);
+    }
+
+    void focusInEvent(QFocusEvent* e) override {
+        m_keyboardFocus =
+            e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason;
+        if (m_currentRow < 0 && m_keyboardFocus)
+            setCurrentRow(rowAt(0) >= 0 ? rowAt(0) : 0);
+        QTableView::focusInEvent(e);
+        viewport()->update();
+    }
+    void focusOutEvent(QFocusEvent* e) override {
+        m_keyboardFocus = false;
+        QTableView::focusOutEvent(e);
+        viewport()->update();
+    }
+
     void leaveEvent(QEvent* e) override {
         m_hoverRow = -1;
         m_hoverAction = -1;
@@ -274,8 +387,48 @@ protected:
     }
 
 private:
+    // The kit's focus mark around the current row while the keyboard is in the table.
+    void paintFocusMark() {
+        if (!hasFocus() || !m_keyboardFocus || m_currentRow < 0 ||
+            m_currentRow >= model()->rowCount())
+            return;
+        const int top = rowViewportPosition(m_currentRow);
+        QPainter p(viewport());
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(fluent::Theme::instance().colors().text, 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(1, top + 1, viewport()->width() - 2, rowHeight(m_currentRow) - 2),
+                          4, 4);
+    }
+
+    void paintPinnedActions() {
+        const QRect pinned = pinnedActions();
+        if (pinned.isEmpty() || model()->rowCount() == 0)
+            return;
+        const int column = actionsColumn();
+        QPainter p(viewport());
+        p.setClipRect(pinned);
+        p.fillRect(pinned, AppColors::getCardColor());
+        const int first = std::max(0, rowAt(0));
+        int last = rowAt(viewport()->height() - 1);
+        if (last < 0)
+            last = model()->rowCount() - 1;
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        for (int row = first; row <= last; ++row) {
+            const QModelIndex index = model()->index(row, column);
+            option.rect = drawnRect(index);
+            itemDelegate()->paint(&p, option, index);
+        }
+        // Its edge over the columns scrolling under it.
+        p.fillRect(QRect(pinned.left(), 0, 1, pinned.height()),
+                   fluent::Theme::instance().colors().divider);
+    }
+
     RecordTable* m_table;
     QTimer m_hold;
+    int m_currentRow = -1;
+    bool m_keyboardFocus = false;
     int m_pressRow = -1;
     QPoint m_pressPos;
     bool m_held = false;
@@ -549,8 +702,8 @@ private:
 // Column titles, semibold on the accent-tinted band.
 class RecordTableHeader : public QHeaderView {
 public:
-    RecordTableHeader(RecordTable* table, QWidget* parent)
-        : QHeaderView(Qt::Horizontal, parent), m_table(table) {
+    RecordTableHeader(RecordTable* table, RecordTableView* view)
+        : QHeaderView(Qt::Horizontal, view), m_table(table), m_view(view) {
         setSectionsClickable(false);
         setHighlightSections(false);
         setSectionsMovable(false);
@@ -570,6 +723,18 @@ protected:
                        fluent::Theme::instance().colors().divider);
         }
         QHeaderView::paintEvent(e);
+        // The pinned actions column's title, at the same place as its cells.
+        const QRect pinned = m_view ? m_view->pinnedActions() : QRect();
+        if (pinned.isEmpty())
+            return;
+        QPainter p(viewport());
+        const QRect band(pinned.left(), 0, pinned.width(), height());
+        p.fillRect(band, AppColors::getCardColor());
+        p.fillRect(band, AppColors::getHeaderColor());
+        p.fillRect(QRect(band.left(), height() - 1, band.width(), 1),
+                   fluent::Theme::instance().colors().divider);
+        p.fillRect(QRect(band.left(), 0, 1, height()), fluent::Theme::instance().colors().divider);
+        paintSection(&p, band, m_view->actionsColumn());
     }
     void paintSection(QPainter* p, const QRect& rect, int section) const override {
         if (section < 0 || section >= m_table->columns().size())
@@ -588,6 +753,7 @@ protected:
 
 private:
     RecordTable* m_table;
+    RecordTableView* m_view;
 };
 
 QLabel* centredLabel(QWidget* parent, const QString& name) {
@@ -628,7 +794,11 @@ RecordTable::RecordTable(QList<TableColumn> columns, QWidget* parent)
     m_view->setFrameShape(QFrame::NoFrame);
     m_view->setSelectionMode(QAbstractItemView::NoSelection);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_view->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab; Up and Down move its current row, Enter taps it.
+    m_view->setFocusPolicy(Qt::StrongFocus);
+    // Tab leaves the table; the view's own current cell never scrolls it.
+    m_view->setTabKeyNavigation(false);
+    m_view->setAutoScroll(false);
     m_view->setWordWrap(false);
     // Below the fixed columns and the flexible ones' minimum, the rows scroll sideways.
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -700,6 +870,8 @@ void RecordTable::setColumnWidth(int column, int width) {
 
 void RecordTable::refresh(int rowCount) {
     m_model->setRows(rowCount);
+    if (m_view->currentRow() >= rowCount)
+        m_view->setCurrentRow(rowCount - 1);
     m_faces->setCurrentWidget(rowCount > 0 ? m_tablePane : m_empty);
     if (m_footer)
         m_footer->setVisible(rowCount > 0);

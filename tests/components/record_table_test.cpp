@@ -223,6 +223,94 @@ TEST_F(RecordTableTest, FlexibleColumnsKeepTheirMinimumAndTheRowsScrollSideways)
     EXPECT_EQ(header->length(), viewport()->width());
 }
 
+// Narrower than its columns, the table keeps its actions column at the right edge, the other
+// columns scrolling under it: a row's actions are in reach wherever the rows are scrolled.
+TEST_F(RecordTableTest, TheActionsColumnStaysPinnedAtTheRightEdgeWhileTheRowsScroll) {
+    table->setSource(
+        {table->source().cell, {}, [](int row) {
+             QList<RowAction> actions{{QStringLiteral("edit"), QStringLiteral("edit"), {}, {}},
+                                      {QStringLiteral("view"),
+                                       QStringLiteral("view"),
+                                       {},
+                                       QStringLiteral("View Details")}};
+             if (row % 2)
+                 actions.append({QStringLiteral("delete"), QStringLiteral("delete"), {}, {}});
+             return actions;
+         }});
+    QScrollBar* across = table->view()->horizontalScrollBar();
+    table->resize(420, 480);
+    waitUntil([] { return false; }, 20);
+    ASSERT_TRUE(across->isVisible());
+    QSignalSpy actions(table.get(), &RecordTable::actionActivated);
+    QSignalSpy taps(table.get(), &RecordTable::rowTapped);
+    const int pinnedWidth = table->view()->horizontalHeader()->sectionSize(3);
+    const int right = viewport()->width();
+    const QRect pinned(right - pinnedWidth, 0, pinnedWidth, viewport()->height());
+    QImage shown;
+    for (const int scrolled : {0, across->maximum() / 2, across->maximum()}) {
+        SCOPED_TRACE(scrolled);
+        across->setValue(scrolled);
+        // The middle one of row 1's three icons, at the centre of the pinned column.
+        QTest::mouseClick(viewport(), Qt::LeftButton, {},
+                          QPoint(pinned.center().x(), cellCentre(1, 0).y()));
+        ASSERT_EQ(actions.size(), 1);
+        EXPECT_EQ(actions.at(0).at(0).toInt(), 1);
+        EXPECT_EQ(actions.at(0).at(1).toString(), "view");
+        actions.clear();
+        // Row 2's second icon names itself there too.
+        const QPoint icon(pinned.center().x() + RecordTable::kRowHeight / 4, cellCentre(2, 0).y());
+        QHelpEvent help(QEvent::ToolTip, icon, viewport()->mapToGlobal(icon));
+        QCoreApplication::sendEvent(viewport(), &help);
+        EXPECT_EQ(QToolTip::text(), "View Details");
+        QToolTip::hideText();
+        // The pinned column's pixels are the same wherever the rows are scrolled.
+        const QImage now = viewport()->grab(pinned).toImage();
+        if (!shown.isNull()) {
+            EXPECT_EQ(now, shown);
+        }
+        shown = now;
+    }
+    EXPECT_EQ(taps.size(), 0);
+    // Left of the pinned column, what scrolls under it is tapped as ever.
+    across->setValue(0);
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, cellCentre(3, 1));
+    ASSERT_EQ(taps.size(), 1);
+    EXPECT_EQ(taps.at(0).at(0).toInt(), 3);
+}
+
+// Tab reaches the table; Up and Down move its current row, which shows the focus mark, and
+// Enter does what a tap on it does.
+TEST_F(RecordTableTest, TheKeyboardMovesTheCurrentRowAndEnterTapsIt) {
+    QSignalSpy taps(table.get(), &RecordTable::rowTapped);
+    table->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(table.get()));
+    table->view()->clearFocus();
+    const QImage before = viewport()->grab().toImage();
+    table->view()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(waitUntil([&] { return table->view()->hasFocus(); }));
+    const QImage focused = viewport()->grab().toImage();
+    EXPECT_NE(before, focused) << "the current row shows a focus mark";
+    QTest::keyClick(table->view(), Qt::Key_Return);
+    ASSERT_EQ(taps.size(), 1);
+    EXPECT_EQ(taps.at(0).at(0).toInt(), 0);
+    QTest::keyClick(table->view(), Qt::Key_Up);  // stays on the first
+    QTest::keyClick(table->view(), Qt::Key_Down);
+    QTest::keyClick(table->view(), Qt::Key_Down);
+    QTest::keyClick(table->view(), Qt::Key_Enter);
+    ASSERT_EQ(taps.size(), 2);
+    EXPECT_EQ(taps.at(1).at(0).toInt(), 2);
+    EXPECT_NE(viewport()->grab().toImage(), focused) << "the mark moved with the row";
+    // Far down, the current row is scrolled into view.
+    for (int i = 0; i < 30; ++i) QTest::keyClick(table->view(), Qt::Key_Down);
+    EXPECT_GT(table->view()->verticalScrollBar()->value(), 0);
+    QTest::keyClick(table->view(), Qt::Key_Return);
+    EXPECT_EQ(taps.at(2).at(0).toInt(), 32);
+    // Fewer rows keep the current row within them.
+    table->refresh(5);
+    QTest::keyClick(table->view(), Qt::Key_Return);
+    EXPECT_EQ(taps.at(3).at(0).toInt(), 4);
+}
+
 TEST_F(RecordTableTest, HeadingsAndNumbersThatFitTheirWidthAreNotCut) {
     // The students page's narrowest columns; the texts fit the widths the page gives them.
     struct Case {
