@@ -248,8 +248,12 @@ void TimetableGrid::scrollContentsBy(int, int) {
 }
 
 QRect TimetableGrid::cellRect(int bodyRow, int gridColumn) const {
-    return QRect(gridColumn * kW - horizontalScrollBar()->value(),
-                 kH + bodyRow * kH - verticalScrollBar()->value(), kW, kH);
+    return QRect(columnLeft(gridColumn), kH + bodyRow * kH - verticalScrollBar()->value(), kW, kH);
+}
+
+int TimetableGrid::columnLeft(int gridColumn) const {
+    // The time column stays at the left edge; the class columns scroll under it.
+    return gridColumn == 0 ? 0 : gridColumn * kW - horizontalScrollBar()->value();
 }
 
 QRect TimetableGrid::deleteMarkRect(int bodyRow) const {
@@ -265,7 +269,7 @@ QRect TimetableGrid::addButtonRect() const {
 TimetableGrid::Hit TimetableGrid::hitAt(const QPoint& pos) const {
     if (pos.y() < kH)
         return {};  // the header strip
-    const int x = pos.x() + horizontalScrollBar()->value();
+    const int x = pos.x() < kW ? pos.x() : pos.x() + horizontalScrollBar()->value();
     const int y = pos.y() - kH + verticalScrollBar()->value();
     if (x < 0 || x >= contentWidth() || y < 0)
         return {};
@@ -338,11 +342,12 @@ void TimetableGrid::mouseMoveEvent(QMouseEvent* e) {
 void TimetableGrid::ensureVisible(int bodyRow, int gridColumn) {
     QScrollBar* h = horizontalScrollBar();
     QScrollBar* v = verticalScrollBar();
-    const int left = gridColumn * kW;
-    if (left < h->value())
+    // A class column is in view right of the time column, which never scrolls.
+    const int left = gridColumn * kW - kW;
+    if (gridColumn > 0 && left < h->value())
         h->setValue(left);
-    else if (left + kW > h->value() + viewport()->width())
-        h->setValue(left + kW - viewport()->width());
+    else if (gridColumn > 0 && left + 2 * kW > h->value() + viewport()->width())
+        h->setValue(left + 2 * kW - viewport()->width());
     const int top = bodyRow * kH;
     const int bodyHeight = viewport()->height() - kH;
     if (top < v->value())
@@ -450,8 +455,10 @@ void TimetableGrid::paintEvent(QPaintEvent*) {
     const int width = viewport()->width();
     const int height = viewport()->height();
     const int gridColumns = columnCount() + 1;
-    const int firstCol = std::clamp(hOff / kW, 0, gridColumns);
+    // The first class column partly or wholly right of the time column, and the last in view.
+    const int firstCol = std::clamp((hOff + kW) / kW, 1, gridColumns);
     const int lastCol = std::clamp((hOff + width) / kW, 0, gridColumns - 1);
+    const QRect classArea(kW, 0, std::max(0, width - kW), height);
 
     // The body under the header strip.
     p.save();
@@ -460,16 +467,14 @@ void TimetableGrid::paintEvent(QPaintEvent*) {
     const int lastRow = std::min(bodyRowCount() - 1, (vOff + height - kH) / kH);
     for (int r = firstRow; r <= lastRow && r < rowCount(); ++r) {
         if (m_rows.at(r).isBreak) {
-            const QRect band = cellRect(r, firstCol).united(cellRect(r, lastCol));
+            const QRect band = cellRect(r, 0).united(cellRect(r, std::max(0, lastCol)));
             p.fillRect(band, l.breakBand);
         }
-        for (int g = firstCol; g <= lastCol; ++g) {
-            const QRect rect = cellRect(r, g);
-            if (g == 0)
-                paintTiming(p, r, rect);
-            else
-                paintCell(p, r, g - 1, rect);
-        }
+        p.save();
+        p.setClipRect(classArea.intersected(QRect(0, kH, width, std::max(0, height - kH))));
+        for (int g = firstCol; g <= lastCol; ++g) paintCell(p, r, g - 1, cellRect(r, g));
+        p.restore();
+        paintTiming(p, r, cellRect(r, 0));
     }
     if (m_editMode && rowCount() > 0 && lastRow >= rowCount())
         paintAddRow(p, firstCol, lastCol);
@@ -481,9 +486,13 @@ void TimetableGrid::paintEvent(QPaintEvent*) {
         p.drawLine(QPoint(0, y), QPoint(right, y));
     }
     const int bodyBottom = std::min(height, kH + bodyRowCount() * kH - vOff);
+    // The time column's two edges, then the class columns' right of it.
+    p.drawLine(QPoint(0, kH), QPoint(0, bodyBottom));
+    p.drawLine(QPoint(kW, kH), QPoint(kW, bodyBottom));
     for (int g = firstCol; g <= lastCol + 1 && g <= gridColumns; ++g) {
-        const int x = g * kW - hOff;
-        p.drawLine(QPoint(x, kH), QPoint(x, bodyBottom));
+        const int x = columnLeft(g);
+        if (x >= kW)
+            p.drawLine(QPoint(x, kH), QPoint(x, bodyBottom));
     }
     if (hasFocus() && bodyRowCount() > 0) {
         p.setPen(QPen(l.accent, 2));
@@ -497,29 +506,32 @@ void TimetableGrid::paintEvent(QPaintEvent*) {
 
 void TimetableGrid::paintHeader(QPainter& p, int firstCol, int lastCol) const {
     const Look& l = look();
-    const int hOff = horizontalScrollBar()->value();
-    const QRect strip(firstCol * kW - hOff, 0, (lastCol - firstCol + 1) * kW, kH);
+    const int right = std::max(kW, columnLeft(lastCol) + kW);
+    const QRect strip(0, 0, right, kH);
     p.fillRect(strip, l.card);
     p.fillRect(strip, l.header);
+    p.save();
+    p.setClipRect(QRect(kW, 0, std::max(0, viewport()->width() - kW), kH));
     for (int g = firstCol; g <= lastCol; ++g) {
-        const QRect r(g * kW - hOff, 0, kW, kH);
-        const QRect inner = r.adjusted(kPad, kPad, -kPad, -kPad);
-        if (g == 0) {
-            drawLine(p, inner, QStringLiteral("TIMING"), l.label, l.text, Qt::AlignCenter);
-        } else {
-            const Column& c = m_columns.at(g - 1);
-            drawLine(p, QRect(inner.left(), inner.top() + 4, inner.width(), 20), c.className,
-                     l.label, l.text, Qt::AlignCenter);
-            drawLine(p, QRect(inner.left(), inner.top() + 24, inner.width(), 16), c.section,
-                     l.small, l.secondary, Qt::AlignCenter);
-        }
+        const QRect inner = QRect(columnLeft(g), 0, kW, kH).adjusted(kPad, kPad, -kPad, -kPad);
+        const Column& c = m_columns.at(g - 1);
+        drawLine(p, QRect(inner.left(), inner.top() + 4, inner.width(), 20), c.className, l.label,
+                 l.text, Qt::AlignCenter);
+        drawLine(p, QRect(inner.left(), inner.top() + 24, inner.width(), 16), c.section, l.small,
+                 l.secondary, Qt::AlignCenter);
     }
+    p.restore();
+    drawLine(p, QRect(0, 0, kW, kH).adjusted(kPad, kPad, -kPad, -kPad), QStringLiteral("TIMING"),
+             l.label, l.text, Qt::AlignCenter);
     p.setPen(QPen(l.border, 1));
     p.drawLine(strip.topLeft(), strip.topRight());
     p.drawLine(strip.bottomLeft(), strip.bottomRight());
+    p.drawLine(QPoint(0, 0), QPoint(0, kH));
+    p.drawLine(QPoint(kW, 0), QPoint(kW, kH));
     for (int g = firstCol; g <= lastCol + 1; ++g) {
-        const int x = g * kW - hOff;
-        p.drawLine(QPoint(x, 0), QPoint(x, kH));
+        const int x = columnLeft(g);
+        if (x >= kW)
+            p.drawLine(QPoint(x, 0), QPoint(x, kH));
     }
 }
 
@@ -562,7 +574,7 @@ void TimetableGrid::paintCell(QPainter& p, int row, int column, const QRect& r) 
     const QColor subject = c.textColor.isValid() ? c.textColor : c.subjectColor;
     const QRect box = r.adjusted(4, 4, -4, -4);
     p.drawPixmap(box.topLeft(), cellBox(l.boxes, box.size(), viewport()->devicePixelRatioF(),
-                                        fluent::withOpacity(c.subjectColor, 0.08),
+                                        fluent::withOpacity(c.subjectColor, kCellTint),
                                         fluent::withOpacity(c.subjectColor, 0.6)));
     const QRect inner = box.adjusted(kPad, 3, -kPad, -3);
     const bool hasDuration = c.slot->duration.has_value();
@@ -580,8 +592,8 @@ void TimetableGrid::paintCell(QPainter& p, int row, int column, const QRect& r) 
 }
 
 void TimetableGrid::paintAddRow(QPainter& p, int firstCol, int lastCol) const {
-    if (firstCol > 0)
-        return;  // only the timing column holds something
+    // Only the time column holds something, and it is always in view.
+    Q_UNUSED(firstCol);
     const Look& l = look();
     const QRect button = addButtonRect();
     p.setRenderHint(QPainter::Antialiasing, true);

@@ -21,6 +21,8 @@ class TimetableGrid : public QAbstractScrollArea {
 public:
     static constexpr int kCellWidth = 120;
     static constexpr int kCellHeight = 60;
+    // A cell's box is its subject's colour at this opacity over the page.
+    static constexpr double kCellTint = 0.08;
 
     struct Column {
         QString className;
@@ -93,6 +95,7 @@ private:
     // Body rows, the add row included in edit mode.
     int bodyRowCount() const { return rowCount() + (m_editMode ? 1 : 0); }
     QRect cellRect(int bodyRow, int gridColumn) const;  // gridColumn 0 is the timing column
+    int columnLeft(int gridColumn) const;
     QRect deleteMarkRect(int bodyRow) const;
     QRect addButtonRect() const;
     void ensureVisible(int bodyRow, int gridColumn);

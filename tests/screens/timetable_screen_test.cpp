@@ -1059,8 +1059,9 @@ TEST_F(TimetableScreenTest, PicturesOfTheGridSchedulesAndDialogs) {
         const QRect r(w->mapTo(screen, QPoint(0, 0)), w->size());
         EXPECT_TRUE(screen->rect().contains(r)) << name;
     }
-    screen->grid()->horizontalScrollBar()->setValue(200);
-    EXPECT_EQ(screen->grid()->horizontalOffset(), 200);
+    const int across = std::min(200, screen->grid()->horizontalScrollBar()->maximum());
+    screen->grid()->horizontalScrollBar()->setValue(across);
+    EXPECT_EQ(screen->grid()->horizontalOffset(), across);
     screen->grid()->horizontalScrollBar()->setValue(0);
 
     const auto shoot = [&](const QString& name) {
@@ -1135,6 +1136,48 @@ TEST_F(TimetableScreenTest, PicturesOfTheGridSchedulesAndDialogs) {
     const QString printedText = pdf_readback::pageTexts(printed().calls[0].pdf).join('\n');
     EXPECT_TRUE(printedText.contains("Total Classes: 8 | Total Periods: 10"));
     EXPECT_TRUE(printedText.contains("LUNCH") || printedText.contains("BREAK"));
+}
+
+// With more classes than the view holds, the time column stays at the left edge while the
+// class columns scroll under it: a period's time and its label are in view wherever the
+// classes are scrolled, and a click there is the time column's.
+TEST(TimetableGridTest, TheTimeColumnStaysInViewWhileTheClassColumnsScroll) {
+    TimetableGrid grid;
+    QList<TimetableGrid::Column> columns;
+    for (int c = 1; c <= 12; ++c) columns.append({QStringLiteral("Grade %1").arg(c), "A"});
+    const QList<TimetableGrid::Row> rows{{"Period 1", "8:00 AM - 8:45 AM", false},
+                                         {"Period 2", "8:45 AM - 9:30 AM", false}};
+    grid.setContent(columns, rows, std::vector<TimetableGrid::Cell>(24), true);
+    grid.resize(500, 300);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QScrollBar* across = grid.horizontalScrollBar();
+    ASSERT_GT(across->maximum(), 0);
+    QSignalSpy timings(&grid, &TimetableGrid::timingClicked);
+    QSignalSpy cells(&grid, &TimetableGrid::cellClicked);
+    const int w = TimetableGrid::kCellWidth;
+    const int h = TimetableGrid::kCellHeight;
+    const QRect timeColumn(0, 0, w, h * 3);
+    QImage shown;
+    for (const int scrolled : {0, w / 2, across->maximum()}) {
+        SCOPED_TRACE(scrolled);
+        across->setValue(scrolled);
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(w / 2, h + h / 2 + h));
+        ASSERT_EQ(timings.size(), 1);
+        EXPECT_EQ(timings.takeFirst().at(0).toInt(), 1);
+        EXPECT_EQ(cells.size(), 0);
+        const QImage now = grid.viewport()->grab(timeColumn).toImage();
+        if (!shown.isNull()) {
+            EXPECT_EQ(now, shown);
+        }
+        shown = now;
+    }
+    // Right of it, the class column scrolled there.
+    across->setValue(across->maximum());
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(w + w / 2, h + h / 2));
+    ASSERT_EQ(cells.size(), 1);
+    const int gridColumn = (w + w / 2 + across->maximum()) / w;
+    EXPECT_EQ(cells.at(0).at(1).toInt(), gridColumn - 1);
 }
 
 }  // namespace
