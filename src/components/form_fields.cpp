@@ -14,6 +14,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 std::optional<QString> trimmedOrNone(const QString& text) {
     const QString t = text.trimmed();
     if (t.isEmpty())
@@ -70,9 +72,30 @@ QWidget* labelAbove(const QString& label, QWidget* control, QWidget* parent) {
 }
 
 PanelScrollArea::PanelScrollArea(QWidget* parent) : QScrollArea(parent) {
-    setWidgetResizable(true);
+    // The content is sized here: a resizable scroll area makes it at least as tall as its
+    // least height at any width, which for controls that stand one above the other only when
+    // narrow is taller than they are side by side, and the range ran on past the last control.
+    setWidgetResizable(false);
     setFrameShape(QFrame::NoFrame);
+    // A container, not a Tab stop: the focus goes to its controls.
+    setFocusPolicy(Qt::NoFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->installEventFilter(this);
+}
+
+void PanelScrollArea::fitContent() {
+    QWidget* content = widget();
+    // A face that asks for a resizable area keeps the area's own sizing.
+    if (!content || widgetResizable())
+        return;
+    const int width = std::max(viewport()->width(), content->minimumSizeHint().width());
+    const int needed = content->hasHeightForWidth() ? content->heightForWidth(width)
+                                                    : std::max(content->sizeHint().height(),
+                                                               content->minimumSizeHint().height());
+    // As tall as the viewport at least, so a trailing stretch fills it.
+    const QSize size(width, std::max(needed, viewport()->height()));
+    if (content->size() != size)
+        content->resize(size);
 }
 
 QSize PanelScrollArea::minimumSizeHint() const {
@@ -87,14 +110,20 @@ QSize PanelScrollArea::minimumSizeHint() const {
 
 bool PanelScrollArea::event(QEvent* e) {
     // The content's least width changed (its viewport passes the request on).
-    if (e->type() == QEvent::LayoutRequest)
+    if (e->type() == QEvent::LayoutRequest) {
         updateGeometry();
+        fitContent();
+    }
     return QScrollArea::event(e);
 }
 
 bool PanelScrollArea::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == widget() && e->type() == QEvent::LayoutRequest)
+    if (watched == widget() && e->type() == QEvent::LayoutRequest) {
         updateGeometry();
+        fitContent();
+    }
+    if (watched == viewport() && e->type() == QEvent::Resize)
+        fitContent();
     return QScrollArea::eventFilter(watched, e);
 }
 
@@ -132,6 +161,17 @@ PanelFrame buildPanelFrame(QWidget* panel, PanelHeading heading) {
     stack->addWidget(scroll);
     layout->addWidget(stack, 1);
     return {title.title, title.close, stack, scroll};
+}
+
+void showFormFace(QStackedWidget* stack, fluent::TextFormBox* firstBox) {
+    const bool shown = stack->currentIndex() == 0 && stack->isVisible();
+    stack->setCurrentIndex(0);
+    if (shown)
+        return;
+    if (auto* scroll = qobject_cast<QScrollArea*>(stack->widget(0)))
+        scroll->verticalScrollBar()->setValue(0);
+    // A box not shown yet takes the focus as soon as it is.
+    firstBox->editor()->setFocus(Qt::OtherFocusReason);
 }
 
 FormButtons formButtons(const QString& saveText, QWidget* body) {

@@ -66,6 +66,8 @@ struct PanelFrame {
 PanelFrame buildPanelFrame(QWidget* panel, PanelHeading heading = PanelHeading::Fixed);
 // A frameless scroll area that scrolls up and down only, for a panel face. It asks for the
 // width its content cannot do without, so the split beside the list gives the panel that.
+// The content is as tall as it needs at the viewport's width (or as the viewport, when that
+// is taller): the range ends at its last control.
 class PanelScrollArea : public QScrollArea {
     Q_OBJECT
 public:
@@ -75,8 +77,16 @@ public:
 protected:
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void fitContent();
 };
 QScrollArea* panelScrollArea(QWidget* parent);
+
+// Shows the form face of a record panel (the first face of `stack`, its scroll area). When
+// the face was not already shown (the panel opens, or leaves its details for the form), it
+// starts at its top with the cursor in `firstBox`, so what is typed at once is not lost.
+void showFormFace(QStackedWidget* stack, fluent::TextFormBox* firstBox);
 
 // The button row under a record form: "Cancel" ("cancelButton") and the filled
 // save button ("saveButton", `saveText`) taking the rest of the row; the save

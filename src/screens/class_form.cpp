@@ -256,7 +256,7 @@ void ClassForm::applyMode() {
             buildDetails();
         m_stack->setCurrentWidget(m_details);
     } else {
-        m_stack->setCurrentIndex(0);
+        showFormFace(m_stack, m_className);
     }
 }
 

@@ -204,7 +204,7 @@ void ParentForm::applyMode() {
             m_details->redraw();
         m_stack->setCurrentWidget(m_details);
     } else {
-        m_stack->setCurrentIndex(0);
+        showFormFace(m_stack, m_name);
     }
 }
 

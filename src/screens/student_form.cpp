@@ -322,7 +322,7 @@ void StudentForm::applyMode() {
             m_details->redraw();
         m_stack->setCurrentWidget(m_details);
     } else {
-        m_stack->setCurrentIndex(0);
+        showFormFace(m_stack, m_name);
     }
 }
 

@@ -223,7 +223,7 @@ void TeacherForm::applyMode() {
             readSalaryRecords();
         m_stack->setCurrentWidget(m_details);
     } else {
-        m_stack->setCurrentIndex(0);
+        showFormFace(m_stack, m_name);
     }
     m_showingDetails = m == Mode::Details;
 }
