@@ -3,11 +3,14 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QListView>
 #include <QPainter>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -238,7 +241,33 @@ bool ComboBox::event(QEvent* e) {
     // The whole face changes under the pointer, not only the part it is over.
     if (e->type() == QEvent::HoverEnter || e->type() == QEvent::HoverLeave)
         update();
+    // A text cut short on the face shows whole in its tooltip.
+    if (e->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+        const QString shown = currentIndex() < 0 ? placeholderText() : currentText();
+        if (fontMetrics().horizontalAdvance(shown) > textField().width()) {
+            QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), shown, this);
+            return true;
+        }
+    }
     return QComboBox::event(e);
+}
+
+void ComboBox::focusInEvent(QFocusEvent* e) {
+    m_keyboardFocus = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason;
+    QComboBox::focusInEvent(e);
+}
+
+void ComboBox::focusOutEvent(QFocusEvent* e) {
+    m_keyboardFocus = false;
+    QComboBox::focusOutEvent(e);
+}
+
+QRect ComboBox::textField() const {
+    QRect field = rect().adjusted(kBorder + kPaddingLeft, kBorder,
+                                  -kBorder - kPaddingRight - kChevronRoom, -kBorder);
+    if (currentIndex() >= 0 && !itemIcon(currentIndex()).isNull())
+        field.setLeft(field.left() + iconSize().width() + kIconGap);
+    return field;
 }
 
 void ComboBox::paintEvent(QPaintEvent*) {
@@ -266,26 +295,32 @@ void ComboBox::paintEvent(QPaintEvent*) {
     p.setBrush(Qt::NoBrush);
     p.setClipRect(QRectF(0, height() - 3, width(), 3));
     p.drawRoundedRect(r, kRadius, kRadius);
+    p.setClipping(false);
+    if (m_keyboardFocus && hasFocus()) {
+        // The kit's focus mark, as on its buttons.
+        p.setPen(QPen(c.text, 1.5));
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kRadius, kRadius);
+    }
     p.setRenderHint(QPainter::Antialiasing, false);
 
-    // The item shown, or the placeholder, in the text colour as the sheet had them.
-    QRect field = rect().adjusted(kBorder + kPaddingLeft, kBorder,
-                                  -kBorder - kPaddingRight - kChevronRoom, -kBorder);
-    p.setClipRect(field);
+    // The item shown, or the placeholder, in the text colour as the sheet had them; cut with
+    // an ellipsis where it does not fit (its tooltip shows it whole).
+    const QRect field = textField();
     const bool placeholder = currentIndex() < 0;
     const QIcon icon = placeholder ? QIcon() : itemIcon(currentIndex());
     if (!icon.isNull()) {
         const QSize size = iconSize();
         const QPixmap pixmap =
             icon.pixmap(size, devicePixelRatioF(), enabled ? QIcon::Normal : QIcon::Disabled);
-        p.drawPixmap(QPoint(field.left(), field.top() + (field.height() - size.height()) / 2),
+        p.drawPixmap(QPoint(field.left() - size.width() - kIconGap,
+                            field.top() + (field.height() - size.height()) / 2),
                      pixmap);
-        constexpr int kIconGap = 6;
-        field.setLeft(field.left() + size.width() + kIconGap);
     }
+    p.setClipRect(field);
     p.setPen(enabled ? c.text : c.disabledText);
     p.drawText(field, Qt::AlignLeft | Qt::AlignVCenter,
-               placeholder ? placeholderText() : currentText());
+               fontMetrics().elidedText(placeholder ? placeholderText() : currentText(),
+                                        Qt::ElideRight, field.width()));
 
     // The chevron, in the theme's colour.
     p.setClipping(false);

@@ -58,6 +58,7 @@ public:
     static constexpr int kInnerHeight = 30;
     static constexpr int kIconSize = 16;
     static constexpr int kNoteGap = 6;
+    static constexpr int kIconGap = 6;
     // The size of a face around `contents`, the widest item as Qt measures it.
     static QSize faceSize(QSize contents);
 
@@ -68,9 +69,13 @@ protected:
     bool event(QEvent* e) override;
     void changeEvent(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 
 private:
     void syncToValue();
+    // Where the shown item's text (or the placeholder) is drawn.
+    QRect textField() const;
     void refreshIcons();
     void itemsChanged();
     // The face around the items as Qt measures them to follow them; the least size leaves the
@@ -85,6 +90,7 @@ private:
         std::optional<QSize> hint, least;
     };
     mutable Measure m_measure;
+    bool m_keyboardFocus = false;
 
     QVariant m_value;
     bool m_syncing = false;
