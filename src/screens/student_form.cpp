@@ -117,6 +117,13 @@ void StudentForm::buildForm(QWidget* body) {
     note->setPalette(grey);
     noteRow->addWidget(note);
     m_studentIdBox->setTextMargins(0, 0, note->sizeHint().width() + 12, 0);
+    // The whole id beside the note: a box too narrow for both scrolled the id's first digit
+    // out of sight. Where the panel is narrower, the id stands above the roll number.
+    connect(m_studentIdBox, &QLineEdit::textChanged, this, [this](const QString& id) {
+        constexpr int kPaddingAndBorder = 2 * (8 + 1) + 4;
+        m_studentIdBox->setMinimumWidth(m_studentIdBox->fontMetrics().horizontalAdvance(id) +
+                                        m_studentIdBox->textMargins().right() + kPaddingAndBorder);
+    });
     auto* idColumn = new QVBoxLayout();
     idColumn->addWidget(m_studentIdBox);
     ids->addWidget(labelled(QStringLiteral("Student ID"), idColumn, body));
