@@ -85,6 +85,6 @@ void DetailsSummary::setPill(const QString& text, const QColor& color, PillStyle
     m_pill->setStyleSheet(
         QStringLiteral("color: %1; background: %2; border: 1px solid %3; border-radius: 4px; "
                        "padding: 2px 8px;")
-            .arg(fluent::css(fluent::statusTone(color, fluent::ToneUse::Text, tint)),
+            .arg(fluent::css(fluent::statusTone(color, fluent::ToneUse::TintedText, tint)),
                  fluent::css(tint), fluent::css(fluent::withOpacity(color, 0.3))));
 }

@@ -626,7 +626,8 @@ private:
             const QColor ground =
                 tint > 0 ? fluent::composite(fluent::withOpacity(cell.color, tint), background)
                          : background;
-            return fluent::statusTone(cell.color, fluent::ToneUse::Text, ground);
+            return fluent::statusTone(
+                cell.color, tint > 0 ? fluent::ToneUse::TintedText : fluent::ToneUse::Text, ground);
         };
         const QColor color = textTone(0);
         switch (cell.kind) {

@@ -2,6 +2,7 @@
 
 #include "fluent/theme.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace fluent {
@@ -31,32 +32,35 @@ double contrastRatio(const QColor& a, const QColor& b) {
 }
 
 double requiredContrast(ToneUse use) {
-    return use == ToneUse::Text ? 4.5 : 3.0;
+    return use == ToneUse::Icon ? 3.0 : 4.5;
 }
 
 QColor statusTone(const QColor& color, ToneUse use, bool dark, const QColor& background) {
-    if (!dark || !color.isValid())
+    if (!color.isValid() || (!dark && use == ToneUse::Text))
         return color;
     const QColor ground = background.toRgb();
     const double needed = requiredContrast(use);
     if (contrastRatio(color, ground) >= needed)
         return color;
-    // Lightness alone moves, so the hue stays; each step up raises every channel, and with
-    // it the luminance, so the least lightness that reaches the ratio is found by halving.
+    // Lightness alone moves, so the hue stays; each step raises (or lowers) every channel, and
+    // with it the luminance, so the nearest lightness that reaches the ratio is found by
+    // halving between the colour's own and white (dark) or black (light).
     const QColor hsl = color.toHsl();
     const float hue = hsl.hslHueF(), saturation = hsl.hslSaturationF();
-    float low = hsl.lightnessF(), high = 1.0f;
+    const float own = hsl.lightnessF(), end = dark ? 1.0f : 0.0f;
+    float from = own, to = end;  // `to` always reaches the ratio, `from` does not
     for (int i = 0; i < 24; ++i) {
-        const float mid = (low + high) / 2;
+        const float mid = (from + to) / 2;
         if (contrastRatio(QColor::fromHslF(hue, saturation, mid), ground) >= needed)
-            high = mid;
+            to = mid;
         else
-            low = mid;
+            from = mid;
     }
-    QColor tone = QColor::fromHslF(hue, saturation, high).toRgb();
-    // Rounding to 8-bit channels may land just below the ratio.
-    for (float l = high; contrastRatio(tone, ground) < needed && l < 1.0f;) {
-        l = std::min(1.0f, l + 1.0f / 255);
+    QColor tone = QColor::fromHslF(hue, saturation, to).toRgb();
+    // Rounding to 8-bit channels may land just short of the ratio.
+    const float step = dark ? 1.0f / 255 : -1.0f / 255;
+    for (float l = to; contrastRatio(tone, ground) < needed && l != end;) {
+        l = dark ? std::min(1.0f, l + step) : std::max(0.0f, l + step);
         tone = QColor::fromHslF(hue, saturation, l).toRgb();
     }
     tone.setAlpha(color.alpha());

@@ -5,7 +5,8 @@
 namespace fluent {
 
 // What a status colour draws: text needs 4.5 : 1 against its background, an icon 3 : 1.
-enum class ToneUse { Text, Icon };
+// Text on a tint of its own colour (a pill, a subject's cell) is `TintedText`.
+enum class ToneUse { Text, Icon, TintedText };
 
 // A translucent colour laid over an opaque ground, as the screen shows it (opaque).
 QColor composite(const QColor& top, const QColor& ground);
@@ -16,9 +17,10 @@ double contrastRatio(const QColor& a, const QColor& b);
 double requiredContrast(ToneUse use);
 
 // A fixed status colour (green, red, orange, purple, blue, ...) as it is drawn on
-// `background`. Light: the colour itself. Dark: the colour when it already reaches the ratio
-// `use` needs, else the least lighter tone of its hue and saturation that does. The
-// background is opaque.
+// `background`: the colour when it already reaches the ratio `use` needs, else the nearest
+// tone of its hue and saturation that does, lighter in dark mode and darker in light mode.
+// Plain text in light mode keeps the colour itself; icons and text on a tint of the colour
+// reach their ratio in both modes. The background is opaque.
 QColor statusTone(const QColor& color, ToneUse use, bool dark, const QColor& background);
 // The same for the theme now applied; no background means the theme's card, and a
 // translucent one (a tint) counts as laid over the card.

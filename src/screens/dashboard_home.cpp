@@ -88,6 +88,10 @@ fluent::Card* tintedTile(int side, int iconSize, fluent::IconView** icon) {
 QColor textTone(const QColor& color, const QColor& background = {}) {
     return fluent::statusTone(color, fluent::ToneUse::Text, background);
 }
+// Text on a tint of its own colour: a darker tone in light mode too.
+QColor tintedTextTone(const QColor& color, const QColor& tint) {
+    return fluent::statusTone(color, fluent::ToneUse::TintedText, tint);
+}
 QColor iconTone(const QColor& color, const QColor& background = {}) {
     return fluent::statusTone(color, fluent::ToneUse::Icon, background);
 }
@@ -406,7 +410,7 @@ void DashboardHome::showFinancialOverview(const dashboard::FinancialOverview& mo
     m_profitIcon->setColor(iconTone(profit, box));
     m_profitText->setText(QStringLiteral("Net Profit: ") +
                           number_format::wholeIndianGrouped(money.netProfit));
-    setTextColor(m_profitText, textTone(profit, box));
+    setTextColor(m_profitText, tintedTextTone(profit, box));
 }
 
 QWidget* DashboardHome::buildQuickStatsCard() {
@@ -520,7 +524,7 @@ void DashboardHome::showList(ListCard& card, const QList<dashboard::ListEntry>& 
             case ListKind::Alert:
                 tint(row.box, row.icon, color, e.glyph);
                 row.box->setBorderColor(fluent::withOpacity(color, 0.3));
-                setTextColor(row.detail, textTone(color, fluent::withOpacity(color, 0.1)));
+                setTextColor(row.detail, tintedTextTone(color, fluent::withOpacity(color, 0.1)));
                 break;
         }
         row.row->show();

@@ -31,7 +31,10 @@ inline QColor tint(const QColor& c, double opacity) {
 }
 
 // `c` as text on the theme's cards: the colour itself in the light theme; in
-// the dark theme a lighter tone of the same hue, light enough to read.
+// the dark theme a lighter tone of the same hue, light enough to read (the kit's tone).
 QColor text(const QColor& c);
+// `c` as text on its own tint at `opacity` over the page (a subject's cell): a darker tone
+// in the light theme, a lighter one in the dark, wherever the colour itself reads too faintly.
+QColor textOnTint(const QColor& c, double opacity);
 
 }  // namespace timetable_colors

@@ -490,7 +490,8 @@ void TimetableScreen::showGrid(const RecordList<ClassModel>& columns) {
                 auto it = colors.find(name);
                 if (it == colors.end()) {
                     const QColor c = QColor::fromRgba(rules::subjectColor(name, subjects));
-                    it = colors.insert(name, {c, timetable_colors::text(c)});
+                    it = colors.insert(
+                        name, {c, timetable_colors::textOnTint(c, TimetableGrid::kCellTint)});
                 }
                 cell.subjectColor = it->first;
                 cell.textColor = it->second;

@@ -49,15 +49,57 @@ TEST(StatusToneTest, ContrastRatioFollowsRelativeLuminance) {
         EXPECT_LT(fluent::contrastRatio(c, card), 3.1) << c.name().toStdString();
 }
 
-TEST(StatusToneTest, LightModeKeepsTheColoursExactly) {
+TEST(StatusToneTest, LightModeKeepsTheTextColoursExactly) {
     for (const Named& c : statusColors()) {
-        for (ToneUse use : {ToneUse::Text, ToneUse::Icon}) {
-            for (const QColor& ground : {QColor(Qt::white), QColor::fromRgba(0xFFF9F9F9)}) {
-                EXPECT_EQ(fluent::statusTone(c.color, use, false, ground).rgba(), c.color.rgba())
-                    << c.name;
+        for (const QColor& ground : {QColor(Qt::white), QColor::fromRgba(0xFFF9F9F9)}) {
+            EXPECT_EQ(fluent::statusTone(c.color, ToneUse::Text, false, ground).rgba(),
+                      c.color.rgba())
+                << c.name;
+        }
+    }
+}
+
+// Icons in a fixed colour reach 3 : 1 and text on a tint of its own colour 4.5 : 1 in both
+// themes, against each theme's own card and page and the tint over them: a darker tone of the
+// hue in light mode, a lighter one in dark mode, the colour itself where it already reads.
+TEST(StatusToneTest, IconsAndTextOnTheirOwnTintReadInBothThemes) {
+    for (const bool dark : {false, true}) {
+        fluent::Theme::instance().apply(getCurrentTheme(QStringLiteral("Geist"), dark));
+        const auto& theme = fluent::Theme::instance().colors();
+        for (const Named& c : statusColors()) {
+            for (const QColor& surface : {theme.card, theme.page}) {
+                const QColor tint = fluent::composite(fluent::withOpacity(c.color, 0.1), surface);
+                const struct {
+                    ToneUse use;
+                    QColor ground;
+                } uses[] = {{ToneUse::Icon, surface},
+                            {ToneUse::Icon, tint},
+                            {ToneUse::TintedText, tint},
+                            {ToneUse::TintedText,
+                             fluent::composite(fluent::withOpacity(c.color, 0.08), surface)}};
+                for (const auto& u : uses) {
+                    SCOPED_TRACE(std::string(c.name) + (dark ? " dark " : " light ") +
+                                 u.ground.name().toStdString());
+                    const QColor tone = fluent::statusTone(c.color, u.use, dark, u.ground);
+                    EXPECT_GE(fluent::contrastRatio(tone, u.ground),
+                              fluent::requiredContrast(u.use));
+                    if (tone.rgba() == c.color.rgba())
+                        continue;
+                    // The same hue, darker in light mode and lighter in dark mode.
+                    const QColor hsl = c.color.toHsl(), toned = tone.toHsl();
+                    EXPECT_LE(std::abs(toned.hslHueF() - hsl.hslHueF()), 0.01f);
+                    if (dark) {
+                        EXPECT_GT(toned.lightnessF(), hsl.lightnessF());
+                    } else {
+                        EXPECT_LT(toned.lightnessF(), hsl.lightnessF());
+                    }
+                    EXPECT_LT(fluent::contrastRatio(c.color, u.ground),
+                              fluent::requiredContrast(u.use));
+                }
             }
         }
     }
+    fluent::Theme::instance().apply(getCurrentTheme(QStringLiteral("Geist"), false));
 }
 
 TEST(StatusToneTest, DarkModeReachesTheRatioWithALighterToneOfTheSameHue) {

@@ -10,6 +10,7 @@
 #include "fluent/card.h"
 #include "fluent/combo_box.h"
 #include "fluent/fluent_icon.h"
+#include "fluent/status_tone.h"
 #include "fluent/theme.h"
 #include "models/number_format.h"
 #include "platform/clock.h"
@@ -166,8 +167,15 @@ TEST_F(DashboardHomeTest, WithNothingStoredEveryFigureHasItsEmptyValue) {
     for (const char* legend : {"Fee Collection", "Salary Expenses", "Other Expenses"})
         EXPECT_EQ(text(QStringLiteral("legend:") + legend, "legendAmount"), "0");
     EXPECT_EQ(text("netProfitBox", "netProfit"), "Net Profit: 0");
-    EXPECT_EQ(page->findChild<QLabel*>("netProfit")->palette().color(QPalette::WindowText).rgba(),
-              0xFFF7630Cu);  // orange at break-even
+    // Orange at break-even, in a tone that reads on the box's orange tint.
+    const QColor orange = QColor::fromRgba(0xFFF7630Cu);
+    const QColor profit =
+        page->findChild<QLabel*>("netProfit")->palette().color(QPalette::WindowText);
+    EXPECT_NEAR(profit.toHsl().hslHueF(), orange.toHsl().hslHueF(), 0.01);
+    EXPECT_GE(
+        fluent::contrastRatio(profit, fluent::composite(fluent::withOpacity(orange, 0.1),
+                                                        fluent::Theme::instance().colors().card)),
+        4.5);
 
     for (const char* card : {"recentActivitiesCard", "upcomingEventsCard", "alertsCard"}) {
         EXPECT_TRUE(entries(card).isEmpty()) << card;
