@@ -10,6 +10,8 @@
 #include "database/database_helper.h"
 #include "fluent/button.h"
 #include "fluent/card.h"
+#include "fluent/combo_box.h"
+#include "fluent/content_dialog.h"
 #include "fluent/navigation_view.h"
 #include "fluent/status_tone.h"
 #include "fluent/text_box.h"
@@ -20,6 +22,7 @@
 #include "providers/settings_provider.h"
 #include "providers/teacher_provider.h"
 #include "screens/dashboard_screen.h"
+#include "screens/generate_salary_dialog.h"
 #include "screens/student_form.h"
 #include "support/app_test.h"
 #include "support/fit_check.h"
@@ -31,6 +34,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHelpEvent>
+#include <QLineEdit>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -193,6 +198,14 @@ TEST_F(WindowFitTest, TheStudentsPanelsFitBothSizesInBothFonts) {
         auto* scroll = form->findChild<QScrollArea*>(QStringLiteral("formScroll"));
         if (scroll->isVisible()) {
             EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
+            // The student id whole beside "Auto-generated": its end where the text ends.
+            auto* id = form->findChild<QLineEdit*>(QStringLiteral("studentIdBox"));
+            ASSERT_TRUE(id);
+            if (!id->text().isEmpty() && id->isVisible()) {
+                const QRect cursor = id->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+                EXPECT_GE(cursor.left(), id->fontMetrics().horizontalAdvance(id->text()))
+                    << id->text().toStdString() << " in " << id->width();
+            }
             for (const char* name : {"parentToggle", "saveButton", "nameBox", "genderBox"}) {
                 auto* w = form->findChild<QWidget*>(QLatin1String(name));
                 ASSERT_TRUE(w) << name;
@@ -345,6 +358,91 @@ TEST_F(WindowFitTest, TheClassesPanelFitsBothSizes) {
         expectFits(page, QStringLiteral("edit, ") + at);
         click("cancelButton");
         EXPECT_EQ(window->size(), size);
+    }
+}
+
+// A dialog that grows stays on the window's screen, centred over the window where it fits and
+// scrolling its content where it does not, its buttons always in view: the fee challan
+// dialog after "Generate Preview", and the generate salary dialog, whose "Generate" button
+// stays under the pointer when a teacher is ticked.
+TEST_F(WindowFitTest, GrowingDialogsStayOnTheScreenWithTheirButtonsInView) {
+    startOverSchool();
+    QWidget* window = app->window();
+    const QRect screen = window->screen()->availableGeometry();
+    auto expectOnScreen = [&](fluent::ContentDialog* dialog, const char* button,
+                              const QString& where) {
+        SCOPED_TRACE(where.toStdString());
+        const QRect at = dialog->geometry();
+        EXPECT_TRUE(screen.contains(at))
+            << at.x() << "," << at.y() << " " << at.width() << "x" << at.height();
+        if (at.height() < screen.height() && at.width() < screen.width()) {
+            const QPoint centre = window->geometry().intersected(screen).center();
+            EXPECT_NEAR(at.center().y(),
+                        std::clamp(centre.y(), screen.top() + at.height() / 2,
+                                   screen.bottom() - at.height() / 2),
+                        1);
+        }
+        auto* b = dialog->findChild<QAbstractButton*>(QLatin1String(button));
+        ASSERT_TRUE(b && b->isVisible()) << button;
+        EXPECT_TRUE(dialog->rect().contains(QRect(b->mapTo(dialog, QPoint()), b->size())))
+            << button;
+    };
+    for (QSize size : kSizes) {
+        resizeWindow(size);
+        select(kStudentsPage);
+        auto* table = navigation()->currentPage()->findChild<RecordTable*>();
+        ASSERT_TRUE(table && table->rowCount() > 0);
+        table->activateAction(0, QStringLiteral("feeChallan"));
+        ASSERT_TRUE(waitUntil([] { return openDialog() != nullptr; }));
+        settle();
+        fluent::ContentDialog* challan = openDialog();
+        expectOnScreen(challan, "Generate Preview", QStringLiteral("challan, ") + sizeName(size));
+        // A year two ahead has no challans yet: its first month, then its preview.
+        auto* year = challan->findChild<fluent::ComboBox*>(QStringLiteral("challanYear"));
+        year->choose(year->count() - 1);
+        settle();
+        auto* month = challan->findChild<fluent::ComboBox*>(QStringLiteral("challanMonth"));
+        auto* preview = challan->findChild<QAbstractButton*>(QStringLiteral("Generate Preview"));
+        for (int i = 0; i < month->count() && !preview->isEnabled(); ++i) {
+            month->choose(i);
+            settle();
+        }
+        ASSERT_TRUE(preview->isEnabled());
+        preview->click();
+        settle();
+        expectOnScreen(challan, "Save & Generate",
+                       QStringLiteral("challan preview, ") + sizeName(size));
+        ui::saveScreenshot(challan, QStringLiteral("dialog-challan-preview-") + sizeName(size));
+        challan->reject();
+        settle();
+
+        select(9);
+        navigation()
+            ->currentPage()
+            ->findChild<QAbstractButton*>(QStringLiteral("addButton"))
+            ->click();
+        ASSERT_TRUE(waitUntil([] { return openDialog() != nullptr; }));
+        auto* salary = qobject_cast<GenerateSalaryDialog*>(openDialog());
+        ASSERT_TRUE(salary);
+        // A year with no salaries yet: every teacher with a salary is offered.
+        salary->yearBox()->choose(salary->yearBox()->count() - 1);
+        ASSERT_TRUE(waitUntil([&] {
+            return !salary->findChildren<QWidget*>(QStringLiteral("teacherRow")).isEmpty();
+        }));
+        settle();
+        expectOnScreen(salary, "generateButton", QStringLiteral("salary, ") + sizeName(size));
+        const QPoint before = salary->generateButton()->mapToGlobal(QPoint());
+        auto* check = salary->findChild<QAbstractButton*>(QStringLiteral("teacherCheck"));
+        ASSERT_TRUE(check);
+        check->click();
+        settle();
+        ASSERT_TRUE(salary->generateButton()->isEnabled());
+        EXPECT_EQ(salary->generateButton()->mapToGlobal(QPoint()), before);
+        expectOnScreen(salary, "generateButton",
+                       QStringLiteral("salary, one ticked, ") + sizeName(size));
+        ui::saveScreenshot(salary, QStringLiteral("dialog-generate-salary-") + sizeName(size));
+        salary->reject();
+        settle();
     }
 }
 
