@@ -302,7 +302,7 @@ void ContentDialog::fitToScreen() {
     setMinimumWidth(std::min(m_leastWidth, area.width()));
     // Never narrower than the content's least width, which a wrapping text's hint may be.
     const int wanted = std::max(sizeHint().width(), m_body->minimumSizeHint().width());
-    const int width = std::min(std::clamp(wanted, minimumWidth(), maximumWidth()), area.width());
+    int width = std::min(std::clamp(wanted, minimumWidth(), maximumWidth()), area.width());
     const auto heightAt = [this](int w) {
         const int body =
             m_body->hasHeightForWidth() ? m_body->heightForWidth(w) : m_body->sizeHint().height();
@@ -310,8 +310,10 @@ void ContentDialog::fitToScreen() {
     };
     int height = heightAt(width);
     if (height > area.height()) {
-        // The scroll bar takes its width from the content.
-        height = heightAt(width - m_scroll->verticalScrollBar()->sizeHint().width());
+        // The scroll bar comes beside the content, not out of its width.
+        const int bar = m_scroll->verticalScrollBar()->sizeHint().width();
+        width = std::min(width + bar, std::min(maximumWidth(), area.width()));
+        height = heightAt(width - bar);
     }
     height = std::clamp(height, minimumHeight(), std::max(minimumHeight(), area.height()));
     const QSize fitted(width, height);
