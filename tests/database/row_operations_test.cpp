@@ -122,14 +122,14 @@ TEST_F(RowOperationsTest, ClassQueryJoinsTeacherAndCountsStudents) {
     const auto page = await(helper.getClassesPaginated(10, 1));
     ASSERT_EQ(page.items.size(), 3);
     EXPECT_EQ(page.total, 3);
-    // Names sort as text: "10" before "9".
-    EXPECT_EQ(page.items[0].value("class_name"), SqlValue("10"));
-    EXPECT_EQ(page.items[0].value("section"), SqlValue("A"));
-    EXPECT_TRUE(page.items[0].value("teacher_name").isNull());  // teacher 7 is gone
-    EXPECT_EQ(page.items[0].value("teacher_id"), SqlValue(7));
-    EXPECT_EQ(page.items[2].value("teacher_name"), SqlValue("Mr T"));
-    EXPECT_EQ(page.items[2].value("student_count"), SqlValue(3));  // "a" is another section
-    EXPECT_EQ(page.items[1].value("student_count"), SqlValue(0));
+    // Names sort by their numbers: "9" before "10".
+    EXPECT_EQ(page.items[1].value("class_name"), SqlValue("10"));
+    EXPECT_EQ(page.items[1].value("section"), SqlValue("A"));
+    EXPECT_TRUE(page.items[1].value("teacher_name").isNull());  // teacher 7 is gone
+    EXPECT_EQ(page.items[1].value("teacher_id"), SqlValue(7));
+    EXPECT_EQ(page.items[0].value("teacher_name"), SqlValue("Mr T"));
+    EXPECT_EQ(page.items[0].value("student_count"), SqlValue(3));  // "a" is another section
+    EXPECT_EQ(page.items[2].value("student_count"), SqlValue(0));
     EXPECT_EQ(await(helper.searchClasses("mr")).size(), 1);
     EXPECT_EQ(await(helper.searchClasses("10")).size(), 2);
     EXPECT_EQ(await(helper.getClassesPaginated(2, 2)).items.size(), 1);

@@ -200,13 +200,13 @@ TEST_F(ClassesScreenTest, StudentCountsTeachersAndTheirColours) {
     one.rollNumber = QStringLiteral("9");
     ASSERT_TRUE(await(students().addStudent(one)));
     settle();
-    EXPECT_EQ(column(StudentsCol), (QStringList{"31", "1", "30"}));
+    EXPECT_EQ(column(StudentsCol), (QStringList{"1", "30", "31"}));
     // And the teacher column the teacher store.
     TeacherModel renamed = *teachers().getTeacherById(sana);
     renamed.name = QStringLiteral("Sana Tariq");
     ASSERT_TRUE(await(teachers().updateTeacher(renamed)));
     settle();
-    EXPECT_EQ(cell(0, TeacherCol), "Sana Tariq");
+    EXPECT_EQ(cell(2, TeacherCol), "Sana Tariq");
     search(QStringLiteral("tariq"));
     EXPECT_EQ(column(ClassNameCol), (QStringList{"10"}));
 }
