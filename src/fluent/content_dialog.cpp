@@ -80,8 +80,6 @@ public:
         // A container, not a Tab stop: the focus goes to its controls.
         setFocusPolicy(Qt::NoFocus);
         setWidgetResizable(true);
-        // Sideways only on a screen narrower than the content, which is then never cut.
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         viewport()->setAutoFillBackground(false);
     }
     QSize sizeHint() const override {
@@ -309,12 +307,22 @@ void ContentDialog::fitToScreen() {
         return body + (m_footer->isVisibleTo(this) ? m_footer->sizeHint().height() : 0);
     };
     int height = heightAt(width);
-    if (height > area.height()) {
+    const bool scrollsDown = height > area.height();
+    if (scrollsDown) {
         // The scroll bar comes beside the content, not out of its width.
         const int bar = m_scroll->verticalScrollBar()->sizeHint().width();
         width = std::min(width + bar, std::min(maximumWidth(), area.width()));
         height = heightAt(width - bar);
     }
+    // A bar only where the screen cannot hold the content. The scroll area hides a bar it
+    // no longer needs only at the next turn of the event loop: a dialog made taller when
+    // shown kept the bar of its first, shorter size beside its content, 12 px narrower than
+    // the content's least width.
+    m_scroll->setVerticalScrollBarPolicy(scrollsDown ? Qt::ScrollBarAsNeeded
+                                                     : Qt::ScrollBarAlwaysOff);
+    const int least = std::max(m_leastWidth, m_body->minimumSizeHint().width());
+    m_scroll->setHorizontalScrollBarPolicy(least > area.width() ? Qt::ScrollBarAsNeeded
+                                                                : Qt::ScrollBarAlwaysOff);
     height = std::clamp(height, minimumHeight(), std::max(minimumHeight(), area.height()));
     const QSize fitted(width, height);
     if (fitted == size() && m_placed)
