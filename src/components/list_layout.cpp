@@ -10,6 +10,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -146,6 +147,18 @@ ListHeader::ListHeader(const Options& options, QWidget* parent)
     // table does not jump.
     m_faces->addWidget(m_normal);
     m_faces->addWidget(m_selection);
+}
+
+void ListHeader::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    // The header is as tall as its taller face: the face not shown wraps at this width too,
+    // or one measured at a width it never had would keep a second row, and the rows below
+    // would move when the faces change.
+    const bool normal = m_normal->wrapFor(width());
+    const bool selection = m_selection->wrapFor(width());
+    // A hidden face's new height reaches no layout by itself.
+    if (normal || selection)
+        updateGeometry();
 }
 
 void ListHeader::setTitle(const QString& title) {

@@ -78,6 +78,9 @@ Q_SIGNALS:
     void exportSelectedClicked();
     void cancelSelectionClicked();
 
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
     QString m_addText;
     QStackedLayout* m_faces;

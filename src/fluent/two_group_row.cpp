@@ -55,14 +55,19 @@ void TwoGroupRow::resizeEvent(QResizeEvent* e) {
 }
 
 void TwoGroupRow::place() {
+    wrapFor(width());
+}
+
+bool TwoGroupRow::wrapFor(int width) {
     const int both =
         m_lead->minimumSizeHint().width() + kSpacing + m_tools->minimumSizeHint().width();
-    const bool wrap = width() < both;
+    const bool wrap = width < both;
     if (wrap == m_wrapped)
-        return;
+        return false;
     m_wrapped = wrap;
     m_row->setDirection(wrap ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     updateGeometry();
+    return true;
 }
 
 }  // namespace fluent

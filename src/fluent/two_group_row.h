@@ -19,6 +19,9 @@ public:
     QHBoxLayout* lead() const { return m_leadRow; }
     QHBoxLayout* tools() const { return m_toolsRow; }
     bool isWrapped() const { return m_wrapped; }
+    // Wraps the groups or not for `width`; a row that is not shown gets no resize event to
+    // do it by itself. True when that changed.
+    bool wrapFor(int width);
     QSize minimumSizeHint() const override;
 
     // The gap between the groups and between the widgets of each.

@@ -30,6 +30,7 @@
 
 #include <dbgen/dbgen.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -38,6 +39,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTest>
 #include <QToolTip>
 
@@ -576,3 +578,39 @@ TEST_F(WindowFitTest, DarkDashboardDrawsStatusColoursReadably) {
 }
 
 }  // namespace
+
+// A long press starts selection mode where the rows are: the header changes its face, the
+// table stays put, so the next click marks the row under the pointer and not the one below.
+TEST_F(WindowFitTest, StartingSelectionModeKeepsTheRowsInPlace) {
+    startOverSchool();
+    int pages = 0;
+    for (QSize size : kSizes) {
+        resizeWindow(size);
+        for (int i = 0; i < navigation()->count(); ++i) {
+            select(i);
+            QWidget* page = navigation()->currentPage();
+            auto* table = page->findChild<RecordTable*>();
+            auto* header = page->findChild<ListHeader*>();
+            if (!table || !header)
+                continue;
+            ASSERT_TRUE(waitUntil([&] { return table->rowCount() > 1; }));
+            settle();
+            const QString where =
+                navigation()->item(i)->text() + QStringLiteral(", ") + sizeName(size);
+            SCOPED_TRACE(where.toStdString());
+            QWidget* rows = table->view()->viewport();
+            const QPoint before = rows->mapToGlobal(QPoint());
+            table->longPressRow(1);
+            settle();
+            if (!header->isShowingSelection())
+                continue;  // a list without selection mode
+            ++pages;
+            EXPECT_EQ(rows->mapToGlobal(QPoint()), before);
+            header->findChild<QAbstractButton*>(QStringLiteral("cancelSelectionButton"))->click();
+            settle();
+            EXPECT_FALSE(header->isShowingSelection());
+            EXPECT_EQ(rows->mapToGlobal(QPoint()), before) << "after Cancel";
+        }
+    }
+    EXPECT_GE(pages, 6) << "students, parents, teachers and the other lists at both sizes";
+}
