@@ -4,6 +4,7 @@
 
 #include "fluent/button.h"
 #include "fluent/card.h"
+#include "fluent/focus_mark.h"
 #include "fluent/status_tone.h"
 #include "fluent/theme.h"
 #include "utilities/custom_theme.h"
@@ -261,7 +262,7 @@ protected:
         }
         QTableView::paintEvent(e);
         paintPinnedActions();
-        paintFocusMark();
+        paintCurrentRowMark();
     }
 
     // A sideways scroll moves the pixels of the viewport, the pinned column's too: the
@@ -350,8 +351,7 @@ protected:
     }
 
     void focusInEvent(QFocusEvent* e) override {
-        m_keyboardFocus =
-            e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason;
+        m_keyboardFocus = fluent::isKeyboardFocus(e->reason());
         if (m_currentRow < 0 && m_keyboardFocus)
             setCurrentRow(rowAt(0) >= 0 ? rowAt(0) : 0);
         QTableView::focusInEvent(e);
@@ -388,17 +388,13 @@ protected:
 
 private:
     // The kit's focus mark around the current row while the keyboard is in the table.
-    void paintFocusMark() {
+    void paintCurrentRowMark() {
         if (!hasFocus() || !m_keyboardFocus || m_currentRow < 0 ||
             m_currentRow >= model()->rowCount())
             return;
         const int top = rowViewportPosition(m_currentRow);
         QPainter p(viewport());
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(fluent::Theme::instance().colors().text, 1.5));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(1, top + 1, viewport()->width() - 2, rowHeight(m_currentRow) - 2),
-                          4, 4);
+        fluent::paintFocusMark(p, QRectF(0, top, viewport()->width(), rowHeight(m_currentRow)), 4);
     }
 
     void paintPinnedActions() {

@@ -6,6 +6,7 @@
 #include <QVariantAnimation>
 
 #include "fluent/fluent_icon.h"
+#include "fluent/focus_mark.h"
 #include "fluent/progress.h"
 
 namespace fluent {
@@ -160,11 +161,8 @@ void Button::paintEvent(QPaintEvent*) {
         p.drawRoundedRect(r, kRadius, kRadius);
         p.setClipping(false);
     }
-    if (m_keyboardFocus && hasFocus()) {
-        p.setPen(QPen(Theme::instance().colors().text, 1.5));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kRadius, kRadius);
-    }
+    if (m_keyboardFocus && hasFocus())
+        paintFocusMark(p, rect(), kRadius);
 
     const QColor fg = foregroundColor();
     const QSize content = contentSize(m_busy);
@@ -199,7 +197,7 @@ void Button::changeEvent(QEvent* e) {
 }
 
 void Button::focusInEvent(QFocusEvent* e) {
-    m_keyboardFocus = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason;
+    m_keyboardFocus = isKeyboardFocus(e->reason());
     QAbstractButton::focusInEvent(e);
 }
 

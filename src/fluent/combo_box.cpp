@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "fluent/fluent_icon.h"
+#include "fluent/focus_mark.h"
 #include "fluent/theme.h"
 
 namespace fluent {
@@ -253,7 +254,7 @@ bool ComboBox::event(QEvent* e) {
 }
 
 void ComboBox::focusInEvent(QFocusEvent* e) {
-    m_keyboardFocus = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason;
+    m_keyboardFocus = isKeyboardFocus(e->reason());
     QComboBox::focusInEvent(e);
 }
 
@@ -296,11 +297,8 @@ void ComboBox::paintEvent(QPaintEvent*) {
     p.setClipRect(QRectF(0, height() - 3, width(), 3));
     p.drawRoundedRect(r, kRadius, kRadius);
     p.setClipping(false);
-    if (m_keyboardFocus && hasFocus()) {
-        // The kit's focus mark, as on its buttons.
-        p.setPen(QPen(c.text, 1.5));
-        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kRadius, kRadius);
-    }
+    if (m_keyboardFocus && hasFocus())
+        paintFocusMark(p, rect(), kRadius);
     p.setRenderHint(QPainter::Antialiasing, false);
 
     // The item shown, or the placeholder, in the text colour as the sheet had them; cut with

@@ -1,5 +1,6 @@
 #include "fluent/navigation_view.h"
 
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -7,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "fluent/fluent_icon.h"
+#include "fluent/focus_mark.h"
 #include "fluent/theme.h"
 
 namespace fluent {
@@ -81,6 +83,8 @@ void NavigationItem::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(fill);
     p.drawRoundedRect(r, 4, 4);
+    if (m_keyboardFocus && hasFocus())
+        paintFocusMark(p, r, 4);
     if (m_selected) {
         p.setBrush(c.accent);
         p.drawRoundedRect(QRectF(r.left(), r.center().y() - 8, 3, 16), 1.5, 1.5);
@@ -91,6 +95,16 @@ void NavigationItem::paintEvent(QPaintEvent*) {
     p.drawText(QRectF(r.left() + 44, r.top(), r.width() - 48, r.height()),
                Qt::AlignLeft | Qt::AlignVCenter,
                fontMetrics().elidedText(text(), Qt::ElideRight, int(r.width() - 48)));
+}
+
+void NavigationItem::focusInEvent(QFocusEvent* e) {
+    m_keyboardFocus = isKeyboardFocus(e->reason());
+    QAbstractButton::focusInEvent(e);
+}
+
+void NavigationItem::focusOutEvent(QFocusEvent* e) {
+    m_keyboardFocus = false;
+    QAbstractButton::focusOutEvent(e);
 }
 
 NavigationView::NavigationView(QWidget* parent) : QWidget(parent) {

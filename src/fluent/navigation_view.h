@@ -26,10 +26,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 
 private:
     Glyph m_glyph;
     bool m_selected = false;
+    bool m_keyboardFocus = false;
 };
 
 // A window body with a title bar slot, an always-open pane of items (main items, then footer

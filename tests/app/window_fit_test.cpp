@@ -614,3 +614,38 @@ TEST_F(WindowFitTest, StartingSelectionModeKeepsTheRowsInPlace) {
     }
     EXPECT_GE(pages, 6) << "students, parents, teachers and the other lists at both sizes";
 }
+
+// Every Tab stop of the students page, its navigation pane included, shows that it has the
+// focus: the widget Tab reaches changes its pixels, and none of them is hidden.
+TEST_F(WindowFitTest, EveryTabStopOfTheStudentsPageShowsTheFocusMark) {
+    startOverSchool();
+    resizeWindow(kSizes[0]);
+    select(kStudentsPage);
+    QWidget* window = app->window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QWidget* page = navigation()->currentPage();
+    ASSERT_TRUE(waitUntil([&] { return page->findChild<RecordTable*>()->rowCount() > 1; }));
+    settle();
+    window->setFocus(Qt::OtherFocusReason);
+    QList<QWidget*> seen;
+    for (int step = 0; step < 60; ++step) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window,
+                        Qt::Key_Tab);
+        QWidget* w = QApplication::focusWidget();
+        ASSERT_TRUE(w);
+        if (seen.contains(w))
+            break;
+        seen << w;
+        const QString name =
+            QString::fromLatin1(w->metaObject()->className()) + u' ' + w->objectName();
+        EXPECT_TRUE(w->isVisible()) << name.toStdString();
+        const QImage focused = w->grab().toImage();
+        w->clearFocus();
+        const QImage unfocused = w->grab().toImage();
+        EXPECT_NE(focused, unfocused) << name.toStdString() << " shows no focus mark";
+        w->setFocus(Qt::TabFocusReason);
+    }
+    // The fourteen navigation items and the page's controls.
+    EXPECT_GE(seen.size(), 20);
+}
