@@ -139,8 +139,8 @@ FeeChallansScreen::FeeChallansScreen(AppContext& context, QWidget* parent)
         m_selectedMonth = v.toString();
         applyFilters();
     });
+    // No stretch here: side by side, it would stand between Month and Year.
     line->addWidget(filterField(QStringLiteral("Month"), m_month, caption));
-    line->addStretch(1);
     line = group();
     m_year = new fluent::ComboBox();
     m_year->setObjectName(QStringLiteral("yearFilter"));

@@ -453,6 +453,15 @@ TEST_F(FeeChallansScreenTest, ThePagePanelAndPreviewFitInBothThemes) {
                     const QRect r(w->mapTo(screen, QPoint(0, 0)), w->size());
                     EXPECT_TRUE(w->isVisible() && screen->rect().contains(r)) << name.toStdString();
                 }
+                // Month and Year in one line stand as close as the other filters, no gap
+                // between the two pairs.
+                const QWidget* month = child<QWidget>("monthFilter");
+                const QWidget* year = child<QWidget>("yearFilter");
+                const QRect monthAt(month->mapTo(screen, QPoint()), month->size());
+                const QRect yearAt(year->mapTo(screen, QPoint()), year->size());
+                if (monthAt.top() == yearAt.top()) {
+                    EXPECT_LE(yearAt.left() - monthAt.right() - 1, 16);
+                }
                 ui::saveScreenshot(m_window.get(),
                                    QStringLiteral("fee_challans_%1_%2%3")
                                        .arg(tone)
