@@ -251,7 +251,8 @@ public:
         const QList<RowAction> actions = m_table->source().actions(index.row());
         const ActionSlots slots(contentRect(drawnRect(index), index.column(), mark),
                                 int(actions.size()), m_table->columns().at(index.column()).align);
-        return slots.indexAt(pos);
+        const int at = slots.indexAt(pos);
+        return at >= 0 && !actions.at(at).isNone() ? at : -1;
     }
 
 protected:
@@ -595,6 +596,8 @@ private:
         const ActionSlots slots(content, int(actions.size()), align);
         p->setRenderHint(QPainter::Antialiasing);
         for (int i = 0; i < actions.size(); ++i) {
+            if (actions.at(i).isNone())
+                continue;
             const QRect slot = slots.at(i);
             if (hoveredAction == i) {
                 p->setPen(Qt::NoPen);
@@ -932,7 +935,9 @@ QStringList RecordTable::actionNames(int row) const {
     QStringList names;
     if (row < 0 || row >= rowCount() || !m_source.actions)
         return names;
-    for (const RowAction& a : m_source.actions(row)) names << a.name;
+    for (const RowAction& a : m_source.actions(row))
+        if (!a.isNone())
+            names << a.name;
     return names;
 }
 

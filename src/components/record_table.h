@@ -57,6 +57,11 @@ struct RowAction {
     fluent::Glyph glyph;
     QColor color;
     QString toolTip;
+
+    // A slot left empty where a row lacks an action the others have, so that each action
+    // keeps its place in the column from row to row.
+    static RowAction none() { return {}; }
+    bool isNone() const { return name.isEmpty(); }
 };
 
 // The highlight of a row: plain rows alternate two backgrounds with a thin left

@@ -263,6 +263,8 @@ QList<RowAction> FeeChallansScreen::rowActions(const FeeChallanPtr& c) const {
     if (c->status.toLower() == u"pending")
         actions.append({kPay, QStringLiteral("payment"), fluent::AccentColors::green(),
                         QStringLiteral("Mark as Paid")});
+    else
+        actions.append(RowAction::none());
     actions.append({kPrint, QStringLiteral("print"), fluent::AccentColors::orange(),
                     QStringLiteral("Print Challan")});
     actions.append({QStringLiteral("view"), open ? QStringLiteral("close") : QStringLiteral("view"),

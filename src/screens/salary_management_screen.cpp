@@ -264,6 +264,8 @@ QList<RowAction> SalaryManagementScreen::rowActions(const SalaryPtr& s) const {
     if (s->status.toLower() == u"pending")
         actions.append({kPay, QStringLiteral("payment"), fluent::AccentColors::green(),
                         QStringLiteral("Mark as Paid")});
+    else
+        actions.append(RowAction::none());
     actions.append({kPrint, QStringLiteral("print"), fluent::AccentColors::orange(),
                     QStringLiteral("Print Salary Slip")});
     actions.append({QStringLiteral("view"), open ? QStringLiteral("close") : QStringLiteral("view"),

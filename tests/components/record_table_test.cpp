@@ -137,6 +137,53 @@ TEST_F(RecordTableTest, EntryPointsRefuseRowsAndActionsThatDoNotExist) {
     EXPECT_EQ(table->actionNames(1), (QStringList{"edit", "view", "delete"}));
 }
 
+// A row without one of the actions (a paid challan cannot be paid) leaves its slot empty: the
+// others stand where they stand in the other rows, and the empty slot offers nothing.
+TEST_F(RecordTableTest, AnActionARowLacksLeavesItsSlotAndTheOthersKeepTheirPlaces) {
+    table->setSource({[](int, int) { return TableCell::plain(QStringLiteral("x")); },
+                      {},
+                      [](int row) {
+                          QList<RowAction> actions;
+                          if (row == 0)
+                              actions.append({QStringLiteral("pay"), QStringLiteral("payment"),
+                                              Qt::darkGreen, QStringLiteral("Mark as Paid")});
+                          else
+                              actions.append(RowAction::none());
+                          actions.append({QStringLiteral("print"), QStringLiteral("print"),
+                                          Qt::darkYellow, QStringLiteral("Print")});
+                          actions.append({QStringLiteral("delete"), QStringLiteral("delete"),
+                                          Qt::red, QStringLiteral("Delete")});
+                          return actions;
+                      }});
+    table->refresh(2);
+    EXPECT_EQ(table->actionNames(1), (QStringList{"print", "delete"}));
+    QSignalSpy actions(table.get(), &RecordTable::actionActivated);
+    table->activateAction(1, QString());
+    EXPECT_EQ(actions.size(), 0) << "the empty slot is no action";
+    // What a click at each point across the actions cell does, in each row.
+    const QRect cell = table->view()->visualRect(table->view()->model()->index(0, 3));
+    auto actionsAcross = [&](int row) {
+        QStringList hit;
+        const int y = cellCentre(row, 3).y();
+        for (int x = cell.left(); x <= cell.right(); x += 3) {
+            actions.clear();
+            QTest::mouseClick(viewport(), Qt::LeftButton, {}, QPoint(x, y));
+            hit << (actions.isEmpty() ? QString() : actions.at(0).at(1).toString());
+        }
+        return hit;
+    };
+    const QStringList first = actionsAcross(0);
+    const QStringList second = actionsAcross(1);
+    ASSERT_TRUE(first.contains("pay") && first.contains("print") && first.contains("delete"));
+    for (qsizetype i = 0; i < first.size(); ++i) {
+        if (first.at(i) == QLatin1String("pay")) {
+            EXPECT_TRUE(second.at(i).isEmpty()) << i;
+        } else {
+            EXPECT_EQ(second.at(i), first.at(i)) << i;
+        }
+    }
+}
+
 TEST_F(RecordTableTest, RedrawKeepsScrollPositionAndEmptyRowsShowTheMessage) {
     auto* footer = new QWidget();
     table->setFooter(footer);
