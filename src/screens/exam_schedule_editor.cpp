@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSizePolicy>
 #include <QVBoxLayout>
 
 namespace rules = exam_rules;
@@ -41,6 +42,12 @@ QLabel* errorLine(const QString& name, QWidget* parent) {
     l->setObjectName(name);
     l->setWordWrap(true);
     fluent::setTextStyle(l, fluent::TextStyle::Caption);
+    // Without an error its line keeps its place, so the grid below does not move as the
+    // clerk types.
+    l->setMinimumHeight(l->fontMetrics().height());
+    QSizePolicy keep = l->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    l->setSizePolicy(keep);
     return l;
 }
 

@@ -179,9 +179,14 @@ TEST_F(ExamScreenTest, AScheduleIsCreatedEditedAndDeleted) {
     EXPECT_EQ(items(screen, grade5, march(2)),
               (QStringList{"No Exam", "Chemistry", "Mathematics", "Physics"}));
 
+    // The grid stays where it is when the name's error goes.
+    auto* grid = editor->findChild<QWidget*>("scheduleGrid");
+    const QPoint gridAt = grid->mapTo(editor, QPoint());
     QTest::keyClicks(editor->nameBox(), "Mid-Term");
     EXPECT_TRUE(editor->saveButton()->isEnabled());
     EXPECT_FALSE(editor->findChild<QLabel*>("nameError")->isVisible());
+    settle(screen);
+    EXPECT_EQ(grid->mapTo(editor, QPoint()), gridAt);
     choose(screen, grade5, march(2), "Mathematics");
     // The subject is taken out of the class's other days only.
     EXPECT_FALSE(items(screen, grade5, march(3)).contains("Mathematics"));
