@@ -2,6 +2,7 @@
 
 #include "fluent/button.h"
 #include "fluent/combo_box.h"
+#include "fluent/info_bar.h"
 #include "fluent/theme.h"
 #include "fluent/two_group_row.h"
 #include "utilities/custom_theme.h"
@@ -38,6 +39,7 @@ void paintPageNumber(QLabel* label) {
 
 Pager::Pager(QList<int> sizes, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("pager"));
+    fluent::keepClearOfInfoBars(this);
     m_faces = new QStackedLayout(this);
     m_faces->setContentsMargins(0, 0, 0, 0);
 

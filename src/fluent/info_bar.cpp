@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <QVariant>
 
 #include "fluent/button.h"
 #include "fluent/fluent_icon.h"
@@ -18,6 +19,8 @@ namespace {
 int g_durationMs = 3000;
 constexpr int kMargin = 16;
 constexpr int kMaxWidth = 560;
+// The property that keepClearOfInfoBars() sets.
+constexpr char kKeepClear[] = "fluentKeepClearOfInfoBars";
 
 // Keeps the floating bars of one window stacked at its bottom centre. A dialog
 // grows below its buttons to hold them, so a bar never hides what it answers.
@@ -56,6 +59,9 @@ public:
         if (m_room)
             makeRoom(width);
         int bottom = m_host->height() - kMargin;
+        for (const QWidget* w : m_host->findChildren<QWidget*>())
+            if (w->property(kKeepClear).toBool() && w->isVisible())
+                bottom = std::min(bottom, w->mapTo(m_host, QPoint()).y() - 8);
         // Newest at the bottom, older ones above it.
         for (auto it = m_bars.rbegin(); it != m_bars.rend(); ++it) {
             QWidget* bar = *it;
@@ -226,6 +232,10 @@ InfoBar* showInfoBar(QWidget* anchor, const QString& title, const QString& messa
     bar->show();
     QTimer::singleShot(durationMs < 0 ? g_durationMs : durationMs, bar, &QObject::deleteLater);
     return bar;
+}
+
+void keepClearOfInfoBars(QWidget* w) {
+    w->setProperty(kKeepClear, true);
 }
 
 }  // namespace fluent

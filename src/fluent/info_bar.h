@@ -60,4 +60,8 @@ private:
 InfoBar* showInfoBar(QWidget* anchor, const QString& title, const QString& message,
                      InfoBarSeverity severity, int durationMs = -1);
 
+// Floating bars stand above `w` while it is shown in their window, so a control at the
+// window's bottom (a list's pager) stays in reach while they show.
+void keepClearOfInfoBars(QWidget* w);
+
 }  // namespace fluent

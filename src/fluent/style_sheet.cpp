@@ -48,7 +48,8 @@ fluent--ComboPopup { color: @text; background: @popup; border: 1px solid @popupB
   border-radius: 6px; padding: 4px; outline: 0px; selection-background-color: @subtleHoverOpaque;
   selection-color: @text; }
 fluent--ComboPopup::item { min-height: 32px; padding: 0px 8px; border-radius: 4px; }
-fluent--ComboPopup::item:hover { background: @subtleHoverOpaque; }
+/* No hover rule: the current item follows the pointer, and the arrow keys move it away from
+   a resting pointer, which would leave two rows highlighted. */
 fluent--ComboPopup::item:selected { background: @subtleHoverOpaque; }
 
 fluent--SuggestionList { color: @text; background: @popup; border: 1px solid @popupBorder;
@@ -195,8 +196,11 @@ void styleKitWidget(QWidget* w) {
     const QString part = partOf(w);
     if (part.isEmpty())
         return;
-    // A sheet the program gave the widget itself is left as it is.
-    if (!w->styleSheet().isEmpty() && !w->property(kKitSheetProperty).toBool())
+    // A sheet the program gave the widget itself is left as it is. Qt gives each tool tip an
+    // empty comment as its sheet before showing it, which is no sheet of the program's: the
+    // tip would have the platform's colours instead of the theme's.
+    const bool tip = part == QLatin1String("QToolTip");
+    if (!w->styleSheet().isEmpty() && !w->property(kKitSheetProperty).toBool() && !tip)
         return;
     const QString sheet = kitSheet().parts.value(part);
     if (w->styleSheet() == sheet)

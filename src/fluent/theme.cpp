@@ -401,6 +401,12 @@ bool Theme::eventFilter(QObject* watched, QEvent* event) {
             if (!parent || !w->palette().isCopyOf(parent->palette()))
                 w->setPalette(QPalette());
         }
+    } else if (event->type() == QEvent::StyleChange && m_installed && watched->isWidgetType()) {
+        // Qt places a tool tip after its polish and gives it a sheet of its own then, an
+        // empty comment, in place of the kit's: the kit's goes on again.
+        auto* w = static_cast<QWidget*>(watched);
+        if (w->isWindow() && w->inherits("QTipLabel"))
+            styleKitWidget(w);
     }
     return false;
 }

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <cstdlib>
@@ -230,6 +231,38 @@ TEST_F(KitTest, ComboBoxFaceAndItsListMadeWhenFirstOpened) {
     EXPECT_TRUE(list->styleSheet().contains(QStringLiteral("fluent--ComboPopup")));
     EXPECT_GE(list->visualRect(list->model()->index(0, 0)).height(), 32);
     EXPECT_EQ(fillAt(combo), Theme::instance().colors().controlPressed.rgb());
+    combo->hidePopup();
+}
+
+// In the open list one row is highlighted, the current one: it follows the pointer, and the
+// arrow keys move it away from a pointer at rest without a second highlight under it.
+TEST_F(KitTest, ComboBoxListHighlightsOneRowUnderThePointerOrTheKeys) {
+    auto* combo = add(new ComboBox());
+    for (const char* month : {"January", "February", "March", "April", "May", "June"})
+        combo->addOption(QLatin1String(month), QLatin1String(month));
+    showWindow();
+    combo->showPopup();
+    auto* list = qobject_cast<ComboPopup*>(combo->view());
+    ASSERT_TRUE(list && list->isVisible());
+    const QColor plain = Theme::instance().colors().popup;
+    const auto highlighted = [&] {
+        const QImage shot = list->viewport()->grab().toImage();
+        QList<int> rows;
+        for (int r = 0; r < list->model()->rowCount(); ++r) {
+            const QRect item = list->visualRect(list->model()->index(r, 0));
+            const QPoint blank(item.right() - 8, item.center().y());  // right of the text
+            if (shot.pixelColor(blank * shot.devicePixelRatio()).rgb() != plain.rgb())
+                rows << r;
+        }
+        return rows;
+    };
+    const QPoint onSecond = list->visualRect(list->model()->index(1, 0)).center();
+    QTest::mouseMove(list->viewport(), onSecond);
+    QTRY_COMPARE(highlighted(), QList<int>{1});
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->currentIndex().row(), 3);
+    EXPECT_EQ(highlighted(), QList<int>{3});
     combo->hidePopup();
 }
 
@@ -485,6 +518,55 @@ TEST_F(KitTest, InfoBarClosesByItselfAfterItsDuration) {
                       InfoBarSeverity::Error);
     bar->findChild<IconButton*>(QStringLiteral("infoBarClose"))->click();
     EXPECT_TRUE(waitUntil([&] { return bar.isNull(); }, 500));
+}
+
+// A tool tip is drawn in the theme's colours, dark in the dark theme, as the kit's popups are.
+TEST_F(KitTest, ToolTipsTakeTheThemesColours) {
+    auto* button = add(new Button(QStringLiteral("Export")));
+    showWindow();
+    for (const bool dark : {false, true, false}) {
+        applyTheme(dark);
+        QToolTip::showText(button->mapToGlobal(QPoint(4, 4)), QStringLiteral("Export the list"),
+                           button);
+        QWidget* tip = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->inherits("QTipLabel") && w->isVisible())
+                    tip = w;
+            return tip != nullptr;
+        }));
+        const QImage shot = tip->grab().toImage();
+        // Inside the border, beside the text.
+        const QPoint inside(3, tip->height() / 2);
+        EXPECT_EQ(shot.pixelColor(inside * shot.devicePixelRatio()).rgb(),
+                  Theme::instance().colors().popup.rgb())
+            << (dark ? "dark" : "light");
+        QToolTip::hideText();
+        ASSERT_TRUE(waitUntil([] { return !QToolTip::isVisible(); }));
+    }
+}
+
+// A list's pager at the window's bottom stays in reach: the bars stand above it while it shows.
+TEST_F(KitTest, InfoBarsStandAboveAControlTheyKeepClearOf) {
+    showWindow();
+    auto* pager = new QWidget(m_window.get());
+    pager->setGeometry(0, m_window->height() - 48, m_window->width(), 48);
+    keepClearOfInfoBars(pager);
+    pager->show();
+    QPointer<InfoBar> first = showInfoBar(m_window.get(), QStringLiteral("Success"),
+                                          QStringLiteral("saved"), InfoBarSeverity::Success, 10000);
+    QPointer<InfoBar> second = showInfoBar(m_window.get(), QStringLiteral("Error"),
+                                           QStringLiteral("failed"), InfoBarSeverity::Error, 10000);
+    ASSERT_TRUE(first && second);
+    EXPECT_LT(second->geometry().bottom(), pager->y());
+    EXPECT_LT(first->geometry().bottom(), second->y()) << "the older bar above the newer";
+    delete second.data();
+    pager->hide();
+    // Without it shown, the bars stand at the window's bottom again once they are laid out.
+    m_window->resize(m_window->size() + QSize(0, 1));
+    QApplication::processEvents();
+    EXPECT_GT(first->geometry().bottom(), pager->y());
+    delete first.data();
 }
 
 TEST_F(KitTest, InfoBarShowsAboveAnOpenModalDialog) {
