@@ -29,8 +29,11 @@
 #include "support/worker_hold.h"
 
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -467,6 +470,26 @@ TEST_F(FeeChallansScreenTest, ThePagePanelAndPreviewFitInBothThemes) {
                                        .arg(tone)
                                        .arg(size.width())
                                        .arg(QLatin1String(withPanel ? "_panel" : "")));
+                // Where the rows scroll sideways, the due date the pinned Actions column
+                // covers stands whole beside it at the end of the scroll.
+                QScrollBar* across = table()->view()->horizontalScrollBar();
+                if (across->maximum() > 0) {
+                    across->setValue(across->maximum());
+                    QCoreApplication::processEvents();
+                    const QHeaderView* heads = table()->view()->horizontalHeader();
+                    constexpr int kDueDate = 6, kActions = 7;
+                    const int pinned =
+                        table()->view()->viewport()->width() - heads->sectionSize(kActions);
+                    EXPECT_LE(
+                        heads->sectionViewportPosition(kDueDate) + heads->sectionSize(kDueDate),
+                        pinned);
+                    ui::saveScreenshot(m_window.get(),
+                                       QStringLiteral("fee_challans_%1_%2%3_scrolled")
+                                           .arg(tone)
+                                           .arg(size.width())
+                                           .arg(QLatin1String(withPanel ? "_panel" : "")));
+                    across->setValue(0);
+                }
             }
         }
         SlipPreviewDialog* preview = screen->showPrintPreview(challans().challans().value(0));
