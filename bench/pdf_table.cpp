@@ -1,15 +1,21 @@
-// A 5,000-row, 5-column report table through the layout engine, against the
-// same text written with bare libharu calls (one TextOut per cell, no layout,
-// pages broken at the rows the engine chose). At --tiny, 50 rows, each side once, and the
-// check that both wrote every row on the same number of pages.
+// A 5,000-row, 6-column report table through the layout engine, built as the people reports
+// build theirs (the report frame's cells, heading row and stripes: cells wrap within their
+// row, the heading row once), against the same drawing written with bare libharu calls: the
+// engine's lines of text, fills and borders, taken from its layout ahead of the timing, one
+// call each. A third of the names and every fifth email are longer than their column, so
+// they wrap at a word or at a character. At --tiny, 50 rows, each side once, and the checks
+// that both wrote the same pages, that every row and its wrapped lines were drawn, and that
+// the heading row was drawn once.
 
 #include "bench_size.h"
 #include "pdf/document.h"
+#include "services/report_frame.h"
 
 #include <benchmark/benchmark.h>
 #include <hpdf.h>
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <array>
@@ -24,24 +30,27 @@ namespace {
 int rowCount() {
     return bench::sized(5000, 50);
 }
-constexpr int kCols = 5;
-constexpr double kMargin = 20;
-const pdf::EdgeInsets kPadding = pdf::EdgeInsets::symmetric(4, 6);
-const pdf::TextStyle kBody{.size = 8};
-const std::vector<pdf::TableColumn> kColumns = {
-    pdf::TableColumn::fixed(40), pdf::TableColumn::fixed(70), pdf::TableColumn::flex(),
-    pdf::TableColumn::fixed(40), pdf::TableColumn::fixed(60)};
+constexpr int kCols = 6;
+const char* const kHeadings[kCols] = {"S.No", "Student ID", "Name", "Email", "Roll", "Gender"};
 
 const std::vector<std::array<QString, kCols>>& rows() {
     static const auto data = [] {
         std::vector<std::array<QString, kCols>> out;
         out.reserve(size_t(rowCount()));
-        for (int r = 0; r < rowCount(); ++r)
+        for (int r = 0; r < rowCount(); ++r) {
+            QString name = QStringLiteral("Student Name Number %1 of Class %2").arg(r).arg(r % 12);
+            if (r % 3 == 0)
+                name += QStringLiteral(" with a Family Name of Several Words");
+            // Every fifth address has no break the column could use before its end.
+            const QString email =
+                r % 5 == 0
+                    ? QStringLiteral("student.number.%1@green-valley-grammar.example.org").arg(r)
+                    : QStringLiteral("s%1@school.example").arg(r);
             out.push_back({QString::number(r + 1),
-                           QStringLiteral("%1").arg(100000 + r * 7 % 900000),
-                           QStringLiteral("Student Name Number %1 of Class %2").arg(r).arg(r % 12),
+                           QStringLiteral("%1").arg(100000 + r * 7 % 900000), name, email,
                            QString::number(r % 40 + 1),
                            r % 2 ? QStringLiteral("Female") : QStringLiteral("Male")});
+        }
         return out;
     }();
     return data;
@@ -49,68 +58,113 @@ const std::vector<std::array<QString, kCols>>& rows() {
 
 pdf::Document buildDocument() {
     pdf::Document doc(pdf::CharacterSet::Latin1);
-    auto& section = doc.addSection(
-        pdf::PageFormat::a4(pdf::Orientation::Portrait, pdf::EdgeInsets::all(kMargin)));
-    pdf::Table table(kColumns);
-    table.border(0.5, 0xFFBDBDBD).cellPadding(kPadding).repeatHeader();
-    table.header(pdf::TableRow{"S.No", "Student ID", "Name", "Roll", "Gender"}
-                     .fill(0xFFBBDEFB)
-                     .style({.font = pdf::Font::HelveticaBold, .size = 9, .color = 0xFF1565C0}));
-    int i = 0;
-    for (const auto& r : rows())
-        table.addRow(pdf::TableRow{r[0], r[1], r[2], r[3], r[4]}
-                         .fill(i++ % 2 ? 0xFFFAFAFA : pdf::kWhite)
-                         .style(kBody)
-                         .maxLines(1));
+    auto& section = doc.addSection(report_frame::pageFormat());
+    pdf::Table table = report_frame::table(
+        {pdf::TableColumn::fixed(40), pdf::TableColumn::fixed(60), pdf::TableColumn::flex(),
+         pdf::TableColumn::fixed(110), pdf::TableColumn::fixed(40), pdf::TableColumn::fixed(50)});
+    table.header(report_frame::headingRow(
+        {QString::fromLatin1(kHeadings[0]), QString::fromLatin1(kHeadings[1]),
+         QString::fromLatin1(kHeadings[2]), QString::fromLatin1(kHeadings[3]),
+         QString::fromLatin1(kHeadings[4]), QString::fromLatin1(kHeadings[5])}));
+    qsizetype i = 0;
+    for (const auto& r : rows()) {
+        QList<pdf::TableCell> cells;
+        for (const QString& text : r) cells.append(report_frame::tableCell(text));
+        table.addRow(report_frame::stripedRow(std::move(cells), i++));
+    }
     section.add(std::move(table));
     return doc;
 }
 
-// Body rows on each page of the engine's layout.
-std::vector<int> rowsPerPage() {
-    const pdf::LaidOutDocument laid = buildDocument().layout();
-    std::vector<int> counts;
-    for (const pdf::LaidOutPage& page : laid.pages) {
-        int n = 0;
-        for (const pdf::DrawOp& op : page.ops())
-            if (op.kind == pdf::DrawOp::Kind::Text && op.rect.left() < kMargin + 40 &&
-                op.font == pdf::Font::Helvetica)
-                ++n;
-        counts.push_back(n);
+// One page of the engine's drawing, as the bare calls take it.
+struct RawPage {
+    double width = 0, height = 0;
+    std::vector<pdf::DrawOp> ops;
+    std::vector<std::string> text;  // of each op, Latin-1; empty for shapes
+};
+
+std::vector<RawPage> enginePages() {
+    std::vector<RawPage> out;
+    for (const pdf::LaidOutPage& page : buildDocument().layout().pages) {
+        RawPage raw{page.width, page.height, page.ops(), {}};
+        for (const pdf::DrawOp& op : raw.ops)
+            raw.text.push_back(op.kind == pdf::DrawOp::Kind::Text ? op.text.toLatin1().toStdString()
+                                                                  : std::string());
+        out.push_back(std::move(raw));
     }
-    return counts;
+    return out;
 }
 
-QByteArray writeRaw(const std::vector<std::array<std::string, kCols>>& text,
-                    const std::vector<int>& perPage) {
+void setFill(HPDF_Page page, pdf::Color c) {
+    HPDF_Page_SetRGBFill(page, HPDF_REAL(((c >> 16) & 0xFF) / 255.0),
+                         HPDF_REAL(((c >> 8) & 0xFF) / 255.0), HPDF_REAL((c & 0xFF) / 255.0));
+}
+
+void setStroke(HPDF_Page page, pdf::Color c) {
+    HPDF_Page_SetRGBStroke(page, HPDF_REAL(((c >> 16) & 0xFF) / 255.0),
+                           HPDF_REAL(((c >> 8) & 0xFF) / 255.0), HPDF_REAL((c & 0xFF) / 255.0));
+}
+
+QByteArray writeRaw(const std::vector<RawPage>& pages) {
     HPDF_Doc doc = HPDF_New(nullptr, nullptr);
     HPDF_SetCompressionMode(doc, HPDF_COMP_ALL);
-    HPDF_Font font = HPDF_GetFont(doc, "Helvetica", "WinAnsiEncoding");
-    const double width = pdf::mm(210), height = pdf::mm(297);
-    const double rowH = kPadding.vertical() + kBody.lineAdvance();
-    double colX[kCols];
-    {
-        const double flexW = width - 2 * kMargin - 40 - 70 - 40 - 60;
-        const double widths[kCols] = {40, 70, flexW, 40, 60};
-        double x = kMargin;
-        for (int c = 0; c < kCols; ++c) {
-            colX[c] = x + kPadding.left;
-            x += widths[c];
-        }
-    }
-    size_t row = 0;
-    for (int n : perPage) {
+    HPDF_Font regular = HPDF_GetFont(doc, "Helvetica", "WinAnsiEncoding");
+    HPDF_Font bold = HPDF_GetFont(doc, "Helvetica-Bold", "WinAnsiEncoding");
+    for (const RawPage& p : pages) {
         HPDF_Page page = HPDF_AddPage(doc);
-        HPDF_Page_SetWidth(page, HPDF_REAL(width));
-        HPDF_Page_SetHeight(page, HPDF_REAL(height));
-        HPDF_Page_BeginText(page);
-        HPDF_Page_SetFontAndSize(page, font, HPDF_REAL(kBody.size));
-        double y = height - kMargin - rowH;
-        for (int k = 0; k < n && row < text.size(); ++k, ++row, y -= rowH)
-            for (int c = 0; c < kCols; ++c)
-                HPDF_Page_TextOut(page, HPDF_REAL(colX[c]), HPDF_REAL(y + kPadding.bottom),
-                                  text[row][size_t(c)].c_str());
-        HPDF_Page_EndText(page);
+        HPDF_Page_SetWidth(page, HPDF_REAL(p.width));
+        HPDF_Page_SetHeight(page, HPDF_REAL(p.height));
+        const auto y = [&p](double top) {
+            return HPDF_REAL(p.height - top);
+        };
+        for (size_t k = 0; k < p.ops.size(); ++k) {
+            const pdf::DrawOp& op = p.ops[k];
+            const QRectF& r = op.rect;
+            switch (op.kind) {
+                case pdf::DrawOp::Kind::Rect:
+                    if (op.fill != pdf::kNoColor) {
+                        setFill(page, op.fill);
+                        HPDF_Page_Rectangle(page, HPDF_REAL(r.left()), y(r.bottom()),
+                                            HPDF_REAL(r.width()), HPDF_REAL(r.height()));
+                        HPDF_Page_Fill(page);
+                    }
+                    if (op.stroke != pdf::kNoColor && op.lineWidth > 0) {
+                        const double in = op.lineWidth / 2;
+                        setStroke(page, op.stroke);
+                        HPDF_Page_SetLineWidth(page, HPDF_REAL(op.lineWidth));
+                        HPDF_Page_Rectangle(page, HPDF_REAL(r.left() + in), y(r.bottom() - in),
+                                            HPDF_REAL(r.width() - op.lineWidth),
+                                            HPDF_REAL(r.height() - op.lineWidth));
+                        HPDF_Page_Stroke(page);
+                    }
+                    break;
+                case pdf::DrawOp::Kind::Line:
+                    setStroke(page, op.stroke);
+                    HPDF_Page_SetLineWidth(page, HPDF_REAL(op.lineWidth));
+                    HPDF_Page_MoveTo(page, HPDF_REAL(r.left()), y(r.top()));
+                    HPDF_Page_LineTo(page, HPDF_REAL(r.right()), y(r.bottom()));
+                    HPDF_Page_Stroke(page);
+                    break;
+                case pdf::DrawOp::Kind::Text:
+                    setFill(page, op.color);
+                    HPDF_Page_BeginText(page);
+                    HPDF_Page_SetFontAndSize(page, op.font == pdf::Font::Helvetica ? regular : bold,
+                                             HPDF_REAL(op.fontSize));
+                    HPDF_Page_TextOut(page, HPDF_REAL(r.left()), y(op.baseline), p.text[k].c_str());
+                    HPDF_Page_EndText(page);
+                    break;
+                case pdf::DrawOp::Kind::PushClip:
+                    HPDF_Page_GSave(page);
+                    HPDF_Page_Rectangle(page, HPDF_REAL(r.left()), y(r.bottom()),
+                                        HPDF_REAL(r.width()), HPDF_REAL(r.height()));
+                    HPDF_Page_Clip(page);
+                    HPDF_Page_EndPath(page);
+                    break;
+                case pdf::DrawOp::Kind::PopClip:
+                    HPDF_Page_GRestore(page);
+                    break;
+            }
+        }
     }
     HPDF_SaveToStream(doc);
     QByteArray out(qsizetype(HPDF_GetStreamSize(doc)), Qt::Uninitialized);
@@ -118,17 +172,6 @@ QByteArray writeRaw(const std::vector<std::array<std::string, kCols>>& text,
     HPDF_ReadFromStream(doc, reinterpret_cast<HPDF_BYTE*>(out.data()), &size);
     HPDF_Free(doc);
     return out;
-}
-
-// The rows as the bare calls take them.
-std::vector<std::array<std::string, kCols>> latinRows() {
-    std::vector<std::array<std::string, kCols>> text;
-    for (const auto& r : rows()) {
-        std::array<std::string, kCols> t;
-        for (int c = 0; c < kCols; ++c) t[size_t(c)] = r[size_t(c)].toLatin1().toStdString();
-        text.push_back(std::move(t));
-    }
-    return text;
 }
 
 void BM_LayoutEngine(benchmark::State& state) {
@@ -140,10 +183,9 @@ void BM_LayoutEngine(benchmark::State& state) {
 }
 
 void BM_RawLibharu(benchmark::State& state) {
-    const std::vector<int> perPage = rowsPerPage();
-    const std::vector<std::array<std::string, kCols>> text = latinRows();
+    const std::vector<RawPage> pages = enginePages();
     for (auto _ : state) {
-        QByteArray pdf = writeRaw(text, perPage);
+        QByteArray pdf = writeRaw(pages);
         benchmark::DoNotOptimize(pdf.data());
     }
 }
@@ -157,15 +199,30 @@ int pageObjects(const QByteArray& pdf) {
     return pages;
 }
 
-// Both sides wrote every row, on as many pages.
+// Both sides wrote the same pages; the engine drew every row, more lines than rows where the
+// long names and emails wrap, and the heading row only once.
 void checkAgreement() {
-    const std::vector<int> perPage = rowsPerPage();
-    int drawn = 0;
-    for (int n : perPage) drawn += n;
-    bench::expectSame("pdf_table body rows", drawn, rowCount());
-    const std::vector<std::array<std::string, kCols>> text = latinRows();
+    const std::vector<RawPage> pages = enginePages();
+    int serials = 0, bodyLines = 0, headings = 0;
+    for (const RawPage& p : pages) {
+        for (size_t k = 0; k < p.ops.size(); ++k) {
+            const pdf::DrawOp& op = p.ops[k];
+            if (op.kind != pdf::DrawOp::Kind::Text)
+                continue;
+            if (op.font == pdf::Font::HelveticaBold) {
+                headings += p.text[k] == kHeadings[1];
+                continue;
+            }
+            ++bodyLines;
+            serials += op.rect.left() < report_frame::pageFormat().margins.left + 40;
+        }
+    }
+    bench::expectSame("pdf_table body rows", serials, rowCount());
+    // Each row has six cells; a third of the names and a fifth of the emails take more lines.
+    bench::expect(bodyLines > kCols * rowCount() + rowCount() / 3, "pdf_table wrapped lines");
+    bench::expectSame("pdf_table heading rows", headings, 1);
     bench::expectSame("pdf_table pages", pageObjects(buildDocument().toPdf()),
-                      pageObjects(writeRaw(text, perPage)));
+                      pageObjects(writeRaw(pages)));
 }
 
 // Keeps the mean real time of every run, for the summary line.
@@ -205,8 +262,8 @@ int main(int argc, char** argv) {
     const double ratio = ours / raw;
     std::printf("pdf_table %dx%d: %.1f ms vs %.1f ms ratio %.2f\n", rowCount(), kCols, ours, raw,
                 ratio);
-    if (!bench::tiny() && (ours >= 1000 || ratio > 2.0)) {
-        std::printf("pdf_table: over budget (under 1000 ms and at most 2x raw)\n");
+    if (!bench::tiny() && (ours >= 1000 || ratio > 1.5)) {
+        std::printf("pdf_table: over budget (under 1000 ms and at most 1.5x raw)\n");
         return 1;
     }
     return bench::finish();
