@@ -20,6 +20,7 @@
 #include "pdf/document.h"
 #include "pdf/laid_out.h"
 #include "platform/clock.h"
+#include "platform/natural_order.h"
 #include "providers/class_provider.h"
 #include "providers/event_provider.h"
 #include "providers/exam_provider.h"
@@ -132,6 +133,15 @@ sqlite3* openRaw(const QString& path) {
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
         SQLITE_OK)
         throw std::runtime_error("cannot open the school");
+    // The program's order of class names, which its reads name in ORDER BY.
+    sqlite3_create_collation_v2(
+        db, natural_order::kCollation, SQLITE_UTF16_ALIGNED, nullptr,
+        [](void*, int lengthA, const void* a, int lengthB, const void* b) {
+            return natural_order::compare(
+                QStringView(static_cast<const char16_t*>(a), lengthA / 2),
+                QStringView(static_cast<const char16_t*>(b), lengthB / 2));
+        },
+        nullptr);
     return db;
 }
 
@@ -265,7 +275,7 @@ const char* const kClassPage =
     "SELECT c.*, t.name AS teacher_name, "
     "(SELECT COUNT(*) FROM students s WHERE s.class_name = c.class_name AND s.section = "
     "c.section) AS student_count FROM classes c LEFT JOIN teachers t ON c.teacher_id = t.id "
-    "ORDER BY c.class_name ASC, c.section ASC LIMIT 10";
+    "ORDER BY c.class_name COLLATE NATURAL_ORDER ASC, c.section ASC, c.id ASC LIMIT 10";
 
 std::vector<PageCase> pages() {
     std::vector<PageCase> out;
@@ -369,7 +379,8 @@ std::vector<PageCase> pages() {
                            "SELECT SUM(student_count) FROM (SELECT (SELECT COUNT(*) FROM "
                            "students s WHERE s.class_name = c.class_name AND s.section = "
                            "c.section) AS student_count FROM classes c ORDER BY "
-                           "c.class_name ASC, c.section ASC LIMIT 10)",
+                           "c.class_name COLLATE NATURAL_ORDER ASC, c.section ASC, c.id ASC "
+                           "LIMIT 10)",
                            -1, &stmt, nullptr);
                        if (sqlite3_step(stmt) == SQLITE_ROW)
                            counted = sqlite3_column_int64(stmt, 0);
