@@ -32,6 +32,7 @@
 #include "providers/student_provider.h"
 #include "providers/subject_provider.h"
 #include "providers/teacher_provider.h"
+#include "raw_pdf.h"
 #include "screens/classes_screen.h"
 #include "screens/dashboard_screen.h"
 #include "screens/events_screen.h"
@@ -45,7 +46,6 @@
 #include "services/students_report.h"
 #include "shared_school.h"
 
-#include <hpdf.h>
 #include <sqlite3.h>
 
 #include <QApplication>
@@ -500,87 +500,6 @@ void measurePages(const QString& folder, const QString& school, const QString& o
 
 // ---------------------------------------------------------------- the students PDF
 
-// The laid-out pages' steps drawn with bare libharu calls, each op as the writer would.
-QByteArray drawRaw(const std::vector<std::vector<pdf::DrawOp>>& pages,
-                   const std::vector<std::vector<std::string>>& texts,
-                   const std::vector<std::pair<double, double>>& sizes) {
-    HPDF_Doc doc = HPDF_New(nullptr, nullptr);
-    HPDF_SetCompressionMode(doc, HPDF_COMP_ALL);
-    HPDF_Font regular = HPDF_GetFont(doc, "Helvetica", "WinAnsiEncoding");
-    HPDF_Font bold = HPDF_GetFont(doc, "Helvetica-Bold", "WinAnsiEncoding");
-    const auto rgb = [](pdf::Color c, auto set, HPDF_Page page) {
-        set(page, HPDF_REAL(((c >> 16) & 0xFF) / 255.0), HPDF_REAL(((c >> 8) & 0xFF) / 255.0),
-            HPDF_REAL((c & 0xFF) / 255.0));
-    };
-    for (size_t p = 0; p < pages.size(); ++p) {
-        HPDF_Page page = HPDF_AddPage(doc);
-        const double height = sizes[p].second;
-        HPDF_Page_SetWidth(page, HPDF_REAL(sizes[p].first));
-        HPDF_Page_SetHeight(page, HPDF_REAL(height));
-        size_t t = 0;
-        for (const pdf::DrawOp& op : pages[p]) {
-            const QRectF& r = op.rect;
-            switch (op.kind) {
-                case pdf::DrawOp::Kind::Rect:
-                    if (op.fill != pdf::kNoColor) {
-                        rgb(op.fill, &HPDF_Page_SetRGBFill, page);
-                        HPDF_Page_Rectangle(page, HPDF_REAL(r.left()),
-                                            HPDF_REAL(height - r.bottom()), HPDF_REAL(r.width()),
-                                            HPDF_REAL(r.height()));
-                        HPDF_Page_Fill(page);
-                    }
-                    if (op.stroke != pdf::kNoColor && op.lineWidth > 0) {
-                        rgb(op.stroke, &HPDF_Page_SetRGBStroke, page);
-                        HPDF_Page_SetLineWidth(page, HPDF_REAL(op.lineWidth));
-                        HPDF_Page_Rectangle(page, HPDF_REAL(r.left()),
-                                            HPDF_REAL(height - r.bottom()), HPDF_REAL(r.width()),
-                                            HPDF_REAL(r.height()));
-                        HPDF_Page_Stroke(page);
-                    }
-                    break;
-                case pdf::DrawOp::Kind::Line:
-                    rgb(op.stroke, &HPDF_Page_SetRGBStroke, page);
-                    HPDF_Page_SetLineWidth(page, HPDF_REAL(op.lineWidth));
-                    HPDF_Page_MoveTo(page, HPDF_REAL(r.left()), HPDF_REAL(height - r.top()));
-                    HPDF_Page_LineTo(page, HPDF_REAL(r.right()), HPDF_REAL(height - r.bottom()));
-                    HPDF_Page_Stroke(page);
-                    break;
-                case pdf::DrawOp::Kind::Text:
-                    rgb(op.color, &HPDF_Page_SetRGBFill, page);
-                    HPDF_Page_BeginText(page);
-                    HPDF_Page_SetFontAndSize(page,
-                                             op.font == pdf::Font::HelveticaBold ? bold : regular,
-                                             HPDF_REAL(op.fontSize));
-                    HPDF_Page_TextOut(page, HPDF_REAL(r.left()), HPDF_REAL(height - op.baseline),
-                                      texts[p][t++].c_str());
-                    HPDF_Page_EndText(page);
-                    break;
-                case pdf::DrawOp::Kind::PushClip:
-                    HPDF_Page_GSave(page);
-                    HPDF_Page_Rectangle(page, HPDF_REAL(r.left()), HPDF_REAL(height - r.bottom()),
-                                        HPDF_REAL(r.width()), HPDF_REAL(r.height()));
-                    HPDF_Page_Clip(page);
-                    HPDF_Page_EndPath(page);
-                    break;
-                case pdf::DrawOp::Kind::PopClip:
-                    HPDF_Page_GRestore(page);
-                    break;
-            }
-        }
-    }
-    HPDF_SaveToStream(doc);
-    QByteArray out(qsizetype(HPDF_GetStreamSize(doc)), Qt::Uninitialized);
-    HPDF_UINT32 size = HPDF_UINT32(out.size());
-    HPDF_ReadFromStream(doc, reinterpret_cast<HPDF_BYTE*>(out.data()), &size);
-    HPDF_Free(doc);
-    return out;
-}
-
-int pdfPages(const QByteArray& bytes) {
-    return int(bytes.count("/Type /Page\n")) + int(bytes.count("/Type /Page\r")) +
-           int(bytes.count("/Type /Page ")) + int(bytes.count("/Type /Page>"));
-}
-
 void measureStudentsPdf(const QString& folder, const QString& school) {
     std::unique_ptr<AppContext> context = openContext(folder, school);
     bench::wait(context->studentProvider().loadStudents());
@@ -605,31 +524,21 @@ void measureStudentsPdf(const QString& folder, const QString& school) {
     const pdf::LaidOutDocument laid =
         students_report::buildReport(students_report::sortedForReport(students), name, today)
             .layout();
-    std::vector<std::vector<pdf::DrawOp>> ops;
-    std::vector<std::vector<std::string>> texts;
-    std::vector<std::pair<double, double>> sizes;
-    for (const pdf::LaidOutPage& page : laid.pages) {
-        ops.push_back(page.ops());
-        sizes.emplace_back(page.width, page.height);
-        std::vector<std::string> t;
-        for (const pdf::DrawOp& op : ops.back())
-            if (op.kind == pdf::DrawOp::Kind::Text)
-                t.push_back(op.text.toLatin1().toStdString());
-        texts.push_back(std::move(t));
-    }
+    const std::vector<bench::RawPage> pages = bench::rawPages(laid);
     QByteArray raw;
     std::vector<double> rawMs;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
         timer.start();
-        raw = drawRaw(ops, texts, sizes);
+        raw = bench::writeRaw(pages);
         rawMs.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     const QByteArray size =
         bench::tiny() ? QByteArray::number(shared_school::kTinyStudents) : QByteArray("100,000");
     const QByteArray what = "students PDF at " + size + " students";
-    bench::expectSame(QByteArray(what + " pages").constData(), pdfPages(ours), pdfPages(raw));
-    bench::expect(!ours.isEmpty() && pdfPages(ours) > 0,
+    bench::expectSame(QByteArray(what + " pages").constData(), bench::pageObjects(ours),
+                      bench::pageObjects(raw));
+    bench::expect(!ours.isEmpty() && bench::pageObjects(ours) > 0,
                   QByteArray(what + " was written").constData());
     line(what.constData(), medianOf(oursMs), medianOf(rawMs), "ms");
     if (!bench::tiny())

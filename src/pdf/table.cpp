@@ -158,30 +158,17 @@ public:
         starts.push_back(lines.size());
     }
 
-    // The widest word of column `c` of `row`.
-    static double longestWord(const Table::Data& table, const TableRow& row, size_t c,
-                              const detail::LayoutContext& ctx) {
+    // The widest of the lines of column `c` of `row` by `measure`: their longest words, or
+    // their whole lines when nothing wraps.
+    static double widestLine(const Table::Data& table, const TableRow& row, size_t c,
+                             const detail::LayoutContext& ctx,
+                             double (*measure)(const EncodedText&, const TextStyle&)) {
         if (qsizetype(c) >= row.m_cells.size())
             return 0;
         double w = 0;
         for (const TableCell::Line& l : row.m_cells[c].m_lines) {
             l.text.check(ctx.characters);
-            w = std::max(
-                w, detail::longestWordWidth(l.text, lineStyle(table, row, row.m_cells[c], l)));
-        }
-        return w;
-    }
-
-    // The widest line of column `c` of `row` when nothing wraps.
-    static double naturalWidth(const Table::Data& table, const TableRow& row, size_t c,
-                               const detail::LayoutContext& ctx) {
-        if (qsizetype(c) >= row.m_cells.size())
-            return 0;
-        double w = 0;
-        for (const TableCell::Line& l : row.m_cells[c].m_lines) {
-            l.text.check(ctx.characters);
-            w = std::max(w,
-                         detail::unwrappedWidth(l.text, lineStyle(table, row, row.m_cells[c], l)));
+            w = std::max(w, measure(l.text, lineStyle(table, row, row.m_cells[c], l)));
         }
         return w;
     }
@@ -376,9 +363,11 @@ public:
             }
             double widest = 0;
             if (m_data.header)
-                widest = TableRowLayout::naturalWidth(m_data, *m_data.header, c, ctx);
+                widest = TableRowLayout::widestLine(m_data, *m_data.header, c, ctx,
+                                                    &detail::unwrappedWidth);
             for (const TableRow& row : m_data.rows)
-                widest = std::max(widest, TableRowLayout::naturalWidth(m_data, row, c, ctx));
+                widest = std::max(widest, TableRowLayout::widestLine(m_data, row, c, ctx,
+                                                                     &detail::unwrappedWidth));
             w += widest + m_data.padding.horizontal();
         }
         return w;
@@ -416,7 +405,8 @@ private:
         std::vector<double> least(m_data.columns.size(), 0);
         if (m_data.header)
             for (size_t c = 0; c < least.size(); ++c)
-                least[c] = TableRowLayout::longestWord(m_data, *m_data.header, c, ctx) +
+                least[c] = TableRowLayout::widestLine(m_data, *m_data.header, c, ctx,
+                                                      &detail::longestWordWidth) +
                            m_data.padding.horizontal();
         auto geometry = std::make_shared<const TableGeometry>(m_data, width, least);
         if (geometry->w.empty())
