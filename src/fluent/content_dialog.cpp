@@ -17,6 +17,7 @@
 #include "fluent/button.h"
 #include "fluent/default_button.h"
 #include "fluent/fluent_icon.h"
+#include "fluent/info_bar.h"
 #include "fluent/theme.h"
 
 namespace fluent {
@@ -117,7 +118,6 @@ ContentDialog::ContentDialog(QWidget* parent, const QString& title)
     auto* body = new QWidget(m_scroll);
     m_body = body;
     body->setObjectName(QStringLiteral("dialogBody"));
-    body->setAutoFillBackground(false);
     auto* bodyLayout = new QVBoxLayout(body);
     bodyLayout->setContentsMargins(24, 24, 24, 24);
     bodyLayout->setSpacing(12);
@@ -138,6 +138,9 @@ ContentDialog::ContentDialog(QWidget* parent, const QString& title)
     m_content->setSpacing(8);
     bodyLayout->addLayout(m_content, 1);
     m_scroll->setWidget(body);
+    // After setWidget(), which fills the content with the window's colour: the content shows
+    // the dialog's own face, as the room for a notification bar below it does.
+    body->setAutoFillBackground(false);
     outer->addWidget(m_scroll, 1);
 
     m_footer = new QWidget(this);
@@ -146,6 +149,8 @@ ContentDialog::ContentDialog(QWidget* parent, const QString& title)
     m_buttons->setContentsMargins(24, 24, 24, 24);
     m_buttons->setSpacing(8);
     outer->addWidget(m_footer);
+    // A notification bar over the dialog stands above the buttons, inside the dialog's face.
+    keepClearOfInfoBars(m_footer);
     // No button bar until a button is added: a dialog that closes by itself has none.
     m_footer->hide();
     setMinimumWidth(320);

@@ -23,14 +23,20 @@ constexpr int kMaxWidth = 560;
 constexpr char kKeepClear[] = "fluentKeepClearOfInfoBars";
 
 // Keeps the floating bars of one window stacked at its bottom centre. A dialog
-// grows below its buttons to hold them, so a bar never hides what it answers.
+// grows to hold them between its content and its buttons, on its own face, so a bar
+// never hides what it answers.
 class InfoBarStack : public QObject {
 public:
     explicit InfoBarStack(QWidget* host) : QObject(host), m_host(host) {
         if (auto* box = qobject_cast<QBoxLayout*>(host->layout());
             box && qobject_cast<QDialog*>(host)) {
             m_room = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
-            box->addSpacerItem(m_room);
+            // Above the button bar where the dialog has one (it keeps clear of bars).
+            int at = -1;
+            for (int i = 0; i < box->count() && at < 0; ++i)
+                if (QWidget* w = box->itemAt(i)->widget(); w && w->property(kKeepClear).toBool())
+                    at = i;
+            box->insertSpacerItem(at, m_room);
         }
         setObjectName(name());
         host->installEventFilter(this);
@@ -59,8 +65,9 @@ public:
         if (m_room)
             makeRoom(width);
         int bottom = m_host->height() - kMargin;
+        // Only this window's own widgets: a dialog is a child of the window it covers.
         for (const QWidget* w : m_host->findChildren<QWidget*>())
-            if (w->property(kKeepClear).toBool() && w->isVisible())
+            if (w->property(kKeepClear).toBool() && w->isVisible() && w->window() == m_host)
                 bottom = std::min(bottom, w->mapTo(m_host, QPoint()).y() - 8);
         // Newest at the bottom, older ones above it.
         for (auto it = m_bars.rbegin(); it != m_bars.rend(); ++it) {

@@ -584,12 +584,16 @@ TEST_F(KitTest, InfoBarShowsAboveAnOpenModalDialog) {
     EXPECT_TRUE(bar->isVisible());
     // Topmost among the dialog's children.
     EXPECT_EQ(dialog->children().last(), bar.data());
-    // The dialog grows below its buttons to hold the bar, which covers none of them.
+    // The dialog grows to hold the bar between its content and its buttons, on its own
+    // face: the bar covers neither, and nothing of the dialog lies below the buttons.
     QApplication::processEvents();
     EXPECT_GE(dialog->height(), before + bar->height());
     auto* footer = dialog->findChild<QWidget*>(QStringLiteral("dialogFooter"));
-    ASSERT_TRUE(footer);
-    EXPECT_FALSE(footer->geometry().intersects(bar->geometry()));
+    auto* content = dialog->findChild<QWidget*>(QStringLiteral("dialogScroll"));
+    ASSERT_TRUE(footer && content);
+    EXPECT_LT(bar->geometry().bottom(), footer->y());
+    EXPECT_GT(bar->y(), content->geometry().bottom());
+    EXPECT_EQ(footer->geometry().bottom(), dialog->height() - 1);
     // And gives the room back when the bar goes.
     delete bar.data();
     QApplication::processEvents();

@@ -6,9 +6,13 @@
 #include <QVBoxLayout>
 
 #include "database/database_helper.h"
+#include "support/ui_test_helpers.h"
 
 void ScreenTest::SetUp() {
     TempDirTest::SetUp();
+    // The program always runs in its theme; its font sizes every page. Without this a test
+    // laid out in Qt's default font alone, and in the kit's after any test that set a theme.
+    applyTestTheme(false);
     fluent::InfoBar::setDefaultDurationMs(60'000);
     m_bars = std::make_unique<BarRecorder>();
     qApp->installEventFilter(m_bars.get());

@@ -239,8 +239,11 @@ TEST_F(TimetableScreenTest, TheHeaderActionsStandBesideTheTitleAndGoUnderItWhenN
         }
         const QStringList shown = editing ? QStringList{"School Timings", "Reset Timetable", "Save"}
                                           : QStringList{"School Timings", "Edit"};
+        // In the program's font the least window's content width holds the editing actions
+        // beside the title, but not the class and teacher pickers with theirs.
         for (const auto& [size, under] :
-             {std::pair{QSize(1060, 752), false}, std::pair{QSize(804, 592), true}}) {
+             {std::pair{QSize(1060, 752), false}, std::pair{QSize(804, 592), !editing},
+              std::pair{QSize(560, 592), true}}) {
             m_window->resize(size);
             settle(screen);
             const QRect title = box(screen->titleLabel());
