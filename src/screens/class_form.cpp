@@ -2,9 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "app/app_context.h"
@@ -12,17 +10,14 @@
 #include "components/info_card.h"
 #include "components/refresh_coalescer.h"
 #include "components/two_column_layout.h"
-#include "fluent/button.h"
 #include "fluent/card.h"
 #include "fluent/combo_box.h"
-#include "fluent/default_button.h"
-#include "fluent/info_bar.h"
+#include "fluent/fluent_icon.h"
 #include "fluent/text_box.h"
 #include "fluent/theme.h"
 #include "models/date_text.h"
 #include "models/number_format.h"
-#include "platform/async.h"
-#include "platform/errors.h"
+#include "platform/clock.h"
 #include "providers/student_provider.h"
 #include "providers/teacher_provider.h"
 #include "utilities/custom_theme.h"
@@ -30,18 +25,6 @@
 namespace {
 
 const QString kDefaultCapacity = QString::number(ClassModel::kDefaultCapacity);
-
-const fluent::TextFormBox::Validator& requiredClassName() {
-    static const fluent::TextFormBox::Validator check =
-        requiredText(QStringLiteral("Class name is required"));
-    return check;
-}
-
-const fluent::TextFormBox::Validator& requiredSection() {
-    static const fluent::TextFormBox::Validator check =
-        requiredText(QStringLiteral("Section is required"));
-    return check;
-}
 
 fluent::TextFormBox* box(const char* name, const QString& label, const QString& placeholder,
                          QWidget* parent, int lines = 1) {
@@ -56,13 +39,6 @@ CompactRow* row(const QString& label, const QString& value) {
 
 bool isSet(const std::optional<QString>& v) {
     return v && !v->isEmpty();
-}
-
-// The same class, field by field; none equals only none.
-bool sameClass(const ClassPtr& a, const ClassPtr& b) {
-    if (!a || !b)
-        return !a && !b;
-    return a == b || *a == *b;
 }
 
 }  // namespace
@@ -85,48 +61,39 @@ QString ClassForm::occupancyText(int students, qint64 capacity) {
     return QString::number(double(students) / double(capacity) * 100.0, 'f', 1) + u'%';
 }
 
-ClassForm::ClassForm(AppContext& context, QWidget* parent) : QWidget(parent), m_context(context) {
+ClassForm::ClassForm(AppContext& context, QWidget* parent)
+    : RecordFormOf(QStringLiteral("Class"), context.classProvider(), parent), m_context(context) {
     setObjectName(QStringLiteral("classForm"));
-    const PanelFrame frame = buildPanelFrame(this);
-    m_title = frame.title;
-    m_close = frame.close;
-    m_stack = frame.stack;
-    connect(m_close, &QAbstractButton::clicked, this, &ClassForm::closeRequested);
-    auto* body = new QWidget();
-    body->setObjectName(QStringLiteral("formBody"));
-    buildForm(body);
-    frame.scroll->setWidget(body);
-    m_details = panelScrollArea(m_stack);
+    buildForm();
+    m_details = panelScrollArea(this);
     m_details->setObjectName(QStringLiteral("classDetails"));
-    m_stack->addWidget(m_details);
+    setDetailsFace(m_details);
 
     // The teacher list and the details' teacher and student cards follow their stores.
     auto* coalescer = new RefreshCoalescer(this, [this] {
         offerTeachers();
         m_detailsStale = true;
-        if (m_open && mode() == Mode::Details)
+        if (showsDetails())
             buildDetails();
     });
     coalescer->watch(&m_context.teacherProvider(), &Provider::changed);
     coalescer->watch(&m_context.studentProvider(), &Provider::changed);
     offerTeachers();
-    hide();
 }
 
 ClassForm::~ClassForm() = default;
 
-void ClassForm::buildForm(QWidget* body) {
-    auto* form = new QVBoxLayout(body);
-    form->setContentsMargins(0, 0, 8, 0);
-    form->setSpacing(16);
+void ClassForm::buildForm() {
+    QWidget* body = formBody();
+    QVBoxLayout* form = formLayout();
 
     auto* names = twoColumns();
     m_className = box("classNameBox", QStringLiteral("Class Name *"),
                       QStringLiteral("e.g., 10, Grade 5, Nursery"), body);
-    m_className->setValidator(requiredClassName());
+    checkAtSave(m_className, requiredText(QStringLiteral("Class name is required")));
     m_section =
         box("sectionBox", QStringLiteral("Section *"), QStringLiteral("e.g., A, B, C"), body);
-    m_section->setValidator(requiredSection());
+    checkAtSave(m_section, requiredText(QStringLiteral("Section is required")));
     names->addWidget(m_className);
     names->addWidget(m_section);
     form->addLayout(names);
@@ -139,7 +106,7 @@ void ClassForm::buildForm(QWidget* body) {
     auto* capacityRow = twoColumns();
     m_capacity =
         box("capacityBox", QStringLiteral("Capacity *"), QStringLiteral("Maximum students"), body);
-    m_capacity->setValidator(&ClassForm::capacityError);
+    checkAtSave(m_capacity, &ClassForm::capacityError);
     capacityRow->addWidget(m_capacity);
     auto* teacherControl = new QVBoxLayout();
     m_teacherBox = new fluent::ComboBox(body);
@@ -157,56 +124,25 @@ void ClassForm::buildForm(QWidget* body) {
     auto* fees = twoColumns();
     m_registrationFee = box("registrationFeeBox", QStringLiteral("Registration Fee"),
                             QStringLiteral("Enter registration fee"), body);
-    m_registrationFee->setValidator(&number_format::feeAmountError);
+    checkAtSave(m_registrationFee, &number_format::feeAmountError);
     m_monthlyFee = box("monthlyFeeBox", QStringLiteral("Monthly Fee"),
                        QStringLiteral("Enter monthly fee"), body);
-    m_monthlyFee->setValidator(&number_format::feeAmountError);
+    checkAtSave(m_monthlyFee, &number_format::feeAmountError);
     fees->addWidget(m_registrationFee);
     fees->addWidget(m_monthlyFee);
     form->addLayout(fees);
 
-    const FormButtons buttons = formButtons(QStringLiteral("Add Class"), body);
-    m_cancel = buttons.cancel;
-    m_save = buttons.save;
-    connect(m_cancel, &QAbstractButton::clicked, this, &ClassForm::closeRequested);
-    connect(m_save, &QAbstractButton::clicked, this, [this] { detach(saveClass()); });
-    form->addLayout(buttons.row);
-    form->addStretch();
+    endForm(m_className);
 }
 
-ClassForm::Mode ClassForm::mode() const {
-    if (!m_class)
-        return Mode::Add;
-    return m_isEditing ? Mode::Edit : Mode::Details;
-}
-
-void ClassForm::setInputs(ClassPtr schoolClass, bool isEditing, bool isVisible) {
-    m_isEditing = isEditing;
-    m_isVisible = isVisible;
-    if (!isVisible) {
-        // The panel closed: the next showing starts afresh.
-        m_open = false;
-        m_class = std::move(schoolClass);
-        hide();
-        return;
-    }
-    if (!m_open || !sameClass(schoolClass, m_class)) {
-        m_open = true;
-        m_class = std::move(schoolClass);
-        m_detailsStale = true;
-        fill(m_class);
-    } else {
-        // The same class as a newer object: the details show the stored one.
-        if (schoolClass != m_class)
-            m_detailsStale = true;
-        m_class = std::move(schoolClass);
-    }
-    applyMode();
-    show();
+bool ClassForm::sameRecord(const ClassPtr& a, const ClassPtr& b) const {
+    if (!a || !b)
+        return !a && !b;
+    return a == b || *a == *b;
 }
 
 void ClassForm::fill(const ClassPtr& c) {
-    clearMessages();
+    m_detailsStale = true;
     m_className->setText(c ? c->className : QString());
     m_section->setText(c ? c->section : QString());
     m_description->setText(c ? c->description.value_or(QString()) : QString());
@@ -227,42 +163,15 @@ void ClassForm::offerTeachers() {
     m_teacherBox->setValue(m_teacherId ? QVariant(*m_teacherId) : QVariant());
 }
 
-void ClassForm::clearMessages() {
-    clearMessage(m_className, requiredClassName());
-    clearMessage(m_section, requiredSection());
-    clearMessage(m_capacity, &ClassForm::capacityError);
-    clearMessage(m_registrationFee, &number_format::feeAmountError);
-    clearMessage(m_monthlyFee, &number_format::feeAmountError);
-}
-
-void ClassForm::applyMode() {
-    const Mode m = mode();
-    switch (m) {
-        case Mode::Add:
-            m_title->setText(QStringLiteral("Add New Class"));
-            break;
-        case Mode::Edit:
-            m_title->setText(QStringLiteral("Edit Class"));
-            break;
-        case Mode::Details:
-            m_title->setText(QStringLiteral("Class Details"));
-            break;
-    }
-    m_close->setVisible(m == Mode::Details);
-    m_cancel->setVisible(m == Mode::Edit);
-    m_save->setText(m == Mode::Edit ? QStringLiteral("Update Class") : QStringLiteral("Add Class"));
-    if (m == Mode::Details) {
-        if (m_detailsStale)
-            buildDetails();
-        m_stack->setCurrentWidget(m_details);
-    } else {
-        showFormFace(m_stack, m_className);
-    }
+void ClassForm::showDetails(bool) {
+    if (m_detailsStale || m_detailsOf != record())
+        buildDetails();
 }
 
 void ClassForm::buildDetails() {
     m_detailsStale = false;
-    const ClassModel& c = *m_class;
+    m_detailsOf = record();
+    const ClassModel& c = *m_detailsOf;
     auto* body = new QWidget(m_details->viewport());
     body->setObjectName(QStringLiteral("detailsBody"));
     auto* column = new QVBoxLayout(body);
@@ -355,69 +264,22 @@ void ClassForm::buildDetails() {
     m_details->setWidget(body);
 }
 
-QCoro::Task<> ClassForm::saveClass() {
-    // A second press while a save runs would store the class twice.
-    if (m_saving)
-        co_return;
-    if (!fluent::validateAll({m_className, m_section, m_capacity, m_registrationFee, m_monthlyFee}))
-        co_return;
-    QPointer self(this);
-    QPointer<QWidget> anchor = window();
-    const bool editing = mode() == Mode::Edit;
-    ClassProvider& classes = m_context.classProvider();
-
+QCoro::Task<bool> ClassForm::write(bool editing) {
     // An edit starts from the stored class: its id and creation time stay.
-    ClassModel record = editing ? *m_class : ClassModel{};
-    record.className = m_className->text().trimmed();
-    record.section = m_section->text().trimmed();
-    record.description = trimmedOrNone(m_description->text());
-    record.teacherId = m_teacherId;
-    record.capacity = m_capacity->text().trimmed().toLongLong();
-    record.registrationFee = number_format::amountValue(m_registrationFee->text());
-    record.monthlyFee = number_format::amountValue(m_monthlyFee->text());
+    ClassModel model = editing ? *schoolClass() : ClassModel{};
+    model.className = m_className->text().trimmed();
+    model.section = m_section->text().trimmed();
+    model.description = trimmedOrNone(m_description->text());
+    model.teacherId = m_teacherId;
+    model.capacity = m_capacity->text().trimmed().toLongLong();
+    model.registrationFee = number_format::amountValue(m_registrationFee->text());
+    model.monthlyFee = number_format::amountValue(m_monthlyFee->text());
     if (!editing) {
-        record.id.reset();
-        record.createdAt = Clock::now();
+        model.id.reset();
+        model.createdAt = Clock::now();
     }
-
-    m_saving = true;
-    bool stored = false;
-    try {
-        bool ok = false;
-        if (editing)
-            ok = co_await classes.updateClass(record);
-        else
-            ok = co_await classes.addClass(record);
-        if (!self)
-            co_return;
-        m_saving = false;
-        stored = ok;
-        if (ok && m_isVisible) {
-            if (!editing) {
-                m_class = nullptr;
-                fill(nullptr);
-            }
-            Q_EMIT closeRequested();
-            fluent::showInfoBar(
-                anchor, editing ? QStringLiteral("Class Updated") : QStringLiteral("Class Added"),
-                editing ? QStringLiteral("Class information has been updated successfully.")
-                        : QStringLiteral("New class has been added successfully."),
-                fluent::InfoBarSeverity::Success);
-        } else if (!ok && m_isVisible && classes.error()) {
-            fluent::showInfoBar(
-                anchor, editing ? QStringLiteral("Update Failed") : QStringLiteral("Add Failed"),
-                *classes.error(), fluent::InfoBarSeverity::Error);
-        }
-    } catch (...) {
-        if (!self)
-            co_return;
-        m_saving = false;
-        if (m_isVisible)
-            fluent::showInfoBar(anchor, QStringLiteral("Unexpected Error"),
-                                QStringLiteral("An unexpected error occurred: ") +
-                                    errorText(std::current_exception()),
-                                fluent::InfoBarSeverity::Error);
-    }
-    if (self)
-        Q_EMIT saveFinished(stored);
+    ClassProvider& classes = m_context.classProvider();
+    if (editing)
+        co_return co_await classes.updateClass(model);
+    co_return co_await classes.addClass(model);
 }

@@ -1,22 +1,14 @@
 #pragma once
 
+#include "components/record_form.h"
 #include "providers/class_provider.h"
-
-#include <QCoroTask>
-#include <QWidget>
 
 #include <optional>
 
 class AppContext;
-class QLabel;
 class QScrollArea;
-class QStackedWidget;
-class QVBoxLayout;
 namespace fluent {
-class Button;
 class ComboBox;
-class FilledButton;
-class IconButton;
 class TextFormBox;
 }  // namespace fluent
 
@@ -25,55 +17,39 @@ class TextFormBox;
 // serves while the panel stays open; it refills only when the page hands it a
 // class that differs field by field, so what was typed survives a switch from
 // details to editing of the same class and a reload of an unchanged class.
-class ClassForm : public QWidget {
+class ClassForm : public RecordFormOf<ClassModel> {
     Q_OBJECT
 public:
-    enum class Mode { Add, Edit, Details };
-
     explicit ClassForm(AppContext& context, QWidget* parent = nullptr);
     ~ClassForm() override;
 
-    // The page's inputs.
-    void setInputs(ClassPtr schoolClass, bool isEditing, bool isVisible);
-
-    Mode mode() const;
-    const ClassPtr& schoolClass() const { return m_class; }
+    const ClassPtr& schoolClass() const { return record(); }
     // The teacher the class is saved with: the one picked, else the stored one.
     const std::optional<qint64>& teacherId() const { return m_teacherId; }
-    bool isSaving() const { return m_saving; }
 
     // "Occupancy" of a class: one decimal and "%"; "N/A" without a capacity.
     static QString occupancyText(int students, qint64 capacity);
     // The capacity box's rule.
     static std::optional<QString> capacityError(const QString& text);
 
-Q_SIGNALS:
-    void closeRequested();  // the panel's onClose
-    // A save ran to its end; `stored` when the store took the class.
-    void saveFinished(bool stored);
-
 private:
-    void buildForm(QWidget* body);
-    // Fills every box from the class (or the defaults without one).
-    void fill(const ClassPtr& c);
-    void applyMode();
-    void clearMessages();
+    void buildForm();
+    // Every box from the class (or the defaults without one).
+    void fill(const ClassPtr& c) override;
+    // The same class, field by field, counts as the same.
+    bool sameRecord(const ClassPtr& a, const ClassPtr& b) const override;
+    void showDetails(bool entering) override;
+    QCoro::Task<bool> write(bool editing) override;
     void offerTeachers();
     void buildDetails();
-    QCoro::Task<> saveClass();
 
     AppContext& m_context;
-    ClassPtr m_class;
-    bool m_isEditing = false;
-    bool m_isVisible = false;
-    bool m_open = false;
-    bool m_saving = false;
+    // The class the details were drawn from; they are drawn again for another object
+    // (the same class read again shows the stored one) or after a store change.
+    ClassPtr m_detailsOf;
     bool m_detailsStale = true;
     std::optional<qint64> m_teacherId;
 
-    QLabel* m_title;
-    fluent::IconButton* m_close;
-    QStackedWidget* m_stack;
     QScrollArea* m_details;
     fluent::TextFormBox* m_className;
     fluent::TextFormBox* m_section;
@@ -82,6 +58,4 @@ private:
     fluent::ComboBox* m_teacherBox;
     fluent::TextFormBox* m_registrationFee;
     fluent::TextFormBox* m_monthlyFee;
-    fluent::Button* m_cancel;
-    fluent::FilledButton* m_save;
 };
