@@ -8,7 +8,7 @@
 // A page's first load is what the program starts for its first screen: the page's own loads,
 // and for the students page the loads of the main window that fill its guardian cells. Every
 // run is a first visit: a new context over the file (opened, as it is before any page shows),
-// so no store holds anything yet.
+// so no store holds anything yet, and on the raw side a new connection likewise.
 //
 // HALCYN_BENCH_TRACE_SQL=1 prints every statement that the program runs, with its time.
 
@@ -51,13 +51,14 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDate>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QList>
 #include <QLocale>
 #include <QPointer>
 #include <QSet>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
@@ -162,8 +163,10 @@ QString isoNow() {
 
 // ---------------------------------------------------------------- the program's side
 
-// Follows a set of stores through their first loads: done once each was seen loading and
-// none is loading now.
+// Follows a set of stores through their first loads: done once each was seen loading, none
+// is loading now, and what the page queued on their last notification (its table or figures
+// filled from them) has run. The page's repaint, queued behind that at a lower priority, is
+// not part of it: the raw side draws nothing either.
 class LoadWatch : public QObject {
 public:
     explicit LoadWatch(QList<Provider*> stores) : m_stores(std::move(stores)) {
@@ -171,30 +174,62 @@ public:
         for (qsizetype i = 0; i < m_stores.size(); ++i)
             connect(m_stores[i], &Provider::changed, this, [this, i] { note(i); });
     }
-    // Since the first load request: the first store seen loading.
-    double elapsedMs() const { return m_started ? double(m_timer.nsecsElapsed()) / 1e6 : 0.0; }
-    bool done() const {
+    // Waits in the event loop, never spinning (a spinning wait takes a core from the
+    // program's own database worker); false when the deadline passed first.
+    bool waitDone(int deadlineMs) {
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        connect(&deadline, &QTimer::timeout, &m_loop, &QEventLoop::quit);
+        deadline.start(deadlineMs);
+        if (!m_filled)
+            m_loop.exec();
+        return m_filled;
+    }
+    // From the first load request (the first store seen loading) to the page filled.
+    double elapsedMs() const { return m_filledMs; }
+
+private:
+    bool idle() const {
         for (qsizetype i = 0; i < m_stores.size(); ++i)
             if (!m_seen[i] || m_stores[i]->isLoading())
                 return false;
         return true;
     }
-
-private:
     void note(qsizetype i) {
-        if (!m_stores[i]->isLoading())
+        if (!m_stores[i]->isLoading()) {
+            // This slot runs before the page's, which queues its refresh after this call:
+            // the check goes to the back of the queue once more, behind that refresh.
+            if (m_started && idle())
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        QMetaObject::invokeMethod(
+                            this, [this] { settle(); }, Qt::QueuedConnection);
+                    },
+                    Qt::QueuedConnection);
             return;
+        }
         m_seen[i] = true;
         if (!m_started) {
             m_started = true;
             m_timer.start();
         }
     }
+    void settle() {
+        if (m_filled || !idle())
+            return;
+        m_filledMs = double(m_timer.nsecsElapsed()) / 1e6;
+        m_filled = true;
+        m_loop.quit();
+    }
 
     QList<Provider*> m_stores;
     QList<bool> m_seen;
     bool m_started = false;
+    bool m_filled = false;
+    double m_filledMs = 0;
     QElapsedTimer m_timer;
+    QEventLoop m_loop;
 };
 
 struct PageCase {
@@ -249,20 +284,16 @@ std::unique_ptr<AppContext> openContext(const QString& folder, const QString& sc
 }
 
 // One first visit: milliseconds from the page's first load request (the first of its stores
-// to start loading) to its stores idle and its redraw done; `shown` gets what it then shows.
+// to start loading) to its stores idle and the page filled from them; `shown` gets what it
+// then shows.
 double firstVisit(const PageCase& page, const QString& folder, const QString& school,
                   qint64* shown) {
     std::unique_ptr<AppContext> context = openContext(folder, school);
     LoadWatch watch(page.stores(*context));
     std::unique_ptr<QWidget> widget = page.open(*context);
-    const QDeadlineTimer deadline(120000);
-    while (!watch.done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    // The page's redraw of what arrived, queued for this turn.
-    QCoreApplication::processEvents();
-    const double ms = watch.elapsedMs();
-    if (deadline.hasExpired())
+    if (!watch.waitDone(120000))
         std::fprintf(stderr, "%s: the first load did not end\n", page.name);
+    const double ms = watch.elapsedMs();
     *shown = page.shown(*context, *widget);
     widget.reset();
     context.reset();
@@ -471,7 +502,6 @@ double medianOf(std::vector<double> v) {
 }
 
 void measurePages(const QString& folder, const QString& school, const QString& only) {
-    sqlite3* raw = openRaw(school);
     const int runs = bench::sized(5, 1);
     const QByteArray size =
         bench::tiny() ? QByteArray::number(shared_school::kTinyStudents) : QByteArray("100,000");
@@ -482,10 +512,15 @@ void measurePages(const QString& folder, const QString& school, const QString& o
         qint64 shown = -1, rows = -1;
         for (int i = 0; i < runs; ++i) {
             ours.push_back(firstVisit(page, folder, school, &shown));
+            // A first visit on the raw side too: a new connection, its schema read by the
+            // statement the program runs before any page (the school's row), untimed.
+            sqlite3* raw = openRaw(school);
+            rawRows(raw, "SELECT * FROM schools LIMIT 1");
             QElapsedTimer timer;
             timer.start();
             rows = page.baseline(raw);
             baseline.push_back(double(timer.nsecsElapsed()) / 1e6);
+            sqlite3_close(raw);
         }
         const QByteArray what = QByteArray(page.name) + " first load at " + size + " students";
         bench::expectSame(what.constData(), shown, rows);
@@ -495,7 +530,6 @@ void measurePages(const QString& folder, const QString& school, const QString& o
             bench::expect(medianOf(ours) < 1000 && medianOf(ours) <= 2 * medianOf(baseline),
                           QByteArray(what + " under 1 s and at most 2x its raw SQL").constData());
     }
-    sqlite3_close(raw);
 }
 
 // ---------------------------------------------------------------- the students PDF
