@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <exception>
+#include <functional>
 #include <utility>
 
 class Provider;
@@ -31,7 +32,7 @@ class IconButton;
 //  - in its constructor lays its fields into formLayout(), names the boxes
 //    checkAtSave() checks, calls endForm() and gives its details face;
 //  - fills its fields from a record in fill(), shows the record in showDetails();
-//  - stores the record its fields make in write().
+//  - makes the record its fields hold in madeRecord(), which the base stores.
 class RecordForm : public QWidget {
     Q_OBJECT
 public:
@@ -76,7 +77,7 @@ protected:
     // message.
     virtual bool validate(bool editing);
     // Stores the record the fields make, as an edit of the shown one or as a new one;
-    // false when the store refused it.
+    // false when the store refused it. RecordFormOf writes madeRecord() with the store.
     virtual QCoro::Task<bool> write(bool editing) = 0;
 
 private:
@@ -128,18 +129,31 @@ public:
     const Ptr& record() const { return m_record; }
 
 protected:
-    using RecordForm::RecordForm;
+    // `add` and `update` are the store's writes of one record.
+    template <typename Store>
+    RecordFormOf(QString noun, Store& store, QCoro::Task<bool> (Store::*add)(T),
+                 QCoro::Task<bool> (Store::*update)(T), QWidget* parent)
+        : RecordForm(std::move(noun), store, parent),
+          m_add([&store, add](T r) { return (store.*add)(std::move(r)); }),
+          m_update([&store, update](T r) { return (store.*update)(std::move(r)); }) {}
 
     // Fills every field from the record, or with its empty values without one.
     virtual void fill(const Ptr& record) = 0;
     // By default a record is the same as long as it is the same object.
     virtual bool sameRecord(const Ptr& a, const Ptr& b) const { return a == b; }
+    // The record the fields make: the shown one edited, or a new one.
+    virtual T madeRecord(bool editing) const = 0;
+    QCoro::Task<bool> write(bool editing) override {
+        return (editing ? m_update : m_add)(madeRecord(editing));
+    }
 
 private:
     bool hasRecord() const override { return bool(m_record); }
     void fillFields() override { fill(m_record); }
     void dropRecord() override { m_record = nullptr; }
 
+    std::function<QCoro::Task<bool>(T)> m_add;
+    std::function<QCoro::Task<bool>(T)> m_update;
     Ptr m_record;
 };
 

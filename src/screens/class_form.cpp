@@ -62,7 +62,9 @@ QString ClassForm::occupancyText(int students, qint64 capacity) {
 }
 
 ClassForm::ClassForm(AppContext& context, QWidget* parent)
-    : RecordFormOf(QStringLiteral("Class"), context.classProvider(), parent), m_context(context) {
+    : RecordFormOf(QStringLiteral("Class"), context.classProvider(), &ClassProvider::addClass,
+                   &ClassProvider::updateClass, parent),
+      m_context(context) {
     setObjectName(QStringLiteral("classForm"));
     buildForm();
     m_details = panelScrollArea(this);
@@ -264,7 +266,7 @@ void ClassForm::buildDetails() {
     m_details->setWidget(body);
 }
 
-QCoro::Task<bool> ClassForm::write(bool editing) {
+ClassModel ClassForm::madeRecord(bool editing) const {
     // An edit starts from the stored class: its id and creation time stay.
     ClassModel model = editing ? *schoolClass() : ClassModel{};
     model.className = m_className->text().trimmed();
@@ -278,8 +280,5 @@ QCoro::Task<bool> ClassForm::write(bool editing) {
         model.id.reset();
         model.createdAt = Clock::now();
     }
-    ClassProvider& classes = m_context.classProvider();
-    if (editing)
-        co_return co_await classes.updateClass(model);
-    co_return co_await classes.addClass(model);
+    return model;
 }

@@ -39,7 +39,7 @@ private:
     // The same class, field by field, counts as the same.
     bool sameRecord(const ClassPtr& a, const ClassPtr& b) const override;
     void showDetails(bool entering) override;
-    QCoro::Task<bool> write(bool editing) override;
+    ClassModel madeRecord(bool editing) const override;
     void offerTeachers();
     void buildDetails();
 
