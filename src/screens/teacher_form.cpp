@@ -16,31 +16,15 @@
 #include "components/photo_picker.h"
 #include "database/database_helper.h"
 #include "fluent/button.h"
-#include "fluent/default_button.h"
-#include "fluent/info_bar.h"
 #include "fluent/text_box.h"
-#include "fluent/theme.h"
 #include "models/number_format.h"
 #include "platform/async.h"
 #include "platform/clock.h"
-#include "platform/errors.h"
 
 namespace {
 
 bool isSet(const std::optional<QString>& v) {
     return v && !v->isEmpty();
-}
-
-const fluent::TextFormBox::Validator& requiredName() {
-    static const fluent::TextFormBox::Validator check =
-        requiredText(QStringLiteral("Name is required"));
-    return check;
-}
-
-const fluent::TextFormBox::Validator& requiredSubject() {
-    static const fluent::TextFormBox::Validator check =
-        requiredText(QStringLiteral("Subject is required"));
-    return check;
 }
 
 // A salary that does not read as a number would be stored as none without a word.
@@ -64,36 +48,28 @@ fluent::TextFormBox* box(const char* name, const QString& label, const QString& 
 }  // namespace
 
 TeacherForm::TeacherForm(AppContext& context, QWidget* parent)
-    : QWidget(parent), m_context(context) {
+    : RecordFormOf(QStringLiteral("Teacher"), context.teacherProvider(),
+                   &TeacherProvider::addTeacher, &TeacherProvider::updateTeacher, parent),
+      m_context(context) {
     setObjectName(QStringLiteral("teacherForm"));
-    const PanelFrame frame = buildPanelFrame(this);
-    m_title = frame.title;
-    m_close = frame.close;
-    m_stack = frame.stack;
-    connect(m_close, &QAbstractButton::clicked, this, &TeacherForm::closeRequested);
-    auto* body = new QWidget();
-    body->setObjectName(QStringLiteral("formBody"));
-    buildForm(body);
-    frame.scroll->setWidget(body);
-    m_details = panelScrollArea(m_stack);
+    buildForm();
+    m_details = panelScrollArea(this);
     m_details->setObjectName(QStringLiteral("teacherDetails"));
-    m_stack->addWidget(m_details);
+    setDetailsFace(m_details);
 
     connect(&m_context.salaryProvider(), &Provider::changed, this, [this] {
-        if (!m_open || mode() != Mode::Details)
+        if (!showsDetails())
             return;
         if (m_reading)
             m_readAgain = true;
         else
             readSalaryRecords();
     });
-    hide();
 }
 
-void TeacherForm::buildForm(QWidget* body) {
-    auto* form = new QVBoxLayout(body);
-    form->setContentsMargins(0, 0, 8, 0);
-    form->setSpacing(16);
+void TeacherForm::buildForm() {
+    QWidget* body = formBody();
+    QVBoxLayout* form = formLayout();
 
     auto* photoRow = new QHBoxLayout();
     m_photo = new PhotoPicker(m_context.fileDialogs(), m_context.images(), body,
@@ -103,11 +79,11 @@ void TeacherForm::buildForm(QWidget* body) {
 
     m_name = box("nameBox", QStringLiteral("Teacher Name *"), QStringLiteral("Enter teacher name"),
                  body);
-    m_name->setValidator(requiredName());
+    checkAtSave(m_name, requiredText(QStringLiteral("Name is required")));
     m_phone = box("phoneBox", QStringLiteral("Phone"), QStringLiteral("Enter phone number"), body);
     m_subject =
         box("subjectBox", QStringLiteral("Subject *"), QStringLiteral("Enter subject"), body);
-    m_subject->setValidator(requiredSubject());
+    checkAtSave(m_subject, requiredText(QStringLiteral("Subject is required")));
     m_email = box("emailBox", QStringLiteral("Email"), QStringLiteral("Enter email address"), body);
     m_qualification = box("qualificationBox", QStringLiteral("Qualification"),
                           QStringLiteral("Enter qualification"), body);
@@ -122,60 +98,27 @@ void TeacherForm::buildForm(QWidget* body) {
         form->addLayout(grid);
     }
     m_salary = box("salaryBox", QStringLiteral("Salary"), QStringLiteral("Enter salary"), body);
-    m_salary->setValidator(&salaryError);
+    checkAtSave(m_salary, &salaryError);
     form->addWidget(m_salary);
     m_address =
         box("addressBox", QStringLiteral("Address"), QStringLiteral("Enter address"), body, 3);
     m_address->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     form->addWidget(m_address);
 
-    const FormButtons buttons = formButtons(QStringLiteral("Add Teacher"), body);
-    m_cancel = buttons.cancel;
-    m_save = buttons.save;
-    connect(m_cancel, &QAbstractButton::clicked, this, &TeacherForm::closeRequested);
-    connect(m_save, &QAbstractButton::clicked, this, [this] { detach(saveTeacher()); });
-    form->addLayout(buttons.row);
-    form->addStretch();
-}
-
-TeacherForm::Mode TeacherForm::mode() const {
-    if (!m_teacher)
-        return Mode::Add;
-    return m_isEditing ? Mode::Edit : Mode::Details;
+    endForm(m_name);
 }
 
 const std::optional<QString>& TeacherForm::photoPath() const {
     return m_photo->path();
 }
 
-void TeacherForm::setInputs(TeacherPtr teacher, bool isEditing, bool isVisible) {
-    m_isEditing = isEditing;
-    m_isVisible = isVisible;
-    if (!isVisible) {
-        m_open = false;
-        m_showingDetails = false;
-        m_teacher = std::move(teacher);
-        hide();
-        return;
-    }
-    if (!m_open) {
-        m_open = true;
-        m_teacher = std::move(teacher);
-        fill(m_teacher);
-        // A form opened for a new teacher asks for its id at once.
-        if (!m_teacher)
-            detach(drawEmployeeId(++m_idGeneration));
-    } else if (teacher != m_teacher) {
-        m_teacher = std::move(teacher);
-        fill(m_teacher);
-    }
-    applyMode();
-    show();
+void TeacherForm::opened() {
+    if (!teacher())
+        detach(drawEmployeeId(++m_idGeneration));
 }
 
 void TeacherForm::fill(const TeacherPtr& t) {
     ++m_idGeneration;  // an id still being drawn belongs to the form before
-    clearMessages();
     m_name->setText(t ? t->name : QString());
     m_phone->setText(t ? t->phone.value_or(QString()) : QString());
     m_subject->setText(t ? t->subject : QString());
@@ -188,48 +131,20 @@ void TeacherForm::fill(const TeacherPtr& t) {
     m_photo->setPath(t ? t->photoPath : std::nullopt);
 }
 
-void TeacherForm::clearMessages() {
-    clearMessage(m_name, requiredName());
-    clearMessage(m_subject, requiredSubject());
-    clearMessage(m_salary, &salaryError);
-}
-
-void TeacherForm::applyMode() {
-    const Mode m = mode();
-    switch (m) {
-        case Mode::Add:
-            m_title->setText(QStringLiteral("Add New Teacher"));
-            break;
-        case Mode::Edit:
-            m_title->setText(QStringLiteral("Edit Teacher"));
-            break;
-        case Mode::Details:
-            m_title->setText(QStringLiteral("Teacher Details"));
-            break;
+void TeacherForm::showDetails(bool entering) {
+    // The count is read again whenever the details come to show.
+    const bool another = m_detailsOf != teacher();
+    if (another) {
+        m_detailsOf = teacher();
+        m_salaryRecords.clear();
+        buildDetails();
     }
-    m_close->setVisible(m == Mode::Details);
-    m_cancel->setVisible(m == Mode::Edit);
-    m_save->setText(m == Mode::Edit ? QStringLiteral("Update Teacher")
-                                    : QStringLiteral("Add Teacher"));
-    if (m == Mode::Details) {
-        // The count is read again whenever the details come to show.
-        const bool entering = !m_showingDetails || m_detailsOf != m_teacher;
-        if (m_detailsOf != m_teacher) {
-            m_detailsOf = m_teacher;
-            m_salaryRecords.clear();
-            buildDetails();
-        }
-        if (entering)
-            readSalaryRecords();
-        m_stack->setCurrentWidget(m_details);
-    } else {
-        showFormFace(m_stack, m_name);
-    }
-    m_showingDetails = m == Mode::Details;
+    if (entering || another)
+        readSalaryRecords();
 }
 
 void TeacherForm::buildDetails() {
-    const TeacherPtr t = m_teacher;
+    const TeacherPtr t = teacher();
     auto* body = new QWidget(m_details->viewport());
     body->setObjectName(QStringLiteral("detailsBody"));
     body->setAutoFillBackground(false);
@@ -263,7 +178,7 @@ void TeacherForm::buildDetails() {
     m_salaryButton->setObjectName(QStringLiteral("salaryDetailsButton"));
     m_salaryButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(m_salaryButton, &QAbstractButton::clicked, this,
-            [this] { Q_EMIT salaryHistoryRequested(m_teacher, m_salaryRecords); });
+            [this] { Q_EMIT salaryHistoryRequested(teacher(), m_salaryRecords); });
     buttonRow->addWidget(m_salaryButton);
     column->addLayout(buttonRow);
 
@@ -283,9 +198,9 @@ void TeacherForm::buildDetails() {
 }
 
 void TeacherForm::readSalaryRecords() {
-    if (!m_teacher || !m_teacher->id)
+    if (!teacher() || !teacher()->id)
         return;
-    detach(readSalaries(*m_teacher->id, ++m_salaryGeneration));
+    detach(readSalaries(*teacher()->id, ++m_salaryGeneration));
 }
 
 QCoro::Task<> TeacherForm::readSalaries(qint64 teacherId, int generation) {
@@ -323,75 +238,24 @@ QCoro::Task<> TeacherForm::drawEmployeeId(int generation) {
     m_employeeId = id;
 }
 
-QCoro::Task<> TeacherForm::saveTeacher() {
-    // A second press while a save runs would store the teacher twice.
-    if (m_saving)
-        co_return;
-    if (!fluent::validateAll({m_name, m_subject, m_salary}))
-        co_return;
-    QPointer self(this);
-    QPointer<QWidget> anchor = window();
-    const bool editing = mode() == Mode::Edit;
-    TeacherProvider& teachers = m_context.teacherProvider();
-
+TeacherModel TeacherForm::madeRecord(bool editing) const {
     // An edit starts from the stored record: its creation and joining dates stay.
-    TeacherModel record = editing ? *m_teacher : TeacherModel{};
+    TeacherModel model = editing ? *teacher() : TeacherModel{};
     const Timestamp now = Clock::now();
-    record.name = m_name->text().trimmed();
-    record.subject = m_subject->text().trimmed();
-    record.email = trimmedOrNone(m_email->text());
-    record.phone = trimmedOrNone(m_phone->text());
-    record.address = trimmedOrNone(m_address->text());
-    record.qualification = trimmedOrNone(m_qualification->text());
-    record.experience = trimmedOrNone(m_experience->text());
-    record.salary = number_format::readNumber(m_salary->text());
-    record.employeeId = trimmedOrNone(m_employeeId);
-    record.photoPath = m_photo->path();
+    model.name = m_name->text().trimmed();
+    model.subject = m_subject->text().trimmed();
+    model.email = trimmedOrNone(m_email->text());
+    model.phone = trimmedOrNone(m_phone->text());
+    model.address = trimmedOrNone(m_address->text());
+    model.qualification = trimmedOrNone(m_qualification->text());
+    model.experience = trimmedOrNone(m_experience->text());
+    model.salary = number_format::readNumber(m_salary->text());
+    model.employeeId = trimmedOrNone(m_employeeId);
+    model.photoPath = m_photo->path();
     if (!editing) {
-        record.joiningDate.reset();
-        record.createdAt = now;
+        model.joiningDate.reset();
+        model.createdAt = now;
     }
-    record.updatedAt = now;
-
-    m_saving = true;
-    bool stored = false;
-    try {
-        bool ok = false;
-        if (editing)
-            ok = co_await teachers.updateTeacher(record);
-        else
-            ok = co_await teachers.addTeacher(record);
-        if (!self)
-            co_return;
-        m_saving = false;
-        stored = ok;
-        if (ok && m_isVisible) {
-            Q_EMIT closeRequested();
-            if (self && !editing) {
-                m_teacher = nullptr;
-                fill(nullptr);
-            }
-            fluent::showInfoBar(
-                anchor,
-                editing ? QStringLiteral("Teacher Updated") : QStringLiteral("Teacher Added"),
-                editing ? QStringLiteral("Teacher information has been updated successfully.")
-                        : QStringLiteral("New teacher has been added successfully."),
-                fluent::InfoBarSeverity::Success);
-        } else if (!ok && m_isVisible && teachers.error()) {
-            fluent::showInfoBar(
-                anchor, editing ? QStringLiteral("Update Failed") : QStringLiteral("Add Failed"),
-                *teachers.error(), fluent::InfoBarSeverity::Error);
-        }
-    } catch (...) {
-        if (!self)
-            co_return;
-        m_saving = false;
-        if (m_isVisible)
-            fluent::showInfoBar(anchor, QStringLiteral("Unexpected Error"),
-                                QStringLiteral("An unexpected error occurred: ") +
-                                    errorText(std::current_exception()),
-                                fluent::InfoBarSeverity::Error);
-    }
-    if (self)
-        Q_EMIT saveFinished(stored);
+    model.updatedAt = now;
+    return model;
 }
