@@ -18,10 +18,6 @@ QString suggestedExportName(const QString& prefix, const QString& extension) {
     return prefix + QString::number(ms) + u'.' + extension;
 }
 
-QFuture<void> writeFileInBackground(QString path, QByteArray bytes) {
-    return runInBackground(&writeWholeFile, std::move(path), std::move(bytes));
-}
-
 namespace {
 
 // The number of holders over a window, kept on the window itself.
@@ -82,11 +78,10 @@ QCoro::Task<> runExport(QPointer<QWidget> page, FileDialogs& dialogs, ExportJob 
         const QString name = suggestedExportName(t.filePrefix, t.extension);
         job.busy.release();
         const std::optional<QString> path =
-            co_await dialogs.saveFile(t.saveTitle, name, t.extension);
+            co_await saveToPickedFile(dialogs, t.saveTitle, name, t.extension,
+                                      [&bytes] { return QtFuture::makeReadyFuture(bytes); });
         if (!path)
             co_return;
-        QFuture<void> written = writeFileInBackground(*path, bytes);
-        co_await written;
         if (!page)
             co_return;
         fluent::showInfoBar(page, t.successTitle, t.successText + *path,
@@ -106,14 +101,11 @@ void showExportFailure(QWidget* page, const ExportTexts& texts, std::exception_p
 QCoro::Task<std::optional<QString>> saveDocument(FileDialogs& dialogs, Launcher& launcher,
                                                  DocumentSave job) {
     try {
-        const std::optional<QString> path = co_await dialogs.saveFile(
-            job.title, sanitizeFileName(job.suggestedName), job.extension);
+        const std::optional<QString> path =
+            co_await saveToPickedFile(dialogs, job.title, job.suggestedName, job.extension,
+                                      [&job] { return runInBackground(job.build); });
         if (!path)
             co_return std::nullopt;
-        QFuture<QByteArray> built = runInBackground(job.build);
-        const QByteArray bytes = co_await built;
-        QFuture<void> written = writeFileInBackground(*path, bytes);
-        co_await written;
         if (job.open && !launcher.openLocalFile(*path))
             throw AppException(QStringLiteral("The system could not open ") + *path);
         co_return path;

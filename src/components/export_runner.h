@@ -2,6 +2,7 @@
 
 #include "fluent/info_bar.h"
 #include "platform/background.h"
+#include "platform/print_share_service.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -34,11 +35,6 @@ struct ExportTexts {
 
 // The suggested file name: prefix, the milliseconds since the epoch now, ".", extension.
 QString suggestedExportName(const QString& prefix, const QString& extension);
-
-// Writes `bytes` whole to `path` through QSaveFile on the thread pool, replacing
-// any file there; a failure leaves no partial file and is rethrown as
-// AppException where the future is awaited.
-QFuture<void> writeFileInBackground(QString path, QByteArray bytes);
 
 // Shows the busy pointer over a window while a holder lives. Holders count:
 // the pointer goes back when the last one over that window is released.

@@ -7,7 +7,6 @@
 #include <QCoroFuture>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QtConcurrent>
 
 namespace {
 
@@ -18,23 +17,37 @@ bool isRefused(QChar c) {
 }  // namespace
 
 QCoro::Task<bool> SavingPrintShareService::share(QByteArray pdf, QString suggestedName) {
-    const std::optional<QString> path = co_await m_dialogs.saveFile(
-        QStringLiteral("Save PDF"), sanitizeFileName(suggestedName), QStringLiteral("pdf"));
+    try {
+        const std::optional<QString> path = co_await saveToPickedFile(
+            m_dialogs, QStringLiteral("Save PDF"), suggestedName, QStringLiteral("pdf"),
+            [pdf] { return QtFuture::makeReadyFuture(pdf); });
+        co_return path.has_value();
+    } catch (const FileWriteFailure& e) {
+        throw AppException(QStringLiteral("Could not save ") + e.path() + QStringLiteral(": ") +
+                           e.message());
+    }
+}
+
+QCoro::Task<std::optional<QString>> saveToPickedFile(FileDialogs& dialogs, QString title,
+                                                     QString suggestedName, QString extension,
+                                                     std::function<QFuture<QByteArray>()> bytes) {
+    const std::optional<QString> path =
+        co_await dialogs.saveFile(title, sanitizeFileName(suggestedName), extension);
     if (!path)
-        co_return false;
-    QFuture<QString> written = QtConcurrent::run(backgroundPool(), [target = *path, pdf] {
-        try {
-            writeWholeFile(target, pdf);
-            return QString();
-        } catch (const AppException& e) {
-            return e.message();
-        }
-    });
-    const QString error = co_await written;
-    if (!error.isEmpty())
-        throw AppException(QStringLiteral("Could not save ") + *path + QStringLiteral(": ") +
-                           error);
-    co_return true;
+        co_return std::nullopt;
+    QFuture<QByteArray> made = bytes();
+    const QByteArray content = co_await made;
+    try {
+        QFuture<void> written = writeFileInBackground(*path, content);
+        co_await written;
+    } catch (const AppException& e) {
+        throw FileWriteFailure(*path, e.message());
+    }
+    co_return path;
+}
+
+QFuture<void> writeFileInBackground(QString path, QByteArray bytes) {
+    return runInBackground(&writeWholeFile, std::move(path), std::move(bytes));
 }
 
 void writeWholeFile(const QString& path, const QByteArray& bytes) {

@@ -82,3 +82,42 @@ TEST_F(SavingPrintShareServiceTest, UnwritablePathFailsAndLeavesNoFile) {
     }
     EXPECT_TRUE(QDir(path()).isEmpty());
 }
+
+// The bytes are asked for only once a place is picked; a failed write names where.
+TEST_F(SavingPrintShareServiceTest, APickedFileAsksForTheBytesOnlyAfterThePick) {
+    struct Case {
+        const char* name;
+        std::optional<QString> picked;
+        bool written;
+    };
+    const Case cases[] = {
+        {"cancelled", std::nullopt, false},
+        {"picked", path(QStringLiteral("slip.pdf")), true},
+        {"unwritable", path(QStringLiteral("missing-folder/slip.pdf")), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.queueSave(c.picked);
+        int asked = 0;
+        const auto make = [&] {
+            ++asked;
+            return QtFuture::makeReadyFuture(bytes);
+        };
+        std::optional<QString> failedAt;
+        std::optional<QString> saved;
+        try {
+            saved = await(saveToPickedFile(dialogs, QStringLiteral("Save PDF"),
+                                           QStringLiteral("a/b.pdf"), QStringLiteral("pdf"), make));
+        } catch (const FileWriteFailure& e) {
+            failedAt = e.path();
+        }
+        EXPECT_EQ(dialogs.calls().last().suggestedName, QStringLiteral("a_b.pdf"));
+        EXPECT_EQ(asked, c.picked ? 1 : 0);
+        EXPECT_EQ(saved.has_value(), c.written);
+        EXPECT_EQ(failedAt.has_value(), c.picked && !c.written);
+        if (failedAt) {
+            EXPECT_EQ(*failedAt, *c.picked);
+        }
+        EXPECT_EQ(QFile::exists(c.picked.value_or(QString())), c.written);
+    }
+}
