@@ -1,6 +1,21 @@
 #include "models/fee_challan_model.h"
 
+#include "models/date_text.h"
 #include "models/row_reader.h"
+
+FeeChallanModel FeeChallanModel::pendingFor(qint64 studentId, const QString& month, int year,
+                                            double monthlyFee) {
+    return {
+        .studentId = studentId,
+        .month = month,
+        .year = year,
+        .monthlyFee = monthlyFee,
+        .totalAmount = monthlyFee,
+        .status = QStringLiteral("pending"),
+        .dueDate = Timestamp(QDate(year, date_text::monthNumber(month), 10)),
+        .createdAt = Clock::now(),
+    };
+}
 
 FeeChallanModel FeeChallanModel::fromMap(const Row& row) {
     const RowReader r(row);

@@ -22,6 +22,11 @@ struct FeeChallanModel {
     std::optional<QString> remarks{};
     Timestamp createdAt = Clock::now();
 
+    // A new challan of one student's month as the fee challan dialog makes it: pending,
+    // the monthly fee as its whole amount, due on the 10th of that month, made now.
+    static FeeChallanModel pendingFor(qint64 studentId, const QString& month, int year,
+                                      double monthlyFee);
+
     static FeeChallanModel fromMap(const Row& row);
     Row toMap() const;
     // March 2025

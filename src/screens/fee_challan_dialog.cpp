@@ -254,17 +254,8 @@ void FeeChallanDialog::showSelection() {
 void FeeChallanDialog::generatePreview() {
     if (!m_selectedMonth)
         return;
-    const double fee = m_student.monthlyFee.value_or(0.0);
-    FeeChallanModel c;
-    c.studentId = m_student.id.value_or(0);
-    c.month = *m_selectedMonth;
-    c.year = m_selectedYear;
-    c.monthlyFee = fee;
-    c.totalAmount = fee;
-    c.status = QStringLiteral("pending");
-    c.dueDate = Timestamp(QDate(m_selectedYear, date_text::monthNumber(*m_selectedMonth), 10));
-    c.createdAt = Clock::now();
-    m_generated = c;
+    m_generated = FeeChallanModel::pendingFor(m_student.id.value_or(0), *m_selectedMonth,
+                                              m_selectedYear, m_student.monthlyFee.value_or(0.0));
     showPreview();
 }
 

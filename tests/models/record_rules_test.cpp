@@ -36,6 +36,37 @@ TEST(RecordRulesTest, NewRecordsTakeNowAndTheirDefaults) {
 
 // Each copy is compared by its whole row with the original's row in which only
 // the replaced columns differ, so a field that is lost or not kept shows.
+// The challan the fee challan dialog stores for a student's month.
+TEST(RecordRulesTest, APendingChallanIsTheMonthsFeeDueOnItsTenth) {
+    ScopedClock clock(kNow);
+    const struct {
+        const char* month;
+        int year;
+        double fee;
+        QDate due;
+    } cases[] = {
+        {"January", 2025, 2500.0, {2025, 1, 10}},
+        {"February", 2024, 0.0, {2024, 2, 10}},
+        {"December", 2026, 1313.5, {2026, 12, 10}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.month);
+        const FeeChallanModel f =
+            FeeChallanModel::pendingFor(42, QString::fromLatin1(c.month), c.year, c.fee);
+        EXPECT_FALSE(f.id.has_value());
+        EXPECT_EQ(f.studentId, 42);
+        EXPECT_EQ(f.month, QString::fromLatin1(c.month));
+        EXPECT_EQ(f.year, c.year);
+        EXPECT_EQ(f.monthlyFee, c.fee);
+        EXPECT_EQ(f.totalAmount, c.fee);
+        EXPECT_FALSE(f.lateFee.has_value());
+        EXPECT_EQ(f.status, "pending");
+        EXPECT_EQ(f.dueDate, Timestamp(c.due));
+        EXPECT_FALSE(f.paidDate.has_value());
+        EXPECT_EQ(f.createdAt, kNow);
+    }
+}
+
 TEST(RecordRulesTest, CopiesReplaceOnlyWhatTheirRulesSay) {
     ScopedClock clock(kNow);
     const Timestamp given(QDate(2025, 1, 15), QTime(12, 0));
