@@ -64,12 +64,22 @@ void measure(const QString& folder) {
     AppContext& context = *owned;
     ExpenseProvider& store = context.expenseProvider();
 
+    ExpensesScreen screen(context);
+    screen.resize(1280, 800);
+    // A filter's choices past "All", as its box offers them.
+    const auto choices = [&](const char* key) {
+        const fluent::ComboBox* box = screen.filterBox(QString::fromLatin1(key));
+        QStringList out;
+        for (int i = 1; i < box->count(); ++i) out << box->itemText(i);
+        return out;
+    };
+
     // The category and status pair whose matches come nearest to one in a hundred.
     const int target = expenseCount() / 100;
     QString category, status;
     qsizetype found = -1;
-    for (const QString& c : ExpensesScreen::categoryFilters().mid(1)) {
-        for (const QString& s : ExpensesScreen::statusFilters().mid(1)) {
+    for (const QString& c : choices("category")) {
+        for (const QString& s : choices("status")) {
             bench::wait(store.loadExpenses({{QStringLiteral("category"), SqlValue(c)},
                                             {QStringLiteral("status"), SqlValue(s)}}));
             const qsizetype n = store.expenses().size();
@@ -82,8 +92,6 @@ void measure(const QString& folder) {
     // Another filter to change from, so every measured change reads anew.
     const FilterMap other = {{QStringLiteral("category"), SqlValue(category)}};
 
-    ExpensesScreen screen(context);
-    screen.resize(1280, 800);
     screen.show();
     QCoreApplication::processEvents();
     waitForStore(store);
@@ -93,14 +101,15 @@ void measure(const QString& folder) {
         waitForStore(store);
         screen.table()->view()->viewport()->repaint();
     };
-    choose(screen.categoryBox(), category);
-    choose(screen.statusBox(), status);
+    fluent::ComboBox* statusBox = screen.filterBox(QStringLiteral("status"));
+    choose(screen.filterBox(QStringLiteral("category")), category);
+    choose(statusBox, status);
     bench::expectSame("expenses the page shows", screen.visibleRecords().size(), found);
     Found shown, read;
     std::vector<double> ours, baseline;
     for (int i = 0; i < runs(21); ++i) {
-        choose(screen.statusBox(), QStringLiteral("All"));
-        ours.push_back(medianMs([&] { choose(screen.statusBox(), status); }, 1));
+        choose(statusBox, QStringLiteral("All"));
+        ours.push_back(medianMs([&] { choose(statusBox, status); }, 1));
         shown = foundOf(screen.visibleRecords().size(), store);
         bench::wait(store.loadExpenses(other));
         baseline.push_back(medianMs([&] { bench::wait(store.loadExpenses(chosen)); }, 1));

@@ -69,14 +69,14 @@ void measure(const QString& folder) {
         return store.totalItems();
     }();
 
-    fluent::ComboBox* status = screen.statusBox();
+    fluent::ComboBox* status = screen.filterBox(QStringLiteral("status"));
     auto choose = [&](const QString& s) {
         status->choose(status->findText(s));
         waitForStore(store);
         screen.table()->view()->viewport()->repaint();
     };
     auto read = [&](const QString& s) {
-        FilterMap filters = screen.filters();
+        FilterMap filters = screen.filterMap();
         filters.insert(QStringLiteral("status"), SqlValue(s));
         bench::wait(store.loadChallans(filters));
     };

@@ -91,10 +91,10 @@ void measure(const QString& folder) {
     waitForStore(store);
     // Two years back: a year the filter sends, so one month of it is one record per teacher.
     const QString year = QString::number(Clock::now().date().year() - 2);
-    choose(screen.yearBox(), year);
+    choose(screen.filterBox(QStringLiteral("year")), year);
     waitForStore(store);
     auto pick = [&](const char* month) {
-        choose(screen.monthBox(), QString::fromLatin1(month));
+        choose(screen.filterBox(QStringLiteral("month")), QString::fromLatin1(month));
         waitForStore(store);
         screen.table()->view()->viewport()->repaint();
     };
@@ -108,8 +108,8 @@ void measure(const QString& folder) {
     const qsizetype found = store.salaries().size();
     if (found == 0)
         std::fprintf(stderr, "the filter found no record (year %s, month %s, error %s)\n",
-                     qPrintable(screen.yearBox()->currentText()),
-                     qPrintable(screen.monthBox()->currentText()),
+                     qPrintable(screen.filterBox(QStringLiteral("year"))->currentText()),
+                     qPrintable(screen.filterBox(QStringLiteral("month"))->currentText()),
                      qPrintable(store.error().value_or(QString())));
     bench::expect(found > 0, "the salaries month filter finds records");
     const double ours = medianAfter([&] { pick("February"); }, [&] { pick("March"); }, runs(kRuns));

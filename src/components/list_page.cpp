@@ -1,18 +1,29 @@
 #include "components/list_page.h"
 
+#include "components/filter_row_layout.h"
 #include "components/pager.h"
 #include "components/refresh_coalescer.h"
 #include "components/search_box.h"
 #include "components/state_frame.h"
+#include "fluent/accent_colors.h"
+#include "fluent/button.h"
+#include "fluent/combo_box.h"
 #include "fluent/default_button.h"
 #include "fluent/info_bar.h"
+#include "fluent/progress.h"
 #include "platform/errors.h"
 #include "platform/timings.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include <exception>
 #include <optional>
+
+namespace {
+const QString kAll = QStringLiteral("All");
+}  // namespace
 
 ListPageSetup ListPageSetup::named(const QString& one, const QString& many) {
     const QString oneLower = one.toLower();
@@ -72,8 +83,14 @@ ListPageBase::ListPageBase(ListPageSetup setup, FileDialogs& dialogs, const Timi
     m_column = new QVBoxLayout(content);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(12);
-    m_header = new ListHeader(m_setup.header, content);
+    ListHeader::Options header = m_setup.header;
+    // With a filter row the search box stands in it, not in the header.
+    if (!m_setup.filterRow.filters.isEmpty())
+        header.searchPlaceholder.clear();
+    m_header = new ListHeader(header, content);
+    m_search = m_header->searchBox();
     m_column->addWidget(m_header);
+    makeFilterRow(content);
     m_table = new RecordTable(m_setup.columns);
     m_pager = new Pager(m_setup.pageSizes);
     m_table->setFooter(m_pager);
@@ -93,7 +110,8 @@ ListPageBase::ListPageBase(ListPageSetup setup, FileDialogs& dialogs, const Timi
     bodyLayout()->addWidget(m_split, 1);
 
     connect(m_header, &ListHeader::addClicked, this, &ListPageBase::onAddClicked);
-    connect(m_header, &ListHeader::queryChanged, this, &ListPageBase::setQuery);
+    if (m_search)
+        connect(m_search, &SearchBox::queryChanged, this, &ListPageBase::setQuery);
     connect(m_header, &ListHeader::exportClicked, this,
             [this] { detach(showExportDialog(false)); });
     connect(m_header, &ListHeader::exportSelectedClicked, this,
@@ -145,6 +163,11 @@ ListPageBase::ListPageBase(ListPageSetup setup, FileDialogs& dialogs, const Timi
         m_setup.load();
     });
 
+    if (!m_setup.load && (m_setup.filterRow.load || m_setup.filterRow.query))
+        m_setup.load = [this] {
+            applyFilters();
+        };
+
     m_coalescer = new RefreshCoalescer(this, [this] {
         refreshState();
         draw();
@@ -179,8 +202,130 @@ void ListPageBase::watch(Provider& store) {
     m_coalescer->watch(&store, &Provider::changed);
 }
 
-void ListPageBase::setFilterRow(QWidget* row) {
-    m_column->insertWidget(1, row);
+void ListPageBase::makeFilterRow(QWidget* content) {
+    const ListFilterRow& setup = m_setup.filterRow;
+    if (setup.filters.isEmpty())
+        return;
+    auto* row = new QWidget(content);
+    row->setObjectName(QStringLiteral("filterRow"));
+    auto* line = new FilterRowLayout(row);
+    line->setSpacing(16);
+    const QColor caption = fluent::AccentColors::grey();
+    for (const ListFilter& f : setup.filters) {
+        auto* box = new fluent::ComboBox();
+        box->setObjectName(f.key + QStringLiteral("Filter"));
+        box->setMinimumWidth(110);
+        FilterControl c{f, box, {}, {}};
+        if (f.years) {
+            c.value = currentYear();
+            c.years.fill(box, c.value.toInt());
+        } else {
+            for (const QString& v : QStringList{kAll} + f.choices) box->addOption(v, v);
+            c.value = f.preset.isEmpty() ? kAll : f.preset;
+            box->setValue(c.value);
+        }
+        const qsizetype index = m_filters.size();
+        m_filters.append(std::move(c));
+        connect(box, &fluent::ComboBox::valueChosen, this, [this, index](const QVariant& v) {
+            keepRowsForNextLoad();
+            m_filters[index].value = v;
+            applyFilters();
+        });
+        line->addWidget(filterField(f.caption, box, caption));
+    }
+    auto* clear = setup.clearGlyph
+                      ? new fluent::Button(QStringLiteral("clear_filter"), QStringLiteral("Clear"))
+                      : new fluent::Button(QStringLiteral("Clear"));
+    clear->setObjectName(QStringLiteral("clearFilters"));
+    connect(clear, &QAbstractButton::clicked, this, &ListPageBase::clearFilters);
+    line->addWidget(filterField(QStringLiteral("Actions"), clear, caption));
+    if (!m_setup.header.searchPlaceholder.isEmpty()) {
+        m_search = new SearchBox(m_setup.header.searchPlaceholder);
+        // The rest of the row, however wide.
+        m_search->setMaximumWidth(QWIDGETSIZE_MAX);
+        line->addWidget(filterField(QStringLiteral("Search"), m_search, caption));
+    }
+    m_column->addWidget(row);
+}
+
+QVariant ListPageBase::noFilter(const FilterControl& c) {
+    return c.filter.years ? QVariant(currentYear()) : QVariant(kAll);
+}
+
+fluent::ComboBox* ListPageBase::filterBox(const QString& key) const {
+    for (const FilterControl& c : m_filters)
+        if (c.filter.key == key)
+            return c.box;
+    return nullptr;
+}
+
+QVariant ListPageBase::filterValue(const QString& key) const {
+    for (const FilterControl& c : m_filters)
+        if (c.filter.key == key)
+            return c.value;
+    return {};
+}
+
+FilterMap ListPageBase::filterMap() const {
+    const auto sql = [](const QVariant& v) {
+        return v.typeId() == QMetaType::Int ? SqlValue(v.toInt()) : SqlValue(v.toString());
+    };
+    QList<FilterSetting> settings;
+    settings.reserve(m_filters.size());
+    for (const FilterControl& c : m_filters)
+        settings.append({c.filter.key, sql(c.value), sql(noFilter(c))});
+    return ::filterMap(settings, m_query);
+}
+
+bool ListPageBase::hasActiveFilters() const {
+    return !filterMap().isEmpty();
+}
+
+void ListPageBase::applyFilters() {
+    const ListFilterRow& setup = m_setup.filterRow;
+    if (setup.query)
+        setup.query();
+    else if (setup.load)
+        // A newer load supersedes one still running; the store drops its result.
+        detach(setup.load(filterMap()));
+    refresh();
+}
+
+void ListPageBase::clearFilters() {
+    keepRowsForNextLoad();
+    for (FilterControl& c : m_filters) {
+        c.value = noFilter(c);
+        c.box->setValue(c.value);
+    }
+    if (m_search && !m_search->text().isEmpty())
+        m_search->clearSearch();  // its empty query applies the filters
+    else
+        applyFilters();
+}
+
+void ListPageBase::followFilters() {
+    if (hasActiveFilters())
+        applyFilters();
+    else
+        refresh();
+}
+
+void ListPageBase::showFiltering(bool running) {
+    if (!m_filtering) {
+        if (!running)
+            return;
+        m_filtering = new QWidget();
+        m_filtering->setObjectName(QStringLiteral("filteringLine"));
+        auto* line = new QHBoxLayout(m_filtering);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(8);
+        line->addWidget(new fluent::ProgressRing(16));
+        line->addWidget(new QLabel(QStringLiteral("Filtering...")));
+        line->addStretch(1);
+        // Under the filter row, above the table.
+        m_column->insertWidget(m_column->indexOf(m_header) + 2, m_filtering);
+    }
+    m_filtering->setVisible(running);
 }
 
 void ListPageBase::showBar(const QString& title, const QString& text,
@@ -212,12 +357,23 @@ QString countedListTitle(const QString& name, bool narrowed, qsizetype shown, qs
 }
 
 ListFooter ListPageBase::footer() const {
-    return {};
+    if (m_filters.isEmpty())
+        return {};
+    if (!m_setup.filterRow.resultsFooter) {
+        // Every match is listed: no pager while filtering.
+        ListFooter f;
+        if (hasActiveFilters())
+            f.face = ListFooter::Face::Hidden;
+        return f;
+    }
+    return ListFooter::filteredResults(hasActiveFilters(), storeRowCount());
 }
 
 void ListPageBase::onClearResults() {
-    if (SearchBox* box = m_header->searchBox())
-        box->clearSearch();
+    if (!m_filters.isEmpty())
+        clearFilters();
+    else if (m_search)
+        m_search->clearSearch();
 }
 
 void ListPageBase::onAddClicked() {
@@ -263,6 +419,10 @@ void ListPageBase::setQuery(const QString& query) {
     m_query = query;
     keepRowsForNextLoad();
     m_paging.reset();
+    if (!m_filters.isEmpty()) {
+        applyFilters();
+        return;
+    }
     onQueryChanged(query);
     refresh();
 }
@@ -301,6 +461,10 @@ QString ListPageBase::bulkResultText(int succeeded, int failed) const {
 }
 
 void ListPageBase::draw() {
+    // A year list drawn after New Year counts from the new year.
+    for (FilterControl& c : m_filters)
+        if (c.filter.years)
+            c.years.fill(c.box, c.value.toInt());
     m_header->setTitle(listTitle());
     m_header->setAdding(isAddingState());
     const bool selecting = isSelectionModeState();

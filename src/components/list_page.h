@@ -4,6 +4,7 @@
 #include "components/list_dialogs.h"
 #include "components/list_layout.h"
 #include "components/record_table.h"
+#include "components/year_list.h"
 #include "fluent/page.h"
 #include "platform/async.h"
 #include "providers/provider.h"
@@ -24,8 +25,12 @@ class FileDialogs;
 class Pager;
 class QVBoxLayout;
 class RefreshCoalescer;
+class SearchBox;
 class StateFrame;
 struct Timings;
+namespace fluent {
+class ComboBox;
+}
 
 // The page every record list is built on: header row with its search box and
 // selection tools, an optional filter row, the record table with its pager,
@@ -45,12 +50,49 @@ struct Timings;
 //     listTitle(); searchFields() for a search on the page and/or
 //     onQueryChanged() for a store search; rowActions() and onRowAction() for
 //     buttons beyond view, edit and delete; createPanel() and showInPanel()
-//     for the side panel; exportBuilder() when the page exports; footer() and
-//     isSearching() for pages whose filters replace the pager.
-//  4. A filter row (status, month, ...) goes above the table with
-//     setFilterRow(); its controls keep their own state and call refresh().
+//     for the side panel; exportBuilder() when the page exports.
+//  4. A page whose store filters (status, month, ...) names its filters in
+//     setup.filterRow: the base makes the row under the header, with "Clear"
+//     and the search box, sends the store the map of what is set, and shows
+//     "Filtered Results" in place of the pager while anything is.
 // The rules that need no widget (panel states, selection, paging) are
 // ListPageState and ClientPaging in services/list_state.h.
+
+// One drop-down of a filter row, under its caption.
+struct ListFilter {
+    // `choices` come after "All", the first entry, which sends nothing; `preset` is
+    // shown at first in its place (the current month).
+    ListFilter(QString caption, QString key, QStringList choices, QString preset = {})
+        : caption(std::move(caption)),
+          key(std::move(key)),
+          choices(std::move(choices)),
+          preset(std::move(preset)) {}
+    // The five years around today's; today's sends nothing, so every year is listed.
+    static ListFilter yearList(QString caption, QString key) {
+        ListFilter f(std::move(caption), std::move(key), {});
+        f.years = true;
+        return f;
+    }
+
+    QString caption;  // "Status"
+    QString key;      // its key in the store's filters map: "status", "month", ...
+    QStringList choices;
+    QString preset;
+    bool years = false;
+};
+
+// The filter row of a page: its drop-downs, "Clear", and the search box filling
+// the rest of the row. A page sets `load` or `query`.
+struct ListFilterRow {
+    QList<ListFilter> filters;
+    // A store that reads a filters map: every change loads what is set, and with
+    // nothing set sends no map, so the store reads its page.
+    std::function<QCoro::Task<>(FilterMap)> load;
+    // A page that runs its own query instead, after every change and "Clear".
+    std::function<void()> query;
+    bool clearGlyph = true;     // "Clear" with the clear-filter icon
+    bool resultsFooter = true;  // "Filtered Results" while filtered; false: no footer then
+};
 
 // What one page is: its texts, columns, store and rules.
 struct ListPageSetup {
@@ -65,7 +107,7 @@ struct ListPageSetup {
 
     // The store: its loading flag and error choose the face of the list area.
     Provider* store = nullptr;
-    std::function<void()> load;                       // Retry, and a store page change
+    std::function<void()> load;  // Retry, a store page change; unset: the filters' load
     std::function<QCoro::Task<bool>(qint64)> remove;  // one delete; must not need the page
     // A bulk delete's run, when the store has one: every id deleted in order and whether
     // each was. Without it the run calls `remove` for each id in turn.
@@ -109,6 +151,9 @@ struct ListPageSetup {
     ExportTexts csv;
     ExportTexts pdf;
 
+    // None: the search box, if any, stands in the header row.
+    ListFilterRow filterRow;
+
     // The texts of the people pages for a record ("Student", "Students").
     static ListPageSetup named(const QString& one, const QString& many);
 };
@@ -141,8 +186,21 @@ public:
     const ClientPaging& paging() const { return m_paging; }
     // The search box's text lower-cased, not trimmed.
     const QString& searchQuery() const { return m_query; }
+    SearchBox* searchBox() const { return m_search; }
     // Draws from the stores and the page state now.
     void refresh();
+
+    // The filter row's drop-down of that map key, and the value it shows.
+    fluent::ComboBox* filterBox(const QString& key) const;
+    QVariant filterValue(const QString& key) const;
+    // A filter is off its "All" (or current year), or a search text is typed.
+    bool hasActiveFilters() const;
+    // What a load of the filters sends; empty while none is active.
+    FilterMap filterMap() const;
+    // Loads what the filter row shows (the store's page while nothing is set).
+    void applyFilters();
+    // "Clear": every filter to "All", a year to the current one, the search box emptied.
+    void clearFilters();
 
 protected:
     ListPageBase(ListPageSetup setup, FileDialogs& dialogs, const Timings& timings,
@@ -153,8 +211,11 @@ protected:
     int barDuration() const;
     // Redraws on every notification of `store` (the page's own store is watched).
     void watch(Provider& store);
-    // Puts a row of filter controls between the header row and the table.
-    void setFilterRow(QWidget* row);
+    // After a write whose store reloaded its plain page: the filters are loaded
+    // again while any is active, else the page redraws.
+    void followFilters();
+    // The "Filtering..." line under the filter row, while a page's own query runs.
+    void showFiltering(bool running);
     // Called before a change of filters starts its load: the rows shown stay for
     // the ring's delay. Every other load shows the ring at once.
     void keepRowsForNextLoad();
@@ -164,11 +225,13 @@ protected:
 
     // Overridable by a page.
     virtual QString listTitle() const = 0;
+    // The filters' results face while they narrow the list; otherwise the pager.
     virtual ListFooter footer() const;
-    virtual bool isSearching() const { return !m_query.isEmpty(); }
+    virtual bool isSearching() const { return hasActiveFilters(); }
     // After the search text changed (the query is already set); a store search starts here.
     virtual void onQueryChanged(const QString& query) {}
-    // The results face's button and the empty view's button: ends the search.
+    // The results face's button and the empty view's button: ends the search
+    // (with a filter row, "Clear").
     virtual void onClearResults();
     // The add button: the empty form in the panel, or "Cancel" closing it.
     virtual void onAddClicked();
@@ -221,9 +284,18 @@ protected:
     QString bulkResultText(int succeeded, int failed) const;
 
 private:
+    struct FilterControl {
+        ListFilter filter;
+        fluent::ComboBox* box;
+        QVariant value;
+        YearList years;
+    };
+
     void draw();
     void syncPanel();
     void setQuery(const QString& query);
+    void makeFilterRow(QWidget* content);
+    static QVariant noFilter(const FilterControl& c);
     // Previous (-1) or next (1) page.
     void turnPage(int step);
     QCoro::Task<> showExportDialog(bool selectedOnly);
@@ -237,6 +309,9 @@ private:
 
     QVBoxLayout* m_column;
     ListHeader* m_header;
+    SearchBox* m_search = nullptr;
+    QList<FilterControl> m_filters;
+    QWidget* m_filtering = nullptr;
     RecordTable* m_table;
     Pager* m_pager;
     StateFrame* m_frame;

@@ -2,10 +2,7 @@
 
 #include "app/app_context.h"
 #include "components/first_frame.h"
-#include "components/search_box.h"
 #include "fluent/accent_colors.h"
-#include "fluent/button.h"
-#include "fluent/combo_box.h"
 #include "fluent/theme.h"
 #include "models/date_text.h"
 #include "platform/clock.h"
@@ -14,13 +11,10 @@
 #include "screens/event_look.h"
 #include "services/event_rules.h"
 
-#include <QHBoxLayout>
-
 namespace {
 
 enum Column { SerialNumber, Title, StartDate, EndDate, Priority, Status, Actions };
 
-const QString kAll = QStringLiteral("All");
 const QString kEdit = QStringLiteral("editEvent");
 
 ListPageSetup eventsSetup(EventProvider& store) {
@@ -57,16 +51,20 @@ ListPageSetup eventsSetup(EventProvider& store) {
     s.deleteQuestion += u'"';
     s.deleteQuestionEnd = QStringLiteral("\"?");
     s.deleteFailedFallback = QStringLiteral("Failed to delete event.");
+    s.filterRow.filters = {
+        {QStringLiteral("Status"),
+         QStringLiteral("status"),
+         {QStringLiteral("Upcoming"), QStringLiteral("Ongoing"), QStringLiteral("Completed"),
+          QStringLiteral("Cancelled")}},
+        {QStringLiteral("Priority"),
+         QStringLiteral("priority"),
+         {QStringLiteral("Low"), QStringLiteral("Medium"), QStringLiteral("High")}},
+    };
+    s.filterRow.load = [&store](FilterMap filters) {
+        return store.loadEvents(std::move(filters));
+    };
+    s.filterRow.clearGlyph = false;
     return s;
-}
-
-fluent::ComboBox* filterBox(const char* name, std::initializer_list<const char*> options) {
-    auto* box = new fluent::ComboBox();
-    box->setObjectName(QLatin1String(name));
-    for (const char* o : options) box->addOption(QString::fromLatin1(o), QString::fromLatin1(o));
-    box->setValue(kAll);
-    box->setMinimumWidth(130);
-    return box;
 }
 
 }  // namespace
@@ -75,37 +73,10 @@ EventsScreen::EventsScreen(AppContext& context, QWidget* parent)
     : RecordListPage(eventsSetup(context.eventProvider()), context.fileDialogs(), context.timings(),
                      parent),
       m_events(context.eventProvider()),
-      m_selectedStatus(kAll),
-      m_selectedPriority(kAll),
       m_today(Clock::now().date()) {
     setObjectName(QStringLiteral("eventsScreen"));
-
-    auto* row = new QWidget();
-    row->setObjectName(QStringLiteral("eventFilters"));
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(16);
-    m_status = filterBox("statusFilter", {"All", "Upcoming", "Ongoing", "Completed", "Cancelled"});
-    connect(m_status, &fluent::ComboBox::valueChosen, this,
-            [this](const QVariant& v) { chooseStatus(v.toString()); });
-    line->addWidget(filterField(QStringLiteral("Status"), m_status));
-    m_priority = filterBox("priorityFilter", {"All", "Low", "Medium", "High"});
-    connect(m_priority, &fluent::ComboBox::valueChosen, this,
-            [this](const QVariant& v) { choosePriority(v.toString()); });
-    line->addWidget(filterField(QStringLiteral("Priority"), m_priority));
-    auto* clear = new fluent::Button(QStringLiteral("Clear"));
-    clear->setObjectName(QStringLiteral("clearFilters"));
-    connect(clear, &QAbstractButton::clicked, this, &EventsScreen::clearFilters);
-    line->addWidget(filterField(QStringLiteral("Actions"), clear));
-    line->addStretch(1);
-    setFilterRow(row);
-
     // With the filters as they stand then, so a pick made before it is not undone.
     runAfterFirstFrame(this, [this] { applyFilters(); });
-}
-
-bool EventsScreen::hasActiveFilters() const {
-    return m_selectedStatus != kAll || m_selectedPriority != kAll || !searchQuery().isEmpty();
 }
 
 const RecordList<EventModel>& EventsScreen::records() const {
@@ -115,10 +86,6 @@ const RecordList<EventModel>& EventsScreen::records() const {
 QString EventsScreen::listTitle() const {
     return countedListTitle(QStringLiteral("Events"), hasActiveFilters(), m_events.events().size(),
                             m_events.totalItems());
-}
-
-ListFooter EventsScreen::footer() const {
-    return ListFooter::filteredResults(hasActiveFilters(), m_events.events().size());
 }
 
 TableCell EventsScreen::cell(const EventModel& e, int column) const {
@@ -154,46 +121,6 @@ QList<RowAction> EventsScreen::rowActions(const EventPtr& e) const {
 void EventsScreen::onRowAction(const QString& name, const EventPtr& e) {
     if (name == kEdit)
         showEditEventDialog(*e);
-}
-
-void EventsScreen::chooseStatus(const QString& status) {
-    keepRowsForNextLoad();
-    m_selectedStatus = status;
-    m_status->setValue(status);
-    applyFilters();
-    refresh();
-}
-
-void EventsScreen::choosePriority(const QString& priority) {
-    keepRowsForNextLoad();
-    m_selectedPriority = priority;
-    m_priority->setValue(priority);
-    applyFilters();
-    refresh();
-}
-
-void EventsScreen::clearFilters() {
-    keepRowsForNextLoad();
-    m_selectedStatus = kAll;
-    m_selectedPriority = kAll;
-    m_status->setValue(kAll);
-    m_priority->setValue(kAll);
-    SearchBox* box = header()->searchBox();
-    if (box && !searchQuery().isEmpty())
-        box->clearSearch();  // its empty query loads the store's page
-    else
-        applyFilters();
-    refresh();
-}
-
-void EventsScreen::onQueryChanged(const QString&) {
-    applyFilters();
-}
-
-void EventsScreen::applyFilters() {
-    // Not awaited: the store keeps only the result of the latest load.
-    detach(m_events.loadEvents(
-        event_rules::filters(m_selectedStatus, m_selectedPriority, searchQuery())));
 }
 
 void EventsScreen::prepare() {

@@ -10,9 +10,6 @@
 class AppContext;
 class EventDialog;
 struct EventDraft;
-namespace fluent {
-class ComboBox;
-}
 
 // The school events page: the event store's page, or every event matching
 // the status, priority and search filters; a details panel beside it; the
@@ -23,14 +20,6 @@ class EventsScreen : public RecordListPage<EventModel> {
 public:
     explicit EventsScreen(AppContext& context, QWidget* parent = nullptr);
 
-    fluent::ComboBox* statusBox() const { return m_status; }
-    fluent::ComboBox* priorityBox() const { return m_priority; }
-    bool hasActiveFilters() const;
-    // The filter picks as the user makes them, and "Clear" of the filter row.
-    void chooseStatus(const QString& status);
-    void choosePriority(const QString& priority);
-    void clearFilters();
-
     // The event dialog, empty or on an event; it reports through bars.
     EventDialog* showAddEventDialog();
     EventDialog* showEditEventDialog(const EventModel& event);
@@ -40,10 +29,6 @@ private:
     TableCell cell(const EventModel& e, int column) const override;
     QString displayName(const EventModel& e) const override { return e.title; }
     QString listTitle() const override;
-    ListFooter footer() const override;
-    bool isSearching() const override { return hasActiveFilters(); }
-    void onQueryChanged(const QString& query) override;
-    void onClearResults() override { clearFilters(); }
     void onAddClicked() override { showAddEventDialog(); }
     void prepare() override;
     QList<RowAction> rowActions(const EventPtr& e) const override;
@@ -51,14 +36,9 @@ private:
     QWidget* createPanel(QWidget* parent) override;
     void showInPanel(QWidget* panel) override;
 
-    void applyFilters();
     EventDialog* openDialog(const std::optional<EventModel>& event, const EventDraft& draft);
     QCoro::Task<> saveEvent(std::optional<EventModel> editing, EventModel record, EventDraft draft);
 
     EventProvider& m_events;
-    fluent::ComboBox* m_status;
-    fluent::ComboBox* m_priority;
-    QString m_selectedStatus;
-    QString m_selectedPriority;
     QDate m_today;
 };

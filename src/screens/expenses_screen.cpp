@@ -2,10 +2,7 @@
 
 #include "app/app_context.h"
 #include "components/first_frame.h"
-#include "components/search_box.h"
 #include "fluent/accent_colors.h"
-#include "fluent/button.h"
-#include "fluent/combo_box.h"
 #include "fluent/theme.h"
 #include "models/date_text.h"
 #include "models/number_format.h"
@@ -13,19 +10,14 @@
 #include "screens/expense_colors.h"
 #include "screens/expense_details.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QVBoxLayout>
-
 namespace {
 
 enum Column { SerialNumber, Title, Category, Amount, Date, Status, Actions };
 
-const QString kAll = QStringLiteral("All");
 const QString kEdit = QStringLiteral("editExpense");
 const QString kPay = QStringLiteral("pay");
 
-ListPageSetup expensesSetup(ExpenseProvider& store, ExpensesScreen* page) {
+ListPageSetup expensesSetup(ExpenseProvider& store) {
     ListPageSetup s = ListPageSetup::named(QStringLiteral("Expense"), QStringLiteral("Expenses"));
     const Qt::Alignment centre = Qt::AlignHCenter | Qt::AlignVCenter;
     s.columns = {
@@ -45,10 +37,6 @@ ListPageSetup expensesSetup(ExpenseProvider& store, ExpensesScreen* page) {
                      QStringLiteral("Try adjusting your filters")};
     s.store = &store;
     s.storePaging = &store;
-    // Retry and the pager: the store's page, or the filters while they are set.
-    s.load = [page] {
-        page->applyFilters();
-    };
     s.remove = [store = &store](qint64 id) {
         return store->deleteExpense(id);
     };
@@ -59,102 +47,28 @@ ListPageSetup expensesSetup(ExpenseProvider& store, ExpensesScreen* page) {
     s.deleteQuestion += u'"';
     s.deleteQuestionEnd = QStringLiteral("\"?");
     s.deleteFailedFallback = QStringLiteral("Failed to delete expense.");
+    // Retry and the pager load what the filters say.
+    s.filterRow.filters = {
+        {QStringLiteral("Category"), QStringLiteral("category"), ExpenseDialog::categories()},
+        {QStringLiteral("Status"),
+         QStringLiteral("status"),
+         {QStringLiteral("Pending"), QStringLiteral("Approved"), QStringLiteral("Paid"),
+          QStringLiteral("Rejected")}},
+    };
+    s.filterRow.load = [&store](FilterMap filters) {
+        return store.loadExpenses(std::move(filters));
+    };
     return s;
-}
-
-fluent::ComboBox* filterBox(const char* name, const QStringList& values) {
-    auto* box = new fluent::ComboBox();
-    box->setObjectName(QLatin1String(name));
-    for (const QString& v : values) box->addOption(v, v);
-    box->setValue(kAll);
-    return box;
 }
 
 }  // namespace
 
-const QStringList& ExpensesScreen::categoryFilters() {
-    static const QStringList v = QStringList{kAll} + ExpenseDialog::categories();
-    return v;
-}
-
-const QStringList& ExpensesScreen::statusFilters() {
-    static const QStringList v = {kAll, QStringLiteral("Pending"), QStringLiteral("Approved"),
-                                  QStringLiteral("Paid"), QStringLiteral("Rejected")};
-    return v;
-}
-
 ExpensesScreen::ExpensesScreen(AppContext& context, QWidget* parent)
-    : RecordListPage(expensesSetup(context.expenseProvider(), this), context.fileDialogs(),
+    : RecordListPage(expensesSetup(context.expenseProvider()), context.fileDialogs(),
                      context.timings(), parent),
       m_expenses(context.expenseProvider()) {
     setObjectName(QStringLiteral("expensesScreen"));
-
-    auto* row = new QWidget();
-    row->setObjectName(QStringLiteral("expenseFilters"));
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(16);
-    m_category = filterBox("categoryFilter", categoryFilters());
-    connect(m_category, &fluent::ComboBox::valueChosen, this, [this](const QVariant& v) {
-        keepRowsForNextLoad();
-        m_categoryFilter = v.toString();
-        applyFilters();
-    });
-    line->addWidget(
-        filterField(QStringLiteral("Category"), m_category, fluent::AccentColors::grey()));
-    m_status = filterBox("statusFilter", statusFilters());
-    connect(m_status, &fluent::ComboBox::valueChosen, this, [this](const QVariant& v) {
-        keepRowsForNextLoad();
-        m_statusFilter = v.toString();
-        applyFilters();
-    });
-    line->addWidget(filterField(QStringLiteral("Status"), m_status, fluent::AccentColors::grey()));
-    auto* clear = new fluent::Button(QStringLiteral("clear_filter"), QStringLiteral("Clear"));
-    clear->setObjectName(QStringLiteral("clearFilters"));
-    connect(clear, &QAbstractButton::clicked, this, &ExpensesScreen::clearFilters);
-    line->addWidget(filterField(QStringLiteral("Actions"), clear, fluent::AccentColors::grey()));
-    line->addStretch(1);
-    setFilterRow(row);
-
     runAfterFirstFrame(this, [this] { applyFilters(); });
-}
-
-bool ExpensesScreen::hasActiveFilters() const {
-    return m_categoryFilter != kAll || m_statusFilter != kAll || !searchQuery().isEmpty();
-}
-
-FilterMap ExpensesScreen::filters() const {
-    FilterMap map;
-    if (m_categoryFilter != kAll)
-        map.insert(QStringLiteral("category"), SqlValue(m_categoryFilter));
-    if (m_statusFilter != kAll)
-        map.insert(QStringLiteral("status"), SqlValue(m_statusFilter));
-    if (!searchQuery().isEmpty())
-        map.insert(QStringLiteral("searchQuery"), SqlValue(searchQuery()));
-    return map;
-}
-
-void ExpensesScreen::applyFilters() {
-    // A newer load supersedes one still running; the store drops its result.
-    detach(m_expenses.loadExpenses(filters()));
-    refresh();
-}
-
-void ExpensesScreen::clearFilters() {
-    keepRowsForNextLoad();
-    m_categoryFilter = kAll;
-    m_statusFilter = kAll;
-    m_category->setValue(kAll);
-    m_status->setValue(kAll);
-    SearchBox* box = header()->searchBox();
-    if (box && !box->text().isEmpty())
-        box->clearSearch();  // the empty query loads the page
-    else
-        applyFilters();
-}
-
-void ExpensesScreen::onQueryChanged(const QString&) {
-    applyFilters();
 }
 
 const RecordList<ExpenseModel>& ExpensesScreen::records() const {
@@ -164,10 +78,6 @@ const RecordList<ExpenseModel>& ExpensesScreen::records() const {
 QString ExpensesScreen::listTitle() const {
     return countedListTitle(QStringLiteral("Expenses"), hasActiveFilters(),
                             m_expenses.expenses().size(), m_expenses.totalItems());
-}
-
-ListFooter ExpensesScreen::footer() const {
-    return ListFooter::filteredResults(hasActiveFilters(), m_expenses.expenses().size());
 }
 
 TableCell ExpensesScreen::cell(const ExpenseModel& e, int column) const {
@@ -296,10 +206,7 @@ QCoro::Task<> ExpensesScreen::pay(ExpensePtr expense) {
 
 void ExpensesScreen::written(const ExpenseModel& stored) {
     mutableState().follow(std::make_shared<const ExpenseModel>(stored));
-    if (hasActiveFilters())
-        applyFilters();
-    else
-        refresh();
+    followFilters();
 }
 
 void ExpensesScreen::onDeleted(const ExpenseModel&) {

@@ -5,9 +5,6 @@
 #include "screens/expense_dialog.h"
 
 class AppContext;
-namespace fluent {
-class ComboBox;
-}
 
 // The expenses page: the store's page of expenses, or every expense matching
 // the category, status and search filters; a details panel beside it; the
@@ -16,19 +13,6 @@ class ExpensesScreen : public RecordListPage<ExpenseModel> {
     Q_OBJECT
 public:
     explicit ExpensesScreen(AppContext& context, QWidget* parent = nullptr);
-
-    static const QStringList& categoryFilters();
-    static const QStringList& statusFilters();
-
-    fluent::ComboBox* categoryBox() const { return m_category; }
-    fluent::ComboBox* statusBox() const { return m_status; }
-    bool hasActiveFilters() const;
-    // The filters map of a load; empty without an active filter.
-    FilterMap filters() const;
-    // Loads what the filter controls say (the store's page without any).
-    void applyFilters();
-    // "Clear" of the filter row and "Clear Filters" of the footer.
-    void clearFilters();
 
     void showAddExpenseDialog();
     void showEditExpenseDialog(const ExpensePtr& expense);
@@ -39,10 +23,6 @@ private:
     TableCell cell(const ExpenseModel& e, int column) const override;
     QString displayName(const ExpenseModel& e) const override { return e.title; }
     QString listTitle() const override;
-    ListFooter footer() const override;
-    bool isSearching() const override { return hasActiveFilters(); }
-    void onQueryChanged(const QString& query) override;
-    void onClearResults() override { clearFilters(); }
     void onAddClicked() override { showAddExpenseDialog(); }
     void prepare() override;
     QList<RowAction> rowActions(const ExpensePtr& e) const override;
@@ -62,8 +42,4 @@ private:
     void written(const ExpenseModel& stored);
 
     ExpenseProvider& m_expenses;
-    fluent::ComboBox* m_category;
-    fluent::ComboBox* m_status;
-    QString m_categoryFilter = QStringLiteral("All");
-    QString m_statusFilter = QStringLiteral("All");
 };

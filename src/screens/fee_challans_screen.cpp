@@ -2,12 +2,8 @@
 
 #include "app/app_context.h"
 #include "components/first_frame.h"
-#include "components/search_box.h"
 #include "components/slip_view.h"
-#include "components/two_column_layout.h"
 #include "fluent/accent_colors.h"
-#include "fluent/button.h"
-#include "fluent/combo_box.h"
 #include "fluent/content_dialog.h"
 #include "models/date_text.h"
 #include "models/finance_text.h"
@@ -18,18 +14,14 @@
 #include "screens/fee_challan_details.h"
 #include "services/fee_challan_slip.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-
 namespace {
 
 enum Column { SerialNumber, ChallanId, StudentName, MonthYear, Amount, Status, DueDate, Actions };
 
-const QString kAll = QStringLiteral("All");
 const QString kPay = QStringLiteral("pay");
 const QString kPrint = QStringLiteral("print");
 
-ListPageSetup challansSetup(FeeChallanProvider& store, FeeChallansScreen* page,
+ListPageSetup challansSetup(FeeChallanProvider& store,
                             std::function<QCoro::Task<bool>(qint64)> remove) {
     ListPageSetup s =
         ListPageSetup::named(QStringLiteral("Fee Challan"), QStringLiteral("Fee Challans"));
@@ -54,10 +46,6 @@ ListPageSetup challansSetup(FeeChallanProvider& store, FeeChallansScreen* page,
                      QStringLiteral("Try adjusting your filters")};
     s.store = &store;
     s.storePaging = &store;
-    // Retry: the store's page, or the filters while they are set.
-    s.load = [page] {
-        page->applyFilters();
-    };
     s.remove = std::move(remove);
     s.serialAcrossPages = false;
     s.searchOnPage = false;
@@ -70,143 +58,41 @@ ListPageSetup challansSetup(FeeChallanProvider& store, FeeChallansScreen* page,
     s.deletedText = QStringLiteral("Fee challan has been deleted successfully.");
     // A refused delete shows the store's error in place of the list.
     s.deleteFailedTitle.clear();
+    // The current month preset; Retry and the pager load what the filters say.
+    s.filterRow.filters = {
+        {QStringLiteral("Status"),
+         QStringLiteral("status"),
+         {QStringLiteral("Paid"), QStringLiteral("Unpaid"), QStringLiteral("Overdue")}},
+        {QStringLiteral("Month"), QStringLiteral("month"), date_text::monthNames(),
+         date_text::monthName(Clock::now().date().month())},
+        ListFilter::yearList(QStringLiteral("Year"), QStringLiteral("year")),
+    };
+    s.filterRow.load = [&store](FilterMap filters) {
+        return store.loadChallans(std::move(filters));
+    };
     return s;
-}
-
-fluent::ComboBox* filterBox(const char* name, const QStringList& values, const QVariant& value) {
-    auto* box = new fluent::ComboBox();
-    box->setObjectName(QLatin1String(name));
-    for (const QString& v : values) box->addOption(v, v);
-    box->setValue(value);
-    box->setMinimumWidth(110);
-    return box;
 }
 
 }  // namespace
 
-const QStringList& FeeChallansScreen::statusFilters() {
-    static const QStringList v = {kAll, QStringLiteral("Paid"), QStringLiteral("Unpaid"),
-                                  QStringLiteral("Overdue")};
-    return v;
-}
-
-const QStringList& FeeChallansScreen::monthFilters() {
-    static const QStringList v = QStringList{kAll} + date_text::monthNames();
-    return v;
-}
-
 FeeChallansScreen::FeeChallansScreen(AppContext& context, QWidget* parent)
-    : RecordListPage(challansSetup(context.feeChallanProvider(), this,
-                                   [this](qint64 id) { return remove(id); }),
-                     context.fileDialogs(), context.timings(), parent),
+    : RecordListPage(
+          challansSetup(context.feeChallanProvider(), [this](qint64 id) { return remove(id); }),
+          context.fileDialogs(), context.timings(), parent),
       m_context(context),
       m_challans(context.feeChallanProvider()),
-      m_students(context.studentProvider()),
-      m_selectedStatus(kAll),
-      m_selectedMonth(date_text::monthName(Clock::now().date().month())),
-      m_selectedYear(currentYear()) {
+      m_students(context.studentProvider()) {
     setObjectName(QStringLiteral("feeChallansScreen"));
     watch(m_students);
     watch(context.schoolProvider());
     connect(&m_students, &Provider::changed, this, &FeeChallansScreen::indexStudents);
     indexStudents();
 
-    auto* row = new QWidget();
-    row->setObjectName(QStringLiteral("challanFilters"));
-    // Two groups of two, side by side, or one above the other where the list
-    // part beside the panel is too narrow for all four in a line.
-    auto* groups = new TwoColumnLayout(240, row);
-    const auto group = [row, groups] {
-        auto* g = new QWidget(row);
-        auto* l = new QHBoxLayout(g);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->setSpacing(16);
-        groups->addWidget(g);
-        return l;
-    };
-    QHBoxLayout* line = group();
-    const QColor caption = fluent::AccentColors::grey();
-    m_status = filterBox("statusFilter", statusFilters(), m_selectedStatus);
-    connect(m_status, &fluent::ComboBox::valueChosen, this, [this](const QVariant& v) {
-        keepRowsForNextLoad();
-        m_selectedStatus = v.toString();
-        applyFilters();
-    });
-    line->addWidget(filterField(QStringLiteral("Status"), m_status, caption));
-    m_month = filterBox("monthFilter", monthFilters(), m_selectedMonth);
-    connect(m_month, &fluent::ComboBox::valueChosen, this, [this](const QVariant& v) {
-        keepRowsForNextLoad();
-        m_selectedMonth = v.toString();
-        applyFilters();
-    });
-    // No stretch here: side by side, it would stand between Month and Year.
-    line->addWidget(filterField(QStringLiteral("Month"), m_month, caption));
-    line = group();
-    m_year = new fluent::ComboBox();
-    m_year->setObjectName(QStringLiteral("yearFilter"));
-    m_year->setMinimumWidth(110);
-    connect(m_year, &fluent::ComboBox::valueChosen, this, [this](const QVariant& v) {
-        keepRowsForNextLoad();
-        m_selectedYear = v.toInt();
-        applyFilters();
-    });
-    m_years.fill(m_year, m_selectedYear);
-    line->addWidget(filterField(QStringLiteral("Year"), m_year, caption));
-    auto* clear = new fluent::Button(QStringLiteral("clear_filter"), QStringLiteral("Clear"));
-    clear->setObjectName(QStringLiteral("clearFilters"));
-    connect(clear, &QAbstractButton::clicked, this, &FeeChallansScreen::clearFilters);
-    line->addWidget(filterField(QStringLiteral("Actions"), clear, caption));
-    line->addStretch(1);
-    setFilterRow(row);
-
     // The preset month applies from the first load.
     runAfterFirstFrame(this, [this] {
         applyFilters();
         detach(m_students.loadStudents());
     });
-}
-
-bool FeeChallansScreen::hasActiveFilters() const {
-    return m_selectedStatus != kAll || m_selectedMonth != kAll || m_selectedYear != currentYear() ||
-           !searchQuery().isEmpty();
-}
-
-FilterMap FeeChallansScreen::filters() const {
-    FilterMap map;
-    if (m_selectedStatus != kAll)
-        map.insert(QStringLiteral("status"), SqlValue(m_selectedStatus));
-    if (m_selectedMonth != kAll)
-        map.insert(QStringLiteral("month"), SqlValue(m_selectedMonth));
-    if (m_selectedYear != currentYear())
-        map.insert(QStringLiteral("year"), SqlValue(qint64(m_selectedYear)));
-    if (!searchQuery().isEmpty())
-        map.insert(QStringLiteral("searchQuery"), SqlValue(searchQuery()));
-    return map;
-}
-
-void FeeChallansScreen::applyFilters() {
-    // A newer load supersedes one still running; the store drops its result.
-    detach(m_challans.loadChallans(filters()));
-    refresh();
-}
-
-void FeeChallansScreen::clearFilters() {
-    keepRowsForNextLoad();
-    m_selectedStatus = kAll;
-    m_selectedMonth = kAll;
-    m_selectedYear = currentYear();
-    m_status->setValue(kAll);
-    m_month->setValue(kAll);
-    m_year->setValue(m_selectedYear);
-    SearchBox* box = header()->searchBox();
-    if (box && !box->text().isEmpty())
-        box->clearSearch();  // the empty query loads the page
-    else
-        applyFilters();
-}
-
-void FeeChallansScreen::onQueryChanged(const QString&) {
-    applyFilters();
 }
 
 void FeeChallansScreen::indexStudents() {
@@ -230,10 +116,6 @@ const RecordList<FeeChallanModel>& FeeChallansScreen::records() const {
 QString FeeChallansScreen::listTitle() const {
     return countedListTitle(QStringLiteral("Fee Challans"), hasActiveFilters(),
                             m_challans.challans().size(), m_challans.totalItems());
-}
-
-ListFooter FeeChallansScreen::footer() const {
-    return ListFooter::filteredResults(hasActiveFilters(), m_challans.challans().size());
 }
 
 TableCell FeeChallansScreen::cell(const FeeChallanModel& c, int column) const {
@@ -321,10 +203,7 @@ QCoro::Task<> FeeChallansScreen::pay(FeeChallanPtr challan) {
     if (const FeeChallanPtr& shown = state().selectedRecord(); shown && shown->id == paid.id)
         mutableState().follow(std::make_shared<const FeeChallanModel>(paid));
     // The store reloaded its plain page; the list follows the filters again.
-    if (hasActiveFilters())
-        applyFilters();
-    else
-        refresh();
+    followFilters();
     showBar(QStringLiteral("Payment Recorded"),
             QStringLiteral("Fee challan has been marked as paid successfully."),
             fluent::InfoBarSeverity::Success);
@@ -375,7 +254,6 @@ SlipPreviewDialog* FeeChallansScreen::showPrintPreview(const FeeChallanPtr& chal
 }
 
 void FeeChallansScreen::prepare() {
-    m_years.fill(m_year, m_selectedYear);
     const FeeChallanPtr& shown = state().selectedRecord();
     if (shown && shown->id)
         mutableState().follow(firstWithId(m_challans.challans(), *shown->id));

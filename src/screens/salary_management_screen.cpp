@@ -2,11 +2,8 @@
 
 #include "app/app_context.h"
 #include "components/first_frame.h"
-#include "components/search_box.h"
 #include "components/slip_view.h"
 #include "fluent/accent_colors.h"
-#include "fluent/button.h"
-#include "fluent/combo_box.h"
 #include "models/date_text.h"
 #include "models/number_format.h"
 #include "platform/clock.h"
@@ -17,18 +14,15 @@
 #include "screens/teacher_salary_dialogs.h"
 #include "services/salary_slip.h"
 
-#include <QHBoxLayout>
-
 namespace {
 
 enum Column { SerialNumber, TeacherName, MonthYear, Basic, Total, Status, PayDate, Actions };
 
-const QString kAll = QStringLiteral("All");
 const QString kPay = QStringLiteral("pay");
 const QString kPrint = QStringLiteral("print");
 const QString kUnknownTeacher = QStringLiteral("Unknown Teacher");
 
-ListPageSetup salariesSetup(SalaryProvider& store, SalaryManagementScreen* page) {
+ListPageSetup salariesSetup(SalaryProvider& store) {
     ListPageSetup s;
     s.pageTitle = QStringLiteral("Teachers Salary Management");
     s.recordNoun = QStringLiteral("Salary");
@@ -49,10 +43,6 @@ ListPageSetup salariesSetup(SalaryProvider& store, SalaryManagementScreen* page)
                      QStringLiteral("Clear All Filters")};
     s.store = &store;
     s.storePaging = &store;
-    // Retry and the pager: the store's page, or the filters while they are set.
-    s.load = [page] {
-        page->applyFilters();
-    };
     s.remove = [store = &store](qint64 id) {
         return store->deleteSalary(id);
     };
@@ -65,139 +55,40 @@ ListPageSetup salariesSetup(SalaryProvider& store, SalaryManagementScreen* page)
     s.deleteQuestionEnd = QStringLiteral("?");
     s.deletedTitle = QStringLiteral("Salary Deleted");
     s.deletedText = QStringLiteral("Salary record has been deleted successfully.");
+    // The current month preset; Retry and the pager load what the filters say, and
+    // every match is listed at once, with no pager.
+    s.filterRow.filters = {
+        {QStringLiteral("Status"),
+         QStringLiteral("status"),
+         {QStringLiteral("Paid"), QStringLiteral("Pending"), QStringLiteral("Cancelled")}},
+        {QStringLiteral("Month"), QStringLiteral("month"), date_text::monthNames(),
+         date_text::monthName(Clock::now().date().month())},
+        ListFilter::yearList(QStringLiteral("Year"), QStringLiteral("year")),
+    };
+    s.filterRow.load = [&store](FilterMap filters) {
+        return store.loadSalaries(std::move(filters));
+    };
+    s.filterRow.resultsFooter = false;
     return s;
-}
-
-fluent::ComboBox* filterBox(const char* name) {
-    auto* box = new fluent::ComboBox();
-    box->setObjectName(QLatin1String(name));
-    box->setMinimumWidth(120);
-    return box;
 }
 
 }  // namespace
 
-const QStringList& SalaryManagementScreen::statusFilters() {
-    static const QStringList v = {kAll, QStringLiteral("Paid"), QStringLiteral("Pending"),
-                                  QStringLiteral("Cancelled")};
-    return v;
-}
-
-const QStringList& SalaryManagementScreen::monthFilters() {
-    static const QStringList v = QStringList{kAll} + date_text::monthNames();
-    return v;
-}
-
 SalaryManagementScreen::SalaryManagementScreen(AppContext& context, QWidget* parent)
-    : RecordListPage(salariesSetup(context.salaryProvider(), this), context.fileDialogs(),
+    : RecordListPage(salariesSetup(context.salaryProvider()), context.fileDialogs(),
                      context.timings(), parent),
       m_context(context),
       m_salaries(context.salaryProvider()),
       m_teachers(context.teacherProvider()),
-      m_barMs(barDuration()),
-      m_statusFilter(kAll) {
+      m_barMs(barDuration()) {
     setObjectName(QStringLiteral("salaryManagementScreen"));
-    const QDate today = Clock::now().date();
-    m_yearFilter = currentYear();
-    m_monthFilter = date_text::monthName(today.month());
     watch(m_teachers);
-
-    auto* row = new QWidget();
-    row->setObjectName(QStringLiteral("salaryFilters"));
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(16);
-    const QColor caption = fluent::AccentColors::grey();
-    m_status = filterBox("statusFilter");
-    for (const QString& v : statusFilters()) m_status->addOption(v, v);
-    m_status->setValue(m_statusFilter);
-    connect(m_status, &fluent::ComboBox::valueChosen, this, [this](const QVariant& v) {
-        keepRowsForNextLoad();
-        m_statusFilter = v.toString();
-        applyFilters();
-    });
-    line->addWidget(filterField(QStringLiteral("Status"), m_status, caption));
-    m_month = filterBox("monthFilter");
-    for (const QString& v : monthFilters()) m_month->addOption(v, v);
-    m_month->setValue(m_monthFilter);
-    connect(m_month, &fluent::ComboBox::valueChosen, this, [this](const QVariant& v) {
-        keepRowsForNextLoad();
-        m_monthFilter = v.toString();
-        applyFilters();
-    });
-    line->addWidget(filterField(QStringLiteral("Month"), m_month, caption));
-    m_year = filterBox("yearFilter");
-    m_year->setMinimumWidth(96);
-    m_years.fill(m_year, m_yearFilter);
-    connect(m_year, &fluent::ComboBox::valueChosen, this, [this](const QVariant& v) {
-        keepRowsForNextLoad();
-        m_yearFilter = v.toInt();
-        applyFilters();
-    });
-    line->addWidget(filterField(QStringLiteral("Year"), m_year, caption));
-    auto* clear = new fluent::Button(QStringLiteral("clear_filter"), QStringLiteral("Clear"));
-    clear->setObjectName(QStringLiteral("clearFilters"));
-    connect(clear, &QAbstractButton::clicked, this, &SalaryManagementScreen::clearFilters);
-    line->addWidget(filterField(QStringLiteral("Actions"), clear, caption));
-    line->addStretch(1);
-    setFilterRow(row);
 
     // The preset month applies from the first load.
     runAfterFirstFrame(this, [this] {
         applyFilters();
         detach(m_teachers.loadTeachers());
     });
-}
-
-bool SalaryManagementScreen::hasActiveFilters() const {
-    return m_statusFilter != kAll || m_monthFilter != kAll || m_yearFilter != currentYear() ||
-           !searchQuery().isEmpty();
-}
-
-FilterMap SalaryManagementScreen::filters() const {
-    FilterMap map;
-    if (m_statusFilter != kAll)
-        map.insert(QStringLiteral("status"), SqlValue(m_statusFilter));
-    if (m_monthFilter != kAll)
-        map.insert(QStringLiteral("month"), SqlValue(m_monthFilter));
-    // The current year is not sent: that is how every year is listed.
-    if (m_yearFilter != currentYear())
-        map.insert(QStringLiteral("year"), SqlValue(qint64(m_yearFilter)));
-    if (!searchQuery().isEmpty())
-        map.insert(QStringLiteral("searchQuery"), SqlValue(searchQuery()));
-    return map;
-}
-
-void SalaryManagementScreen::applyFilters() {
-    // A newer load supersedes one still running; the store drops its result.
-    detach(m_salaries.loadSalaries(filters()));
-    refresh();
-}
-
-void SalaryManagementScreen::clearFilters() {
-    keepRowsForNextLoad();
-    m_statusFilter = kAll;
-    m_monthFilter = kAll;
-    m_yearFilter = currentYear();
-    m_status->setValue(m_statusFilter);
-    m_month->setValue(m_monthFilter);
-    m_year->setValue(m_yearFilter);
-    SearchBox* box = header()->searchBox();
-    if (box && !box->text().isEmpty())
-        box->clearSearch();  // the empty query loads the page
-    else
-        applyFilters();
-}
-
-void SalaryManagementScreen::onQueryChanged(const QString&) {
-    applyFilters();
-}
-
-void SalaryManagementScreen::followFilters() {
-    if (hasActiveFilters())
-        applyFilters();
-    else
-        refresh();
 }
 
 const RecordList<SalaryModel>& SalaryManagementScreen::records() const {
@@ -209,16 +100,7 @@ QString SalaryManagementScreen::listTitle() const {
                             m_salaries.salaries().size(), m_salaries.totalItems());
 }
 
-ListFooter SalaryManagementScreen::footer() const {
-    // Every match is listed: no pager while filtering.
-    ListFooter f;
-    if (hasActiveFilters())
-        f.face = ListFooter::Face::Hidden;
-    return f;
-}
-
 void SalaryManagementScreen::prepare() {
-    m_years.fill(m_year, m_yearFilter);
     const RecordList<TeacherModel>& teachers = m_teachers.teachers();
     if (teachers == m_teachersSeen)
         return;
@@ -325,7 +207,7 @@ QCoro::Task<> SalaryManagementScreen::pay(SalaryPtr salary) {
         co_return;
     // The store reloaded its plain page; the list follows the filters again.
     if (hasActiveFilters()) {
-        co_await m_salaries.loadSalaries(filters());
+        co_await m_salaries.loadSalaries(filterMap());
         if (!self)
             co_return;
     }

@@ -2,20 +2,12 @@
 
 #include "app/app_context.h"
 #include "components/first_frame.h"
-#include "components/search_box.h"
 #include "fluent/accent_colors.h"
-#include "fluent/button.h"
-#include "fluent/combo_box.h"
-#include "fluent/progress.h"
 #include "fluent/theme.h"
 #include "screens/subject_details.h"
 #include "screens/subject_dialog.h"
 #include "services/subject_colors.h"
 #include "utilities/custom_theme.h"
-
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -30,7 +22,7 @@ QCoro::Task<bool> deleteSubject(SubjectProvider* store, qint64 id) {
     co_return !store->error();
 }
 
-ListPageSetup subjectsSetup(SubjectProvider& store) {
+ListPageSetup subjectsSetup(SubjectProvider& store, std::function<void()> query) {
     ListPageSetup s = ListPageSetup::named(QStringLiteral("Subject"), QStringLiteral("Subjects"));
     const Qt::Alignment centre = Qt::AlignHCenter | Qt::AlignVCenter;
     s.columns = {
@@ -63,55 +55,24 @@ ListPageSetup subjectsSetup(SubjectProvider& store) {
     // A failure shows as the page's error view; the page itself shows no bars.
     s.deletedTitle.clear();
     s.deleteFailedTitle.clear();
+    // The page queries the store itself; "Clear" goes back to its page without a load.
+    s.filterRow.filters = {{QStringLiteral("Status"),
+                            QStringLiteral("status"),
+                            {QStringLiteral("Active"), QStringLiteral("Inactive")}}};
+    s.filterRow.query = std::move(query);
+    s.filterRow.clearGlyph = false;
     return s;
 }
 
 }  // namespace
 
 SubjectsScreen::SubjectsScreen(AppContext& context, QWidget* parent)
-    : RecordListPage(subjectsSetup(context.subjectProvider()), context.fileDialogs(),
-                     context.timings(), parent),
+    : RecordListPage(subjectsSetup(context.subjectProvider(), [this] { detach(runQuery()); }),
+                     context.fileDialogs(), context.timings(), parent),
       m_subjects(context.subjectProvider()) {
     setObjectName(QStringLiteral("subjectsScreen"));
 
-    auto* row = new QWidget();
-    row->setObjectName(QStringLiteral("subjectFilters"));
-    // The filters, then "Filtering..." on a line of its own above the table.
-    auto* lines = new QVBoxLayout(row);
-    lines->setContentsMargins(0, 0, 0, 0);
-    lines->setSpacing(8);
-    auto* line = new QHBoxLayout();
-    line->setSpacing(16);
-    lines->addLayout(line);
-    m_status = new fluent::ComboBox();
-    m_status->setObjectName(QStringLiteral("statusFilter"));
-    for (const char* status : {"All", "Active", "Inactive"})
-        m_status->addOption(QString::fromLatin1(status), QString::fromLatin1(status));
-    m_status->setValue(kAll);
-    connect(m_status, &fluent::ComboBox::valueChosen, this,
-            [this](const QVariant& v) { chooseStatus(v.toString()); });
-    line->addWidget(filterField(QStringLiteral("Status"), m_status));
-    auto* clear = new fluent::Button(QStringLiteral("Clear"));
-    clear->setObjectName(QStringLiteral("clearFilters"));
-    connect(clear, &QAbstractButton::clicked, this, &SubjectsScreen::clearFilters);
-    line->addWidget(filterField(QStringLiteral("Actions"), clear));
-    m_filteringLine = new QWidget();
-    m_filteringLine->setObjectName(QStringLiteral("filteringLine"));
-    auto* filtering = new QHBoxLayout(m_filteringLine);
-    filtering->setContentsMargins(0, 0, 0, 0);
-    filtering->setSpacing(8);
-    filtering->addWidget(new fluent::ProgressRing(16));
-    filtering->addWidget(new QLabel(QStringLiteral("Filtering...")));
-    m_filteringLine->hide();
-    line->addStretch(1);
-    lines->addWidget(m_filteringLine, 0, Qt::AlignLeft);
-    setFilterRow(row);
-
     runAfterFirstFrame(this, [this] { setup().load(); });
-}
-
-bool SubjectsScreen::hasActiveFilters() const {
-    return !searchQuery().isEmpty() || m_selectedStatus != kAll;
 }
 
 const RecordList<SubjectModel>& SubjectsScreen::records() const {
@@ -121,10 +82,6 @@ const RecordList<SubjectModel>& SubjectsScreen::records() const {
 QString SubjectsScreen::listTitle() const {
     return countedListTitle(QStringLiteral("Subjects"), hasActiveFilters(), m_filtered.size(),
                             m_subjects.totalItems());
-}
-
-ListFooter SubjectsScreen::footer() const {
-    return ListFooter::filteredResults(hasActiveFilters(), m_filtered.size());
 }
 
 qsizetype SubjectsScreen::serialNumber(int row) const {
@@ -196,47 +153,21 @@ void SubjectsScreen::toggle(const SubjectModel& s) {
         detach(writeThenRequery(m_subjects.toggleSubjectStatus(*s.id)));
 }
 
-void SubjectsScreen::chooseStatus(const QString& status) {
-    keepRowsForNextLoad();
-    m_selectedStatus = status;
-    m_status->setValue(status);
-    detach(applyFilters());
-}
-
-void SubjectsScreen::clearFilters() {
-    keepRowsForNextLoad();
-    // A query still running is superseded.
-    ++m_generation;
-    m_selectedStatus = kAll;
-    m_status->setValue(kAll);
-    m_filtered.clear();
-    m_filtering = false;
-    m_filteringLine->hide();
-    // Emits the empty query, which finds no filter left to run.
-    if (SearchBox* box = header()->searchBox())
-        box->clearSearch();
-    refresh();
-}
-
-void SubjectsScreen::onQueryChanged(const QString&) {
-    detach(applyFilters());
-}
-
-QCoro::Task<> SubjectsScreen::applyFilters() {
+QCoro::Task<> SubjectsScreen::runQuery() {
     QPointer self(this);
     const quint64 generation = ++m_generation;
     if (!hasActiveFilters()) {
         m_filtering = false;
         m_filtered.clear();
-        m_filteringLine->hide();
+        showFiltering(false);
         refresh();
         co_return;
     }
     m_filtering = true;
-    m_filteringLine->show();
+    showFiltering(true);
     refresh();
     const QString search = searchQuery();
-    const QString status = m_selectedStatus;
+    const QString status = filterValue(QStringLiteral("status")).toString();
     SubjectProvider& store = m_subjects;
     // Each await on its own line: gcc 12 mishandles co_await inside ?:.
     RecordList<SubjectModel> result;
@@ -256,7 +187,7 @@ QCoro::Task<> SubjectsScreen::applyFilters() {
     }
     m_filtered = std::move(result);
     m_filtering = false;
-    m_filteringLine->hide();
+    showFiltering(false);
     refresh();
 }
 
@@ -265,7 +196,7 @@ QCoro::Task<> SubjectsScreen::writeThenRequery(QCoro::Task<> write) {
     co_await std::move(write);
     if (!self || !hasActiveFilters() || m_subjects.error())
         co_return;
-    co_await applyFilters();
+    co_await runQuery();
 }
 
 void SubjectsScreen::onDeleted(const SubjectModel& s) {

@@ -4,11 +4,6 @@
 #include "providers/subject_provider.h"
 
 class AppContext;
-class QLabel;
-namespace fluent {
-class ComboBox;
-class ProgressRing;
-}  // namespace fluent
 
 // The subjects page: the store's page of subjects, or the result of the page's
 // own search or status query; a details panel beside it; a dialog to add or
@@ -18,23 +13,14 @@ class SubjectsScreen : public RecordListPage<SubjectModel> {
 public:
     explicit SubjectsScreen(AppContext& context, QWidget* parent = nullptr);
 
-    fluent::ComboBox* statusBox() const { return m_status; }
     bool isFiltering() const { return m_filtering; }
-    bool hasActiveFilters() const;
-    // The status filter's pick, as the user would; "Clear" of the filter row.
-    void chooseStatus(const QString& status);
-    void clearFilters();
 
 private:
     const RecordList<SubjectModel>& records() const override;
     TableCell cell(const SubjectModel& s, int column) const override;
     QString displayName(const SubjectModel& s) const override;
     QString listTitle() const override;
-    ListFooter footer() const override;
-    bool isSearching() const override { return hasActiveFilters(); }
     qsizetype serialNumber(int row) const override;
-    void onQueryChanged(const QString& query) override;
-    void onClearResults() override { clearFilters(); }
     void onAddClicked() override;
     void prepare() override;
     QList<RowAction> rowActions(const SubjectPtr& s) const override;
@@ -43,7 +29,8 @@ private:
     QWidget* createPanel(QWidget* parent) override;
     void showInPanel(QWidget* panel) override;
 
-    QCoro::Task<> applyFilters();
+    // The search or the status query; with neither, back to the store's page.
+    QCoro::Task<> runQuery();
     // A write of the store, then the results asked again, so that a switched
     // or edited subject shows as stored.
     QCoro::Task<> writeThenRequery(QCoro::Task<> write);
@@ -53,9 +40,6 @@ private:
     SubjectPtr storedById(qint64 id) const;
 
     SubjectProvider& m_subjects;
-    fluent::ComboBox* m_status;
-    QWidget* m_filteringLine;
-    QString m_selectedStatus = QStringLiteral("All");
     RecordList<SubjectModel> m_filtered;
     bool m_filtering = false;
     // Only the latest query's result is kept.

@@ -4,7 +4,6 @@ namespace event_rules {
 
 namespace {
 constexpr qint64 kMicrosPerDay = 24LL * 60 * 60 * 1000 * 1000;
-const QString kAll = QStringLiteral("All");
 }  // namespace
 
 QString shownStatus(const QDate& today, const Timestamp& start, const Timestamp& end) {
@@ -18,17 +17,6 @@ QString shownStatus(const QDate& today, const Timestamp& start, const Timestamp&
 qint64 durationDays(const Timestamp& start, const Timestamp& end) {
     // Division truncates toward zero, as "fractions dropped" asks.
     return (end.toMicrosSinceEpoch() - start.toMicrosSinceEpoch()) / kMicrosPerDay + 1;
-}
-
-FilterMap filters(const QString& status, const QString& priority, const QString& searchText) {
-    FilterMap map;
-    if (status != kAll)
-        map.insert(QStringLiteral("status"), status);
-    if (priority != kAll)
-        map.insert(QStringLiteral("priority"), priority);
-    if (!searchText.isEmpty())
-        map.insert(QStringLiteral("searchQuery"), searchText);
-    return map;
 }
 
 std::optional<QString> saveProblem(const QString& title, const Timestamp& start,

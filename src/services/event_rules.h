@@ -1,6 +1,5 @@
 #pragma once
 
-#include "database/query_types.h"
 #include "platform/timestamp.h"
 
 #include <QDate>
@@ -9,8 +8,7 @@
 #include <optional>
 
 // The rules of the events page that need no window: the status it shows, the
-// duration of its details, the filters map of its controls and the checks of
-// its dialog.
+// duration of its details and the checks of its dialog.
 namespace event_rules {
 
 // By calendar day, the times of day ignored: "Upcoming" while `today` is before
@@ -20,11 +18,6 @@ QString shownStatus(const QDate& today, const Timestamp& start, const Timestamp&
 // Whole 24-hour periods from start to end, fractions dropped, plus one:
 // 1 March 10:00 to 3 March 09:00 is 2.
 qint64 durationDays(const Timestamp& start, const Timestamp& end);
-
-// The map a load takes for the filter controls as shown ("All", "Upcoming",
-// "High", ...); the search text is passed as it stands. Empty when no filter
-// is active, which loads the store's page.
-FilterMap filters(const QString& status, const QString& priority, const QString& searchText);
 
 // What refuses a save of the dialog, in the order checked; none when it may save.
 std::optional<QString> saveProblem(const QString& title, const Timestamp& start,

@@ -93,3 +93,13 @@ std::optional<int> storePageClampedToLast(int currentPage, int itemsPerPage, qsi
         return std::nullopt;
     return pages;
 }
+
+FilterMap filterMap(const QList<FilterSetting>& settings, const QString& searchText) {
+    FilterMap map;
+    for (const FilterSetting& f : settings)
+        if (f.value != f.none)
+            map.insert(f.key, f.value);
+    if (!searchText.isEmpty())
+        map.insert(QStringLiteral("searchQuery"), searchText);
+    return map;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/query_types.h"
+
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -78,6 +80,19 @@ struct PagerState {
 // The page a paged store should load instead of `currentPage` (from 1) when
 // that one lies beyond the last page of `totalItems`; none when it is fine.
 std::optional<int> storePageClampedToLast(int currentPage, int itemsPerPage, qsizetype totalItems);
+
+// One control of a filter row as a load sees it: its key in the filters map, the
+// value it shows and the value at which it sends nothing ("All", the current year).
+struct FilterSetting {
+    QString key;
+    SqlValue value;
+    SqlValue none;
+};
+
+// The filters map of a filtered load: every key whose control is not at its `none`,
+// and "searchQuery" while a search text is typed (as typed, not trimmed). Empty when
+// nothing is set: the store then reads its page, not every record.
+FilterMap filterMap(const QList<FilterSetting>& settings, const QString& searchText);
 
 // The side panel of a record page.
 enum class PanelMode { Closed, Adding, Details, Editing };

@@ -1,12 +1,17 @@
 // The list-page base through a small page of its own: panel and selection
 // gestures under both long-press rules, single and bulk deletes with their
-// bars, the clamp of a page beyond the last, and exports of all or selected.
+// bars, the clamp of a page beyond the last, exports of all or selected, and
+// the filter row with the map it sends.
 #include <gtest/gtest.h>
 
 #include "components/list_page.h"
 #include "components/pager.h"
+#include "components/search_box.h"
 #include "components/state_frame.h"
+#include "fluent/accent_colors.h"
+#include "fluent/combo_box.h"
 #include "fluent/content_dialog.h"
+#include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/timings.h"
 #include "support/fake_file_dialogs.h"
@@ -51,6 +56,21 @@ public:
         const qsizetype first = qsizetype(currentPage() - 1) * itemsPerPage();
         items = paged ? all.mid(first, itemsPerPage()) : all;
         notify();
+    }
+    // A filtered read: every item whose name holds the search text; no map reads the page.
+    QCoro::Task<> loadFiltered(FilterMap filters) {
+        sent.append(filters);
+        if (filters.isEmpty()) {
+            load();
+            co_return;
+        }
+        const SqlValue search = filters.value(QStringLiteral("searchQuery"), QString());
+        items.clear();
+        for (const ItemPtr& r : all)
+            if (r->name.toLower().contains(search.text()))
+                items.append(r);
+        notify();
+        co_return;
     }
     QCoro::Task<bool> remove(qint64 id) {
         if (holdDeletes) {
@@ -108,6 +128,8 @@ public:
     bool runFails = false;
     int loads = 0;
     int runs = 0;
+    QList<FilterMap> sent;  // the maps of the filtered reads, in order
+    int queries = 0;        // runs of a page's own query
 };
 
 struct PageRules {
@@ -126,6 +148,10 @@ struct PageRules {
     bool storeSearch = false;
     // Bulk deletes go to the store as one run.
     bool oneRun = false;
+    // A filter row (status, a month preset to March, a year list) whose store reads maps...
+    bool filters = false;
+    // ...or whose page runs its own query.
+    bool ownQuery = false;
 };
 
 class ItemPage : public RecordListPage<Item> {
@@ -134,7 +160,8 @@ public:
         : RecordListPage(setupFor(store, rules), dialogs, timings, nullptr),
           m_store(store),
           m_searching(rules.searching),
-          m_storeSearch(rules.storeSearch) {}
+          m_storeSearch(rules.storeSearch),
+          m_filters(rules.filters || rules.ownQuery) {}
 
     // A filter row's change: a store load that keeps the rows for the ring's delay.
     void changeFilter() {
@@ -146,6 +173,7 @@ public:
         if (m_storeSearch)
             m_store.setLoading(true);
     }
+    void filtering(bool running) { showFiltering(running); }
 
     const RecordList<Item>& records() const override { return m_store.items; }
     TableCell cell(const Item& r, int) const override { return TableCell::plain(r.name); }
@@ -166,6 +194,8 @@ public:
             r ? QString::number(*r->id) + (state().isEditing() ? u'e' : u'd') : QString(u'a'));
     }
     ListFooter footer() const override {
+        if (m_filters)
+            return RecordListPage::footer();
         if (searchQuery().isEmpty())
             return {};
         return {m_searching,
@@ -215,11 +245,33 @@ private:
             s.deleteQuestion += u'"';
             s.deleteQuestionEnd = QStringLiteral("\"?");
         }
+        if (rules.filters || rules.ownQuery) {
+            s.searchOnPage = false;
+            s.filterRow.filters = {
+                {QStringLiteral("Status"),
+                 QStringLiteral("status"),
+                 {QStringLiteral("Open"), QStringLiteral("Shut")}},
+                {QStringLiteral("Month"),
+                 QStringLiteral("month"),
+                 {QStringLiteral("January"), QStringLiteral("February"), QStringLiteral("March")},
+                 QStringLiteral("March")},
+                ListFilter::yearList(QStringLiteral("Year"), QStringLiteral("year")),
+            };
+        }
+        if (rules.filters)
+            s.filterRow.load = [&store](FilterMap filters) {
+                return store.loadFiltered(std::move(filters));
+            };
+        if (rules.ownQuery)
+            s.filterRow.query = [&store] {
+                ++store.queries;
+            };
         return s;
     }
     ItemStore& m_store;
     ListFooter::Face m_searching;
     bool m_storeSearch;
+    bool m_filters;
 };
 
 class ListPageTest : public TempDirTest {
@@ -293,7 +345,17 @@ protected:
                 auto* box = child<QLineEdit>("searchBox");
                 box->setText(arg);
                 Q_EMIT box->textEdited(arg);
-            }
+            } else if (verb == u"choose") {
+                // "choose month All": a pick in that filter's list.
+                fluent::ComboBox* box = page->filterBox(arg.section(u' ', 0, 0));
+                ASSERT_TRUE(box) << step.toStdString();
+                const int at = box->findText(arg.section(u' ', 1));
+                ASSERT_GE(at, 0) << step.toStdString();
+                box->choose(at);
+            } else if (verb == u"clear")
+                click("clearFilters");
+            else if (verb == u"clearResults")
+                click("clearResults");
             QCoreApplication::processEvents();
         }
     }
@@ -953,6 +1015,166 @@ TEST_F(ListPageTest, TheBusyPointerCountsRunningExports) {
     page->buildGate->release();
     ASSERT_TRUE(waitUntil([&] { return dialogs.calls().size() == 2; }));
     EXPECT_NE(page->cursor().shape(), Qt::BusyCursor);
+}
+
+// The map of a filtered read as "key=value, ...", keys in order.
+QString mapText(const FilterMap& map) {
+    QStringList parts;
+    for (auto it = map.begin(); it != map.end(); ++it)
+        parts << it.key() + u'=' + it.value().toDisplayString();
+    return parts.join(QStringLiteral(", "));
+}
+
+struct FilterCase {
+    const char* name;
+    QStringList steps;
+    const char* sent;  // the last map read
+    int reads;         // the filtered reads the steps made
+};
+
+class ListPageFilterTest : public ListPageTest, public ::testing::WithParamInterface<FilterCase> {
+protected:
+    // March 2025: the year list runs 2023 to 2027 and 2025 sends nothing.
+    ScopedClock clock{Timestamp(QDate(2025, 3, 10), QTime(12, 0))};
+};
+
+// Only a filter off its "All" (or the current year) and a typed search reach the map;
+// with none left no map is sent, so the store reads its page. The title's count,
+// the footer and the empty view follow what is set.
+TEST_P(ListPageFilterTest, SendsOnlyWhatIsSetAndClearSendsNothing) {
+    const FilterCase& c = GetParam();
+    open(12, {.storePaging = true, .filters = true});
+    // The page's first load, after its first frame.
+    page->applyFilters();
+    ASSERT_EQ(store.sent.size(), 1);
+    EXPECT_EQ(mapText(store.sent.first()), "month=March") << "the preset month";
+    run(c.steps);
+    EXPECT_EQ(store.sent.size() - 1, c.reads);
+    ASSERT_FALSE(store.sent.isEmpty());
+    const FilterMap& last = store.sent.last();
+    EXPECT_EQ(mapText(last), QString::fromLatin1(c.sent));
+    EXPECT_EQ(mapText(page->filterMap()), QString::fromLatin1(c.sent));
+    EXPECT_EQ(page->hasActiveFilters(), !last.isEmpty());
+    auto* pager = page->pager();
+    ASSERT_TRUE(pager->isVisible());
+    EXPECT_EQ(pager->isShowingResults(), !last.isEmpty());
+    if (last.isEmpty()) {
+        EXPECT_EQ(child<QLabel>("pageRange")->text(), "1-10 of 12");
+        // What "Clear" leaves: every list at "All", the year at the current one.
+        EXPECT_EQ(page->filterBox(QStringLiteral("status"))->currentText(), "All");
+        EXPECT_EQ(page->filterBox(QStringLiteral("month"))->currentText(), "All");
+        EXPECT_EQ(page->filterBox(QStringLiteral("year"))->currentText(), "2025");
+        EXPECT_EQ(page->searchBox()->text(), "");
+    } else {
+        EXPECT_EQ(child<QLabel>("resultsText")->text(),
+                  QStringLiteral("Filtered Results: %1 found").arg(store.items.size()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListPageFilterTest,
+    ::testing::Values(
+        FilterCase{"TheMonthPresetStaysUntilChanged",
+                   {"choose status Open"},
+                   "month=March, status=Open",
+                   1},
+        FilterCase{"AllAndTheCurrentYearSendNoMap",
+                   {"choose year 2024", "choose month All", "choose year 2025"},
+                   "",
+                   3},
+        FilterCase{"AnotherYearIsSent", {"choose year 2024"}, "month=March, year=2024", 1},
+        FilterCase{"TheSearchJoinsTheFilters",
+                   {"choose status Shut", "search Item 1"},
+                   "month=March, searchQuery=item 1, status=Shut",
+                   2},
+        FilterCase{"ClearSetsTheMonthToAllWithOneRead",
+                   {"choose status Shut", "choose year 2026", "search item", "clear"},
+                   "",
+                   4},
+        FilterCase{"ClearWithNoSearchText", {"choose status Open", "clear"}, "", 2},
+        FilterCase{"TheFootersButtonClears", {"choose status Open", "clearResults"}, "", 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A page that runs its own query: every change and "Clear" run it, no map is read,
+// and its "Filtering..." line stands between the filter row and the table.
+TEST_F(ListPageTest, APagesOwnQueryRunsInPlaceOfTheStoresRead) {
+    open(5, {.ownQuery = true});
+    const int loads = store.loads;
+    run({"choose status Open", "search item", "clear"});
+    EXPECT_EQ(store.queries, 3);
+    EXPECT_TRUE(store.sent.isEmpty());
+    EXPECT_EQ(store.loads, loads) << "Clear makes no store call";
+    EXPECT_EQ(page->filterBox(QStringLiteral("status"))->currentText(), "All");
+    EXPECT_EQ(page->searchBox()->text(), "");
+    EXPECT_FALSE(page->hasActiveFilters());
+
+    EXPECT_EQ(child<QWidget>("filteringLine"), nullptr);
+    page->filtering(true);
+    QCoreApplication::processEvents();
+    auto* line = child<QWidget>("filteringLine");
+    ASSERT_TRUE(line && line->isVisible());
+    const auto top = [&](const QWidget* w) {
+        return w->mapTo(page.get(), QPoint()).y();
+    };
+    const QWidget* row = child<QWidget>("filterRow");
+    EXPECT_GE(top(line), top(row) + row->height());
+    EXPECT_LE(top(line) + line->height(), top(page->table()));
+    page->filtering(false);
+    EXPECT_FALSE(line->isVisible());
+}
+
+// The row under the header: each list under its grey caption, "Clear", and the
+// search box taking the rest of the line; where the list is narrow the controls
+// go on in further lines, inside the row, none over another.
+TEST_F(ListPageTest, TheFilterRowHoldsTheSearchBoxAndWrapsWhenNarrow) {
+    const ScopedClock clock(Timestamp(QDate(2025, 3, 10), QTime(12, 0)));
+    open(3, {.filters = true});
+    auto* row = child<QWidget>("filterRow");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(page->header()->searchBox(), nullptr);
+    ASSERT_TRUE(page->searchBox());
+    EXPECT_TRUE(row->isAncestorOf(page->searchBox()));
+    QStringList captions;
+    for (QLabel* l : row->findChildren<QLabel*>(QStringLiteral("filterCaption"))) {
+        captions << l->text();
+        l->ensurePolished();
+        EXPECT_EQ(l->palette().color(l->foregroundRole()), fluent::AccentColors::grey())
+            << l->text().toStdString();
+    }
+    EXPECT_EQ(captions, (QStringList{"Status", "Month", "Year", "Actions", "Search"}));
+    QStringList years;
+    const fluent::ComboBox* year = page->filterBox(QStringLiteral("year"));
+    for (int i = 0; i < year->count(); ++i) years << year->itemText(i);
+    EXPECT_EQ(years, (QStringList{"2023", "2024", "2025", "2026", "2027"}));
+
+    const auto rectOf = [&](const QWidget* w) {
+        return QRect(w->mapTo(row, QPoint()), w->size());
+    };
+    const QList<QWidget*> controls{
+        page->filterBox(QStringLiteral("status")), page->filterBox(QStringLiteral("month")),
+        page->filterBox(QStringLiteral("year")), child<QWidget>("clearFilters"), page->searchBox()};
+    int oneLine = 0;
+    for (const int width : {1024, 560, 360}) {
+        SCOPED_TRACE(width);
+        page->resize(width, 640);
+        QCoreApplication::processEvents();
+        const QRect search = rectOf(page->searchBox());
+        EXPECT_EQ(search.right(), row->rect().right()) << "the search box fills its line";
+        for (qsizetype i = 0; i < controls.size(); ++i) {
+            const QRect r = rectOf(controls[i]);
+            EXPECT_TRUE(row->rect().contains(r)) << controls[i]->objectName().toStdString();
+            for (qsizetype j = 0; j < i; ++j)
+                EXPECT_FALSE(r.intersects(rectOf(controls[j])))
+                    << controls[i]->objectName().toStdString();
+        }
+        if (width == 1024) {
+            EXPECT_EQ(search.top(), rectOf(controls.first()).top()) << "all in one line";
+            oneLine = row->height();
+        } else {
+            EXPECT_GT(row->height(), oneLine) << "a further line";
+        }
+        EXPECT_LE(row->mapTo(page.get(), QPoint()).x() + row->width(), page->width());
+    }
 }
 
 }  // namespace

@@ -176,8 +176,8 @@ TEST_P(EventsFilterTest, ListsEveryMatchAndClearGoesBackToThePage) {
     open();
     ASSERT_EQ(title(), "Events (5)");
     const FilterCase& c = GetParam();
-    choose(screen->statusBox(), QString::fromLatin1(c.status));
-    choose(screen->priorityBox(), QString::fromLatin1(c.priority));
+    choose(screen->filterBox(QStringLiteral("status")), QString::fromLatin1(c.status));
+    choose(screen->filterBox(QStringLiteral("priority")), QString::fromLatin1(c.priority));
     search(QString::fromUtf8(c.typed));
     // A superseded load also clears the store's loading flag: wait for the last one.
     waitUntil([&] { return column(TitleCol) == c.expected; });
@@ -199,8 +199,8 @@ TEST_P(EventsFilterTest, ListsEveryMatchAndClearGoesBackToThePage) {
     EXPECT_EQ(column(TitleCol), (QStringList{"Science Fair", "Sports Day", "Museum Trip",
                                              "Parent Meeting", "Sports Gala"}));
     EXPECT_EQ(child<SearchBox>("searchBox")->text(), "");
-    EXPECT_EQ(screen->statusBox()->currentText(), "All");
-    EXPECT_EQ(screen->priorityBox()->currentText(), "All");
+    EXPECT_EQ(screen->filterBox(QStringLiteral("status"))->currentText(), "All");
+    EXPECT_EQ(screen->filterBox(QStringLiteral("priority"))->currentText(), "All");
     EXPECT_EQ(child<QLabel>("pageRange")->text(), "1-5 of 5");
 }
 
@@ -255,15 +255,15 @@ TEST_F(EventsScreenTest, ASupersededLoadIsNeverShown) {
         seen << titles;
     });
     auto first = std::make_unique<WorkerHold>(m_app->context->database().currentHandle());
-    choose(screen->statusBox(), QStringLiteral("Completed"));
+    choose(screen->filterBox(QStringLiteral("status")), QStringLiteral("Completed"));
     QTest::qWait(20);
     auto second = std::make_unique<WorkerHold>(m_app->context->database().currentHandle());
-    choose(screen->priorityBox(), QStringLiteral("Low"));
+    choose(screen->filterBox(QStringLiteral("priority")), QStringLiteral("Low"));
     QTest::qWait(20);
     first.reset();
     QTest::qWait(100);
     // The filter row stays with its picks while the table waits.
-    EXPECT_TRUE(child("eventFilters")->isVisible());
+    EXPECT_TRUE(child("filterRow")->isVisible());
     EXPECT_EQ(screen->frame()->face(), StateFrame::Face::Loading);
     second.reset();
     waitUntil([&] { return title() == "Events (0 found)"; });
@@ -271,7 +271,7 @@ TEST_F(EventsScreenTest, ASupersededLoadIsNeverShown) {
     EXPECT_FALSE(seen.contains(QStringList{"Science Fair"}));
     EXPECT_EQ(column(TitleCol), QStringList{});
     EXPECT_EQ(title(), "Events (0 found)");
-    choose(screen->statusBox(), QStringLiteral("All"));
+    choose(screen->filterBox(QStringLiteral("status")), QStringLiteral("All"));
     settle();
     EXPECT_EQ(column(TitleCol), QStringList{"Parent Meeting"});
 }

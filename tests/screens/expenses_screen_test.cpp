@@ -180,8 +180,8 @@ TEST_P(ExpensesFilterTest, ListsEveryMatchUnpagedAndClearResetsAllThree) {
     open();
     ASSERT_EQ(text("listTitle"), "Expenses (7)");
     const FilterCase& c = GetParam();
-    choose(screen->categoryBox(), QString::fromLatin1(c.category));
-    choose(screen->statusBox(), QString::fromLatin1(c.status));
+    choose(screen->filterBox(QStringLiteral("category")), QString::fromLatin1(c.category));
+    choose(screen->filterBox(QStringLiteral("status")), QString::fromLatin1(c.status));
     if (*c.typed)
         search(QString::fromLatin1(c.typed));
     settle();
@@ -203,8 +203,8 @@ TEST_P(ExpensesFilterTest, ListsEveryMatchUnpagedAndClearResetsAllThree) {
     settle();
     EXPECT_EQ(text("listTitle"), "Expenses (7)");
     EXPECT_EQ(child<SearchBox>("searchBox")->text(), "");
-    EXPECT_EQ(screen->categoryBox()->currentText(), "All");
-    EXPECT_EQ(screen->statusBox()->currentText(), "All");
+    EXPECT_EQ(screen->filterBox(QStringLiteral("category"))->currentText(), "All");
+    EXPECT_EQ(screen->filterBox(QStringLiteral("status"))->currentText(), "All");
     EXPECT_FALSE(screen->pager()->isShowingResults());
     EXPECT_EQ(table()->rowCount(), 7);
 }
@@ -228,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ExpensesScreenTest, TheSearchBoxClearKeepsTheCategoryAndStatus) {
     addSchool();
     open();
-    choose(screen->categoryBox(), QStringLiteral("Transport"));
+    choose(screen->filterBox(QStringLiteral("category")), QStringLiteral("Transport"));
     settle();
     search(QStringLiteral("fuel"));
     EXPECT_EQ(column(TitleCol), QStringList{"Bus fuel"});
@@ -236,7 +236,7 @@ TEST_F(ExpensesScreenTest, TheSearchBoxClearKeepsTheCategoryAndStatus) {
     settle();
     EXPECT_EQ(column(TitleCol), (QStringList{"Bus fuel", "Bus hire"}));
     EXPECT_EQ(text("listTitle"), "Expenses (2 found)");
-    EXPECT_EQ(screen->categoryBox()->currentText(), "Transport");
+    EXPECT_EQ(screen->filterBox(QStringLiteral("category"))->currentText(), "Transport");
     EXPECT_TRUE(screen->pager()->isShowingResults());
 }
 
@@ -472,7 +472,7 @@ TEST_F(ExpensesScreenTest, MarkAsPaidFollowsThePanelsExpenseOnly) {
 TEST_F(ExpensesScreenTest, FiltersHoldAfterADeleteAndAPayment) {
     addSchool();
     open();
-    choose(screen->categoryBox(), QStringLiteral("Transport"));
+    choose(screen->filterBox(QStringLiteral("category")), QStringLiteral("Transport"));
     settle();
     table()->tapRow(rowOf(QStringLiteral("Bus hire")));
     table()->activateAction(rowOf(QStringLiteral("Bus fuel")), QStringLiteral("delete"));

@@ -153,8 +153,8 @@ protected:
 TEST_F(FeeChallansScreenTest, ThePresetMonthAppliesFromTheFirstLoad) {
     seedTerm();
     open();
-    EXPECT_EQ(screen->monthBox()->currentText(), "June");
-    EXPECT_EQ(screen->yearBox()->currentText(), "2025");
+    EXPECT_EQ(screen->filterBox(QStringLiteral("month"))->currentText(), "June");
+    EXPECT_EQ(screen->filterBox(QStringLiteral("year"))->currentText(), "2025");
     // The current year is not sent: June of every year.
     EXPECT_EQ(rows(),
               (QStringList{"Ali Raza June 2025", "Ali Raza June 2024", "Sara Khan June 2025"}));
@@ -167,7 +167,7 @@ TEST_F(FeeChallansScreenTest, ThePresetMonthAppliesFromTheFirstLoad) {
     EXPECT_EQ(column(DueCol).value(0), "10/06/2025");
 
     // "All" months with nothing else set: the store's plain page.
-    choose(screen->monthBox(), QStringLiteral("All"));
+    choose(screen->filterBox(QStringLiteral("month")), QStringLiteral("All"));
     settle();
     EXPECT_EQ(title(), "Fee Challans (8)");
     EXPECT_EQ(column(SerialNumber).size(), 8);
@@ -191,9 +191,9 @@ TEST_P(FeeChallansFilterTest, ListsEveryMatchAndClearGoesBackToThePage) {
     seedTerm();
     open();
     const FilterCase& c = GetParam();
-    choose(screen->statusBox(), QString::fromLatin1(c.status));
-    choose(screen->monthBox(), QString::fromLatin1(c.month));
-    choose(screen->yearBox(), QString::fromLatin1(c.year));
+    choose(screen->filterBox(QStringLiteral("status")), QString::fromLatin1(c.status));
+    choose(screen->filterBox(QStringLiteral("month")), QString::fromLatin1(c.month));
+    choose(screen->filterBox(QStringLiteral("year")), QString::fromLatin1(c.year));
     table_texts::typeSearch(screen, QString::fromLatin1(c.typed));
     waitUntil([&] { return rows() == c.expected; });
     settle();
@@ -207,9 +207,9 @@ TEST_P(FeeChallansFilterTest, ListsEveryMatchAndClearGoesBackToThePage) {
     child<QAbstractButton>("clearFilters")->click();
     settle();
     EXPECT_EQ(title(), "Fee Challans (8)");
-    EXPECT_EQ(screen->statusBox()->currentText(), "All");
-    EXPECT_EQ(screen->monthBox()->currentText(), "All");
-    EXPECT_EQ(screen->yearBox()->currentText(), "2025");
+    EXPECT_EQ(screen->filterBox(QStringLiteral("status"))->currentText(), "All");
+    EXPECT_EQ(screen->filterBox(QStringLiteral("month"))->currentText(), "All");
+    EXPECT_EQ(screen->filterBox(QStringLiteral("year"))->currentText(), "2025");
     EXPECT_EQ(child<SearchBox>("searchBox")->text(), "");
     EXPECT_TRUE(pagerShown());
 }
@@ -242,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FeeChallansScreenTest, FastTypingShowsTheLastLoad) {
     seedTerm();
     open();
-    choose(screen->monthBox(), QStringLiteral("All"));
+    choose(screen->filterBox(QStringLiteral("month")), QStringLiteral("All"));
     settle();
     SearchBox* box = child<SearchBox>("searchBox");
     box->setFocus();
@@ -350,7 +350,7 @@ TEST_F(FeeChallansScreenTest, DeletesAndActionsOnAChallanGoneMeanwhile) {
         EXPECT_EQ(rows(), QStringList{"Ali Raza June 2025"});
         // Put back for the next action.
         addChallan(ali, "June", 2024, "paid", {2024, 6, 10}, 70);
-        choose(screen->statusBox(), QStringLiteral("All"));
+        choose(screen->filterBox(QStringLiteral("status")), QStringLiteral("All"));
         settle();
     }
 }

@@ -185,8 +185,8 @@ protected:
 TEST_F(SalaryManagementScreenTest, ThePresetMonthFiltersFromTheFirstLoadAndAfterAPayment) {
     const School s = addSchool();
     open();
-    EXPECT_EQ(screen->monthBox()->currentText(), "March");
-    EXPECT_EQ(screen->yearBox()->currentText(), "2025");
+    EXPECT_EQ(screen->filterBox(QStringLiteral("month"))->currentText(), "March");
+    EXPECT_EQ(screen->filterBox(QStringLiteral("year"))->currentText(), "2025");
     // March of every year: the current year is not sent.
     EXPECT_EQ(rows(),
               (QStringList{"Asma Khan March 2025 PENDING", "Bilal Shah March 2025 CANCELLED",
@@ -241,9 +241,9 @@ TEST_F(SalaryManagementScreenTest, EachFilterNarrowsTheStoresReadAndClearListsTh
         SCOPED_TRACE(c.what);
         screen->clearFilters();
         settle();
-        choose(screen->statusBox(), QString::fromLatin1(c.status));
-        choose(screen->monthBox(), QString::fromLatin1(c.month));
-        choose(screen->yearBox(), QString::fromLatin1(c.year));
+        choose(screen->filterBox(QStringLiteral("status")), QString::fromLatin1(c.status));
+        choose(screen->filterBox(QStringLiteral("month")), QString::fromLatin1(c.month));
+        choose(screen->filterBox(QStringLiteral("year")), QString::fromLatin1(c.year));
         if (*c.typed)
             QTest::keyClicks(child<SearchBox>("searchBox"), QString::fromLatin1(c.typed));
         settle();
@@ -256,7 +256,7 @@ TEST_F(SalaryManagementScreenTest, EachFilterNarrowsTheStoresReadAndClearListsTh
     // "Clear" sets the month to "All": the store's page with its pager.
     child<QAbstractButton>("clearFilters")->click();
     settle();
-    EXPECT_EQ(screen->monthBox()->currentText(), "All");
+    EXPECT_EQ(screen->filterBox(QStringLiteral("month"))->currentText(), "All");
     EXPECT_EQ(text("listTitle"), "Salaries (5)");
     EXPECT_EQ(rows().size(), 5);
     EXPECT_TRUE(child("pager")->isVisible());
@@ -307,7 +307,7 @@ TEST_F(SalaryManagementScreenTest, ThePanelPaysItsRecordByIdWhenTheListNoLongerH
     ASSERT_TRUE(details());
     EXPECT_TRUE(panelRows().contains("Employee ID=T-001"));
     // February lists only the paid record; the panel stays on the 2024 one.
-    choose(screen->monthBox(), QStringLiteral("February"));
+    choose(screen->filterBox(QStringLiteral("month")), QStringLiteral("February"));
     settle();
     ASSERT_EQ(rowOf(s.asmaMarch2024), -1);
     ASSERT_TRUE(details());

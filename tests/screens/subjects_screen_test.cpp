@@ -100,7 +100,7 @@ protected:
             QTest::keyClicks(box, text);
     }
     void status(const char* s) {
-        fluent::ComboBox* box = screen->statusBox();
+        fluent::ComboBox* box = screen->filterBox(QStringLiteral("status"));
         box->choose(box->findText(QString::fromLatin1(s)));
     }
     SubjectDialog* dialog() const { return qobject_cast<SubjectDialog*>(ui::waitForDialog()); }
@@ -153,7 +153,7 @@ TEST_P(SubjectsFilterTest, QueriesTheWholeTableAndKeepsTheStatusOfASearch) {
     EXPECT_EQ(title(), "Subjects (5)");
     EXPECT_EQ(table()->rowCount(), 5);
     EXPECT_EQ(child<SearchBox>("searchBox")->text(), "");
-    EXPECT_EQ(screen->statusBox()->currentText(), "All");
+    EXPECT_EQ(screen->filterBox(QStringLiteral("status"))->currentText(), "All");
     EXPECT_EQ(loads.count(), 0);
 }
 

@@ -52,19 +52,6 @@ TEST(EventRulesTest, ShownStatusComparesCalendarDaysOnly) {
             << c.start.toIsoString().toStdString();
 }
 
-TEST(EventRulesTest, FiltersCarryOnlyTheActiveControlsAsShown) {
-    const QString all = QStringLiteral("All");
-    EXPECT_TRUE(filters(all, all, QString()).isEmpty());
-    const FilterMap both = filters(QStringLiteral("Upcoming"), all, QStringLiteral("sports "));
-    EXPECT_EQ(both.keys(), (QStringList{"searchQuery", "status"}));
-    EXPECT_EQ(both.value(QStringLiteral("status")), SqlValue("Upcoming"));
-    // Not trimmed: the blank is part of what is searched.
-    EXPECT_EQ(both.value(QStringLiteral("searchQuery")), SqlValue("sports "));
-    const FilterMap priority = filters(QStringLiteral("Cancelled"), QStringLiteral("High"), {});
-    EXPECT_EQ(priority.keys(), (QStringList{"priority", "status"}));
-    EXPECT_EQ(priority.value(QStringLiteral("priority")), SqlValue("High"));
-}
-
 TEST(EventRulesTest, SaveChecksTheTitleFirstThenTheOrderOfTheDates) {
     const Timestamp start = at(3, 2, 10);
     EXPECT_EQ(saveProblem(QStringLiteral(" \t "), start, at(3, 1)),

@@ -251,4 +251,29 @@ TEST(PanelState, ANewerCopyOfTheShownRecordTakesItsPlaceInItsMode) {
     EXPECT_EQ(state.panel(), PanelMode::Closed);
 }
 
+// The events page's controls as shown, and a year list whose current year sends nothing.
+TEST(FilterMapTest, CarriesOnlyTheControlsOffTheirNoFilterValue) {
+    const SqlValue all = QStringLiteral("All");
+    const auto events = [&](const char* status, const char* priority, const QString& search) {
+        return filterMap({{QStringLiteral("status"), SqlValue(status), all},
+                          {QStringLiteral("priority"), SqlValue(priority), all}},
+                         search);
+    };
+    EXPECT_TRUE(events("All", "All", QString()).isEmpty());
+    const FilterMap both = events("Upcoming", "All", QStringLiteral("sports "));
+    EXPECT_EQ(both.keys(), (QStringList{"searchQuery", "status"}));
+    EXPECT_EQ(both.value(QStringLiteral("status")), SqlValue("Upcoming"));
+    // Not trimmed: the blank is part of what is searched.
+    EXPECT_EQ(both.value(QStringLiteral("searchQuery")), SqlValue("sports "));
+    const FilterMap priority = events("Cancelled", "High", {});
+    EXPECT_EQ(priority.keys(), (QStringList{"priority", "status"}));
+    EXPECT_EQ(priority.value(QStringLiteral("priority")), SqlValue("High"));
+
+    const auto year = [](int shown) {
+        return filterMap({{QStringLiteral("year"), SqlValue(shown), SqlValue(2025)}}, {});
+    };
+    EXPECT_TRUE(year(2025).isEmpty());
+    EXPECT_EQ(year(2024), (FilterMap{{QStringLiteral("year"), SqlValue(qint64(2024))}}));
+}
+
 }  // namespace
