@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QStringList>
+#include <QVariant>
 
 #include <algorithm>
 #include <functional>
