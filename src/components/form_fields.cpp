@@ -2,7 +2,6 @@
 
 #include "components/two_column_layout.h"
 #include "fluent/button.h"
-#include "fluent/default_button.h"
 #include "fluent/theme.h"
 
 #include <QEvent>
@@ -29,12 +28,6 @@ fluent::TextFormBox::Validator requiredText(QString message) {
             return message;
         return std::nullopt;
     };
-}
-
-void clearMessage(fluent::TextFormBox* box, const fluent::TextFormBox::Validator& validator) {
-    box->setValidator({});
-    box->validate();
-    box->setValidator(validator);
 }
 
 TwoColumnLayout* twoColumns(int minColumnWidth) {
@@ -161,29 +154,4 @@ PanelFrame buildPanelFrame(QWidget* panel, PanelHeading heading) {
     stack->addWidget(scroll);
     layout->addWidget(stack, 1);
     return {title.title, title.close, stack, scroll};
-}
-
-void showFormFace(QStackedWidget* stack, fluent::TextFormBox* firstBox) {
-    const bool shown = stack->currentIndex() == 0 && stack->isVisible();
-    stack->setCurrentIndex(0);
-    if (shown)
-        return;
-    if (auto* scroll = qobject_cast<QScrollArea*>(stack->widget(0)))
-        scroll->verticalScrollBar()->setValue(0);
-    // A box not shown yet takes the focus as soon as it is.
-    firstBox->editor()->setFocus(Qt::OtherFocusReason);
-}
-
-FormButtons formButtons(const QString& saveText, QWidget* body) {
-    auto* row = new QHBoxLayout();
-    row->setSpacing(8);
-    auto* cancel = new fluent::Button(QStringLiteral("Cancel"), body);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    auto* save = new fluent::FilledButton(saveText, body);
-    save->setObjectName(QStringLiteral("saveButton"));
-    save->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    row->addWidget(cancel);
-    row->addWidget(save, 1);
-    fluent::setDefaultButton(body, save);
-    return {row, cancel, save};
 }

@@ -17,8 +17,6 @@ class QStackedWidget;
 class QWidget;
 class TwoColumnLayout;
 namespace fluent {
-class Button;
-class FilledButton;
 class IconButton;
 }  // namespace fluent
 
@@ -29,9 +27,6 @@ std::optional<QString> trimmedOrNone(const QString& text);
 
 // The check of a required box: `message` when the text is empty or only blanks.
 fluent::TextFormBox::Validator requiredText(QString message);
-
-// Hides a box's message without checking its text; its check stays for the next save.
-void clearMessage(fluent::TextFormBox* box, const fluent::TextFormBox::Validator& validator);
 
 // Two columns of equal width, 16 apart: two boxes sharing a line.
 QGridLayout* twoColumnGrid();
@@ -82,18 +77,3 @@ private:
     void fitContent();
 };
 QScrollArea* panelScrollArea(QWidget* parent);
-
-// Shows the form face of a record panel (the first face of `stack`, its scroll area). When
-// the face was not already shown (the panel opens, or leaves its details for the form), it
-// starts at its top with the cursor in `firstBox`, so what is typed at once is not lost.
-void showFormFace(QStackedWidget* stack, fluent::TextFormBox* firstBox);
-
-// The button row under a record form: "Cancel" ("cancelButton") and the filled
-// save button ("saveButton", `saveText`) taking the rest of the row; the save
-// button is the body's default, so Enter in a one-line box presses it.
-struct FormButtons {
-    QLayout* row;
-    fluent::Button* cancel;
-    fluent::FilledButton* save;
-};
-FormButtons formButtons(const QString& saveText, QWidget* body);

@@ -16,7 +16,6 @@
 #include "fluent/auto_suggest_box.h"
 #include "fluent/button.h"
 #include "fluent/combo_box.h"
-#include "fluent/default_button.h"
 #include "fluent/info_bar.h"
 #include "fluent/text_box.h"
 #include "fluent/theme.h"
@@ -25,7 +24,6 @@
 #include "models/roll_number.h"
 #include "platform/async.h"
 #include "platform/clock.h"
-#include "platform/errors.h"
 #include "screens/quick_class_dialog.h"
 #include "screens/quick_parent_form.h"
 #include "screens/student_details_view.h"
@@ -51,12 +49,6 @@ bool differsFromReference(const QString& text, const std::optional<double>& refe
     return v && (!reference || *v != *reference);
 }
 
-const fluent::TextFormBox::Validator& requiredName() {
-    static const fluent::TextFormBox::Validator check =
-        requiredText(QStringLiteral("Name is required"));
-    return check;
-}
-
 QLabel* plainLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
@@ -66,32 +58,24 @@ QLabel* plainLabel(const QString& text, QWidget* parent) {
 }  // namespace
 
 StudentForm::StudentForm(AppContext& context, QWidget* parent)
-    : QWidget(parent), m_context(context) {
+    : RecordFormOf(QStringLiteral("Student"), context.studentProvider(),
+                   &StudentProvider::addStudent, &StudentProvider::updateStudent, parent),
+      m_context(context) {
     setObjectName(QStringLiteral("studentForm"));
-    const PanelFrame frame = buildPanelFrame(this);
-    m_title = frame.title;
-    m_close = frame.close;
-    m_stack = frame.stack;
-    connect(m_close, &QAbstractButton::clicked, this, &StudentForm::closeRequested);
-    auto* body = new QWidget();
-    body->setObjectName(QStringLiteral("formBody"));
-    buildForm(body);
-    frame.scroll->setWidget(body);
-    m_details = new StudentDetailsView(context, m_stack);
-    m_stack->addWidget(m_details);
+    buildForm();
+    m_details = new StudentDetailsView(context, this);
+    setDetailsFace(m_details);
 
     connect(&m_context.classProvider(), &Provider::changed, this, &StudentForm::scheduleRefresh);
     connect(&m_context.parentProvider(), &Provider::changed, this, &StudentForm::scheduleRefresh);
     connect(&m_context.studentProvider(), &Provider::changed, this, &StudentForm::scheduleRefresh);
-    hide();
 }
 
 StudentForm::~StudentForm() = default;
 
-void StudentForm::buildForm(QWidget* body) {
-    auto* form = new QVBoxLayout(body);
-    form->setContentsMargins(0, 0, 8, 0);
-    form->setSpacing(16);
+void StudentForm::buildForm() {
+    QWidget* body = formBody();
+    QVBoxLayout* form = formLayout();
 
     // Photo.
     auto* photoRow = new QHBoxLayout();
@@ -138,7 +122,7 @@ void StudentForm::buildForm(QWidget* body) {
     m_name = new fluent::TextFormBox(QStringLiteral("Student Name *"),
                                      QStringLiteral("Enter student name"), 1, body);
     m_name->setObjectName(QStringLiteral("nameBox"));
-    m_name->setValidator(requiredName());
+    checkAtSave(m_name, requiredText(QStringLiteral("Name is required")));
     form->addWidget(m_name);
 
     // Class and gender.
@@ -181,11 +165,11 @@ void StudentForm::buildForm(QWidget* body) {
     m_registrationFee = new fluent::TextFormBox(QStringLiteral("Registration Fee"),
                                                 QStringLiteral("Enter registration fee"), 1, body);
     m_registrationFee->setObjectName(QStringLiteral("registrationFeeBox"));
-    m_registrationFee->setValidator(&number_format::feeAmountError);
+    checkAtSave(m_registrationFee, &number_format::feeAmountError);
     m_monthlyFee = new fluent::TextFormBox(QStringLiteral("Monthly Fee"),
                                            QStringLiteral("Enter monthly fee"), 1, body);
     m_monthlyFee->setObjectName(QStringLiteral("monthlyFeeBox"));
-    m_monthlyFee->setValidator(&number_format::feeAmountError);
+    checkAtSave(m_monthlyFee, &number_format::feeAmountError);
     fees->addWidget(m_registrationFee);
     fees->addWidget(m_monthlyFee);
     form->addLayout(fees);
@@ -262,80 +246,27 @@ void StudentForm::buildForm(QWidget* body) {
     m_address->setObjectName(QStringLiteral("addressBox"));
     form->addWidget(m_address);
 
-    const FormButtons buttons = formButtons(QStringLiteral("Add Student"), body);
-    m_cancel = buttons.cancel;
-    m_save = buttons.save;
-    connect(m_cancel, &QAbstractButton::clicked, this, &StudentForm::closeRequested);
-    connect(m_save, &QAbstractButton::clicked, this, [this] { detach(saveStudent()); });
-    form->addLayout(buttons.row);
-    form->addStretch();
     // The multi-line boxes keep their height; the space below the buttons takes the rest.
     for (fluent::TextFormBox* b : {m_registrationRemarks, m_feeRemarks, m_address})
         b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    endForm(m_name);
 }
 
-StudentForm::Mode StudentForm::mode() const {
-    if (!m_student)
-        return Mode::Add;
-    return m_isEditing ? Mode::Edit : Mode::Details;
+void StudentForm::opened() {
+    setQuickParentShown(false);
+    detach(m_context.classProvider().refreshAllClasses());
+    detach(m_context.parentProvider().refreshAllParents());
 }
 
-void StudentForm::setInputs(StudentPtr student, bool isEditing, bool isVisible) {
-    m_isEditing = isEditing;
-    m_isVisible = isVisible;
-    if (!isVisible) {
-        // The panel closed: the next showing starts afresh.
-        m_open = false;
-        m_student = std::move(student);
-        hide();
-        return;
-    }
-    if (!m_open) {
-        m_open = true;
-        m_student = std::move(student);
-        setQuickParentShown(false);
-        fill(m_student);
-        detach(m_context.classProvider().refreshAllClasses());
-        detach(m_context.parentProvider().refreshAllParents());
-    } else if (student != m_student) {
-        m_student = std::move(student);
-        fill(m_student);
-    }
-    applyMode();
-    show();
-}
-
-void StudentForm::applyMode() {
-    const Mode m = mode();
-    switch (m) {
-        case Mode::Add:
-            m_title->setText(QStringLiteral("Add New Student"));
-            break;
-        case Mode::Edit:
-            m_title->setText(QStringLiteral("Edit Student"));
-            break;
-        case Mode::Details:
-            m_title->setText(QStringLiteral("Student Details"));
-            break;
-    }
-    m_close->setVisible(m == Mode::Details);
-    m_cancel->setVisible(m == Mode::Edit);
-    m_save->setText(m == Mode::Edit ? QStringLiteral("Update Student")
-                                    : QStringLiteral("Add Student"));
-    if (m == Mode::Details) {
-        if (m_details->student() != m_student)
-            m_details->setStudent(m_student);
-        else
-            m_details->redraw();
-        m_stack->setCurrentWidget(m_details);
-    } else {
-        showFormFace(m_stack, m_name);
-    }
+void StudentForm::showDetails(bool) {
+    if (m_details->student() != student())
+        m_details->setStudent(student());
+    else
+        m_details->redraw();
 }
 
 void StudentForm::fill(const StudentPtr& s) {
     m_filling = true;
-    clearMessages();
     m_name->setText(s ? s->name : QString());
     m_address->setText(s ? s->address.value_or(QString()) : QString());
     setClassTexts(s ? s->className : QString(), s ? s->section : QString());
@@ -400,12 +331,6 @@ void StudentForm::fill(const StudentPtr& s) {
     refreshRollNumber();
 }
 
-void StudentForm::clearMessages() {
-    clearMessage(m_name, requiredName());
-    clearMessage(m_registrationFee, &number_format::feeAmountError);
-    clearMessage(m_monthlyFee, &number_format::feeAmountError);
-}
-
 void StudentForm::startStudentId() {
     m_formStudentId.reset();
     detach(drawStudentId(++m_idGeneration));
@@ -460,12 +385,12 @@ void StudentForm::onClassSelected(const ClassModel& c) {
     setClassTexts(c.className, c.section);
     // The reference changes before the text, so the remarks check compares with the
     // class's fee. A student's own stored fee is kept.
-    if (!m_student || (!m_student->registrationFee && c.registrationFee)) {
+    if (!student() || (!student()->registrationFee && c.registrationFee)) {
         m_referenceRegistrationFee = c.registrationFee;
         m_registrationFee->setText(feeText(c.registrationFee));
         onRegistrationFeeChanged();
     }
-    if (!m_student || (!m_student->monthlyFee && c.monthlyFee)) {
+    if (!student() || (!student()->monthlyFee && c.monthlyFee)) {
         m_referenceMonthlyFee = c.monthlyFee;
         m_monthlyFee->setText(feeText(c.monthlyFee));
         onMonthlyFeeChanged();
@@ -638,110 +563,73 @@ void StudentForm::scheduleRefresh() {
             refreshClassBox();
             refreshParents();
             refreshRollNumber();
-            if (m_open && mode() == Mode::Details)
+            if (showsDetails())
                 m_details->redraw();
         },
         Qt::QueuedConnection);
 }
 
-QCoro::Task<> StudentForm::saveStudent() {
-    // A second press while a save runs would store the record twice.
-    if (m_saving)
-        co_return;
-    if (!fluent::validateAll({m_name, m_registrationFee, m_monthlyFee}))
-        co_return;
-    QPointer self(this);
-    QPointer<QWidget> anchor = window();
-    const bool editing = mode() == Mode::Edit;
+bool StudentForm::validate(bool editing) {
+    if (!RecordFormOf::validate(editing))
+        return false;
+    QWidget* anchor = window();
     if (!m_selectedClass) {
         fluent::showInfoBar(anchor, QStringLiteral("Validation Error"),
                             QStringLiteral("Please select a class."),
                             fluent::InfoBarSeverity::Error);
-        co_return;
+        return false;
     }
-    StudentProvider& students = m_context.studentProvider();
     if (!editing) {
         const ClassModel& c = *m_selectedClass;
-        if (students.getStudentCountByClass(c.className, c.section) >= c.capacity) {
+        if (m_context.studentProvider().getStudentCountByClass(c.className, c.section) >=
+            c.capacity) {
             fluent::showInfoBar(anchor, QStringLiteral("Class Full"),
                                 QStringLiteral("Cannot add student. Class ") + c.className + u'-' +
                                     c.section + QStringLiteral(" is at full capacity (") +
                                     QString::number(c.capacity) + QStringLiteral(" students)."),
                                 fluent::InfoBarSeverity::Error);
-            co_return;
+            return false;
         }
     }
+    return true;
+}
 
-    m_saving = true;
-    bool stored = false;
-    try {
-        if (!editing && !m_formStudentId) {
-            // The draw started at opening has not come back yet.
-            const QString id = co_await students.generateStudentId();
-            if (!self)
-                co_return;
-            ++m_idGeneration;
-            m_formStudentId = id;
-            m_studentIdBox->setText(id);
-        }
-        // An edit starts from the stored record: what the form does not show (email,
-        // phone, date of birth, creation time) stays as it was.
-        StudentModel record = editing ? *m_student : StudentModel{};
-        const Timestamp now = Clock::now();
-        record.studentId = m_formStudentId;
-        record.name = m_name->text().trimmed();
-        record.address = trimmedOrNone(m_address->text());
-        record.parentId = m_selectedParent ? m_selectedParent->id : m_keptParentId;
-        record.className = m_classText.trimmed();
-        record.section = m_sectionText.trimmed();
-        record.rollNumber = editing ? m_student->rollNumber : rollNumberPreview();
-        record.gender = m_selectedGender;
-        record.photoPath = m_photo->path();
-        record.registrationFee = number_format::amountValue(m_registrationFee->text());
-        record.monthlyFee = number_format::amountValue(m_monthlyFee->text());
-        record.registrationRemarks = trimmedOrNone(m_registrationRemarks->text());
-        record.feeRemarks = trimmedOrNone(m_feeRemarks->text());
-        if (!editing)
-            record.createdAt = now;
-        record.updatedAt = now;
-
-        bool ok = false;
-        if (editing)
-            ok = co_await students.updateStudent(record);
-        else
-            ok = co_await students.addStudent(record);
+QCoro::Task<bool> StudentForm::write(bool editing) {
+    if (!editing && !m_formStudentId) {
+        // The draw started at opening has not come back yet.
+        QPointer self(this);
+        const QString id = co_await m_context.studentProvider().generateStudentId();
         if (!self)
-            co_return;
-        m_saving = false;
-        stored = ok;
-        if (ok && m_isVisible) {
-            Q_EMIT closeRequested();
-            if (self && !editing)
-                fill(nullptr);
-            fluent::showInfoBar(
-                anchor,
-                editing ? QStringLiteral("Student Updated") : QStringLiteral("Student Added"),
-                editing ? QStringLiteral("Student information has been updated "
-                                         "successfully.")
-                        : QStringLiteral("New student has been added successfully."),
-                fluent::InfoBarSeverity::Success);
-        } else if (!ok && m_isVisible && students.error()) {
-            fluent::showInfoBar(
-                anchor, editing ? QStringLiteral("Update Failed") : QStringLiteral("Add Failed"),
-                *students.error(), fluent::InfoBarSeverity::Error);
-        }
-    } catch (...) {
-        if (!self)
-            co_return;
-        m_saving = false;
-        if (m_isVisible)
-            fluent::showInfoBar(anchor, QStringLiteral("Unexpected Error"),
-                                QStringLiteral("An unexpected error occurred: ") +
-                                    errorText(std::current_exception()),
-                                fluent::InfoBarSeverity::Error);
+            co_return false;
+        ++m_idGeneration;
+        m_formStudentId = id;
+        m_studentIdBox->setText(id);
     }
-    if (self)
-        Q_EMIT saveFinished(stored);
+    co_return co_await RecordFormOf::write(editing);
+}
+
+StudentModel StudentForm::madeRecord(bool editing) const {
+    // An edit starts from the stored record: what the form does not show (email, phone,
+    // date of birth, creation time) stays as it was.
+    StudentModel model = editing ? *student() : StudentModel{};
+    const Timestamp now = Clock::now();
+    model.studentId = m_formStudentId;
+    model.name = m_name->text().trimmed();
+    model.address = trimmedOrNone(m_address->text());
+    model.parentId = m_selectedParent ? m_selectedParent->id : m_keptParentId;
+    model.className = m_classText.trimmed();
+    model.section = m_sectionText.trimmed();
+    model.rollNumber = editing ? student()->rollNumber : rollNumberPreview();
+    model.gender = m_selectedGender;
+    model.photoPath = m_photo->path();
+    model.registrationFee = number_format::amountValue(m_registrationFee->text());
+    model.monthlyFee = number_format::amountValue(m_monthlyFee->text());
+    model.registrationRemarks = trimmedOrNone(m_registrationRemarks->text());
+    model.feeRemarks = trimmedOrNone(m_feeRemarks->text());
+    if (!editing)
+        model.createdAt = now;
+    model.updatedAt = now;
+    return model;
 }
 
 QuickParentForm* StudentForm::quickParentForm() const {

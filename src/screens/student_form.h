@@ -1,28 +1,24 @@
 #pragma once
 
+#include "components/record_form.h"
 #include "models/class_model.h"
 #include "providers/class_provider.h"
 #include "providers/parent_provider.h"
 #include "providers/student_provider.h"
 
-#include <QCoroTask>
 #include <QPointer>
 #include <QSet>
-#include <QWidget>
 
 #include <optional>
 
 class AppContext;
 class PhotoPicker;
-class QLabel;
-class QStackedWidget;
+class QAction;
 class QuickParentForm;
 class StudentDetailsView;
 namespace fluent {
 class AutoSuggestBox;
-class Button;
 class ComboBox;
-class FilledButton;
 class IconButton;
 class TextBox;
 class TextFormBox;
@@ -32,19 +28,13 @@ class TextFormBox;
 // or shows one read-only. One instance serves while the panel stays open; it
 // refills only when the page hands it another record object, so what was typed
 // survives a switch from details to editing of the same record.
-class StudentForm : public QWidget {
+class StudentForm : public RecordFormOf<StudentModel> {
     Q_OBJECT
 public:
-    enum class Mode { Add, Edit, Details };
-
     explicit StudentForm(AppContext& context, QWidget* parent = nullptr);
     ~StudentForm() override;
 
-    // The page's inputs; the form refills only when `student` is another object.
-    void setInputs(StudentPtr student, bool isEditing, bool isVisible);
-
-    Mode mode() const;
-    const StudentPtr& student() const { return m_student; }
+    const StudentPtr& student() const { return record(); }
     // The id the form shows and saves; none while it is being drawn.
     const std::optional<QString>& formStudentId() const { return m_formStudentId; }
     // "Enter class & section", or the roll number a new student would get.
@@ -54,22 +44,21 @@ public:
     const std::optional<QString>& selectedPhotoPath() const;
     bool isRegistrationRemarksShown() const { return m_showRegistrationRemarks; }
     bool isFeeRemarksShown() const { return m_showFeeRemarks; }
-    bool isSaving() const { return m_saving; }
     QuickParentForm* quickParentForm() const;
     StudentDetailsView* detailsView() const { return m_details; }
 
-Q_SIGNALS:
-    void closeRequested();  // the panel's onClose
-    // A save ran to its end; `stored` when the store took the record.
-    void saveFinished(bool stored);
-
 private:
-    void buildForm(QWidget* body);
-    // Fills every field from the record (or empties it without one).
-    void fill(const StudentPtr& student);
-    void applyMode();
+    void buildForm();
+    void fill(const StudentPtr& student) override;
+    // The class lists and the parents are read again whenever the panel opens.
+    void opened() override;
+    void showDetails(bool entering) override;
+    // Beyond the boxes: a class chosen, and for a new student a seat in it.
+    bool validate(bool editing) override;
+    // A new student waits for its id first, when the draw started at opening is still out.
+    QCoro::Task<bool> write(bool editing) override;
+    StudentModel madeRecord(bool editing) const override;
     void startStudentId();
-    void clearMessages();
 
     void setClassTexts(const QString& className, const QString& section);
     void onClassSelected(const ClassModel& chosen);
@@ -87,16 +76,10 @@ private:
     void showQuickAddClassDialog();
     void scheduleRefresh();
 
-    QCoro::Task<> saveStudent();
     QCoro::Task<> drawStudentId(int generation);
 
     AppContext& m_context;
-    StudentPtr m_student;
-    bool m_isEditing = false;
-    bool m_isVisible = false;
-    bool m_open = false;
     bool m_filling = false;
-    bool m_saving = false;
     bool m_refreshScheduled = false;
     int m_idGeneration = 0;
 
@@ -121,9 +104,6 @@ private:
     QSet<QString> m_photosAsked;
 
     // Widgets.
-    QLabel* m_title;
-    fluent::IconButton* m_close;
-    QStackedWidget* m_stack;
     StudentDetailsView* m_details;
     PhotoPicker* m_photo;
     fluent::TextBox* m_studentIdBox;
@@ -143,6 +123,4 @@ private:
     QWidget* m_quickParentHolder;
     QPointer<QuickParentForm> m_quickParent;
     fluent::TextFormBox* m_address;
-    fluent::Button* m_cancel;
-    fluent::FilledButton* m_save;
 };
