@@ -6,6 +6,8 @@
 #include <QVBoxLayout>
 
 #include "app/app_context.h"
+#include "components/form_fields.h"
+#include "components/record_form.h"
 #include "components/two_column_layout.h"
 #include "fluent/button.h"
 #include "fluent/combo_box.h"
@@ -14,19 +16,6 @@
 #include "fluent/text_box.h"
 #include "platform/async.h"
 #include "platform/clock.h"
-#include "platform/errors.h"
-
-namespace {
-
-fluent::TextFormBox::Validator required(QString message) {
-    return [message](const QString& text) -> std::optional<QString> {
-        if (text.trimmed().isEmpty())
-            return message;
-        return std::nullopt;
-    };
-}
-
-}  // namespace
 
 QuickParentForm::QuickParentForm(AppContext& context, QWidget* parent)
     : Card(parent), m_context(context) {
@@ -40,7 +29,7 @@ QuickParentForm::QuickParentForm(AppContext& context, QWidget* parent)
     m_name = new fluent::TextFormBox(QStringLiteral("Parent Name *"),
                                      QStringLiteral("Enter parent name"));
     m_name->setObjectName(QStringLiteral("quickParentName"));
-    m_name->setValidator(required(QStringLiteral("Name is required")));
+    m_name->setValidator(requiredText(QStringLiteral("Name is required")));
     layout()->addWidget(m_name);
 
     // Side by side, or one above the other in a narrow panel.
@@ -49,7 +38,7 @@ QuickParentForm::QuickParentForm(AppContext& context, QWidget* parent)
     m_phone =
         new fluent::TextFormBox(QStringLiteral("Phone *"), QStringLiteral("Enter phone number"));
     m_phone->setObjectName(QStringLiteral("quickParentPhone"));
-    m_phone->setValidator(required(QStringLiteral("Phone is required")));
+    m_phone->setValidator(requiredText(QStringLiteral("Phone is required")));
     row->addWidget(m_phone);
     auto* relationshipBox = new QWidget(this);
     auto* relationship = new QVBoxLayout(relationshipBox);
@@ -127,9 +116,6 @@ QCoro::Task<> QuickParentForm::saveParent() {
         if (!self)
             co_return;
         m_saving = false;
-        fluent::showInfoBar(
-            anchor, QStringLiteral("Unexpected Error"),
-            QStringLiteral("An unexpected error occurred: ") + errorText(std::current_exception()),
-            fluent::InfoBarSeverity::Error);
+        showUnexpectedError(anchor, std::current_exception());
     }
 }
