@@ -3,11 +3,9 @@
 #include "database/database_helper.h"
 #include "platform/async.h"
 #include "platform/clock.h"
-#include "platform/errors.h"
 #include "providers/store_support.h"
 
 #include <QCoroFuture>
-#include <QPointer>
 
 namespace {
 
@@ -45,46 +43,40 @@ RecordList<EventModel> EventProvider::upcomingEvents() const {
     return out;
 }
 
+QCoro::Task<EventProvider::Read> EventProvider::readEvents(DatabaseHelper& database,
+                                                           FilterMap filters, int limit, int page) {
+    Read out;
+    out.db = co_await database.database();
+    if (filters.isEmpty())
+        out.list = pageRead(co_await getEventsPaginated(out.db, limit, page));
+    else
+        out.list = matchesRead(co_await searchEventsInDB(out.db, filters));
+    out.figures = co_await store::readFigures(database, &readFigures);
+    co_return out;
+}
+
 QCoro::Task<> EventProvider::loadEvents(FilterMap filters) {
-    QPointer self(this);
-    const quint64 load = beginLoad();
-    setLoading(true);
-    try {
-        auto db = co_await m_database.database();
-        if (!self)
-            co_return;
-        ListRead<EventModel> read;
-        if (filters.isEmpty())
-            read = pageRead(co_await getEventsPaginated(db, itemsPerPage(), currentPage()));
-        else
-            read = matchesRead(co_await searchEventsInDB(db, filters));
-        if (!self)
-            co_return;
-        const bool restated = updateEventStatuses(read.items, db);
-        const Figures figures = co_await store::readFigures(m_database, &readFigures);
-        if (!self)
-            co_return;
-        if (take(load, m_events, std::move(read))) {
-            m_figures = figures;
-            if (restated)
-                notify();
-            setError(std::nullopt);
-        }
-    } catch (...) {
-        if (!self)
-            co_return;
-        failLoad(load, failedTo("load", "loading", "events"), errorText(std::current_exception()));
-    }
-    endLoad(load);
+    return finished(load<Read>(
+        {.latestOnly = true, .failure = failedTo("load", "loading", "events")},
+        {.read = [this, filters, limit = itemsPerPage(),
+                  page = currentPage()] { return readEvents(m_database, filters, limit, page); },
+         .take =
+             [this](Read& read) {
+                 const bool restated = updateEventStatuses(read.list.items, read.db);
+                 take(m_events, std::move(read.list));
+                 m_figures = read.figures;
+                 if (restated)
+                     notify();
+             }}));
 }
 
 QFuture<PageResult<EventModel>> EventProvider::getEventsPaginated(
-    const std::shared_ptr<SqliteDatabase>& db, int limit, int page) const {
+    const std::shared_ptr<SqliteDatabase>& db, int limit, int page) {
     return table_reads::pageRead<EventModel>(db, kEvents, kOrder, limit, page);
 }
 
 QFuture<QList<EventModel>> EventProvider::searchEventsInDB(
-    const std::shared_ptr<SqliteDatabase>& db, const FilterMap& filters) const {
+    const std::shared_ptr<SqliteDatabase>& db, const FilterMap& filters) {
     using store::Conditions;
     Conditions c;
     if (const SqlValue* v = Conditions::given(filters, "status")) {

@@ -50,11 +50,20 @@ public:
     QCoro::Task<bool> deleteEvent(qint64 id);
 
 private:
+    // A load's list and figures, and the handle they were read through.
+    struct Read {
+        std::shared_ptr<SqliteDatabase> db;
+        ListRead<EventModel> list;
+        Figures figures;
+    };
+    static QCoro::Task<Read> readEvents(DatabaseHelper& database, FilterMap filters, int limit,
+                                        int page);
+
     QCoro::Task<> reload() override;
-    QFuture<PageResult<EventModel>> getEventsPaginated(const std::shared_ptr<SqliteDatabase>& db,
-                                                       int limit, int page) const;
-    QFuture<QList<EventModel>> searchEventsInDB(const std::shared_ptr<SqliteDatabase>& db,
-                                                const FilterMap& filters) const;
+    static QFuture<PageResult<EventModel>> getEventsPaginated(
+        const std::shared_ptr<SqliteDatabase>& db, int limit, int page);
+    static QFuture<QList<EventModel>> searchEventsInDB(const std::shared_ptr<SqliteDatabase>& db,
+                                                       const FilterMap& filters);
     // Works out the statuses of a read and queues the writes of the changed
     // ones; whether any changed.
     static bool updateEventStatuses(RecordList<EventModel>& events,

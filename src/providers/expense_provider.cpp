@@ -2,11 +2,9 @@
 
 #include "database/database_helper.h"
 #include "platform/clock.h"
-#include "platform/errors.h"
 #include "providers/store_support.h"
 
 #include <QCoroFuture>
-#include <QPointer>
 
 namespace {
 
@@ -70,44 +68,38 @@ RecordList<ExpenseModel> ExpenseProvider::pendingExpenses() const {
     return out;
 }
 
+QCoro::Task<ExpenseProvider::Read> ExpenseProvider::readExpenses(DatabaseHelper& database,
+                                                                 FilterMap filters, int limit,
+                                                                 int page) {
+    auto db = co_await database.database();
+    Read out;
+    if (filters.isEmpty())
+        out.list = pageRead(co_await getExpensesPaginated(db, limit, page));
+    else
+        out.list = matchesRead(co_await searchExpensesInDB(db, filters));
+    out.figures = co_await store::readFigures(database, &readFigures);
+    co_return out;
+}
+
 QCoro::Task<> ExpenseProvider::loadExpenses(FilterMap filters) {
-    QPointer self(this);
-    const quint64 load = beginLoad();
-    setLoading(true);
-    try {
-        auto db = co_await m_database.database();
-        if (!self)
-            co_return;
-        ListRead<ExpenseModel> read;
-        if (filters.isEmpty())
-            read = pageRead(co_await getExpensesPaginated(db, itemsPerPage(), currentPage()));
-        else
-            read = matchesRead(co_await searchExpensesInDB(db, filters));
-        if (!self)
-            co_return;
-        const Figures figures = co_await store::readFigures(m_database, &readFigures);
-        if (!self)
-            co_return;
-        if (take(load, m_expenses, std::move(read))) {
-            m_figures = figures;
-            setError(std::nullopt);
-        }
-    } catch (...) {
-        if (!self)
-            co_return;
-        failLoad(load, failedTo("load", "loading", "expenses"),
-                 errorText(std::current_exception()));
-    }
-    endLoad(load);
+    return finished(load<Read>(
+        {.latestOnly = true, .failure = failedTo("load", "loading", "expenses")},
+        {.read = [this, filters, limit = itemsPerPage(),
+                  page = currentPage()] { return readExpenses(m_database, filters, limit, page); },
+         .take =
+             [this](Read& read) {
+                 take(m_expenses, std::move(read.list));
+                 m_figures = read.figures;
+             }}));
 }
 
 QFuture<PageResult<ExpenseModel>> ExpenseProvider::getExpensesPaginated(
-    const std::shared_ptr<SqliteDatabase>& db, int limit, int page) const {
+    const std::shared_ptr<SqliteDatabase>& db, int limit, int page) {
     return table_reads::pageRead<ExpenseModel>(db, kExpenses, kOrder, limit, page);
 }
 
 QFuture<QList<ExpenseModel>> ExpenseProvider::searchExpensesInDB(
-    const std::shared_ptr<SqliteDatabase>& db, const FilterMap& filters) const {
+    const std::shared_ptr<SqliteDatabase>& db, const FilterMap& filters) {
     using store::Conditions;
     Conditions c;
     if (const SqlValue* v = Conditions::chosen(filters, "category"))

@@ -55,11 +55,18 @@ public:
     QCoro::Task<bool> deleteExpense(qint64 id);
 
 private:
+    struct Read {
+        ListRead<ExpenseModel> list;
+        Figures figures;
+    };
+    static QCoro::Task<Read> readExpenses(DatabaseHelper& database, FilterMap filters, int limit,
+                                          int page);
+
     QCoro::Task<> reload() override;
-    QFuture<PageResult<ExpenseModel>> getExpensesPaginated(
-        const std::shared_ptr<SqliteDatabase>& db, int limit, int page) const;
-    QFuture<QList<ExpenseModel>> searchExpensesInDB(const std::shared_ptr<SqliteDatabase>& db,
-                                                    const FilterMap& filters) const;
+    static QFuture<PageResult<ExpenseModel>> getExpensesPaginated(
+        const std::shared_ptr<SqliteDatabase>& db, int limit, int page);
+    static QFuture<QList<ExpenseModel>> searchExpensesInDB(
+        const std::shared_ptr<SqliteDatabase>& db, const FilterMap& filters);
 
     DatabaseHelper& m_database;
     RecordList<ExpenseModel> m_expenses;

@@ -33,13 +33,17 @@ protected:
     static ListRead<T> matchesRead(RecordList<T> matches) {
         return {std::move(matches), std::nullopt};
     }
-    // When the load is the latest: the list becomes the read, a page sets
-    // totalItems to the table's count, the matches set it to their number and
-    // go back to page 1. A stale load's read is dropped. True when taken.
     template <typename T>
     bool take(quint64 load, RecordList<T>& list, ListRead<T> read) {
         if (!isLatestLoad(load))
             return false;
+        take(list, std::move(read));
+        return true;
+    }
+    // The list becomes the read: a page sets totalItems to the table's count,
+    // the matches set it to their number and go back to page 1.
+    template <typename T>
+    void take(RecordList<T>& list, ListRead<T> read) {
         list = std::move(read.items);
         if (read.total) {
             setTotalItems(*read.total);
@@ -47,6 +51,5 @@ protected:
             setTotalItems(list.size());
             setCurrentPage(1);
         }
-        return true;
     }
 };

@@ -118,6 +118,34 @@ void Provider::endWrite(const WriteRules& rules) {
         notify();
 }
 
+quint64 Provider::beginLoad(const LoadRules& rules) {
+    const quint64 load = rules.latestOnly ? ++m_loads : 0;
+    if (rules.clearsErrorFirst)
+        m_error.reset();
+    if (rules.loading)
+        setLoading(true);
+    return load;
+}
+
+void Provider::failLoad(const LoadRules& rules, quint64 load, std::exception_ptr failure) {
+    const QString text = errorText(failure);
+    if (isLatestLoad(load))
+        keepFailure(rules.failure, text);
+    else if (!rules.failure.logPrefix.isEmpty())
+        logFailure(rules.failure.logPrefix, text);
+}
+
+void Provider::endLoad(const LoadRules& rules, quint64 load, bool failed) {
+    if (rules.loading) {
+        if (isLatestLoad(load))
+            setLoading(false);
+        else
+            notify();
+    } else if (failed || rules.notifies) {
+        notify();
+    }
+}
+
 QList<bool> wroteEach(const std::optional<ItemOutcomes>& run, qsizetype items) {
     QList<bool> out(items, false);
     if (run)

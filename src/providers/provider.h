@@ -71,6 +71,50 @@ struct WriteRules {
     FailureForm failure = {};
 };
 
+// The rules of one store load; see Provider::load().
+struct LoadRules {
+    // Sets isLoading (notify) for the whole load and clears it (notify) at its
+    // end, on every path.
+    bool loading = true;
+    // error() none before the read, without a notification of its own.
+    bool clearsErrorFirst = false;
+    // error() none once the read is taken.
+    bool clearsErrorOnSuccess = true;
+    // A load without the loading flag notifies at its end also when it
+    // succeeded; a failed one always does.
+    bool notifies = false;
+    // Each load by these rules makes every earlier one stale: a stale load
+    // takes nothing of what it read, keeps no failure (it only writes the
+    // diagnostic line), and leaves the loading flag set while a newer one runs.
+    bool latestOnly = false;
+    FailureForm failure = {};
+};
+
+// A read handed back to its caller: no loading flag, error() kept when it
+// succeeds, one notification when it fails.
+inline LoadRules quietRead(FailureForm failure = {}) {
+    return {.loading = false, .clearsErrorOnSuccess = false, .failure = std::move(failure)};
+}
+
+// What a store load does; see Provider::load().
+template <typename T>
+struct LoadSteps {
+    // The read, made only once the load has started. It runs on after the
+    // store may be gone, so it holds the store's inputs by value and touches
+    // the store no more once it waits.
+    std::function<QCoro::Task<T>()> read;
+    // Takes what was read into the store; it may change the value, which the
+    // load then gives back.
+    std::function<void(T&)> take = {};
+    // Awaited after the read succeeded, also when a newer load made it stale:
+    // the load's further reads (Provider::readMore) or a store operation of its
+    // own, which checks for its store after every await. Its failure is the
+    // load's.
+    std::function<QCoro::Task<>(const T&)> then = {};
+    // After the failure is kept, before the load's last notification.
+    std::function<void()> failed = {};
+};
+
 // What one item of a run of writes came to: its count (a new row id, the rows changed; 0
 // when it wrote nothing), or the failure that undid it.
 struct ItemOutcome {
@@ -130,11 +174,38 @@ protected:
         WriteRules rules, std::function<QCoro::Task<ItemOutcomes>()> step,
         std::function<void(const ItemOutcomes&)> apply = {});
 
+    // Every read of a store runs through here. It starts the load by the
+    // rules, runs the read (made only then, so the flag is set before the work
+    // starts) and, when the store still exists, hands what was read to `take`
+    // and clears the error as the rules say (unless the load is stale), then
+    // awaits `then`. A failure is kept in error() in the rules' form and ends
+    // the load with one notification. The store's existence is checked after
+    // every await, so a store deleted meanwhile is never touched. Gives what
+    // was read when the store took it; none otherwise.
+    template <typename T>
+    QCoro::Task<std::optional<T>> load(LoadRules rules, LoadSteps<T> steps);
+    // A further read of a load, made in its `then`: taken as soon as it is
+    // read, while the store exists, and followed by its own `then`. Throws
+    // what the read throws, which fails the load it belongs to.
+    template <typename T>
+    QCoro::Task<> readMore(LoadSteps<T> steps);
+
     // The store's load without search or filters, awaited by the writes whose
     // rules ask for a reload.
     virtual QCoro::Task<> reload();
 
 private:
+    // Takes the load's number when the rules keep only the latest (0 when
+    // not), and starts it.
+    quint64 beginLoad(const LoadRules& rules);
+    // A load that does not keep only the latest is never stale.
+    bool isLatestLoad(quint64 load) const { return load == 0 || load == m_loads; }
+    // The latest keeps the failure; a stale one only writes its diagnostic line.
+    void failLoad(const LoadRules& rules, quint64 load, std::exception_ptr failure);
+    // The load's last notification: the flag cleared by the latest load, or
+    // changed() alone.
+    void endLoad(const LoadRules& rules, quint64 load, bool failed);
+
     void beginWrite(const WriteRules& rules);
     // Keeps a write's failure in error(): a refusal as it stands, anything else in the
     // rules' failure form.
@@ -150,6 +221,7 @@ private:
 
     bool m_isLoading = false;
     std::optional<QString> m_error;
+    quint64 m_loads = 0;
 };
 
 template <typename T>
@@ -186,6 +258,75 @@ QCoro::Task<std::optional<T>> Provider::write(WriteRules rules,
     }
     endWrite(rules);
     co_return value;
+}
+
+template <typename T>
+QCoro::Task<std::optional<T>> Provider::load(LoadRules rules, LoadSteps<T> steps) {
+    QPointer self(this);
+    const quint64 ticket = beginLoad(rules);
+    std::optional<T> value;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<T> reading = steps.read();
+        value = co_await std::move(reading);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return std::nullopt;
+    const bool taken = !failure && isLatestLoad(ticket);
+    if (taken) {
+        if (steps.take)
+            steps.take(*value);
+        if (rules.clearsErrorOnSuccess)
+            m_error.reset();
+    }
+    if (!failure && steps.then) {
+        try {
+            QCoro::Task<> following = steps.then(*value);
+            co_await std::move(following);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self)
+            co_return std::nullopt;
+    }
+    if (failure) {
+        failLoad(rules, ticket, failure);
+        if (steps.failed)
+            steps.failed();
+    }
+    endLoad(rules, ticket, bool(failure));
+    if (!taken || failure)
+        co_return std::nullopt;
+    co_return value;
+}
+
+template <typename T>
+QCoro::Task<> Provider::readMore(LoadSteps<T> steps) {
+    QPointer self(this);
+    QCoro::Task<T> reading = steps.read();
+    T value = co_await std::move(reading);
+    if (!self)
+        co_return;
+    if (steps.take)
+        steps.take(value);
+    if (steps.then) {
+        QCoro::Task<> following = steps.then(value);
+        co_await std::move(following);
+    }
+}
+
+// A `then` with nothing to do.
+inline QCoro::Task<> nothingMore() {
+    co_return;
+}
+
+// What a load gave, or an empty value when it took nothing.
+template <typename T>
+QCoro::Task<T> valueOrEmpty(QCoro::Task<std::optional<T>> load) {
+    std::optional<T> loaded = co_await std::move(load);
+    co_return loaded ? std::move(*loaded) : T();
 }
 
 // Whether a write stored, for the stores that answer only true or false.

@@ -37,6 +37,14 @@ QCoro::Task<RecordList<T>> readShared(SqliteDatabase::Handle db, QString table,
     co_return share(co_await table_reads::readAll<T>(db, table, options));
 }
 
+// Every record a statement of the store's own selects, through the database
+// owner's handle.
+template <typename T>
+QCoro::Task<RecordList<T>> select(DatabaseHelper& database, QString sql, SqlArgs args = {}) {
+    auto db = co_await database.database();
+    co_return share(co_await readRecords<T>(db, sql, args));
+}
+
 // The stores' own row writes, through the database owner's handle (opened on
 // first use). An update or delete gives the number of rows it changed.
 QCoro::Task<qint64> insertRow(DatabaseHelper& database, QString table, Row values);

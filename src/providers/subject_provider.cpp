@@ -2,11 +2,9 @@
 
 #include "database/database_helper.h"
 #include "platform/clock.h"
-#include "platform/errors.h"
 #include "providers/store_support.h"
 
 #include <QCoroFuture>
-#include <QPointer>
 
 namespace {
 
@@ -30,6 +28,20 @@ QCoro::Task<int> toggleStored(DatabaseHelper& database, qint64 id) {
                                         stored.copyWith(!stored.isActive, Clock::now()).toMap());
 }
 
+QCoro::Task<qint64> countSubjects(DatabaseHelper& database) {
+    auto db = co_await database.database();
+    const Rows counted =
+        co_await db->rawQuery(QStringLiteral("SELECT COUNT(*) as count FROM subjects"));
+    co_return counted.value(0).value(QStringLiteral("count")).toInteger();
+}
+
+QCoro::Task<RecordList<SubjectModel>> readPage(DatabaseHelper& database, int limit, int page) {
+    const SqlArgs args{qint64(limit), qint64(limit) * (page - 1)};
+    return store::select<SubjectModel>(
+        database, QStringLiteral("SELECT * FROM subjects ORDER BY name ASC LIMIT ? OFFSET ?"),
+        args);
+}
+
 }  // namespace
 
 SubjectProvider::SubjectProvider(DatabaseHelper& database, QObject* parent)
@@ -44,32 +56,22 @@ RecordList<SubjectModel> SubjectProvider::activeSubjects() const {
 }
 
 QCoro::Task<> SubjectProvider::loadSubjects() {
-    QPointer self(this);
-    const int limit = itemsPerPage();
-    const int page = currentPage();
-    setLoading(true);
-    try {
-        auto db = co_await m_database.database();
-        const Rows counted =
-            co_await db->rawQuery(QStringLiteral("SELECT COUNT(*) as count FROM subjects"));
-        if (!self)
-            co_return;
-        const qint64 count = counted.value(0).value(QStringLiteral("count")).toInteger();
-        setTotalItems(count);
-        m_aggregates.totalSubjects = count;
-        const SqlArgs args{qint64(limit), qint64(limit) * (page - 1)};
-        QList<SubjectModel> rows = co_await readRecords<SubjectModel>(
-            db, QStringLiteral("SELECT * FROM subjects ORDER BY name ASC LIMIT ? OFFSET ?"), args);
-        if (!self)
-            co_return;
-        m_subjects = shareKeepingUnchanged(m_subjects, std::move(rows));
-        setError(std::nullopt);
-    } catch (...) {
-        if (!self)
-            co_return;
-        keepFailure({}, errorText(std::current_exception()));
-    }
-    setLoading(false);
+    // The count is taken as soon as it is read, also when the page read fails.
+    const auto takePage = [this, limit = itemsPerPage(), page = currentPage()](const qint64&) {
+        return readMore<RecordList<SubjectModel>>(
+            {.read = [this, limit, page] { return readPage(m_database, limit, page); },
+             .take =
+                 [this](RecordList<SubjectModel>& rows) {
+                     m_subjects = keepUnchanged(m_subjects, std::move(rows));
+                 }});
+    };
+    return finished(load<qint64>({}, {.read = [this] { return countSubjects(m_database); },
+                                      .take =
+                                          [this](qint64& count) {
+                                              setTotalItems(count);
+                                              m_aggregates.totalSubjects = count;
+                                          },
+                                      .then = takePage}));
 }
 
 QCoro::Task<> SubjectProvider::addSubject(SubjectModel subject) {
@@ -98,23 +100,17 @@ QCoro::Task<> SubjectProvider::reload() {
 }
 
 QCoro::Task<RecordList<SubjectModel>> SubjectProvider::readList(QString condition, SqlArgs args) {
-    QPointer self(this);
-    try {
-        auto db = co_await m_database.database();
-        QString sql = QStringLiteral("SELECT * FROM subjects");
-        if (!condition.isEmpty())
-            sql += QStringLiteral(" WHERE ") + condition;
-        sql += QStringLiteral(" ORDER BY name ASC");
-        QList<SubjectModel> rows = co_await readRecords<SubjectModel>(db, sql, args);
-        if (!self)
-            co_return RecordList<SubjectModel>();
-        co_return shareKeepingUnchanged(m_subjects, std::move(rows));
-    } catch (...) {
-        if (!self)
-            co_return RecordList<SubjectModel>();
-        reportFailure({}, errorText(std::current_exception()));
-        co_return RecordList<SubjectModel>();
-    }
+    QString sql = QStringLiteral("SELECT * FROM subjects");
+    if (!condition.isEmpty())
+        sql += QStringLiteral(" WHERE ") + condition;
+    sql += QStringLiteral(" ORDER BY name ASC");
+    return valueOrEmpty(load<RecordList<SubjectModel>>(
+        quietRead(),
+        {.read = [this, sql, args] { return store::select<SubjectModel>(m_database, sql, args); },
+         .take =
+             [this](RecordList<SubjectModel>& rows) {
+                 rows = keepUnchanged(m_subjects, std::move(rows));
+             }}));
 }
 
 QCoro::Task<RecordList<SubjectModel>> SubjectProvider::filterSubjects(QString status) {
