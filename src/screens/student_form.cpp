@@ -21,12 +21,12 @@
 #include "fluent/theme.h"
 #include "models/number_format.h"
 #include "models/parent_id.h"
-#include "models/roll_number.h"
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "screens/quick_class_dialog.h"
 #include "screens/quick_parent_form.h"
 #include "screens/student_details_view.h"
+#include "services/student_rules.h"
 #include "utilities/custom_theme.h"
 #include "utilities/parent_colors.h"
 
@@ -352,18 +352,8 @@ void StudentForm::setClassTexts(const QString& className, const QString& section
 }
 
 QString StudentForm::rollNumberPreview() const {
-    const QString className = m_classText.trimmed();
-    const QString section = m_sectionText.trimmed();
-    if (className.isEmpty() || section.isEmpty())
-        return QStringLiteral("Enter class & section");
-    qint64 largest = 0;
-    for (const StudentPtr& s : m_context.studentProvider().students()) {
-        if (s->className != className || s->section != section)
-            continue;
-        if (const std::optional<qint64> n = roll_number::digitsOnly(s->rollNumber))
-            largest = std::max(largest, *n);
-    }
-    return QString::number(largest + 1);
+    return student_rules::nextRollNumber(m_context.studentProvider().students(), m_classText,
+                                         m_sectionText);
 }
 
 void StudentForm::refreshRollNumber() {
@@ -581,12 +571,9 @@ bool StudentForm::validate(bool editing) {
     }
     if (!editing) {
         const ClassModel& c = *m_selectedClass;
-        if (m_context.studentProvider().getStudentCountByClass(c.className, c.section) >=
-            c.capacity) {
-            fluent::showInfoBar(anchor, QStringLiteral("Class Full"),
-                                QStringLiteral("Cannot add student. Class ") + c.className + u'-' +
-                                    c.section + QStringLiteral(" is at full capacity (") +
-                                    QString::number(c.capacity) + QStringLiteral(" students)."),
+        if (const std::optional<QString> full = student_rules::classFullText(
+                c, m_context.studentProvider().getStudentCountByClass(c.className, c.section))) {
+            fluent::showInfoBar(anchor, QStringLiteral("Class Full"), *full,
                                 fluent::InfoBarSeverity::Error);
             return false;
         }
