@@ -1,10 +1,8 @@
 #include "providers/class_provider.h"
 
 #include "database/database_helper.h"
-#include "platform/errors.h"
 
 #include <QCoroFuture>
-#include <QPointer>
 
 namespace {
 
@@ -23,6 +21,22 @@ QList<ClassModel> decodeClasses(const Rows& rows) {
 }
 
 const FailureForm kLoadFailed{.prefix = QStringLiteral("Failed to load classes: ")};
+
+// A page with the table's count, or every match of a search (no count).
+struct ClassesRead {
+    QList<ClassModel> classes;
+    std::optional<qint64> total;
+};
+
+QCoro::Task<ClassesRead> readClasses(DatabaseHelper& database, QString searchQuery, int limit,
+                                     int page) {
+    if (searchQuery.isEmpty()) {
+        const PageResult<Row> read = co_await database.getClassesPaginated(limit, page);
+        co_return ClassesRead{decodeClasses(read.items), read.total};
+    }
+    const Rows matches = co_await database.searchClasses(searchQuery);
+    co_return ClassesRead{decodeClasses(matches), std::nullopt};
+}
 
 // Each write clears the error first and reloads the plain page; a database
 // that wrote no row gives false with no error, no notification and no reload.
@@ -88,42 +102,42 @@ ClassProvider::ClassProvider(DatabaseHelper& database, QObject* parent)
     : PagedProvider(kDefaultItemsPerPage, parent), m_database(database) {}
 
 QCoro::Task<> ClassProvider::loadClasses(QString searchQuery) {
-    QPointer self(this);
-    const quint64 load = beginLoad();
-    const int limit = itemsPerPage();
-    const int page = currentPage();
-    setLoadingQuiet(true);
-    setError(std::nullopt);
-    notify();
-    try {
-        if (searchQuery.isEmpty()) {
-            PageResult<Row> read = co_await m_database.getClassesPaginated(limit, page);
-            if (!self)
-                co_return;
-            if (isLatestLoad(load)) {
-                m_classes = shareKeepingUnchanged(m_classes, decodeClasses(read.items));
-                setTotalItems(read.total);
-            }
-            co_await readAllIntoCache();
-            if (!self)
-                co_return;
-        } else {
-            const Rows matches = co_await m_database.searchClasses(searchQuery);
-            if (!self)
-                co_return;
-            if (isLatestLoad(load)) {
-                m_classes = shareKeepingUnchanged(m_classes, decodeClasses(matches));
-                setTotalItems(m_classes.size());
-                setCurrentPage(1);
-            }
-        }
-    } catch (...) {
-        if (!self)
-            co_return;
-        m_allClassesRead = false;
-        failLoad(load, kLoadFailed, errorText(std::current_exception()));
+    LoadSteps<ClassesRead> steps{
+        .read = [this, searchQuery, limit = itemsPerPage(),
+                 page =
+                     currentPage()] { return readClasses(m_database, searchQuery, limit, page); },
+        .take =
+            [this](ClassesRead& read) {
+                m_classes = shareKeepingUnchanged(m_classes, std::move(read.classes));
+                if (read.total) {
+                    setTotalItems(*read.total);
+                } else {
+                    setTotalItems(m_classes.size());
+                    setCurrentPage(1);
+                }
+            },
+        .failed =
+            [this] {
+                m_allClassesRead = false;
+            }};
+    // A plain load reads every class and the figures after its page.
+    if (searchQuery.isEmpty()) {
+        steps.then = [this](const ClassesRead&) {
+            return readMore<EveryClassRead>({.read =
+                                                 [this, known = m_allClasses.known()] {
+                                                     return readEveryClass(m_database, known);
+                                                 },
+                                             .take =
+                                                 [this](EveryClassRead& read) {
+                                                     takeEveryClass(read);
+                                                 }});
+        };
     }
-    endLoad(load);
+    return finished(load<ClassesRead>({.clearsErrorFirst = true,
+                                       .clearsErrorOnSuccess = false,
+                                       .latestOnly = true,
+                                       .failure = kLoadFailed},
+                                      std::move(steps)));
 }
 
 QCoro::Task<bool> ClassProvider::addClass(ClassModel model) {
@@ -152,11 +166,10 @@ QCoro::Task<> ClassProvider::reload() {
     return loadClasses();
 }
 
-QCoro::Task<bool> ClassProvider::readAllIntoCache() {
-    QPointer self(this);
-    auto db = co_await m_database.database();
-    if (!self)
-        co_return false;
+QCoro::Task<ClassProvider::EveryClassRead> ClassProvider::readEveryClass(
+    DatabaseHelper& database, CachedRecords<ClassModel>::Known known) {
+    EveryClassRead out;
+    out.db = co_await database.database();
     const auto readFigures = [](SqlSession& s) {
         const Row row = s.rawQuery(QString::fromLatin1(kFigures)).value(0);
         return Aggregates{row.value(QStringLiteral("class_count")).toInteger(),
@@ -164,32 +177,32 @@ QCoro::Task<bool> ClassProvider::readAllIntoCache() {
     };
     // The figures cost one cheap aggregate, so they are read every time; both
     // reads must succeed before either is taken.
-    const Aggregates figures = co_await db->run(readFigures);
-    if (!self)
-        co_return false;
-    auto read = co_await m_allClasses.read(db, QString::fromLatin1(kAllClasses));
-    if (!self)
-        co_return false;
-    const bool listChanged = m_allClasses.apply(db, std::move(read));
-    const bool figuresChanged = figures != m_aggregates;
-    m_aggregates = figures;
+    out.figures = co_await out.db->run(readFigures);
+    out.classes = co_await CachedRecords<ClassModel>::read(out.db, QString::fromLatin1(kAllClasses),
+                                                           std::move(known));
+    co_return out;
+}
+
+bool ClassProvider::takeEveryClass(EveryClassRead& read) {
+    const bool listChanged = m_allClasses.apply(read.db, std::move(read.classes));
+    const bool figuresChanged = read.figures != m_aggregates;
+    m_aggregates = read.figures;
     const bool readChanged = !m_allClassesRead;
     m_allClassesRead = true;
-    co_return listChanged || figuresChanged || readChanged;
+    return listChanged || figuresChanged || readChanged;
 }
 
 QCoro::Task<> ClassProvider::refreshAllClasses() {
-    QPointer self(this);
-    try {
-        const bool changed = co_await readAllIntoCache();
-        if (!self)
-            co_return;
-        if (changed)
-            notify();
-    } catch (...) {
-        if (!self)
-            co_return;
-        m_allClassesRead = false;
-        reportFailure(kLoadFailed, errorText(std::current_exception()));
-    }
+    return finished(load<EveryClassRead>(
+        quietRead(kLoadFailed),
+        {.read = [this, known = m_allClasses.known()] { return readEveryClass(m_database, known); },
+         .take =
+             [this](EveryClassRead& read) {
+                 if (takeEveryClass(read))
+                     notify();
+             },
+         .failed =
+             [this] {
+                 m_allClassesRead = false;
+             }}));
 }

@@ -55,8 +55,16 @@ public:
     QCoro::Task<> refreshAllClasses();
 
 private:
-    // Reads every class and the figures; true when either changed. Throws.
-    QCoro::Task<bool> readAllIntoCache();
+    // Every class and the figures over them, and the handle they were read through.
+    struct EveryClassRead {
+        SqliteDatabase::Handle db;
+        Aggregates figures;
+        CachedRecords<ClassModel>::Read classes;
+    };
+    static QCoro::Task<EveryClassRead> readEveryClass(DatabaseHelper& database,
+                                                      CachedRecords<ClassModel>::Known known);
+    // Takes the read; true when the list or the figures changed, or were not read before.
+    bool takeEveryClass(EveryClassRead& read);
     QCoro::Task<> reload() override;
 
     DatabaseHelper& m_database;

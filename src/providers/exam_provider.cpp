@@ -4,17 +4,32 @@
 #include "models/date_text.h"
 #include "platform/async.h"
 #include "platform/clock.h"
-#include "platform/errors.h"
 #include "providers/store_support.h"
 
 #include <QCoroFuture>
-#include <QPointer>
 
 #include <algorithm>
 
 namespace {
+
 const QString kExams = QStringLiteral("exams");
+
+// The exams and the handle they were read through, for the status writes.
+struct ExamsRead {
+    SqliteDatabase::Handle db;
+    RecordList<ExamModel> exams;
+};
+
+QCoro::Task<ExamsRead> readExams(DatabaseHelper& database) {
+    ExamsRead out;
+    out.db = co_await database.database();
+    QueryOptions q;
+    q.orderBy = QStringLiteral("exam_date ASC, start_time ASC");
+    out.exams = co_await store::readShared<ExamModel>(out.db, kExams, q);
+    co_return out;
 }
+
+}  // namespace
 
 ExamProvider::ExamProvider(DatabaseHelper& database, QObject* parent)
     : Provider(parent), m_database(database) {}
@@ -28,24 +43,13 @@ RecordList<ExamModel> ExamProvider::upcomingExams() const {
 }
 
 QCoro::Task<> ExamProvider::loadExams() {
-    QPointer self(this);
-    setLoading(true);
-    try {
-        auto db = co_await m_database.database();
-        QueryOptions q;
-        q.orderBy = QStringLiteral("exam_date ASC, start_time ASC");
-        RecordList<ExamModel> exams = co_await store::readShared<ExamModel>(db, kExams, q);
-        if (!self)
-            co_return;
-        m_exams = std::move(exams);
-        updateExamStatuses(db);
-        setError(std::nullopt);
-    } catch (...) {
-        if (!self)
-            co_return;
-        keepFailure(failedTo("load", "loading", "exams"), errorText(std::current_exception()));
-    }
-    setLoading(false);
+    return finished(load<ExamsRead>({.failure = failedTo("load", "loading", "exams")},
+                                    {.read = [this] { return readExams(m_database); },
+                                     .take =
+                                         [this](ExamsRead& read) {
+                                             m_exams = std::move(read.exams);
+                                             updateExamStatuses(read.db);
+                                         }}));
 }
 
 QCoro::Task<bool> ExamProvider::addExam(ExamModel exam) {

@@ -1,33 +1,17 @@
 #include "providers/legal_documents_provider.h"
 
-#include "platform/errors.h"
 #include "services/firebase_rest_service.h"
-
-#include <QPointer>
 
 LegalDocumentsProvider::LegalDocumentsProvider(FirebaseRestService& service, QObject* parent)
     : Provider(parent), m_service(service) {}
 
 QCoro::Task<> LegalDocumentsProvider::loadDocuments() {
-    QPointer self(this);
-    setError(std::nullopt);
-    setLoading(true);
-    std::optional<QList<LegalDocument>> loaded;
-    QString failure;
-    try {
-        loaded = co_await m_service.getLegalDocuments();
-    } catch (...) {
-        failure = errorText(std::current_exception());
-    }
-    if (!self)
-        co_return;
-    if (loaded) {
-        m_documents = std::move(*loaded);
-        setError(std::nullopt);
-    } else {
-        setError(failure);
-    }
-    setLoading(false);
+    return finished(load<QList<LegalDocument>>(
+        {.clearsErrorFirst = true}, {.read = [this] { return m_service.getLegalDocuments(); },
+                                     .take =
+                                         [this](QList<LegalDocument>& loaded) {
+                                             m_documents = std::move(loaded);
+                                         }}));
 }
 
 std::optional<LegalDocument> LegalDocumentsProvider::firstActive(const QString& type) const {

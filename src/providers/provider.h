@@ -339,10 +339,11 @@ QCoro::Task<bool> succeeded(QCoro::Task<std::optional<T>> write) {
 // Whether each item of a run wrote; every one false when the run as a whole failed.
 QList<bool> wroteEach(const std::optional<ItemOutcomes>& run, qsizetype items);
 
-// For the writes whose callers learn of a failure only through error().
+// For the writes and loads whose callers learn of a failure only through
+// error().
 template <typename T>
-QCoro::Task<> finished(QCoro::Task<std::optional<T>> write) {
-    co_await std::move(write);
+QCoro::Task<> finished(QCoro::Task<T> task) {
+    co_await std::move(task);
 }
 
 // The paging fields and operations of the paged stores.

@@ -2,12 +2,10 @@
 
 #include "database/database_helper.h"
 #include "platform/clock.h"
-#include "platform/errors.h"
 #include "providers/store_support.h"
 
 #include <QCoroFuture>
 #include <QLocale>
-#include <QPointer>
 
 #include <algorithm>
 
@@ -90,8 +88,7 @@ QCoro::Task<ItemOutcomes> insertEachFirstOfMonth(DatabaseHelper& database,
 
 // Throws; the public reads catch.
 QCoro::Task<RecordList<SalaryModel>> readSalaries(DatabaseHelper& database, QueryOptions options) {
-    auto db = co_await database.database();
-    co_return co_await store::readShared<SalaryModel>(db, kSalaries, options);
+    return store::readShared<SalaryModel>(database, kSalaries, std::move(options));
 }
 
 // Pays the record: the loaded one, else the one stored under the id.
@@ -121,39 +118,33 @@ SalaryPtr SalaryProvider::monthSalaryOf(qint64 teacherId) const {
     return m_monthOfTeacher.value(teacherId);
 }
 
+QCoro::Task<SalaryProvider::Read> SalaryProvider::readList(DatabaseHelper& database,
+                                                           FilterMap filters, int limit, int page) {
+    Read out;
+    if (filters.isEmpty())
+        out.list = pageRead(co_await database.getSalariesPaginated(limit, page));
+    else
+        out.list = matchesRead(co_await database.searchSalaries(filters));
+    out.figures = co_await store::readFigures(database, &readFigures);
+    co_return out;
+}
+
 QCoro::Task<> SalaryProvider::loadSalaries(FilterMap filters) {
-    QPointer self(this);
-    const quint64 load = beginLoad();
-    setLoadingQuiet(true);
-    setError(std::nullopt);
-    notify();
-    try {
-        ListRead<SalaryModel> read;
-        if (filters.isEmpty())
-            read =
-                pageRead(co_await m_database.getSalariesPaginated(itemsPerPage(), currentPage()));
-        else
-            read = matchesRead(co_await m_database.searchSalaries(filters));
-        if (!self)
-            co_return;
-        const Figures figures = co_await store::readFigures(m_database, &readFigures);
-        if (!self)
-            co_return;
-        if (take(load, m_salaries, std::move(read))) {
-            m_figures = figures;
-            // Every shown teacher row asks for its record at each repaint.
-            m_monthOfTeacher.clear();
-            m_monthOfTeacher.reserve(m_figures.ofMonth.size());
-            for (const SalaryPtr& s : m_figures.ofMonth)
-                if (!m_monthOfTeacher.contains(s->teacherId))
-                    m_monthOfTeacher.insert(s->teacherId, s);
-        }
-    } catch (...) {
-        if (!self)
-            co_return;
-        failLoad(load, {}, errorText(std::current_exception()));
-    }
-    endLoad(load);
+    return finished(load<Read>(
+        {.clearsErrorFirst = true, .clearsErrorOnSuccess = false, .latestOnly = true},
+        {.read = [this, filters, limit = itemsPerPage(),
+                  page = currentPage()] { return readList(m_database, filters, limit, page); },
+         .take =
+             [this](Read& read) {
+                 take(m_salaries, std::move(read.list));
+                 m_figures = std::move(read.figures);
+                 // Every shown teacher row asks for its record at each repaint.
+                 m_monthOfTeacher.clear();
+                 m_monthOfTeacher.reserve(m_figures.ofMonth.size());
+                 for (const SalaryPtr& s : m_figures.ofMonth)
+                     if (!m_monthOfTeacher.contains(s->teacherId))
+                         m_monthOfTeacher.insert(s->teacherId, s);
+             }}));
 }
 
 QCoro::Task<bool> SalaryProvider::addSalary(SalaryModel salary) {
@@ -204,31 +195,18 @@ QCoro::Task<> SalaryProvider::reload() {
 }
 
 QCoro::Task<RecordList<SalaryModel>> SalaryProvider::readSalariesOfTeacher(qint64 teacherId) {
-    QPointer self(this);
-    try {
-        QueryOptions q;
-        q.where = QStringLiteral("teacher_id = ?");
-        q.whereArgs = SqlArgs{teacherId};
-        q.orderBy = DatabaseHelper::salaryOrder();
-        co_return co_await readSalaries(m_database, q);
-    } catch (...) {
-        if (!self)
-            co_return RecordList<SalaryModel>();
-        reportFailure({}, errorText(std::current_exception()));
-    }
-    co_return RecordList<SalaryModel>();
+    QueryOptions q;
+    q.where = QStringLiteral("teacher_id = ?");
+    q.whereArgs = SqlArgs{teacherId};
+    q.orderBy = DatabaseHelper::salaryOrder();
+    return valueOrEmpty(load<RecordList<SalaryModel>>(quietRead(), {.read = [this, q] {
+                                                          return readSalaries(m_database, q);
+                                                      }}));
 }
 
 QCoro::Task<std::optional<RecordList<SalaryModel>>> SalaryProvider::readSalariesOfMonth(
     QString month, qint64 year) {
-    QPointer self(this);
-    try {
-        RecordList<SalaryModel> read = co_await readSalaries(m_database, ofMonth(month, year));
-        co_return std::optional<RecordList<SalaryModel>>(std::move(read));
-    } catch (...) {
-        if (!self)
-            co_return std::nullopt;
-        reportFailure({}, errorText(std::current_exception()));
-    }
-    co_return std::nullopt;
+    return load<RecordList<SalaryModel>>(quietRead(), {.read = [this, q = ofMonth(month, year)] {
+                                             return readSalaries(m_database, q);
+                                         }});
 }

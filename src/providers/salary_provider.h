@@ -63,6 +63,13 @@ public:
                                                                             qint64 year);
 
 private:
+    struct Read {
+        ListRead<SalaryModel> list;
+        Figures figures;
+    };
+    static QCoro::Task<Read> readList(DatabaseHelper& database, FilterMap filters, int limit,
+                                      int page);
+
     QCoro::Task<> reload() override;
 
     DatabaseHelper& m_database;

@@ -51,6 +51,13 @@ QCoro::Task<bool> resetOrRefuse(DatabaseHelper& database) {
     co_return true;
 }
 
+QCoro::Task<std::optional<SchoolModel>> readSchool(DatabaseHelper& database) {
+    log(QStringLiteral("🏫 SCHOOL: Initializing database..."));
+    co_await database.database();
+    log(QStringLiteral("🏫 SCHOOL: Database initialized, getting school data..."));
+    co_return co_await database.getSchool();
+}
+
 QCoro::Task<bool> declined() {
     co_return false;
 }
@@ -63,28 +70,20 @@ SchoolProvider::SchoolProvider(DatabaseHelper& database, QObject* parent)
 QCoro::Task<> SchoolProvider::loadSchool() {
     QPointer self(this);
     log(QStringLiteral("🏫 SCHOOL: Starting to load school data..."));
-    setLoading(true);
-    try {
-        log(QStringLiteral("🏫 SCHOOL: Initializing database..."));
-        co_await m_database.database();
-        if (!self)
-            co_return;
-        log(QStringLiteral("🏫 SCHOOL: Database initialized, getting school data..."));
-        std::optional<SchoolModel> found = co_await m_database.getSchool();
-        if (!self)
-            co_return;
-        m_school = found ? std::make_shared<const SchoolModel>(std::move(*found)) : nullptr;
-        log(QStringLiteral("🏫 SCHOOL: School data retrieved - Setup: ") +
-            (m_school ? QStringLiteral("true") : QStringLiteral("false")));
-        setError(std::nullopt);
-    } catch (...) {
-        if (!self)
-            co_return;
-        keepFailure({.logPrefix = QStringLiteral("🏫 SCHOOL: Error loading school: ")},
-                    errorText(std::current_exception()));
-    }
-    setLoading(false);
-    log(QStringLiteral("🏫 SCHOOL: Loading complete"));
+    QCoro::Task<std::optional<std::optional<SchoolModel>>> loading =
+        load<std::optional<SchoolModel>>(
+            {.failure = {.logPrefix = QStringLiteral("🏫 SCHOOL: Error loading school: ")}},
+            {.read = [this] { return readSchool(m_database); },
+             .take =
+                 [this](std::optional<SchoolModel>& found) {
+                     m_school =
+                         found ? std::make_shared<const SchoolModel>(std::move(*found)) : nullptr;
+                     log(QStringLiteral("🏫 SCHOOL: School data retrieved - Setup: ") +
+                         (m_school ? QStringLiteral("true") : QStringLiteral("false")));
+                 }});
+    co_await std::move(loading);
+    if (self)
+        log(QStringLiteral("🏫 SCHOOL: Loading complete"));
 }
 
 QCoro::Task<bool> SchoolProvider::saveSchool(SchoolModel model) {

@@ -108,12 +108,24 @@ public:
         std::optional<RecordList<T>> records;  // none: nothing changed
     };
 
+    // What a read compares with, taken before the read waits: it runs on
+    // after the store may be gone.
+    struct Known {
+        std::weak_ptr<SqliteDatabase> handle;
+        qint64 changes = 0;
+        RecordList<T> list;
+    };
+
     const RecordList<T>& list() const { return m_list; }
+    Known known() const { return {m_handle, m_changes, m_list}; }
 
     QFuture<Read> read(const SqliteDatabase::Handle& db, QString sql) const {
+        return read(db, std::move(sql), known());
+    }
+    static QFuture<Read> read(const SqliteDatabase::Handle& db, QString sql, Known known) {
         const std::optional<qint64> seen =
-            m_handle.lock() == db ? std::optional(m_changes) : std::nullopt;
-        return db->run([sql = std::move(sql), seen, old = m_list](SqlSession& s) {
+            known.handle.lock() == db ? std::optional(known.changes) : std::nullopt;
+        return db->run([sql = std::move(sql), seen, old = std::move(known.list)](SqlSession& s) {
             Read r;
             r.changes = s.scalarInteger(QStringLiteral("SELECT total_changes()"));
             if (seen == r.changes)

@@ -37,6 +37,14 @@ QCoro::Task<RecordList<T>> readShared(SqliteDatabase::Handle db, QString table,
     co_return share(co_await table_reads::readAll<T>(db, table, options));
 }
 
+// As readShared, through the database owner's handle.
+template <typename T>
+QCoro::Task<RecordList<T>> readShared(DatabaseHelper& database, QString table,
+                                      QueryOptions options) {
+    auto db = co_await database.database();
+    co_return co_await readShared<T>(db, table, options);
+}
+
 // Every record a statement of the store's own selects, through the database
 // owner's handle.
 template <typename T>

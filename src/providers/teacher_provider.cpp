@@ -1,9 +1,6 @@
 #include "providers/teacher_provider.h"
 
 #include "database/database_helper.h"
-#include "platform/errors.h"
-
-#include <QPointer>
 
 namespace {
 
@@ -29,20 +26,12 @@ TeacherProvider::TeacherProvider(DatabaseHelper& database, QObject* parent)
     : Provider(parent), m_database(database) {}
 
 QCoro::Task<> TeacherProvider::loadTeachers() {
-    QPointer self(this);
-    setLoading(true);
-    try {
-        QList<TeacherModel> rows = co_await m_database.getAllTeachers();
-        if (!self)
-            co_return;
-        m_teachers = shareKeepingUnchanged(m_teachers, std::move(rows));
-        setError(std::nullopt);
-    } catch (...) {
-        if (!self)
-            co_return;
-        keepFailure({}, errorText(std::current_exception()));
-    }
-    setLoading(false);
+    return finished(load<QList<TeacherModel>>(
+        {}, {.read = [this] { return m_database.getAllTeachers(); },
+             .take =
+                 [this](QList<TeacherModel>& rows) {
+                     m_teachers = shareKeepingUnchanged(m_teachers, std::move(rows));
+                 }}));
 }
 
 QCoro::Task<bool> TeacherProvider::addTeacher(TeacherModel teacher) {

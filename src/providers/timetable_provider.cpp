@@ -1,11 +1,9 @@
 #include "providers/timetable_provider.h"
 
 #include "database/database_helper.h"
-#include "platform/errors.h"
 #include "providers/store_support.h"
 
 #include <QCoroFuture>
-#include <QPointer>
 
 #include <algorithm>
 
@@ -62,6 +60,24 @@ QCoro::Task<std::optional<qint64>> storeTimings(DatabaseHelper& database, School
     co_await store::updateRow(database, kTimings, *timings.id, timings.toMap());
     co_return timings.id;
 }
+QCoro::Task<RecordList<TimetableSlot>> readSlots(DatabaseHelper& database, qint64 timetableId) {
+    QueryOptions q;
+    q.where = QStringLiteral("timetable_id = ?");
+    q.whereArgs = SqlArgs{timetableId};
+    return store::readShared<TimetableSlot>(database, kSlots, q);
+}
+
+// The stored timings, none when the table holds no row.
+QCoro::Task<std::optional<SchoolTimings>> readSchoolTimings(DatabaseHelper& database) {
+    auto db = co_await database.database();
+    QueryOptions first;
+    first.limit = 1;
+    const Rows rows = co_await db->query(kTimings, first);
+    if (rows.isEmpty())
+        co_return std::nullopt;
+    co_return SchoolTimings::fromMap(rows.first());
+}
+
 }  // namespace
 
 TimetableProvider::TimetableProvider(DatabaseHelper& database, QObject* parent)
@@ -81,65 +97,58 @@ SchoolTimings TimetableProvider::defaultSchoolTimings() {
     };
 }
 
-QCoro::Task<RecordList<TimetableSlot>> TimetableProvider::readSlots(qint64 timetableId) {
-    auto db = co_await m_database.database();
-    QueryOptions q;
-    q.where = QStringLiteral("timetable_id = ?");
-    q.whereArgs = SqlArgs{timetableId};
-    co_return co_await store::readShared<TimetableSlot>(db, kSlots, q);
+QCoro::Task<> TimetableProvider::loadTimetables() {
+    QueryOptions all;
+    all.orderBy = QStringLiteral("created_at DESC");
+    return finished(load<RecordList<TimetableModel>>(
+        {},
+        {.read = [this,
+                  all] { return store::readShared<TimetableModel>(m_database, kTimetables, all); },
+         .take = [this](RecordList<TimetableModel>& read) { m_timetables = std::move(read); },
+         .then =
+             [this](const RecordList<TimetableModel>&) {
+                 return readActive();
+             }}));
 }
 
-QCoro::Task<> TimetableProvider::loadTimetables() {
-    QPointer self(this);
-    setLoading(true);
-    try {
-        auto db = co_await m_database.database();
-        QueryOptions all;
-        all.orderBy = QStringLiteral("created_at DESC");
-        RecordList<TimetableModel> timetables =
-            co_await store::readShared<TimetableModel>(db, kTimetables, all);
-        if (!self)
-            co_return;
-        m_timetables = std::move(timetables);
-        QueryOptions active;
-        active.where = QStringLiteral("is_active = ?");
-        active.whereArgs = SqlArgs{1};
-        const RecordList<TimetableModel> actives =
-            co_await store::readShared<TimetableModel>(db, kTimetables, active);
-        if (!self)
-            co_return;
-        if (!actives.isEmpty()) {
-            m_activeTimetable = actives.first();
-            // Read here rather than through loadTimetableSlots(), so that a
-            // failed slot read stays this load's error instead of being cleared.
-            RecordList<TimetableSlot> loaded = co_await readSlots(*m_activeTimetable->id);
-            if (!self)
-                co_return;
-            m_slots = std::move(loaded);
-            notify();
-        }
-        setError(std::nullopt);
-    } catch (...) {
-        if (!self)
-            co_return;
-        keepFailure({}, errorText(std::current_exception()));
-    }
-    setLoading(false);
+QCoro::Task<> TimetableProvider::readActive() {
+    QueryOptions active;
+    active.where = QStringLiteral("is_active = ?");
+    active.whereArgs = SqlArgs{1};
+    // The slots are read here rather than through loadTimetableSlots(), so that a failed slot
+    // read stays this load's error instead of being cleared.
+    const auto readItsSlots = [this](const RecordList<TimetableModel>& actives) {
+        if (actives.isEmpty())
+            return nothingMore();
+        return readMore<RecordList<TimetableSlot>>(
+            {.read = [this, id = *actives.first()->id] { return readSlots(m_database, id); },
+             .take =
+                 [this](RecordList<TimetableSlot>& read) {
+                     m_slots = std::move(read);
+                     notify();
+                 }});
+    };
+    return readMore<RecordList<TimetableModel>>({.read =
+                                                     [this, active] {
+                                                         return store::readShared<TimetableModel>(
+                                                             m_database, kTimetables, active);
+                                                     },
+                                                 .take =
+                                                     [this](RecordList<TimetableModel>& actives) {
+                                                         if (!actives.isEmpty())
+                                                             m_activeTimetable = actives.first();
+                                                     },
+                                                 .then = readItsSlots});
 }
 
 QCoro::Task<> TimetableProvider::loadTimetableSlots(qint64 timetableId) {
-    QPointer self(this);
-    try {
-        RecordList<TimetableSlot> loaded = co_await readSlots(timetableId);
-        if (!self)
-            co_return;
-        m_slots = std::move(loaded);
-        notify();
-    } catch (...) {
-        if (!self)
-            co_return;
-        reportFailure({}, errorText(std::current_exception()));
-    }
+    return finished(load<RecordList<TimetableSlot>>(
+        {.loading = false, .clearsErrorOnSuccess = false, .notifies = true},
+        {.read = [this, timetableId] { return readSlots(m_database, timetableId); },
+         .take =
+             [this](RecordList<TimetableSlot>& read) {
+                 m_slots = std::move(read);
+             }}));
 }
 
 QCoro::Task<bool> TimetableProvider::createTimetable(TimetableModel timetable) {
@@ -184,35 +193,30 @@ QCoro::Task<bool> TimetableProvider::deleteSlot(qint64 id) {
 }
 
 QCoro::Task<> TimetableProvider::loadSchoolTimings() {
-    QPointer self(this);
-    try {
-        auto db = co_await m_database.database();
-        QueryOptions first;
-        first.limit = 1;
-        const Rows rows = co_await db->query(kTimings, first);
-        if (!self)
-            co_return;
-        if (!rows.isEmpty()) {
-            m_schoolTimings =
-                std::make_shared<const SchoolTimings>(SchoolTimings::fromMap(rows.first()));
-        } else {
-            const SchoolTimings defaults = defaultSchoolTimings();
-            m_schoolTimings = std::make_shared<const SchoolTimings>(defaults);
-            co_await saveSchoolTimings(defaults);
-            if (!self)
-                co_return;
-        }
-        notify();
-    } catch (...) {
-        if (!self)
-            co_return;
-        keepFailure({.logPrefix = QStringLiteral("Error loading school timings: ")},
-                    errorText(std::current_exception()));
-        SchoolTimings unsaved = defaultSchoolTimings();
-        unsaved.bellTimes.clear();
-        m_schoolTimings = std::make_shared<const SchoolTimings>(std::move(unsaved));
-        notify();
-    }
+    // With no stored row the defaults are shown and stored; an unreadable table leaves
+    // defaults without bells, unsaved.
+    return finished(load<std::optional<SchoolTimings>>(
+        {.loading = false,
+         .clearsErrorOnSuccess = false,
+         .notifies = true,
+         .failure = {.logPrefix = QStringLiteral("Error loading school timings: ")}},
+        {.read = [this] { return readSchoolTimings(m_database); },
+         .take =
+             [this](std::optional<SchoolTimings>& stored) {
+                 m_schoolTimings =
+                     std::make_shared<const SchoolTimings>(stored.value_or(defaultSchoolTimings()));
+             },
+         .then =
+             [this](const std::optional<SchoolTimings>& stored) {
+                 return stored ? nothingMore()
+                               : finished(saveSchoolTimings(defaultSchoolTimings()));
+             },
+         .failed =
+             [this] {
+                 SchoolTimings unsaved = defaultSchoolTimings();
+                 unsaved.bellTimes.clear();
+                 m_schoolTimings = std::make_shared<const SchoolTimings>(std::move(unsaved));
+             }}));
 }
 
 QCoro::Task<bool> TimetableProvider::saveSchoolTimings(SchoolTimings timings) {

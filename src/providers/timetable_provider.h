@@ -44,7 +44,8 @@ public:
     QCoro::Task<bool> saveSchoolTimings(SchoolTimings timings);
 
 private:
-    QCoro::Task<RecordList<TimetableSlot>> readSlots(qint64 timetableId);
+    // The active timetable and its slots, as further reads of a load.
+    QCoro::Task<> readActive();
 
     DatabaseHelper& m_database;
     RecordList<TimetableModel> m_timetables;

@@ -1,37 +1,28 @@
 #include "providers/tutorial_provider.h"
 
-#include "platform/errors.h"
 #include "services/firebase_rest_service.h"
 
-#include <QPointer>
+#include <QDebug>
 
 TutorialProvider::TutorialProvider(FirebaseRestService& service, QObject* parent)
     : Provider(parent), m_service(service) {}
 
 QCoro::Task<> TutorialProvider::loadTutorials() {
-    QPointer self(this);
-    setLoading(true);
-    std::optional<QList<Tutorial>> loaded;
-    QString failure;
-    try {
-        loaded = co_await m_service.getTutorials();
-    } catch (...) {
-        failure = errorText(std::current_exception());
-    }
-    if (!self)
-        co_return;
-    if (loaded) {
-        m_tutorials = std::move(*loaded);
-        setError(std::nullopt);
-        qDebug().noquote()
-            << QStringLiteral("📚 TUTORIALS: Loaded %1 tutorials").arg(m_tutorials.size());
-    } else {
-        keepFailure({.prefix = QStringLiteral("Failed to load tutorials: "),
-                     .logPrefix = QStringLiteral("📚 TUTORIALS: Error loading tutorials: ")},
-                    failure);
-        createSampleTutorials();
-    }
-    setLoading(false);
+    // A failed load shows the samples.
+    return finished(load<QList<Tutorial>>(
+        {.failure = {.prefix = QStringLiteral("Failed to load tutorials: "),
+                     .logPrefix = QStringLiteral("📚 TUTORIALS: Error loading tutorials: ")}},
+        {.read = [this] { return m_service.getTutorials(); },
+         .take =
+             [this](QList<Tutorial>& loaded) {
+                 m_tutorials = std::move(loaded);
+                 qDebug().noquote()
+                     << QStringLiteral("📚 TUTORIALS: Loaded %1 tutorials").arg(m_tutorials.size());
+             },
+         .failed =
+             [this] {
+                 createSampleTutorials();
+             }}));
 }
 
 void TutorialProvider::createSampleTutorials() {
