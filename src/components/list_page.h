@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 class FileDialogs;
 class Pager;
@@ -49,9 +50,10 @@ class ComboBox;
 //     constructor `watch()` every further store the cells read.
 //  3. Override what is the page's own: records() (the store's list), cell(),
 //     listTitle(); searchFields() for a search on the page and/or
-//     onQueryChanged() for a store search; rowActions() and onRowAction() for
-//     buttons beyond view, edit and delete; createPanel() and showInPanel()
-//     for the side panel; exportBuilder() when the page exports.
+//     onQueryChanged() for a store search; extraAction() and onRowAction() for
+//     row buttons beyond view, edit and delete (their order in
+//     setup.rowActions), onEdit() when editing is a dialog; createPanel() and
+//     showInPanel() for the side panel; exportBuilder() when the page exports.
 //  4. A page whose store filters (status, month, ...) names its filters in
 //     setup.filterRow: the base makes the row under the header, with "Clear"
 //     and the search box, sends the store the map of what is set, and shows
@@ -125,7 +127,11 @@ struct ListPageSetup {
     LongPressInSelection longPress = LongPressInSelection::RestartsSelection;
     bool actionsInSelection = true;  // false: blank action cells in selection mode
     bool ringHidesHeader = true;     // false: the ring replaces only the table
-    // The view button of the row shown in details: a close icon in this colour.
+    // The row buttons in their order: "view" (a close icon in closeColor while its row
+    // is shown in details), "edit" and "delete" as the base draws them, tipped with
+    // recordNoun; any other name is a place for a button of the page's own.
+    QStringList rowActions{QStringLiteral("view"), QStringLiteral("edit"),
+                           QStringLiteral("delete")};
     QColor closeColor = QColor::fromRgba(0xFF0078D4);
     int panelWidth = 0;  // 0: list and panel share the width 3 : 2
 
@@ -366,13 +372,17 @@ protected:
     virtual const void* searchDependency(const T& record) const { return nullptr; }
     // Called first at every redraw, for what the page derives from other stores.
     virtual void prepare() {}
-    virtual QList<RowAction> rowActions(const Ptr& record) const {
-        return standardActions(*record);
+    // The page's button for a place of setup().rowActions that is not a standard one:
+    // none leaves the row without it, RowAction::none() keeps its place empty.
+    virtual std::optional<RowAction> extraAction(const QString& place, const T& record) const {
+        return std::nullopt;
     }
     // After the store deleted a record through the page's delete question.
     virtual void onDeleted(const T& record) {}
     // A row button other than "view", "edit" and "delete".
     virtual void onRowAction(const QString& name, const Ptr& record) {}
+    // The edit button: the record in the panel's form, or the page's own editor.
+    virtual void onEdit(const Ptr& record) { m_state.edit(record); }
     // The bytes of an export, made off the UI thread from the records; what it
     // needs of the stores is captured here, on the UI thread.
     virtual std::function<QByteArray(RecordList<T>)> exportBuilder(ExportFormat format) const {
@@ -394,19 +404,6 @@ protected:
                                 [](const Ptr& r) { return r->id.has_value(); });
     }
 
-    // The view (a close icon on the row shown), edit and delete buttons.
-    QList<RowAction> standardActions(const T& r) const {
-        const bool open = m_state.isShownInDetails(r);
-        return {
-            {QStringLiteral("view"), open ? QStringLiteral("close") : QStringLiteral("view"),
-             open ? setup().closeColor : kBlue,
-             open ? QStringLiteral("Close Details") : QStringLiteral("View Details")},
-            {QStringLiteral("edit"), QStringLiteral("edit"), kBlue,
-             QStringLiteral("Edit ") + setup().recordNoun},
-            {QStringLiteral("delete"), QStringLiteral("delete"), kRed,
-             QStringLiteral("Delete ") + setup().recordNoun},
-        };
-    }
     // The delete question for a record, then its delete, as its row's delete button.
     void confirmAndDelete(const Ptr& record) { detach(showDeleteDialog(record)); }
     // The search texts are made again at the next redraw (what searchFields reads changed).
@@ -455,7 +452,7 @@ private:
         if (name == u"view")
             m_state.view(r);
         else if (name == u"edit")
-            m_state.edit(r);
+            onEdit(r);
         else if (name == u"delete")
             detach(showDeleteDialog(r));
         else
@@ -475,7 +472,31 @@ private:
     QList<RowAction> actionsOf(const Ptr& r) const {
         if (m_state.isSelectionMode() && !setup().actionsInSelection)
             return {};
-        return rowActions(r);
+        QList<RowAction> out;
+        out.reserve(setup().rowActions.size());
+        for (const QString& place : setup().rowActions) {
+            if (std::optional<RowAction> a = standardAction(place, *r))
+                out.append(std::move(*a));
+            else if (std::optional<RowAction> own = extraAction(place, *r))
+                out.append(std::move(*own));
+        }
+        return out;
+    }
+    std::optional<RowAction> standardAction(const QString& name, const T& r) const {
+        if (name == u"view") {
+            const bool open = m_state.isShownInDetails(r);
+            return RowAction{
+                name, open ? QStringLiteral("close") : QStringLiteral("view"),
+                open ? setup().closeColor : kBlue,
+                open ? QStringLiteral("Close Details") : QStringLiteral("View Details")};
+        }
+        if (name == u"edit")
+            return RowAction{name, QStringLiteral("edit"), kBlue,
+                             QStringLiteral("Edit ") + setup().recordNoun};
+        if (name == u"delete")
+            return RowAction{name, QStringLiteral("delete"), kRed,
+                             QStringLiteral("Delete ") + setup().recordNoun};
+        return std::nullopt;
     }
 
     // The search texts of every listed record, made again only for records that

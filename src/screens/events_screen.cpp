@@ -15,8 +15,6 @@ namespace {
 
 enum Column { SerialNumber, Title, StartDate, EndDate, Priority, Status, Actions };
 
-const QString kEdit = QStringLiteral("editEvent");
-
 ListPageSetup eventsSetup(EventProvider& store) {
     ListPageSetup s = ListPageSetup::named(QStringLiteral("Event"), QStringLiteral("Events"));
     const Qt::Alignment centre = Qt::AlignHCenter | Qt::AlignVCenter;
@@ -48,6 +46,8 @@ ListPageSetup eventsSetup(EventProvider& store) {
     s.searchOnPage = false;
     s.selection = false;
     s.ringHidesHeader = false;
+    s.rowActions = {QStringLiteral("edit"), QStringLiteral("view"), QStringLiteral("delete")};
+    s.closeColor = fluent::AccentColors::purple();
     s.deleteQuestion += u'"';
     s.deleteQuestionEnd = QStringLiteral("\"?");
     s.deleteFailedFallback = QStringLiteral("Failed to delete event.");
@@ -105,22 +105,6 @@ TableCell EventsScreen::cell(const EventModel& e, int column) const {
         default:
             return {};
     }
-}
-
-QList<RowAction> EventsScreen::rowActions(const EventPtr& e) const {
-    const bool open = state().isShownInDetails(*e);
-    return {
-        {kEdit, QStringLiteral("edit"), kBlue, QStringLiteral("Edit Event")},
-        {QStringLiteral("view"), open ? QStringLiteral("close") : QStringLiteral("view"),
-         open ? fluent::AccentColors::purple() : kBlue,
-         open ? QStringLiteral("Close Details") : QStringLiteral("View Details")},
-        {QStringLiteral("delete"), QStringLiteral("delete"), kRed, QStringLiteral("Delete Event")},
-    };
-}
-
-void EventsScreen::onRowAction(const QString& name, const EventPtr& e) {
-    if (name == kEdit)
-        showEditEventDialog(*e);
 }
 
 void EventsScreen::prepare() {

@@ -31,8 +31,7 @@ private:
     QString listTitle() const override;
     void onAddClicked() override { showAddEventDialog(); }
     void prepare() override;
-    QList<RowAction> rowActions(const EventPtr& e) const override;
-    void onRowAction(const QString& name, const EventPtr& e) override;
+    void onEdit(const EventPtr& e) override { showEditEventDialog(*e); }
     QWidget* createPanel(QWidget* parent) override;
     void showInPanel(QWidget* panel) override;
 

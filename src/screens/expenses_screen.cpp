@@ -14,7 +14,6 @@ namespace {
 
 enum Column { SerialNumber, Title, Category, Amount, Date, Status, Actions };
 
-const QString kEdit = QStringLiteral("editExpense");
 const QString kPay = QStringLiteral("pay");
 
 ListPageSetup expensesSetup(ExpenseProvider& store) {
@@ -44,6 +43,8 @@ ListPageSetup expensesSetup(ExpenseProvider& store) {
     s.searchOnPage = false;
     s.selection = false;
     s.ringHidesHeader = false;
+    s.rowActions = {QStringLiteral("edit"), kPay, QStringLiteral("view"), QStringLiteral("delete")};
+    s.closeColor = fluent::AccentColors::purple();
     s.deleteQuestion += u'"';
     s.deleteQuestionEnd = QStringLiteral("\"?");
     s.deleteFailedFallback = QStringLiteral("Failed to delete expense.");
@@ -97,26 +98,17 @@ TableCell ExpensesScreen::cell(const ExpenseModel& e, int column) const {
     }
 }
 
-QList<RowAction> ExpensesScreen::rowActions(const ExpensePtr& e) const {
-    const bool open = state().isShownInDetails(*e);
-    QList<RowAction> actions{{kEdit, QStringLiteral("edit"), fluent::AccentColors::blue(),
-                              QStringLiteral("Edit Expense")}};
+std::optional<RowAction> ExpensesScreen::extraAction(const QString& place,
+                                                     const ExpenseModel& e) const {
     // Exactly "paid": a stored "Paid" may still be paid.
-    if (e->status != u"paid")
-        actions.append({kPay, QStringLiteral("check"), fluent::AccentColors::green(),
-                        QStringLiteral("Mark as Paid")});
-    actions.append({QStringLiteral("view"), open ? QStringLiteral("close") : QStringLiteral("view"),
-                    open ? fluent::AccentColors::purple() : fluent::AccentColors::blue(),
-                    open ? QStringLiteral("Close Details") : QStringLiteral("View Details")});
-    actions.append({QStringLiteral("delete"), QStringLiteral("delete"), fluent::AccentColors::red(),
-                    QStringLiteral("Delete Expense")});
-    return actions;
+    if (place != kPay || e.status == u"paid")
+        return std::nullopt;
+    return RowAction{kPay, QStringLiteral("check"), fluent::AccentColors::green(),
+                     QStringLiteral("Mark as Paid")};
 }
 
 void ExpensesScreen::onRowAction(const QString& name, const ExpensePtr& e) {
-    if (name == kEdit)
-        showEditExpenseDialog(e);
-    else if (name == kPay)
+    if (name == kPay)
         markAsPaid(e);
 }
 

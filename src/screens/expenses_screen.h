@@ -25,8 +25,10 @@ private:
     QString listTitle() const override;
     void onAddClicked() override { showAddExpenseDialog(); }
     void prepare() override;
-    QList<RowAction> rowActions(const ExpensePtr& e) const override;
+    std::optional<RowAction> extraAction(const QString& place,
+                                         const ExpenseModel& e) const override;
     void onRowAction(const QString& name, const ExpensePtr& e) override;
+    void onEdit(const ExpensePtr& e) override { showEditExpenseDialog(e); }
     void onDeleted(const ExpenseModel& e) override;
     QWidget* createPanel(QWidget* parent) override;
     void showInPanel(QWidget* panel) override;

@@ -51,6 +51,9 @@ ListPageSetup challansSetup(FeeChallanProvider& store,
     s.searchOnPage = false;
     s.selection = false;
     s.ringHidesHeader = false;
+    s.rowActions = {kPay, kPrint, QStringLiteral("view"), QStringLiteral("delete")};
+    s.recordNoun = QStringLiteral("Challan");
+    s.closeColor = fluent::AccentColors::purple();
     s.deleteTitle = QStringLiteral("Delete Challan");
     s.deleteQuestion = QStringLiteral("Are you sure you want to delete this fee challan?");
     s.deleteQuestionEnd.clear();
@@ -139,22 +142,18 @@ TableCell FeeChallansScreen::cell(const FeeChallanModel& c, int column) const {
     }
 }
 
-QList<RowAction> FeeChallansScreen::rowActions(const FeeChallanPtr& c) const {
-    const bool open = state().isShownInDetails(*c);
-    QList<RowAction> actions;
-    if (c->status.toLower() == u"pending")
-        actions.append({kPay, QStringLiteral("payment"), fluent::AccentColors::green(),
-                        QStringLiteral("Mark as Paid")});
-    else
-        actions.append(RowAction::none());
-    actions.append({kPrint, QStringLiteral("print"), fluent::AccentColors::orange(),
-                    QStringLiteral("Print Challan")});
-    actions.append({QStringLiteral("view"), open ? QStringLiteral("close") : QStringLiteral("view"),
-                    open ? fluent::AccentColors::purple() : fluent::AccentColors::blue(),
-                    open ? QStringLiteral("Close Details") : QStringLiteral("View Details")});
-    actions.append({QStringLiteral("delete"), QStringLiteral("delete"), fluent::AccentColors::red(),
-                    QStringLiteral("Delete Challan")});
-    return actions;
+std::optional<RowAction> FeeChallansScreen::extraAction(const QString& place,
+                                                        const FeeChallanModel& c) const {
+    if (place == kPrint)
+        return RowAction{kPrint, QStringLiteral("print"), fluent::AccentColors::orange(),
+                         QStringLiteral("Print Challan")};
+    if (place != kPay)
+        return std::nullopt;
+    // Only a pending challan is paid from its row; the others keep the place empty.
+    if (c.status.toLower() != u"pending")
+        return RowAction::none();
+    return RowAction{kPay, QStringLiteral("payment"), fluent::AccentColors::green(),
+                     QStringLiteral("Mark as Paid")};
 }
 
 void FeeChallansScreen::onRowAction(const QString& name, const FeeChallanPtr& c) {

@@ -29,7 +29,8 @@ private:
     QString displayName(const FeeChallanModel&) const override { return {}; }
     QString listTitle() const override;
     void prepare() override;
-    QList<RowAction> rowActions(const FeeChallanPtr& c) const override;
+    std::optional<RowAction> extraAction(const QString& place,
+                                         const FeeChallanModel& c) const override;
     void onRowAction(const QString& name, const FeeChallanPtr& c) override;
     QWidget* createPanel(QWidget* parent) override;
     void showInPanel(QWidget* panel) override;

@@ -50,6 +50,8 @@ ListPageSetup salariesSetup(SalaryProvider& store) {
     s.searchOnPage = false;
     s.selection = false;
     s.ringHidesHeader = false;
+    s.rowActions = {kPay, kPrint, QStringLiteral("view"), QStringLiteral("delete")};
+    s.closeColor = fluent::AccentColors::purple();
     s.deleteTitle = QStringLiteral("Delete Salary");
     s.deleteQuestion = QStringLiteral("Are you sure you want to delete this salary record");
     s.deleteQuestionEnd = QStringLiteral("?");
@@ -139,23 +141,18 @@ TableCell SalaryManagementScreen::cell(const SalaryModel& s, int column) const {
     }
 }
 
-QList<RowAction> SalaryManagementScreen::rowActions(const SalaryPtr& s) const {
-    const bool open = state().isShownInDetails(*s);
-    QList<RowAction> actions;
+std::optional<RowAction> SalaryManagementScreen::extraAction(const QString& place,
+                                                             const SalaryModel& s) const {
+    if (place == kPrint)
+        return RowAction{kPrint, QStringLiteral("print"), fluent::AccentColors::orange(),
+                         QStringLiteral("Print Salary Slip")};
+    if (place != kPay)
+        return std::nullopt;
     // The row pays a pending salary only; the panel pays anything but a paid one.
-    if (s->status.toLower() == u"pending")
-        actions.append({kPay, QStringLiteral("payment"), fluent::AccentColors::green(),
-                        QStringLiteral("Mark as Paid")});
-    else
-        actions.append(RowAction::none());
-    actions.append({kPrint, QStringLiteral("print"), fluent::AccentColors::orange(),
-                    QStringLiteral("Print Salary Slip")});
-    actions.append({QStringLiteral("view"), open ? QStringLiteral("close") : QStringLiteral("view"),
-                    open ? fluent::AccentColors::purple() : fluent::AccentColors::blue(),
-                    open ? QStringLiteral("Close Details") : QStringLiteral("View Details")});
-    actions.append({QStringLiteral("delete"), QStringLiteral("delete"), fluent::AccentColors::red(),
-                    QStringLiteral("Delete Salary")});
-    return actions;
+    if (s.status.toLower() != u"pending")
+        return RowAction::none();
+    return RowAction{kPay, QStringLiteral("payment"), fluent::AccentColors::green(),
+                     QStringLiteral("Mark as Paid")};
 }
 
 void SalaryManagementScreen::onRowAction(const QString& name, const SalaryPtr& s) {

@@ -31,7 +31,7 @@ private:
     QString listTitle() const override;
     void onAddClicked() override { showGenerateSalaryDialog(); }
     void prepare() override;
-    QList<RowAction> rowActions(const SalaryPtr& s) const override;
+    std::optional<RowAction> extraAction(const QString& place, const SalaryModel& s) const override;
     void onRowAction(const QString& name, const SalaryPtr& s) override;
     void onDeleted(const SalaryModel& s) override;
     QWidget* createPanel(QWidget* parent) override;

@@ -24,6 +24,7 @@ ListPageSetup studentsSetup(StudentProvider& store) {
         {QStringLiteral("Guardian"), 0, 1},  {QStringLiteral("Actions"), 100, 1, centre, true},
     };
     s.serialWidthInSelection = 30;
+    s.rowActions.prepend(kFeeChallan);
     s.header.searchPlaceholder =
         QStringLiteral("Search by name, student ID, roll number, or guardian...");
     s.store = &store;
@@ -112,11 +113,12 @@ TableCell StudentsScreen::cell(const StudentModel& s, int column) const {
     }
 }
 
-QList<RowAction> StudentsScreen::rowActions(const StudentPtr& s) const {
-    QList<RowAction> actions = standardActions(*s);
-    actions.prepend({kFeeChallan, QStringLiteral("payment"), QColor::fromRgba(0xFF107C10),
-                     QStringLiteral("Generate Fee Challan")});
-    return actions;
+std::optional<RowAction> StudentsScreen::extraAction(const QString& place,
+                                                     const StudentModel&) const {
+    if (place != kFeeChallan)
+        return std::nullopt;
+    return RowAction{kFeeChallan, QStringLiteral("payment"), QColor::fromRgba(0xFF107C10),
+                     QStringLiteral("Generate Fee Challan")};
 }
 
 void StudentsScreen::onRowAction(const QString& name, const StudentPtr& s) {

@@ -26,7 +26,8 @@ private:
     QStringList searchFields(const StudentModel& s) const override;
     const void* searchDependency(const StudentModel& s) const override;
     void prepare() override;
-    QList<RowAction> rowActions(const StudentPtr& s) const override;
+    std::optional<RowAction> extraAction(const QString& place,
+                                         const StudentModel& s) const override;
     void onRowAction(const QString& name, const StudentPtr& s) override;
     QWidget* createPanel(QWidget* parent) override;
     void showInPanel(QWidget* panel) override;

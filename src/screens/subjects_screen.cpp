@@ -13,7 +13,6 @@ namespace {
 
 enum Column { SerialNumber, Color, Name, Code, Description, Status, Actions };
 
-const QString kEdit = QStringLiteral("editSubject");
 const QString kToggle = QStringLiteral("toggle");
 const QString kAll = QStringLiteral("All");
 
@@ -51,6 +50,7 @@ ListPageSetup subjectsSetup(SubjectProvider& store, std::function<void()> query)
     s.searchOnPage = false;
     s.selection = false;
     s.ringHidesHeader = false;
+    s.rowActions = {QStringLiteral("edit"), kToggle, QStringLiteral("delete")};
     s.panelWidth = 350;
     // A failure shows as the page's error view; the page itself shows no bars.
     s.deletedTitle.clear();
@@ -113,23 +113,19 @@ TableCell SubjectsScreen::cell(const SubjectModel& s, int column) const {
     }
 }
 
-QList<RowAction> SubjectsScreen::rowActions(const SubjectPtr& s) const {
-    const bool active = s->isActive;
-    return {
-        {kEdit, QStringLiteral("edit"), fluent::AccentColors::blue(),
-         QStringLiteral("Edit Subject")},
-        {kToggle, active ? QStringLiteral("cancel") : QStringLiteral("check"),
-         active ? fluent::AccentColors::orange() : fluent::AccentColors::green(),
-         active ? QStringLiteral("Mark as Inactive") : QStringLiteral("Mark as Active")},
-        {QStringLiteral("delete"), QStringLiteral("delete"), fluent::AccentColors::red(),
-         QStringLiteral("Delete Subject")},
-    };
+std::optional<RowAction> SubjectsScreen::extraAction(const QString& place,
+                                                     const SubjectModel& s) const {
+    if (place != kToggle)
+        return std::nullopt;
+    const bool active = s.isActive;
+    return RowAction{
+        kToggle, active ? QStringLiteral("cancel") : QStringLiteral("check"),
+        active ? fluent::AccentColors::orange() : fluent::AccentColors::green(),
+        active ? QStringLiteral("Mark as Inactive") : QStringLiteral("Mark as Active")};
 }
 
 void SubjectsScreen::onRowAction(const QString& name, const SubjectPtr& s) {
-    if (name == kEdit)
-        openDialog(s);
-    else if (name == kToggle)
+    if (name == kToggle)
         toggle(*s);
 }
 

@@ -23,8 +23,10 @@ private:
     qsizetype serialNumber(int row) const override;
     void onAddClicked() override;
     void prepare() override;
-    QList<RowAction> rowActions(const SubjectPtr& s) const override;
+    std::optional<RowAction> extraAction(const QString& place,
+                                         const SubjectModel& s) const override;
     void onRowAction(const QString& name, const SubjectPtr& s) override;
+    void onEdit(const SubjectPtr& s) override { openDialog(s); }
     void onDeleted(const SubjectModel& s) override;
     QWidget* createPanel(QWidget* parent) override;
     void showInPanel(QWidget* panel) override;

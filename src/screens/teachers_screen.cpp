@@ -16,6 +16,8 @@ enum Column { SerialNumber, EmployeeId, FullName, Email, Phone, Subject, SalaryS
 
 const QString kGenerateSalary = QStringLiteral("generateSalary");
 const QString kMarkAsPaid = QStringLiteral("markAsPaid");
+// The place of the salary button, which generates or pays as the month's record says.
+const QString kSalaryAction = QStringLiteral("salary");
 
 QString orNa(const std::optional<QString>& v) {
     return v.value_or(QStringLiteral("N/A"));
@@ -24,6 +26,7 @@ QString orNa(const std::optional<QString>& v) {
 ListPageSetup teachersSetup(TeacherProvider& store) {
     ListPageSetup s = ListPageSetup::named(QStringLiteral("Teacher"), QStringLiteral("Teachers"));
     s.closeColor = fluent::AccentColors::purple();
+    s.rowActions.prepend(kSalaryAction);
     const Qt::Alignment centre = Qt::AlignHCenter | Qt::AlignVCenter;
     s.columns = {
         {QStringLiteral("S/N"), 40},
@@ -128,24 +131,24 @@ TableCell TeachersScreen::cell(const TeacherModel& t, int column) const {
     }
 }
 
-QList<RowAction> TeachersScreen::rowActions(const TeacherPtr& t) const {
-    QList<RowAction> actions = standardActions(*t);
-    const SalaryPtr record = monthSalaryOf(*t);
+std::optional<RowAction> TeachersScreen::extraAction(const QString& place,
+                                                     const TeacherModel& t) const {
+    if (place != kSalaryAction)
+        return std::nullopt;
+    const SalaryPtr record = monthSalaryOf(t);
     switch (teacher_salary::statusOf(record.get()).action) {
         case teacher_salary::Status::Action::Generate:
-            actions.prepend({kGenerateSalary, QStringLiteral("salary"),
+            return RowAction{kGenerateSalary, QStringLiteral("salary"),
                              teacher_salary_ui::toneColor(teacher_salary::Tone::Green),
-                             QStringLiteral("Generate Salary")});
-            break;
+                             QStringLiteral("Generate Salary")};
         case teacher_salary::Status::Action::MarkAsPaid:
-            actions.prepend({kMarkAsPaid, QStringLiteral("salary"),
+            return RowAction{kMarkAsPaid, QStringLiteral("salary"),
                              teacher_salary_ui::toneColor(teacher_salary::Tone::Orange),
-                             QStringLiteral("Mark as Paid")});
-            break;
+                             QStringLiteral("Mark as Paid")};
         case teacher_salary::Status::Action::None:
             break;
     }
-    return actions;
+    return std::nullopt;
 }
 
 void TeachersScreen::onRowAction(const QString& name, const TeacherPtr& t) {

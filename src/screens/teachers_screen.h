@@ -28,7 +28,8 @@ private:
     TableCell cell(const TeacherModel& t, int column) const override;
     QString listTitle() const override;
     QStringList searchFields(const TeacherModel& t) const override;
-    QList<RowAction> rowActions(const TeacherPtr& t) const override;
+    std::optional<RowAction> extraAction(const QString& place,
+                                         const TeacherModel& t) const override;
     void onRowAction(const QString& name, const TeacherPtr& t) override;
     QWidget* createPanel(QWidget* parent) override;
     void showInPanel(QWidget* panel) override;

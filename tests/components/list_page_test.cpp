@@ -152,6 +152,10 @@ struct PageRules {
     bool filters = false;
     // ...or whose page runs its own query.
     bool ownQuery = false;
+    // The row buttons' order, when not the base's; "mark" is the page's own.
+    QStringList rowActions = {};
+    // The edit button opens the page's own editor, not the panel's form.
+    bool editsElsewhere = false;
 };
 
 class ItemPage : public RecordListPage<Item> {
@@ -161,7 +165,8 @@ public:
           m_store(store),
           m_searching(rules.searching),
           m_storeSearch(rules.storeSearch),
-          m_filters(rules.filters || rules.ownQuery) {}
+          m_filters(rules.filters || rules.ownQuery),
+          m_editsElsewhere(rules.editsElsewhere) {}
 
     // A filter row's change: a store load that keeps the rows for the ring's delay.
     void changeFilter() {
@@ -174,6 +179,25 @@ public:
             m_store.setLoading(true);
     }
     void filtering(bool running) { showFiltering(running); }
+    // "mark": item 1 has it, item 2 keeps its place empty, the others lack it.
+    std::optional<RowAction> extraAction(const QString& slot, const Item& r) const override {
+        if (slot != u"mark" || r.id > 2)
+            return std::nullopt;
+        if (r.id == 2)
+            return RowAction::none();
+        return RowAction{QStringLiteral("mark"), QStringLiteral("check"), Qt::darkGreen,
+                         QStringLiteral("Mark")};
+    }
+    void onRowAction(const QString& name, const ItemPtr& r) override {
+        if (name == u"mark")
+            marked << *r->id;
+    }
+    void onEdit(const ItemPtr& r) override {
+        if (m_editsElsewhere)
+            editedElsewhere << *r->id;
+        else
+            RecordListPage::onEdit(r);
+    }
 
     const RecordList<Item>& records() const override { return m_store.items; }
     TableCell cell(const Item& r, int) const override { return TableCell::plain(r.name); }
@@ -215,6 +239,8 @@ public:
     }
 
     int panelsMade = 0;
+    QList<qint64> marked;
+    QList<qint64> editedElsewhere;
     // When set, an export's build waits for a release of it.
     std::shared_ptr<QSemaphore> buildGate;
 
@@ -266,12 +292,17 @@ private:
             s.filterRow.query = [&store] {
                 ++store.queries;
             };
+        if (!rules.rowActions.isEmpty()) {
+            s.rowActions = rules.rowActions;
+            s.closeColor = Qt::darkMagenta;
+        }
         return s;
     }
     ItemStore& m_store;
     ListFooter::Face m_searching;
     bool m_storeSearch;
     bool m_filters;
+    bool m_editsElsewhere;
 };
 
 class ListPageTest : public TempDirTest {
@@ -1175,6 +1206,49 @@ TEST_F(ListPageTest, TheFilterRowHoldsTheSearchBoxAndWrapsWhenNarrow) {
         }
         EXPECT_LE(row->mapTo(page.get(), QPoint()).x() + row->width(), page->width());
     }
+}
+
+// The row buttons as drawn: "name: tip", "-" for a place kept empty.
+QStringList buttonsOf(const RecordTable* table, int row) {
+    QStringList out;
+    for (const RowAction& a : table->source().actions(row))
+        out << (a.isNone() ? QStringLiteral("-") : a.name + QStringLiteral(": ") + a.toolTip);
+    return out;
+}
+
+// The page's order with its own button among the base's: a row without it leaves its
+// place empty or lacks it, as the page says; the view button is the close, in the
+// setup's colour, on the row shown only; edit may open the page's own editor.
+TEST_F(ListPageTest, RowButtonsStandInThePagesOrderWithItsOwn) {
+    open(3, {.rowActions = {"mark", "edit", "view", "delete"}, .editsElsewhere = true});
+    RecordTable* table = page->table();
+    EXPECT_EQ(buttonsOf(table, rowOf(1)),
+              (QStringList{"mark: Mark", "edit: Edit Item", "view: View Details",
+                           "delete: Delete Item"}));
+    EXPECT_EQ(buttonsOf(table, rowOf(2)),
+              (QStringList{"-", "edit: Edit Item", "view: View Details", "delete: Delete Item"}));
+    EXPECT_EQ(table->actionNames(rowOf(3)), (QStringList{"edit", "view", "delete"}));
+
+    run({"view 2"});
+    EXPECT_EQ(describe(), "Details 2");
+    for (const qint64 id : {1, 2, 3}) {
+        const QList<RowAction> actions = table->source().actions(rowOf(id));
+        const auto view = std::find_if(actions.begin(), actions.end(),
+                                       [](const RowAction& a) { return a.name == u"view"; });
+        ASSERT_NE(view, actions.end());
+        EXPECT_EQ(view->glyph.name(), fluent::Glyph(id == 2 ? "close" : "view").name()) << id;
+        EXPECT_EQ(view->color, id == 2 ? QColor(Qt::darkMagenta) : QColor(0xFF0078D4)) << id;
+        EXPECT_EQ(view->toolTip, id == 2 ? "Close Details" : "View Details") << id;
+    }
+
+    table->activateAction(rowOf(1), QStringLiteral("mark"));
+    table->activateAction(rowOf(3), QStringLiteral("edit"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->marked, QList<qint64>{1});
+    EXPECT_EQ(page->editedElsewhere, QList<qint64>{3});
+    EXPECT_EQ(describe(), "Details 2") << "an edit elsewhere leaves the panel as it was";
+    run({"view 2"});
+    EXPECT_EQ(describe(), "Closed");
 }
 
 }  // namespace

@@ -343,7 +343,7 @@ TEST_F(EventsScreenTest, AnEditKeepsTheStoredStatusIdAndCreationAndAnOldStart) {
         addEvent(QStringLiteral("Reunion"), Timestamp(QDate(2023, 6, 1), QTime(9, 0)),
                  Timestamp(QDate(2023, 6, 2), QTime(9, 0)));
     open();
-    table()->activateAction(rowOf("Museum Trip"), QStringLiteral("editEvent"));
+    table()->activateAction(rowOf("Museum Trip"), QStringLiteral("edit"));
     EventDialog* d = dialog();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->windowTitle(), "Edit Event");
@@ -362,7 +362,7 @@ TEST_F(EventsScreenTest, AnEditKeepsTheStoredStatusIdAndCreationAndAnOldStart) {
     EXPECT_EQ(visit.updatedAt, march(10, 13));
 
     // A start more than a year back: opening its picker and pressing OK keeps the day.
-    table()->activateAction(rowOf("Reunion"), QStringLiteral("editEvent"));
+    table()->activateAction(rowOf("Reunion"), QStringLiteral("edit"));
     d = dialog();
     ASSERT_NE(d, nullptr);
     QDate minimum;

@@ -37,7 +37,7 @@ namespace {
 
 enum Col { SerialNumber, TitleCol, CategoryCol, AmountCol, DateCol, StatusCol };
 
-const QString kEdit = QStringLiteral("editExpense");
+const QString kEdit = QStringLiteral("edit");
 const QString kPay = QStringLiteral("pay");
 
 class ExpensesScreenTest : public TempDirTest {

@@ -279,7 +279,7 @@ TEST_F(SubjectsScreenTest, TheDialogAddsEditsAndRefusesOnlyAnEmptyName) {
     odd.color = QStringLiteral("#123456");
     await(subjects().updateSubject(odd));
     settle();
-    table()->activateAction(rowOf("Physics"), QStringLiteral("editSubject"));
+    table()->activateAction(rowOf("Physics"), QStringLiteral("edit"));
     d = dialog();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->windowTitle(), "Edit Subject");
