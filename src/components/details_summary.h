@@ -29,7 +29,6 @@ public:
     void setPill(const QString& text, const QColor& color, PillStyle style);
 
     QLabel* titleLabel() const { return m_title; }
-    QLabel* subtitleLabel() const { return m_subtitle; }
     QLabel* pill() const { return m_pill; }
 
 private:

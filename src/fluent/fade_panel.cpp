@@ -68,19 +68,8 @@ DotsIndicator::DotsIndicator(int count, QWidget* parent) : QWidget(parent), m_co
     connect(&Theme::instance(), &Theme::accentChanged, this, repaint);
 }
 
-void DotsIndicator::setCount(int count) {
-    m_count = count;
-    updateGeometry();
-    update();
-}
-
 void DotsIndicator::setCurrent(int index) {
     m_current = index;
-    update();
-}
-
-void DotsIndicator::setActiveColor(const QColor& color) {
-    m_active = color;
     update();
 }
 
@@ -92,7 +81,7 @@ void DotsIndicator::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    const QColor active = m_active.isValid() ? m_active : Theme::instance().colors().accent;
+    const QColor active = Theme::instance().colors().accent;
     const double y = (height() - kDot) / 2.0;
     const double x0 = (width() - m_count * (kDot + 2 * kDotMargin)) / 2.0;
     for (int i = 0; i < m_count; ++i) {

@@ -35,12 +35,9 @@ class DotsIndicator : public QWidget {
     Q_OBJECT
 public:
     explicit DotsIndicator(int count, QWidget* parent = nullptr);
-    void setCount(int count);
     int count() const { return m_count; }
     void setCurrent(int index);
     int current() const { return m_current; }
-    // The accent unless given (the window's accent colour, read when drawn).
-    void setActiveColor(const QColor& color);
     QSize sizeHint() const override;
 
 protected:
@@ -49,7 +46,6 @@ protected:
 private:
     int m_count;
     int m_current = 0;
-    QColor m_active;
 };
 
 }  // namespace fluent

@@ -118,9 +118,6 @@ private:
 };
 }  // namespace
 
-int InfoBar::defaultDurationMs() {
-    return g_durationMs;
-}
 void InfoBar::setDefaultDurationMs(int ms) {
     g_durationMs = ms;
 }
@@ -177,15 +174,6 @@ QString InfoBar::message() const {
 
 void InfoBar::setClosable(bool closable) {
     m_close->setVisible(closable);
-}
-
-bool InfoBar::isClosable() const {
-    return !m_close->isHidden();
-}
-
-void InfoBar::setSeverity(InfoBarSeverity severity) {
-    m_severity = severity;
-    refresh();
 }
 
 void InfoBar::refresh() {

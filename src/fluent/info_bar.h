@@ -23,7 +23,6 @@ public:
             QWidget* parent = nullptr);
     void setTitle(const QString& title);
     void setMessage(const QString& message);
-    void setSeverity(InfoBarSeverity severity);
     QString title() const;
     QString message() const;
     InfoBarSeverity severity() const { return m_severity; }
@@ -31,10 +30,8 @@ public:
     void setManualClose(bool manual) { m_manualClose = manual; }
     // Without its close button the bar goes only by itself (a floating one after its time).
     void setClosable(bool closable);
-    bool isClosable() const;
 
     // How long a floating bar stays, 3000 ms unless changed (tests shorten it).
-    static int defaultDurationMs();
     static void setDefaultDurationMs(int ms);
 
 Q_SIGNALS:

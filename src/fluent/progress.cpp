@@ -43,12 +43,6 @@ ProgressRing::ProgressRing(int diameter, QWidget* parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void ProgressRing::setDiameter(int diameter) {
-    m_diameter = diameter;
-    setFixedSize(diameter, diameter);
-    update();
-}
-
 void ProgressRing::setColor(const QColor& color) {
     m_color = color;
     update();
@@ -69,7 +63,7 @@ void ProgressRing::hideEvent(QHideEvent*) {
     m_anim->stop();
 }
 
-ProgressBar::ProgressBar(QWidget* parent) : QWidget(parent), m_anim(makeLoopAnimation(this, 2000)) {
+ProgressBar::ProgressBar(QWidget* parent) : QWidget(parent) {
     setMinimumHeight(6);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
@@ -85,16 +79,6 @@ void ProgressBar::setValue(double value) {
     update();
 }
 
-void ProgressBar::setIndeterminate(bool on) {
-    m_indeterminate = on;
-    if (on) {
-        m_anim->start();
-    } else {
-        m_anim->stop();
-    }
-    update();
-}
-
 void ProgressBar::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -102,23 +86,15 @@ void ProgressBar::paintEvent(QPaintEvent*) {
     const double mid = height() / 2.0;
     // Track: a hairline; the bar: 3 px with round ends.
     p.fillRect(QRectF(0, mid - 0.5, width(), 1), c.controlBottomBorder);
-    double x0 = 0, x1 = 0;
-    if (m_indeterminate) {
-        const double t = m_anim->currentValue().toDouble();
-        const double seg = width() * 0.4;
-        x0 = -seg + t * (width() + seg);
-        x1 = x0 + seg;
-    } else if (m_max > m_min) {
-        const double f = std::clamp((m_value - m_min) / (m_max - m_min), 0.0, 1.0);
-        x1 = width() * f;
-    }
-    x0 = std::max(0.0, x0);
-    x1 = std::min(double(width()), x1);
-    if (x1 <= x0)
+    if (m_max <= m_min)
+        return;
+    const double f = std::clamp((m_value - m_min) / (m_max - m_min), 0.0, 1.0);
+    const double x1 = std::min(double(width()), width() * f);
+    if (x1 <= 0)
         return;
     p.setPen(Qt::NoPen);
     p.setBrush(c.accent);
-    p.drawRoundedRect(QRectF(x0, mid - 1.5, x1 - x0, 3), 1.5, 1.5);
+    p.drawRoundedRect(QRectF(0, mid - 1.5, x1, 3), 1.5, 1.5);
 }
 
 }  // namespace fluent

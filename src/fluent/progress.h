@@ -17,7 +17,6 @@ class ProgressRing : public QWidget {
     Q_OBJECT
 public:
     explicit ProgressRing(int diameter = 32, QWidget* parent = nullptr);
-    void setDiameter(int diameter);
     int diameter() const { return m_diameter; }
     void setColor(const QColor& color);
     QSize sizeHint() const override { return {m_diameter, m_diameter}; }
@@ -33,8 +32,7 @@ private:
     QVariantAnimation* m_anim;
 };
 
-// A thin progress bar: a value between minimum and maximum, or indeterminate (a sliding
-// segment) while the total is unknown.
+// A thin progress bar: a value between minimum and maximum.
 class ProgressBar : public QWidget {
     Q_OBJECT
 public:
@@ -42,8 +40,6 @@ public:
     void setRange(double minimum, double maximum);
     void setValue(double value);
     double value() const { return m_value; }
-    void setIndeterminate(bool on);
-    bool isIndeterminate() const { return m_indeterminate; }
     QSize sizeHint() const override { return {200, 6}; }
 
 protected:
@@ -51,8 +47,6 @@ protected:
 
 private:
     double m_min = 0, m_max = 100, m_value = 0;
-    bool m_indeterminate = false;
-    QVariantAnimation* m_anim;
 };
 
 // Starts a looping 0..1 animation that repaints `owner` on each frame.

@@ -39,7 +39,6 @@ public:
         return *this;
     }
     const PageFormat& format() const { return m_format; }
-    bool isSinglePage() const { return m_singlePage; }
 
 private:
     friend class Document;

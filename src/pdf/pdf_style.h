@@ -64,7 +64,6 @@ struct PageFormat {
         return o == Orientation::Portrait ? PageFormat{mm(210), mm(297), m}
                                           : PageFormat{mm(297), mm(210), m};
     }
-    constexpr PageFormat withMargins(EdgeInsets m) const { return {width, height, m}; }
     constexpr double contentWidth() const { return width - margins.horizontal(); }
     constexpr double contentHeight() const { return height - margins.vertical(); }
 };

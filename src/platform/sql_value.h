@@ -36,7 +36,6 @@ public:
     bool isReal() const { return m_v.index() == 2; }
     bool isNumber() const { return isInteger() || isReal(); }
     bool isText() const { return m_v.index() == 3; }
-    bool isBlob() const { return m_v.index() == 4; }
 
     // Exact accessors: valid only for the matching type.
     qint64 integer() const { return std::get<qint64>(m_v); }

@@ -20,7 +20,6 @@ public:
 
     void setProgress(const DownloadProgress& progress);
     void setFailed(const QString& message);
-    bool isDownloading() const { return m_downloading; }
 
 private:
     QWidget* m_progressView;

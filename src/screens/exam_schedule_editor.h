@@ -44,8 +44,6 @@ public:
     fluent::FilledButton* saveButton() const { return m_save; }
     // The drop-down list of a class (by id) on a day; null when not shown.
     fluent::ComboBox* cell(qint64 classId, const QDate& day) const;
-    QScrollArea* gridScroll() const { return m_rowsScroll; }
-    QScrollArea* headerScroll() const { return m_headerScroll; }
 
 Q_SIGNALS:
     void closeRequested();

@@ -611,7 +611,6 @@ QCoro::Task<> ExamScreen::runDelete(rules::ExamList exams) {
 void ExamScreen::report(const std::optional<rules::RunReport>& r) {
     if (r)
         showInfoBar(r->title, r->message, severityOf(r->tone));
-    Q_EMIT runFinished();
 }
 
 QCoro::Task<> ExamScreen::printSchedule(QString title, rules::ExamList exams) {

@@ -75,8 +75,6 @@ public:
 Q_SIGNALS:
     // The loads of the first showing are done.
     void firstLoadFinished();
-    // A save or delete run has ended (its bar, if any, is shown).
-    void runFinished();
 
 private:
     QCoro::Task<> firstLoad();

@@ -38,7 +38,6 @@ public:
     const QStringList& usedMonths() const { return m_used; }
     // While the latest read of the used months has not come back.
     bool isReadingUsedMonths() const { return m_shownRead != m_reads; }
-    const std::optional<FeeChallanModel>& generatedChallan() const { return m_generated; }
     bool isShowingPreview() const { return m_generated.has_value(); }
 
     void generatePreview();

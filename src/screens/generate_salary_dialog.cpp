@@ -332,7 +332,6 @@ QCoro::Task<> GenerateSalaryDialog::loadAvailableTeachers() {
                             QStringLiteral("Failed to load salaries: ") +
                                 m_salaries.error().value_or(QStringLiteral("Unknown error")),
                             fluent::InfoBarSeverity::Error, m_barMs);
-    Q_EMIT teachersLoaded();
 }
 
 void GenerateSalaryDialog::toggleTeacherSelection(qint64 teacherId) {

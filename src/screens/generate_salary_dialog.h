@@ -55,10 +55,6 @@ public:
     void toggleSelectAll();
     void generateSalaries();
 
-Q_SIGNALS:
-    // After each read of the offered teachers, failed or not.
-    void teachersLoaded();
-
 private:
     // The run over `teachers` for one month and year; it holds the dialog and
     // the page only by guarded pointers, so it outlives them.

@@ -36,7 +36,6 @@ public:
     explicit Settings(AppContext& context, QWidget* parent = nullptr);
     ~Settings() override;
 
-    bool isFormOpen() const { return m_formOpen; }
     static fluent::Glyph getThemeIcon(const QString& mode);
 
     // Starts every record store's load, then waits for all of them; each store keeps its

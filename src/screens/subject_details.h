@@ -22,7 +22,6 @@ public:
 
     // The label and value texts of the detail lines, in order.
     QList<std::pair<QString, QString>> detailLines() const;
-    QLabel* nameLabel() const { return m_name; }
     QLabel* codeLabel() const { return m_code; }
     QAbstractButton* toggleButton() const;
 

@@ -24,9 +24,6 @@ public:
     explicit TeacherForm(AppContext& context, QWidget* parent = nullptr);
 
     const TeacherPtr& teacher() const { return record(); }
-    // The employee id a new teacher is saved with: generated when the form opened
-    // empty, else the teacher's.
-    QString employeeIdText() const { return m_employeeId; }
     const std::optional<QString>& photoPath() const;
     // The teacher's salary records as last read, counted on the details button.
     const QList<SalaryPtr>& salaryRecords() const { return m_salaryRecords; }

@@ -15,7 +15,6 @@ class TeachersScreen : public RecordListPage<TeacherModel> {
 public:
     explicit TeachersScreen(AppContext& context, QWidget* parent = nullptr);
 
-    const RecordList<TeacherModel>& visibleTeachers() const { return visibleRecords(); }
     // This month's record of the teacher, as the status cell shows it; none when
     // the teacher has none.
     SalaryPtr monthSalaryOf(const TeacherModel& t) const;

@@ -47,7 +47,6 @@ public:
 
     bool isEditMode() const { return m_isEditMode; }
     ViewMode viewMode() const { return m_viewMode; }
-    const std::optional<QString>& selectedClassId() const { return m_selectedClassId; }
     const std::optional<QString>& selectedTeacherId() const { return m_selectedTeacherId; }
     // The rows of the timetable as last grouped.
     const timetable_rules::TimetableLayout& layout() const { return m_layout; }

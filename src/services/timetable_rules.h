@@ -69,7 +69,6 @@ public:
     int rowOf(const QString& key) const { return m_rowOf.value(key, -1); }
     // Some slot of some class matching the row is a break.
     bool isBreakRow(int row) const { return m_rows[size_t(row)].isBreak; }
-    const std::vector<bool>& breakRows() const { return m_breakRows; }
     // 1 plus the number of rows before it that are not break rows.
     int periodNumber(int row) const { return m_rows[size_t(row)].period; }
     // The first break slot matching the row, or null.
