@@ -2,11 +2,9 @@
 
 #include "database/database_helper.h"
 #include "platform/clock.h"
-#include "platform/errors.h"
 #include "providers/store_support.h"
 
 #include <QCoroFuture>
-#include <QPointer>
 
 #include <optional>
 
@@ -94,44 +92,63 @@ QCoro::Task<FigureRead> readFigures(DatabaseHelper& database, FeeChallanProvider
     co_return out;
 }
 
+QCoro::Task<QStringList> readUsedMonths(DatabaseHelper& database, qint64 studentId, qint64 year) {
+    auto db = co_await database.database();
+    QueryOptions q;
+    q.columns = QStringList{QStringLiteral("month")};
+    q.where = QStringLiteral("student_id = ? AND year = ?");
+    q.whereArgs = SqlArgs{studentId, year};
+    q.orderBy = QStringLiteral("created_at DESC");
+    const Rows rows = co_await db->query(QStringLiteral("fee_challans"), q);
+    QStringList months;
+    for (const Row& r : rows) months.append(r.value(QStringLiteral("month")).toDisplayString());
+    co_return months;
+}
+
 }  // namespace
 
 FeeChallanProvider::FeeChallanProvider(DatabaseHelper& database, QObject* parent)
     : FilteredProvider(10, parent), m_database(database) {}
 
+struct FeeChallanProvider::Read {
+    ListRead<FeeChallanModel> list;
+    std::optional<FigureRead> figures;
+};
+
+QCoro::Task<FeeChallanProvider::Read> FeeChallanProvider::readList(DatabaseHelper& database,
+                                                                   FilterMap filters, int limit,
+                                                                   int page, bool readsFigures,
+                                                                   Sums known) {
+    Read out;
+    if (filters.isEmpty())
+        out.list = pageRead(co_await database.getFeeChallanPaginated(limit, page));
+    else
+        out.list = matchesRead(co_await database.searchFeeChallan(filters));
+    if (readsFigures)
+        out.figures = co_await readFigures(database, known);
+    co_return out;
+}
+
 QCoro::Task<> FeeChallanProvider::loadChallans(FilterMap filters) {
-    QPointer self(this);
-    const quint64 load = beginLoad();
-    setLoadingQuiet(true);
-    setError(std::nullopt);
-    notify();
-    try {
-        ListRead<FeeChallanModel> read;
-        if (filters.isEmpty())
-            read =
-                pageRead(co_await m_database.getFeeChallanPaginated(itemsPerPage(), currentPage()));
-        else
-            read = matchesRead(co_await m_database.searchFeeChallan(filters));
-        if (!self)
-            co_return;
-        // The sums scan every challan. A filtered list (the challans page's) does not show
-        // them: it keeps sums already read current, and leaves the first read to a plain load
-        // (the main window's, and the reload after every write).
-        std::optional<FigureRead> figures;
-        if (filters.isEmpty() || m_figures.asOf.isValid())
-            figures = co_await readFigures(m_database, m_sums);
-        if (!self)
-            co_return;
-        if (take(load, m_challans, std::move(read)) && figures) {
-            m_sums = figures->sums;
-            m_figures = figures->figures;
-        }
-    } catch (...) {
-        if (!self)
-            co_return;
-        failLoad(load, {}, errorText(std::current_exception()));
-    }
-    endLoad(load);
+    // The sums scan every challan. A filtered list (the challans page's) does not show
+    // them: it keeps sums already read current, and leaves the first read to a plain load
+    // (the main window's, and the reload after every write).
+    const bool readsFigures = filters.isEmpty() || m_figures.asOf.isValid();
+    return finished(
+        load<Read>({.clearsErrorFirst = true, .clearsErrorOnSuccess = false, .latestOnly = true},
+                   {.read =
+                        [this, filters, limit = itemsPerPage(), page = currentPage(), readsFigures,
+                         known = m_sums] {
+                            return readList(m_database, filters, limit, page, readsFigures, known);
+                        },
+                    .take =
+                        [this](Read& read) {
+                            take(m_challans, std::move(read.list));
+                            if (read.figures) {
+                                m_sums = read.figures->sums;
+                                m_figures = read.figures->figures;
+                            }
+                        }}));
 }
 
 QCoro::Task<bool> FeeChallanProvider::addChallan(FeeChallanModel challan) {
@@ -165,22 +182,7 @@ QStringList FeeChallanProvider::getUsedMonthsForStudent(qint64 studentId, qint64
 
 QCoro::Task<QStringList> FeeChallanProvider::readUsedMonthsForStudent(qint64 studentId,
                                                                       qint64 year) {
-    QPointer self(this);
-    try {
-        auto db = co_await m_database.database();
-        QueryOptions q;
-        q.columns = QStringList{QStringLiteral("month")};
-        q.where = QStringLiteral("student_id = ? AND year = ?");
-        q.whereArgs = SqlArgs{studentId, year};
-        q.orderBy = QStringLiteral("created_at DESC");
-        const Rows rows = co_await db->query(QStringLiteral("fee_challans"), q);
-        QStringList months;
-        for (const Row& r : rows) months.append(r.value(QStringLiteral("month")).toDisplayString());
-        co_return months;
-    } catch (...) {
-        if (!self)
-            co_return QStringList();
-        reportFailure({}, errorText(std::current_exception()));
-    }
-    co_return QStringList();
+    return valueOrEmpty(load<QStringList>(quietRead(), {.read = [this, studentId, year] {
+                                              return readUsedMonths(m_database, studentId, year);
+                                          }}));
 }

@@ -71,6 +71,10 @@ public:
     };
 
 private:
+    struct Read;
+    static QCoro::Task<Read> readList(DatabaseHelper& database, FilterMap filters, int limit,
+                                      int page, bool readsFigures, Sums known);
+
     QCoro::Task<> reload() override;
 
     DatabaseHelper& m_database;

@@ -33,13 +33,6 @@ protected:
     static ListRead<T> matchesRead(RecordList<T> matches) {
         return {std::move(matches), std::nullopt};
     }
-    template <typename T>
-    bool take(quint64 load, RecordList<T>& list, ListRead<T> read) {
-        if (!isLatestLoad(load))
-            return false;
-        take(list, std::move(read));
-        return true;
-    }
     // The list becomes the read: a page sets totalItems to the table's count,
     // the matches set it to their number and go back to page 1.
     template <typename T>

@@ -1,7 +1,6 @@
 #include "providers/parent_provider.h"
 
 #include "database/database_helper.h"
-#include "platform/errors.h"
 #include "providers/store_support.h"
 
 #include <QCoroFuture>
@@ -29,51 +28,68 @@ WriteRules writeRules(const char* logPrefix, NothingWritten nothingWritten) {
             .failure = {.logPrefix = QString::fromUtf8(logPrefix)}};
 }
 
+QCoro::Task<RecordList<ParentModel>> searchShared(DatabaseHelper& database, QString query) {
+    co_return share(co_await database.searchParents(query));
+}
+
 }  // namespace
 
 ParentProvider::ParentProvider(DatabaseHelper& database, QObject* parent)
     : PagedProvider(kDefaultItemsPerPage, parent), m_database(database) {}
 
+// A page, and the read of every parent queued with it.
+struct ParentProvider::PageRead {
+    PageResult<ParentModel> page;
+    SqliteDatabase::Handle db;
+    QFuture<CachedRecords<ParentModel>::Read> everyParent;
+};
+
+QCoro::Task<ParentProvider::PageRead> ParentProvider::readPage(
+    DatabaseHelper& database, int limit, int page, CachedRecords<ParentModel>::Known known) {
+    // Both reads are queued at once: the worker runs them back to back.
+    QCoro::Task<PageResult<ParentModel>> pageRead = database.getParentsPaginated(limit, page);
+    PageRead out;
+    out.db = co_await database.database();
+    out.everyParent = CachedRecords<ParentModel>::read(out.db, QString::fromLatin1(kAllParents),
+                                                       std::move(known));
+    out.page = co_await std::move(pageRead);
+    co_return out;
+}
+
 QCoro::Task<> ParentProvider::loadParents(QString searchQuery) {
-    QPointer self(this);
-    const quint64 load = beginLoad();
-    const int limit = itemsPerPage();
-    const int page = currentPage();
-    setLoading(true);
-    try {
-        if (searchQuery.isEmpty()) {
-            // Both reads are queued at once: the worker runs them back to back.
-            QCoro::Task<PageResult<ParentModel>> pageRead =
-                m_database.getParentsPaginated(limit, page);
-            QCoro::Task<bool> cacheRead = readAllIntoCache();
-            PageResult<ParentModel> read = co_await std::move(pageRead);
-            if (!self)
-                co_return;
-            if (isLatestLoad(load)) {
-                m_parents = shareKeepingUnchanged(m_parents, std::move(read.items));
-                setTotalItems(read.total);
-            }
-            co_await std::move(cacheRead);
-            if (!self)
-                co_return;
-        } else {
-            QList<ParentModel> matches = co_await m_database.searchParents(searchQuery);
-            if (!self)
-                co_return;
-            if (isLatestLoad(load)) {
-                m_parents = shareKeepingUnchanged(m_parents, std::move(matches));
-                setTotalItems(m_parents.size());
-                setCurrentPage(1);
-            }
-        }
-        if (isLatestLoad(load))
-            setError(std::nullopt);
-    } catch (...) {
-        if (!self)
-            co_return;
-        failLoad(load, kLoadFailed, errorText(std::current_exception()));
+    const LoadRules rules{.latestOnly = true, .failure = kLoadFailed};
+    const auto takeList = [this](QList<ParentModel> read) {
+        m_parents = shareKeepingUnchanged(m_parents, std::move(read));
+    };
+    if (!searchQuery.isEmpty()) {
+        return finished(load<QList<ParentModel>>(
+            rules, {.read = [this, searchQuery] { return m_database.searchParents(searchQuery); },
+                    .take =
+                        [this, takeList](QList<ParentModel>& matches) {
+                            takeList(std::move(matches));
+                            setTotalItems(m_parents.size());
+                            setCurrentPage(1);
+                        }}));
     }
-    endLoad(load);
+    return finished(load<PageRead>(
+        rules,
+        {.read = [this, limit = itemsPerPage(), page = currentPage(),
+                  known =
+                      m_allParents.known()] { return readPage(m_database, limit, page, known); },
+         .take =
+             [this, takeList](PageRead& read) {
+                 takeList(std::move(read.page.items));
+                 setTotalItems(read.page.total);
+             },
+         .then =
+             [this](const PageRead& read) {
+                 return readMore<CachedRecords<ParentModel>::Read>(
+                     {.read = [read] { return store::awaited(read.everyParent); },
+                      .take =
+                          [this, db = read.db](CachedRecords<ParentModel>::Read& every) {
+                              m_allParents.apply(db, std::move(every));
+                          }});
+             }}));
 }
 
 QCoro::Task<bool> ParentProvider::addParent(ParentModel parent) {
@@ -125,30 +141,23 @@ QCoro::Task<> ParentProvider::reload() {
     return loadParents();
 }
 
-QCoro::Task<bool> ParentProvider::readAllIntoCache() {
-    QPointer self(this);
-    auto db = co_await m_database.database();
-    if (!self)
-        co_return false;
-    auto read = co_await m_allParents.read(db, QString::fromLatin1(kAllParents));
-    if (!self)
-        co_return false;
-    co_return m_allParents.apply(db, std::move(read));
+QCoro::Task<bool> ParentProvider::refreshEveryParent() {
+    using Read = store::CacheRead<ParentModel>;
+    return succeeded(load<Read>(quietRead(kLoadFailed),
+                                {.read =
+                                     [this, known = m_allParents.known()] {
+                                         return store::readCache<ParentModel>(
+                                             m_database, QString::fromLatin1(kAllParents), known);
+                                     },
+                                 .take =
+                                     [this](Read& read) {
+                                         if (m_allParents.apply(read.db, std::move(read.read)))
+                                             notify();
+                                     }}));
 }
 
 QCoro::Task<> ParentProvider::refreshAllParents() {
-    QPointer self(this);
-    try {
-        const bool changed = co_await readAllIntoCache();
-        if (!self)
-            co_return;
-        if (changed)
-            notify();
-    } catch (...) {
-        if (!self)
-            co_return;
-        reportFailure(kLoadFailed, errorText(std::current_exception()));
-    }
+    return finished(refreshEveryParent());
 }
 
 RecordList<ParentModel> ParentProvider::parentsMatching(const QString& text) const {
@@ -164,60 +173,45 @@ RecordList<ParentModel> ParentProvider::parentsMatching(const QString& text) con
 QCoro::Task<std::optional<RecordList<ParentModel>>> ParentProvider::readAllParents(
     QString searchQuery) {
     QPointer self(this);
-    try {
-        if (searchQuery.isEmpty()) {
-            const bool changed = co_await readAllIntoCache();
-            if (!self)
-                co_return std::nullopt;
-            if (changed)
-                notify();
-            co_return std::optional<RecordList<ParentModel>>(m_allParents.list());
-        }
-        QList<ParentModel> matches = co_await m_database.searchParents(searchQuery);
-        if (!self)
+    if (searchQuery.isEmpty()) {
+        const bool read = co_await refreshEveryParent();
+        if (!read || !self)
             co_return std::nullopt;
-        co_return shareKeepingUnchanged(m_allParents.list(), std::move(matches));
-    } catch (...) {
-        if (!self)
-            co_return std::nullopt;
-        reportFailure(kLoadFailed, errorText(std::current_exception()));
-        co_return std::nullopt;
+        co_return m_allParents.list();
     }
+    QCoro::Task<std::optional<RecordList<ParentModel>>> searching = load<RecordList<ParentModel>>(
+        quietRead(kLoadFailed),
+        {.read = [this, searchQuery] { return searchShared(m_database, searchQuery); },
+         .take =
+             [this](RecordList<ParentModel>& matches) {
+                 matches = keepUnchanged(m_allParents.list(), std::move(matches));
+             }});
+    co_return co_await std::move(searching);
 }
 
 QCoro::Task<std::optional<qsizetype>> ParentProvider::countAllParents(QString searchQuery) {
-    QPointer self(this);
-    try {
-        const qint64 n = co_await m_database.countParents(searchQuery);
-        if (!self)
-            co_return std::nullopt;
-        co_return qsizetype(n);
-    } catch (...) {
-        if (!self)
-            co_return std::nullopt;
-        reportFailure(kLoadFailed, errorText(std::current_exception()));
-        co_return std::nullopt;
-    }
+    QCoro::Task<std::optional<qint64>> counting =
+        load<qint64>(quietRead(kLoadFailed), {.read = [this, searchQuery] {
+                         return m_database.countParents(searchQuery);
+                     }});
+    const std::optional<qint64> n = co_await std::move(counting);
+    co_return n ? std::optional(qsizetype(*n)) : std::nullopt;
 }
 
 QCoro::Task<std::optional<RecordList<ParentModel>>> ParentProvider::readParentsByIds(
     QList<qint64> ids) {
-    QPointer self(this);
     QStringList numbers;
     numbers.reserve(ids.size());
     for (qint64 id : ids) numbers.append(QString::number(id));
     const SqlArgs args{QString(u'[' + numbers.join(u',') + u']')};
-    try {
-        auto db = co_await m_database.database();
-        QList<ParentModel> rows =
-            co_await readRecords<ParentModel>(db, QString::fromLatin1(kParentsByIds), args);
-        if (!self)
-            co_return std::nullopt;
-        co_return shareKeepingUnchanged(m_allParents.list(), std::move(rows));
-    } catch (...) {
-        if (!self)
-            co_return std::nullopt;
-        reportFailure(kLoadFailed, errorText(std::current_exception()));
-        co_return std::nullopt;
-    }
+    return load<RecordList<ParentModel>>(
+        quietRead(kLoadFailed), {.read =
+                                     [this, args] {
+                                         return store::select<ParentModel>(
+                                             m_database, QString::fromLatin1(kParentsByIds), args);
+                                     },
+                                 .take =
+                                     [this](RecordList<ParentModel>& rows) {
+                                         rows = keepUnchanged(m_allParents.list(), std::move(rows));
+                                     }});
 }

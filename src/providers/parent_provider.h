@@ -59,8 +59,12 @@ public:
     QCoro::Task<std::optional<RecordList<ParentModel>>> readParentsByIds(QList<qint64> ids);
 
 private:
-    // Reads every parent into allParents; true when it changed. Throws.
-    QCoro::Task<bool> readAllIntoCache();
+    struct PageRead;
+    static QCoro::Task<PageRead> readPage(DatabaseHelper& database, int limit, int page,
+                                          CachedRecords<ParentModel>::Known known);
+    // Reads every parent into allParents, notifying when it changed; false on failure (with
+    // the error kept).
+    QCoro::Task<bool> refreshEveryParent();
     QCoro::Task<> reload() override;
 
     DatabaseHelper& m_database;

@@ -184,17 +184,3 @@ void PagedProvider::countDeleted(qsizetype loadedRows) {
     if (loadedRows == 1 && m_currentPage > 1)
         --m_currentPage;
 }
-
-void PagedProvider::endLoad(quint64 load) {
-    if (isLatestLoad(load))
-        setLoading(false);
-    else
-        notify();
-}
-
-void PagedProvider::failLoad(quint64 load, const FailureForm& form, const QString& failure) {
-    if (isLatestLoad(load))
-        keepFailure(form, failure);
-    else if (!form.logPrefix.isEmpty())
-        logFailure(form.logPrefix, failure);
-}

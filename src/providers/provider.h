@@ -374,20 +374,8 @@ protected:
     // the list as loaded held only that row.
     void countDeleted(qsizetype loadedRows);
 
-    // Each load takes a number; a later load makes every earlier one stale,
-    // and a stale load takes nothing of what it read.
-    quint64 beginLoad() { return ++m_loads; }
-    bool isLatestLoad(quint64 load) const { return load == m_loads; }
-    // The end of a load, with its notification. The loading flag follows the
-    // latest load: a stale one ending leaves it set while a newer one runs.
-    void endLoad(quint64 load);
-    // A failed load: the latest keeps the failure as error(); a stale one only
-    // writes its diagnostic line.
-    void failLoad(quint64 load, const FailureForm& form, const QString& failure);
-
 private:
     int m_currentPage = 1;
     int m_itemsPerPage;
     qint64 m_totalItems = 0;
-    quint64 m_loads = 0;
 };

@@ -1,7 +1,6 @@
 #include "providers/school_provider.h"
 
 #include "database/database_helper.h"
-#include "platform/errors.h"
 
 #include <QDebug>
 #include <QPointer>

@@ -119,9 +119,6 @@ public:
     const RecordList<T>& list() const { return m_list; }
     Known known() const { return {m_handle, m_changes, m_list}; }
 
-    QFuture<Read> read(const SqliteDatabase::Handle& db, QString sql) const {
-        return read(db, std::move(sql), known());
-    }
     static QFuture<Read> read(const SqliteDatabase::Handle& db, QString sql, Known known) {
         const std::optional<qint64> seen =
             known.handle.lock() == db ? std::optional(known.changes) : std::nullopt;

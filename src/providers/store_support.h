@@ -53,6 +53,30 @@ QCoro::Task<RecordList<T>> select(DatabaseHelper& database, QString sql, SqlArgs
     co_return share(co_await readRecords<T>(db, sql, args));
 }
 
+// A future as a task, for a read queued ahead of the step that awaits it.
+template <typename T>
+QCoro::Task<T> awaited(QFuture<T> future) {
+    co_return co_await future;
+}
+
+// A read of a store's every-record cache and the handle it went through.
+template <typename T>
+struct CacheRead {
+    SqliteDatabase::Handle db;
+    typename CachedRecords<T>::Read read;
+};
+
+// Reads the records of the cache's query through the database owner's handle,
+// compared with what the cache knew when the read was asked for.
+template <typename T>
+QCoro::Task<CacheRead<T>> readCache(DatabaseHelper& database, QString sql,
+                                    typename CachedRecords<T>::Known known) {
+    CacheRead<T> out;
+    out.db = co_await database.database();
+    out.read = co_await CachedRecords<T>::read(out.db, sql, std::move(known));
+    co_return out;
+}
+
 // The stores' own row writes, through the database owner's handle (opened on
 // first use). An update or delete gives the number of rows it changed.
 QCoro::Task<qint64> insertRow(DatabaseHelper& database, QString table, Row values);

@@ -65,6 +65,12 @@ StudentProvider::Counts readCounts(SqlSession& s) {
     return out;
 }
 
+// Only the handle is used after the first wait: the job may outlive the store.
+QCoro::Task<StudentProvider::Counts> readCountsOf(DatabaseHelper& database) {
+    auto db = co_await database.database();
+    co_return co_await db->run(&readCounts);
+}
+
 const WriteRules kWrites{.loading = true, .clearsErrorOnSuccess = true};
 // An update or delete that changes no row fails.
 const WriteRules kRowWrites{
@@ -76,48 +82,26 @@ StudentProvider::StudentProvider(DatabaseHelper& database, QObject* parent)
     : Provider(parent), m_database(database) {}
 
 QCoro::Task<> StudentProvider::loadStudents() {
-    QPointer self(this);
-    setLoading(true);
-    try {
-        RecordList<StudentModel> rows = co_await m_database.getAllStudents();
-        if (!self)
-            co_return;
-        m_students = keepUnchanged(m_students, std::move(rows));
-        m_listed = true;
-        countListed();
-        setError(std::nullopt);
-        co_await generateMissingStudentIds();
-        if (!self)
-            co_return;
-    } catch (...) {
-        if (!self)
-            co_return;
-        keepFailure({}, errorText(std::current_exception()));
-    }
-    setLoading(false);
+    return finished(load<RecordList<StudentModel>>(
+        {}, {.read = [this] { return m_database.getAllStudents(); },
+             .take =
+                 [this](RecordList<StudentModel>& rows) {
+                     m_students = keepUnchanged(m_students, std::move(rows));
+                     m_listed = true;
+                     countListed();
+                 },
+             .then =
+                 [this](const RecordList<StudentModel>&) {
+                     return generateMissingStudentIds();
+                 }}));
 }
 
 QCoro::Task<> StudentProvider::loadCounts() {
-    QPointer self(this);
-    setLoading(true);
-    std::optional<Counts> counts;
-    QString failure;
-    try {
-        // Only the handle is used after the first wait: the job may outlive the store.
-        auto db = co_await m_database.database();
-        counts = co_await db->run(&readCounts);
-    } catch (...) {
-        failure = errorText(std::current_exception());
-    }
-    if (!self)
-        co_return;
-    if (counts) {
-        m_counts = std::move(*counts);
-        setError(std::nullopt);
-    } else {
-        keepFailure({}, failure);
-    }
-    setLoading(false);
+    return finished(load<Counts>({}, {.read = [this] { return readCountsOf(m_database); },
+                                      .take =
+                                          [this](Counts& counts) {
+                                              m_counts = std::move(counts);
+                                          }}));
 }
 
 void StudentProvider::countListed() {
