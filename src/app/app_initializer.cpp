@@ -7,6 +7,7 @@
 #include "fluent/button.h"
 #include "fluent/fluent_icon.h"
 #include "fluent/page.h"
+#include "fluent/plain_label.h"
 #include "fluent/progress.h"
 #include "fluent/theme.h"
 #include "platform/async.h"
@@ -35,10 +36,8 @@ fluent::Page* centredPage(const char* name, QVBoxLayout*& column) {
 }
 
 QLabel* centredText(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
+    QLabel* label = fluent::wrappedLabel(text, parent);
     label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
     return label;
 }
 }  // namespace

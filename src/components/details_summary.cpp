@@ -2,6 +2,7 @@
 
 #include "components/text_views.h"
 #include "fluent/accent_colors.h"
+#include "fluent/plain_label.h"
 #include "fluent/status_tone.h"
 #include "fluent/theme.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 // A plain-text label named `name`.
 QLabel* plain(const char* name, int size, int weight = 400) {
-    QLabel* label = plainLabel({}, size, weight);
+    QLabel* label = fluent::plainLabel({}, size, weight);
     label->setObjectName(QLatin1String(name));
     return label;
 }

@@ -5,25 +5,13 @@
 #include <QVBoxLayout>
 
 #include "components/text_views.h"
+#include "fluent/plain_label.h"
 #include "fluent/theme.h"
 
 namespace {
 
 const QColor kRemarksOrange = fluent::AccentColors::orange();
 const QColor kRemarksText = fluent::AccentColors::orangeText();
-
-void setTextColor(QLabel* label, const QColor& color) {
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, color);
-    label->setPalette(p);
-}
-
-QLabel* plainLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
 
 }  // namespace
 
@@ -40,10 +28,10 @@ InfoCard::InfoCard(const QString& title, const fluent::Glyph& icon, QWidget* par
     header->setContentsMargins(0, 0, 0, 0);
     header->setSpacing(8);
     header->addWidget(new fluent::IconView(icon, 16, details_colors::titleBlue(), m_card));
-    m_title = plainLabel(title, m_card);
+    m_title = fluent::wrappedLabel(title, m_card);
     m_title->setObjectName(QStringLiteral("cardTitle"));
     fluent::setTextStyle(m_title, 14, 600);
-    setTextColor(m_title, details_colors::titleBlue());
+    fluent::setTextColor(m_title, details_colors::titleBlue());
     header->addWidget(m_title, 1);
     m_card->layout()->addLayout(header);
     m_card->layout()->addSpacing(8);
@@ -68,12 +56,13 @@ CompactRow::CompactRow(const QString& label, const QString& value, int labelWidt
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 6);
     layout->setSpacing(8);
-    m_label = plainLabel(label, this);
+    m_label = fluent::wrappedLabel(label, this);
     m_label->setObjectName(QStringLiteral("rowLabel"));
     m_label->setFixedWidth(labelWidth);
     m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     fluent::setTextStyle(m_label, 12, style == Style::Total ? 700 : 500);
-    setTextColor(m_label, style == Style::Remarks ? kRemarksOrange : details_colors::labelGrey());
+    fluent::setTextColor(m_label,
+                         style == Style::Remarks ? kRemarksOrange : details_colors::labelGrey());
     layout->addWidget(m_label, 0, Qt::AlignTop);
 
     // A long email or address breaks within the row rather than widening the panel.
@@ -103,8 +92,9 @@ CompactRow::CompactRow(const QString& label, const QString& value, int labelWidt
 }
 
 void CompactRow::paintValue() {
-    setTextColor(m_value, m_style == Style::Remarks ? kRemarksText
-                                                    : fluent::Theme::instance().colors().text);
+    fluent::setTextColor(m_value, m_style == Style::Remarks
+                                      ? kRemarksText
+                                      : fluent::Theme::instance().colors().text);
 }
 
 QString CompactRow::label() const {

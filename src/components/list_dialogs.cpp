@@ -4,6 +4,7 @@
 #include "fluent/accent_colors.h"
 #include "fluent/content_dialog.h"
 #include "fluent/fluent_icon.h"
+#include "fluent/plain_label.h"
 #include "fluent/theme.h"
 
 #include <QAbstractButton>
@@ -71,7 +72,7 @@ QCoro::Task<std::optional<ExportFormat>> askExportFormat(QWidget* parent, QStrin
     dialog->setObjectName(QStringLiteral("exportDialog"));
     QLabel* lead = dialog->addText(line);
     fluent::setTextStyle(lead, 13);
-    setTextColor(lead, fluent::AccentColors::grey());
+    fluent::setTextColor(lead, fluent::AccentColors::grey());
     auto* csv = new ExportChoice(QStringLiteral("csv"), fluent::AccentColors::green(),
                                  QStringLiteral("CSV File"),
                                  QStringLiteral("Spreadsheet format for data analysis"), dialog);

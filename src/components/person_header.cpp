@@ -4,6 +4,7 @@
 #include "components/photo_dialog.h"
 #include "fluent/accent_colors.h"
 #include "fluent/card.h"
+#include "fluent/plain_label.h"
 #include "fluent/theme.h"
 #include "platform/async.h"
 #include "utilities/custom_theme.h"
@@ -15,10 +16,8 @@
 namespace {
 
 QLabel* plain(QWidget* parent, const char* name) {
-    auto* label = new QLabel(parent);
+    QLabel* label = fluent::wrappedLabel(QString(), parent);
     label->setObjectName(QString::fromLatin1(name));
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
     return label;
 }
 

@@ -6,6 +6,7 @@
 #include "fluent/button.h"
 #include "fluent/default_button.h"
 #include "fluent/info_bar.h"
+#include "fluent/plain_label.h"
 #include "fluent/status_tone.h"
 #include "fluent/theme.h"
 #include "platform/async.h"
@@ -106,7 +107,7 @@ Colours coloursFor(const SlipView::Look& look) {
 
 QLabel* slipLabel(const QString& text, double size, int weight, const QColor& color,
                   QWidget* parent, bool italic = false) {
-    QLabel* l = plainLabel(text, px(size), weight, color, parent);
+    QLabel* l = fluent::plainLabel(text, px(size), weight, color, parent);
     l->setWordWrap(true);
     if (italic) {
         QFont f = l->font();

@@ -17,25 +17,6 @@
 
 #include "fluent/theme.h"
 
-QLabel* plainLabel(const QString& text, int pixelSize, int weight, const QColor& color,
-                   QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    fluent::setTextStyle(label, pixelSize, weight);
-    if (color.isValid())
-        setTextColor(label, color);
-    return label;
-}
-
-void setTextColor(QWidget* widget, const QColor& color) {
-    // Roles set on the widget itself survive the window palette the theme applies.
-    QPalette p = widget->palette();
-    p.setColor(QPalette::WindowText, color);
-    p.setColor(QPalette::Text, color);
-    widget->setPalette(p);
-}
-
 namespace {
 QString withoutTrailingSpace(QString s) {
     s.replace(QChar::LineSeparator, u' ');

@@ -10,13 +10,6 @@
 
 class QFont;
 
-// A plain-text label (never rich text, so markup from a store shows as typed) in a
-// pixel size and weight, with a fixed colour when one is given.
-QLabel* plainLabel(const QString& text, int pixelSize, int weight = 400, const QColor& color = {},
-                   QWidget* parent = nullptr);
-// A fixed text colour for a label or text view, kept across theme changes.
-void setTextColor(QWidget* widget, const QColor& color);
-
 // The text broken into lines of at most `width` pixels, at most `maxLines` of them; when
 // the text does not fit, the last line ends with an ellipsis.
 QStringList elideToLines(const QString& text, const QFont& font, int width, int maxLines);

@@ -20,6 +20,7 @@
 #include "fluent/button.h"
 #include "fluent/fluent_icon.h"
 #include "fluent/info_bar.h"
+#include "fluent/plain_label.h"
 #include "fluent/progress.h"
 #include "fluent/theme.h"
 #include "models/tutorial.h"
@@ -205,11 +206,11 @@ QWidget* TutorialsDialog::buildEmptyState() {
     column->addWidget(new fluent::IconView(kVideoGlyph, 64, AccentColors::grey(), view), 0,
                       Qt::AlignHCenter);
     column->addSpacing(8);
-    column->addWidget(
-        plainLabel(QStringLiteral("No tutorials available"), 18, 400, AccentColors::grey(), view),
-        0, Qt::AlignHCenter);
-    column->addWidget(plainLabel(QStringLiteral("Check back later for new video tutorials"), 14,
-                                 400, QColor::fromRgba(0xFF797775), view),
+    column->addWidget(fluent::plainLabel(QStringLiteral("No tutorials available"), 18, 400,
+                                         AccentColors::grey(), view),
+                      0, Qt::AlignHCenter);
+    column->addWidget(fluent::plainLabel(QStringLiteral("Check back later for new video tutorials"),
+                                         14, 400, QColor::fromRgba(0xFF797775), view),
                       0, Qt::AlignHCenter);
     column->addSpacing(8);
     auto* retry = new fluent::Button(QStringLiteral("Retry"), view);

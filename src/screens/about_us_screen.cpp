@@ -11,6 +11,7 @@
 #include "fluent/accent_colors.h"
 #include "fluent/button.h"
 #include "fluent/card.h"
+#include "fluent/plain_label.h"
 #include "fluent/theme.h"
 #include "platform/async.h"
 #include "platform/launcher.h"
@@ -25,7 +26,7 @@ fluent::Card* sectionCard(const QString& heading, QWidget* parent) {
     card->setPadding(20);
     card->layout()->setSpacing(12);
     if (!heading.isEmpty()) {
-        auto* title = plainLabel(heading, 20, 600, {}, card);
+        auto* title = fluent::plainLabel(heading, 20, 600, {}, card);
         card->layout()->addWidget(title);
     }
     return card;
@@ -39,8 +40,8 @@ IconTile* featureTile(uint glyph, const QColor& color, QWidget* parent) {
 QVBoxLayout* titledLines(const QString& title, const QString& subtitle, QWidget* parent) {
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);
-    texts->addWidget(plainLabel(title, 14, 600, {}, parent));
-    auto* line = plainLabel(subtitle, 14, 400, AccentColors::grey(), parent);
+    texts->addWidget(fluent::plainLabel(title, 14, 600, {}, parent));
+    auto* line = fluent::plainLabel(subtitle, 14, 400, AccentColors::grey(), parent);
     line->setWordWrap(true);
     texts->addWidget(line);
     return texts;
@@ -91,11 +92,11 @@ QWidget* AboutUsScreen::buildProductCard() {
     row->addWidget(logo, 0, Qt::AlignTop);
     auto* names = new QVBoxLayout();
     names->setSpacing(4);
-    names->addWidget(plainLabel(QStringLiteral("Halcyn"), 24, 700, {}, card));
-    names->addWidget(plainLabel(QStringLiteral("School Management System"), 16, 400,
-                                AccentColors::grey(), card));
-    auto* version =
-        plainLabel(QStringLiteral("Version ") + UpdateChecker::currentVersion, 14, 500, {}, card);
+    names->addWidget(fluent::plainLabel(QStringLiteral("Halcyn"), 24, 700, {}, card));
+    names->addWidget(fluent::plainLabel(QStringLiteral("School Management System"), 16, 400,
+                                        AccentColors::grey(), card));
+    auto* version = fluent::plainLabel(QStringLiteral("Version ") + UpdateChecker::currentVersion,
+                                       14, 500, {}, card);
     version->setObjectName(QStringLiteral("productVersion"));
     names->addWidget(version);
     row->addLayout(names, 1);
@@ -174,7 +175,7 @@ QWidget* AboutUsScreen::buildLegalCard() {
          {QStringLiteral("© 2025 Halcyn. All rights reserved."),
           QStringLiteral("Use of this software is subject to the privacy policy and the terms "
                          "of service below.")}) {
-        auto* notice = plainLabel(line, 14, 400, AccentColors::grey(), card);
+        auto* notice = fluent::plainLabel(line, 14, 400, AccentColors::grey(), card);
         notice->setWordWrap(true);
         card->layout()->addWidget(notice);
     }

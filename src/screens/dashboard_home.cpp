@@ -7,6 +7,7 @@
 #include "fluent/card.h"
 #include "fluent/combo_box.h"
 #include "fluent/fluent_icon.h"
+#include "fluent/plain_label.h"
 #include "fluent/status_tone.h"
 #include "fluent/theme.h"
 #include "models/number_format.h"
@@ -65,7 +66,7 @@ fluent::Card* sectionCard(const QString& title, const QString& objectName) {
     card->setObjectName(objectName);
     card->setPadding(16);
     card->layout()->setSpacing(12);
-    QLabel* heading = plainLabel(title, 16, 600);
+    QLabel* heading = fluent::plainLabel(title, 16, 600);
     heading->setObjectName(QStringLiteral("cardTitle"));
     card->layout()->addWidget(heading);
     return card;
@@ -261,7 +262,7 @@ QWidget* DashboardHome::buildKeyMetricsSection() {
     auto* layout = new QVBoxLayout(section);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    layout->addWidget(plainLabel(QStringLiteral("Key Metrics"), 20, 600));
+    layout->addWidget(fluent::plainLabel(QStringLiteral("Key Metrics"), 20, 600));
     auto* grid = new QGridLayout();
     grid->setSpacing(16);
     layout->addLayout(grid);
@@ -293,9 +294,9 @@ QWidget* DashboardHome::buildKeyMetricsSection() {
         view.value = new FittingLabel(16);
         fluent::setTextStyle(view.value, 24, 700);
         view.value->setObjectName(QStringLiteral("metricValue"));
-        QLabel* title = plainLabel(m.title, 14, 500);
+        QLabel* title = fluent::plainLabel(m.title, 14, 500);
         title->setObjectName(QStringLiteral("metricTitle"));
-        view.subtitle = plainLabel({}, 12);
+        view.subtitle = fluent::plainLabel({}, 12);
         view.subtitle->setObjectName(QStringLiteral("metricSubtitle"));
         card->layout()->addWidget(view.value);
         card->layout()->addWidget(title);
@@ -323,7 +324,7 @@ void DashboardHome::showMetrics(const QList<dashboard::MetricCard>& cards) {
         }
         view.trend->setColor(iconTone(color));
         view.trend->setVisible(m.trend != Trend::None);
-        setTextColor(view.subtitle, textTone(color));
+        fluent::setTextColor(view.subtitle, textTone(color));
     }
 }
 
@@ -361,8 +362,8 @@ QWidget* DashboardHome::buildFinancialOverviewChart() {
         swatch->setBackgroundColor(colorOf(tone));
         swatch->setBorderColor(Qt::transparent);
         line->addWidget(swatch);
-        line->addWidget(plainLabel(QLatin1String(label), 14), 1);
-        QLabel* amount = plainLabel({}, 14, 600);
+        line->addWidget(fluent::plainLabel(QLatin1String(label), 14), 1);
+        QLabel* amount = fluent::plainLabel({}, 14, 600);
         amount->setObjectName(QStringLiteral("legendAmount"));
         line->addWidget(amount);
         m_legendAmounts.append(amount);
@@ -410,7 +411,7 @@ void DashboardHome::showFinancialOverview(const dashboard::FinancialOverview& mo
     m_profitIcon->setColor(iconTone(profit, box));
     m_profitText->setText(QStringLiteral("Net Profit: ") +
                           number_format::wholeIndianGrouped(money.netProfit));
-    setTextColor(m_profitText, tintedTextTone(profit, box));
+    fluent::setTextColor(m_profitText, tintedTextTone(profit, box));
 }
 
 QWidget* DashboardHome::buildQuickStatsCard() {
@@ -425,8 +426,8 @@ QWidget* DashboardHome::buildQuickStatsCard() {
         auto* icon = new fluent::IconView(s.glyph, 18, iconTone(colorOf(s.tone)));
         m_fixedIcons.append({icon, colorOf(s.tone)});
         line->addWidget(icon);
-        line->addWidget(plainLabel(s.label, 14), 1);
-        QLabel* value = plainLabel({}, 14, 600);
+        line->addWidget(fluent::plainLabel(s.label, 14), 1);
+        QLabel* value = fluent::plainLabel({}, 14, 600);
         value->setObjectName(QStringLiteral("quickStatValue"));
         line->addWidget(value);
         m_quickStatValues.append(value);
@@ -447,7 +448,7 @@ fluent::Card* DashboardHome::buildListCard(const QString& title, const QString& 
     out.name = name;
     out.kind = kind;
     out.slots = slots;
-    out.empty = plainLabel(emptyText, 14, 400, kSecondaryGrey);
+    out.empty = fluent::plainLabel(emptyText, 14, 400, kSecondaryGrey);
     out.empty->setObjectName(QStringLiteral("emptyText"));
     card->layout()->addWidget(out.empty);
     return card;
@@ -459,10 +460,10 @@ DashboardHome::EntryRow& DashboardHome::addEntryRow(ListCard& list) {
     EntryRow e;
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);
-    e.title = plainLabel({}, 14, kind == ListKind::Activity ? 400 : 500);
+    e.title = fluent::plainLabel({}, 14, kind == ListKind::Activity ? 400 : 500);
     e.title->setObjectName(QStringLiteral("entryTitle"));
     e.title->setWordWrap(true);
-    e.detail = plainLabel({}, 12, kind == ListKind::Alert ? 600 : 400, kSecondaryGrey);
+    e.detail = fluent::plainLabel({}, 12, kind == ListKind::Alert ? 600 : 400, kSecondaryGrey);
     e.detail->setObjectName(QStringLiteral("entryDetail"));
     texts->addWidget(e.title);
     texts->addWidget(e.detail);
@@ -524,7 +525,8 @@ void DashboardHome::showList(ListCard& card, const QList<dashboard::ListEntry>& 
             case ListKind::Alert:
                 tint(row.box, row.icon, color, e.glyph);
                 row.box->setBorderColor(fluent::withOpacity(color, 0.3));
-                setTextColor(row.detail, tintedTextTone(color, fluent::withOpacity(color, 0.1)));
+                fluent::setTextColor(row.detail,
+                                     tintedTextTone(color, fluent::withOpacity(color, 0.1)));
                 break;
         }
         row.row->show();

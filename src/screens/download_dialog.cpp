@@ -6,6 +6,7 @@
 
 #include "components/text_views.h"
 #include "fluent/accent_colors.h"
+#include "fluent/plain_label.h"
 #include "fluent/progress.h"
 #include "services/installer_download.h"
 
@@ -24,8 +25,9 @@ DownloadDialog::DownloadDialog(QWidget* parent) : fluent::ContentDialog(parent) 
     auto* column = new QVBoxLayout(m_progressView);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    auto* wait = plainLabel(QStringLiteral("Please wait while we download the latest version"), 14,
-                            400, {}, m_progressView);
+    auto* wait =
+        fluent::plainLabel(QStringLiteral("Please wait while we download the latest version"), 14,
+                           400, {}, m_progressView);
     wait->setAlignment(Qt::AlignCenter);
     wait->setWordWrap(true);
     column->addWidget(wait);
@@ -36,11 +38,11 @@ DownloadDialog::DownloadDialog(QWidget* parent) : fluent::ContentDialog(parent) 
     auto* figures = new QHBoxLayout();
     figures->setSpacing(8);
     figures->addStretch(1);
-    m_percent =
-        plainLabel(DownloadProgress{}.percentText(), 14, 600, AccentColors::blue(), m_progressView);
+    m_percent = fluent::plainLabel(DownloadProgress{}.percentText(), 14, 600, AccentColors::blue(),
+                                   m_progressView);
     m_percent->setObjectName(QStringLiteral("downloadPercent"));
     figures->addWidget(m_percent);
-    m_sizes = plainLabel({}, 12, 400, AccentColors::grey(), m_progressView);
+    m_sizes = fluent::plainLabel({}, 12, 400, AccentColors::grey(), m_progressView);
     m_sizes->setObjectName(QStringLiteral("downloadSizes"));
     m_sizes->hide();
     figures->addWidget(m_sizes);
@@ -48,7 +50,7 @@ DownloadDialog::DownloadDialog(QWidget* parent) : fluent::ContentDialog(parent) 
     column->addLayout(figures);
     contentLayout()->addWidget(m_progressView);
 
-    m_error = plainLabel({}, 14, 400, AccentColors::red(), this);
+    m_error = fluent::plainLabel({}, 14, 400, AccentColors::red(), this);
     m_error->setObjectName(QStringLiteral("downloadError"));
     m_error->setAlignment(Qt::AlignCenter);
     m_error->setWordWrap(true);

@@ -7,6 +7,7 @@
 #include "fluent/accent_colors.h"
 #include "fluent/button.h"
 #include "fluent/card.h"
+#include "fluent/plain_label.h"
 #include "fluent/theme.h"
 #include "models/date_text.h"
 #include "screens/event_look.h"
@@ -19,16 +20,9 @@
 
 namespace {
 
-QLabel* plainText(const QString& text, int size, int weight) {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    fluent::setTextStyle(label, size, weight);
-    return label;
-}
-
 // White text on the colour, its border the colour at 30 %.
 QLabel* pill(const QString& text, const QColor& color) {
-    QLabel* label = plainText(text, 11, 600);
+    QLabel* label = fluent::plainLabel(text, 11, 600);
     label->setObjectName(QStringLiteral("priorityPill"));
     QColor edge = color;
     edge.setAlphaF(0.3);
@@ -103,7 +97,7 @@ QWidget* EventDetails::buildBody(const EventModel& e, const QDate& today) {
     fluent::setTextStyle(m_title, 18, 600);
     m_title->setObjectName(QStringLiteral("detailsTitle"));
     names->addWidget(m_title);
-    QLabel* shown = plainText(status, 13, 400);
+    QLabel* shown = fluent::plainLabel(status, 13, 400);
     shown->setObjectName(QStringLiteral("detailsStatus"));
     QPalette grey = shown->palette();
     grey.setColor(QPalette::WindowText, fluent::AccentColors::grey());
@@ -137,7 +131,7 @@ QWidget* EventDetails::buildBody(const EventModel& e, const QDate& today) {
     column->addWidget(pair);
     if (!e.description.isEmpty()) {
         auto* description = new InfoCard(QStringLiteral("Description"), QStringLiteral("edit"));
-        QLabel* text = plainText(e.description, 12, 400);
+        QLabel* text = fluent::plainLabel(e.description, 12, 400);
         text->setObjectName(QStringLiteral("detailsDescription"));
         text->setWordWrap(true);
         description->addRow(text);

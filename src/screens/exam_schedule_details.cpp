@@ -3,6 +3,7 @@
 #include "fluent/button.h"
 #include "fluent/combo_box.h"
 #include "fluent/fluent_icon.h"
+#include "fluent/plain_label.h"
 #include "fluent/theme.h"
 #include "models/date_text.h"
 #include "screens/exam_colors.h"
@@ -24,19 +25,13 @@ constexpr int kTime = 100;
 constexpr int kStatus = 80;
 constexpr int kPadding = 8;
 
-QLabel* plainLabel(const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
-
 QString tinted(const QColor& c, double opacity) {
     return fluent::css(fluent::withOpacity(c, opacity));
 }
 
 // The badge of a status word, in the word's colour.
 QLabel* badge(const QString& status, QWidget* parent) {
-    auto* l = plainLabel(status.toUpper(), parent);
+    auto* l = fluent::plainLabel(status.toUpper(), parent);
     l->setObjectName(QStringLiteral("statusBadge"));
     const QColor c = exam_colors::status(status);
     fluent::setTextStyle(l, 11, 600);
@@ -117,7 +112,7 @@ public:
             QStringLiteral("#tableHeading { background: %1; }")
                 .arg(tinted(fluent::Theme::instance().colors().secondaryText, 0.12)));
         for (Column c : m_columns) {
-            auto* l = plainLabel(headingOf(c), head);
+            auto* l = fluent::plainLabel(headingOf(c), head);
             fluent::setTextStyle(l, fluent::TextStyle::BodyStrong);
             addCell(cells, c, l);
         }
@@ -136,7 +131,7 @@ public:
             QWidget* content = nullptr;
             switch (c) {
                 case Column::Date: {
-                    auto* l = plainLabel(dateText, row);
+                    auto* l = fluent::plainLabel(dateText, row);
                     if (firstOfDate) {
                         fluent::setTextStyle(l, 14, 600);
                         l->setStyleSheet(
@@ -147,14 +142,14 @@ public:
                     break;
                 }
                 case Column::Class:
-                    content = plainLabel(exam->className, row);
+                    content = fluent::plainLabel(exam->className, row);
                     break;
                 case Column::Subject:
-                    content = plainLabel(exam->subjectName, row);
+                    content = fluent::plainLabel(exam->subjectName, row);
                     break;
                 case Column::Time: {
-                    auto* l =
-                        plainLabel(exam->startTime + QStringLiteral(" - ") + exam->endTime, row);
+                    auto* l = fluent::plainLabel(
+                        exam->startTime + QStringLiteral(" - ") + exam->endTime, row);
                     fluent::setTextStyle(l, fluent::TextStyle::Caption);
                     l->setStyleSheet(QStringLiteral("color: %1;").arg(grey));
                     content = l;
@@ -192,11 +187,11 @@ QWidget* titleBand(const QString& icon, const QColor& colour, const QString& tit
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(8);
     row->addWidget(new fluent::IconView(icon, 20, exam_colors::text(colour), band));
-    auto* t = plainLabel(title, band);
+    auto* t = fluent::plainLabel(title, band);
     t->setObjectName(QStringLiteral("bandTitle"));
     fluent::setTextStyle(t, fluent::TextStyle::BodyStrong);
     row->addWidget(t, 1);
-    auto* n = plainLabel(QString::number(count) + QStringLiteral(" exams scheduled"), band);
+    auto* n = fluent::plainLabel(QString::number(count) + QStringLiteral(" exams scheduled"), band);
     n->setObjectName(QStringLiteral("bandCount"));
     row->addWidget(n);
     return band;
@@ -230,7 +225,7 @@ ExamScheduleDetails::ExamScheduleDetails(QWidget* parent) : QWidget(parent) {
     back->setObjectName(QStringLiteral("detailsBack"));
     back->setToolTip(QStringLiteral("Back"));
     header->addWidget(back);
-    m_title = plainLabel(QString(), this);
+    m_title = fluent::plainLabel(QString(), this);
     m_title->setObjectName(QStringLiteral("detailsTitle"));
     m_title->setWordWrap(true);
     fluent::setTextStyle(m_title, fluent::TextStyle::Subtitle);
@@ -315,9 +310,9 @@ void ExamScheduleDetails::display(const QString& name, const rules::ExamList& ex
                                             "4px; }")
                                  .arg(tinted(exam_colors::blue(), 0.1)));
     const bool filteredView = classFilter || dateFilter;
-    auto* heading = plainLabel(filteredView ? QStringLiteral("Filtered Schedule Summary")
-                                            : QStringLiteral("Schedule Summary"),
-                               m_summary);
+    auto* heading = fluent::plainLabel(filteredView ? QStringLiteral("Filtered Schedule Summary")
+                                                    : QStringLiteral("Schedule Summary"),
+                                       m_summary);
     heading->setObjectName(QStringLiteral("summaryHeading"));
     fluent::setTextStyle(heading, fluent::TextStyle::BodyStrong);
     m_summaryLines->addWidget(heading);
@@ -331,7 +326,7 @@ void ExamScheduleDetails::display(const QString& name, const rules::ExamList& ex
     if (dateFilter)
         lines.append(QStringLiteral("Date: ") + *dateFilter);
     for (const QString& text : lines) {
-        auto* l = plainLabel(text, m_summary);
+        auto* l = fluent::plainLabel(text, m_summary);
         l->setObjectName(QStringLiteral("summaryLine"));
         m_summaryLines->addWidget(l);
     }
@@ -373,8 +368,9 @@ void ExamScheduleDetails::display(const QString& name, const rules::ExamList& ex
             e->addWidget(new fluent::IconView(QStringLiteral("calendar"), 48,
                                               fluent::AccentColors::grey(), empty),
                          0, Qt::AlignHCenter);
-            e->addWidget(plainLabel(QStringLiteral("No exams scheduled for this class"), empty), 0,
-                         Qt::AlignHCenter);
+            e->addWidget(
+                fluent::plainLabel(QStringLiteral("No exams scheduled for this class"), empty), 0,
+                Qt::AlignHCenter);
             t->addWidget(empty);
         } else {
             for (const rules::ExamPtr& e : kept)

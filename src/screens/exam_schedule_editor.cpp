@@ -4,6 +4,7 @@
 #include "fluent/card.h"
 #include "fluent/combo_box.h"
 #include "fluent/pickers.h"
+#include "fluent/plain_label.h"
 #include "fluent/text_box.h"
 #include "fluent/theme.h"
 #include "fluent/two_group_row.h"
@@ -31,14 +32,8 @@ QString idText(const std::optional<qint64>& id) {
     return id ? QString::number(*id) : QString();
 }
 
-QLabel* plainLabel(const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
-
 QLabel* errorLine(const QString& name, QWidget* parent) {
-    auto* l = plainLabel(QString(), parent);
+    auto* l = fluent::plainLabel(QString(), parent);
     l->setObjectName(name);
     l->setWordWrap(true);
     fluent::setTextStyle(l, fluent::TextStyle::Caption);
@@ -62,7 +57,7 @@ QWidget* labelled(const QString& label, QWidget* field, QWidget* parent) {
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    auto* l = plainLabel(label, box);
+    auto* l = fluent::plainLabel(label, box);
     fluent::setTextStyle(l, fluent::TextStyle::BodyStrong);
     column->addWidget(l);
     column->addWidget(field);
@@ -102,7 +97,7 @@ ExamScheduleEditor::ExamScheduleEditor(ExamEditorState& state, QWidget* parent)
     back->setObjectName(QStringLiteral("editorBack"));
     back->setToolTip(QStringLiteral("Back"));
     top->addWidget(back);
-    m_title = plainLabel(QStringLiteral("Create Exam Schedule"), content);
+    m_title = fluent::plainLabel(QStringLiteral("Create Exam Schedule"), content);
     m_title->setObjectName(QStringLiteral("editorTitle"));
     fluent::setTextStyle(m_title, fluent::TextStyle::Subtitle);
     top->addWidget(m_title, 1);
@@ -112,7 +107,7 @@ ExamScheduleEditor::ExamScheduleEditor(ExamEditorState& state, QWidget* parent)
     settings->setObjectName(QStringLiteral("scheduleSettings"));
     auto* s = settings->layout();
     s->setSpacing(8);
-    auto* heading = plainLabel(QStringLiteral("Schedule Settings"), settings);
+    auto* heading = fluent::plainLabel(QStringLiteral("Schedule Settings"), settings);
     fluent::setTextStyle(heading, fluent::TextStyle::BodyStrong);
     s->addWidget(heading);
     m_name = new fluent::TextBox(settings);
@@ -161,7 +156,7 @@ ExamScheduleEditor::ExamScheduleEditor(ExamEditorState& state, QWidget* parent)
     gridCard->setObjectName(QStringLiteral("scheduleGrid"));
     auto* g = gridCard->layout();
     g->setSpacing(8);
-    auto* gridHeading = plainLabel(QStringLiteral("Exam Schedule Grid"), gridCard);
+    auto* gridHeading = fluent::plainLabel(QStringLiteral("Exam Schedule Grid"), gridCard);
     fluent::setTextStyle(gridHeading, fluent::TextStyle::BodyStrong);
     g->addWidget(gridHeading);
     auto* box = new QWidget(gridCard);
@@ -179,7 +174,8 @@ ExamScheduleEditor::ExamScheduleEditor(ExamEditorState& state, QWidget* parent)
     m_rowsScroll->setObjectName(QStringLiteral("gridRows"));
     m_rowsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     boxColumn->addWidget(m_rowsScroll, 1);
-    m_noClasses = plainLabel(QStringLiteral("No classes found. Please add classes first."), box);
+    m_noClasses =
+        fluent::plainLabel(QStringLiteral("No classes found. Please add classes first."), box);
     m_noClasses->setObjectName(QStringLiteral("noClasses"));
     m_noClasses->setAlignment(Qt::AlignCenter);
     boxColumn->addWidget(m_noClasses, 1);
@@ -309,7 +305,7 @@ void ExamScheduleEditor::rebuildGrid() {
     auto* head = new QHBoxLayout(m_header);
     head->setContentsMargins(0, 0, 0, 0);
     head->setSpacing(0);
-    auto* classHeading = plainLabel(QStringLiteral("CLASS"), m_header);
+    auto* classHeading = fluent::plainLabel(QStringLiteral("CLASS"), m_header);
     classHeading->setFixedWidth(kColumnWidth);
     classHeading->setAlignment(Qt::AlignCenter);
     fluent::setTextStyle(classHeading, fluent::TextStyle::BodyStrong);
@@ -321,10 +317,11 @@ void ExamScheduleEditor::rebuildGrid() {
         auto* c = new QVBoxLayout(cellHead);
         c->setContentsMargins(0, 2, 0, 2);
         c->setSpacing(0);
-        auto* month = plainLabel(date_text::shortMonthDate(day).section(u' ', 0, 0), cellHead);
+        auto* month =
+            fluent::plainLabel(date_text::shortMonthDate(day).section(u' ', 0, 0), cellHead);
         month->setAlignment(Qt::AlignCenter);
         fluent::setTextStyle(month, fluent::TextStyle::BodyStrong);
-        auto* number = plainLabel(QString::number(day.day()), cellHead);
+        auto* number = fluent::plainLabel(QString::number(day.day()), cellHead);
         number->setAlignment(Qt::AlignCenter);
         fluent::setTextStyle(number, fluent::TextStyle::Caption);
         number->setStyleSheet(QStringLiteral("color: %1;").arg(grey));
@@ -353,10 +350,10 @@ void ExamScheduleEditor::rebuildGrid() {
         auto* w = new QVBoxLayout(who);
         w->setContentsMargins(8, 0, 4, 0);
         w->setSpacing(0);
-        auto* name = plainLabel(klass->className, who);
+        auto* name = fluent::plainLabel(klass->className, who);
         fluent::setTextStyle(name, fluent::TextStyle::BodyStrong);
         name->setWordWrap(true);
-        auto* section = plainLabel(klass->section, who);
+        auto* section = fluent::plainLabel(klass->section, who);
         fluent::setTextStyle(section, fluent::TextStyle::Caption);
         section->setStyleSheet(QStringLiteral("color: %1;").arg(grey));
         w->addWidget(name);

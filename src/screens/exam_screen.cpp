@@ -10,6 +10,7 @@
 #include "fluent/card.h"
 #include "fluent/content_dialog.h"
 #include "fluent/fluent_icon.h"
+#include "fluent/plain_label.h"
 #include "fluent/theme.h"
 #include "pdf/pdf_writer.h"
 #include "platform/async.h"
@@ -42,12 +43,6 @@ const QString kTitle = QStringLiteral("Exam Timetables");
 // A schedule card's usual height, for the cards not built yet.
 constexpr int kCardEstimate = 150;
 
-QLabel* plainLabel(const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
-
 QString tinted(const QColor& c, double opacity) {
     return fluent::css(fluent::withOpacity(c, opacity));
 }
@@ -77,16 +72,16 @@ public:
         top->setSpacing(8);
         auto* titles = new QVBoxLayout();
         titles->setSpacing(2);
-        m_title = plainLabel({}, this);
+        m_title = fluent::plainLabel({}, this);
         m_title->setObjectName(QStringLiteral("cardTitle"));
         m_title->setWordWrap(true);
         fluent::setTextStyle(m_title, fluent::TextStyle::Subtitle);
         titles->addWidget(m_title);
-        m_subtitle = plainLabel({}, this);
+        m_subtitle = fluent::plainLabel({}, this);
         m_subtitle->setObjectName(QStringLiteral("cardSubtitle"));
         titles->addWidget(m_subtitle);
         top->addLayout(titles, 1);
-        m_badge = plainLabel({}, this);
+        m_badge = fluent::plainLabel({}, this);
         m_badge->setObjectName(QStringLiteral("cardStatus"));
         fluent::setTextStyle(m_badge, 12, 600);
         top->addWidget(m_badge, 0, Qt::AlignTop);
@@ -104,7 +99,7 @@ public:
             m_factIcons[i] =
                 new fluent::IconView(QString::fromLatin1(glyphs[i]), 16, QColor(), fact);
             row->addWidget(m_factIcons[i]);
-            m_facts[i] = plainLabel({}, fact);
+            m_facts[i] = fluent::plainLabel({}, fact);
             m_facts[i]->setObjectName(QLatin1String(names[i]));
             row->addWidget(m_facts[i]);
             facts->addWidget(fact);
@@ -282,11 +277,11 @@ ExamScreen::ExamScreen(AppContext& context, QWidget* parent)
                                     QString::fromLatin1(statCards[i].icon), 20, c, card));
         auto* texts = new QVBoxLayout();
         texts->setSpacing(0);
-        m_figures[i] = plainLabel(QStringLiteral("0"), card);
+        m_figures[i] = fluent::plainLabel(QStringLiteral("0"), card);
         m_figures[i]->setObjectName(QStringLiteral("figure"));
         fluent::setTextStyle(m_figures[i], 24, 700);
         texts->addWidget(m_figures[i]);
-        auto* label = plainLabel(QLatin1String(statCards[i].label), card);
+        auto* label = fluent::plainLabel(QLatin1String(statCards[i].label), card);
         label->setObjectName(QStringLiteral("statLabel"));
         label->setStyleSheet(greyText());
         // Four cards share a narrow page: a label takes a second line rather than being cut.
@@ -312,11 +307,11 @@ ExamScreen::ExamScreen(AppContext& context, QWidget* parent)
     empty->addWidget(
         new fluent::IconView(QStringLiteral("calendar"), 64, fluent::AccentColors::grey(), m_empty),
         0, Qt::AlignHCenter);
-    auto* emptyTitle = plainLabel(QStringLiteral("No exam timetables found"), m_empty);
+    auto* emptyTitle = fluent::plainLabel(QStringLiteral("No exam timetables found"), m_empty);
     fluent::setTextStyle(emptyTitle, fluent::TextStyle::Subtitle);
     empty->addWidget(emptyTitle, 0, Qt::AlignHCenter);
-    auto* emptyText =
-        plainLabel(QStringLiteral("Create your first exam schedule to get started"), m_empty);
+    auto* emptyText = fluent::plainLabel(
+        QStringLiteral("Create your first exam schedule to get started"), m_empty);
     emptyText->setStyleSheet(greyText());
     empty->addWidget(emptyText, 0, Qt::AlignHCenter);
     auto* emptyCreate = new fluent::FilledButton(QStringLiteral("add"),
@@ -578,9 +573,10 @@ QCoro::Task<> ExamScreen::confirmDelete(QString name, rules::ExamList exams) {
     w->addWidget(new fluent::IconView(QStringLiteral("warning"), 16,
                                       exam_colors::text(exam_colors::red()), warning),
                  0, Qt::AlignTop);
-    auto* text = plainLabel(QStringLiteral("This action cannot be undone. All exam data will be "
-                                           "permanently deleted."),
-                            warning);
+    auto* text =
+        fluent::plainLabel(QStringLiteral("This action cannot be undone. All exam data will be "
+                                          "permanently deleted."),
+                           warning);
     text->setWordWrap(true);
     w->addWidget(text, 1);
     dialog->contentLayout()->addWidget(warning);

@@ -8,6 +8,7 @@
 #include "fluent/button.h"
 #include "fluent/card.h"
 #include "fluent/fluent_icon.h"
+#include "fluent/plain_label.h"
 #include "fluent/status_tone.h"
 #include "fluent/theme.h"
 #include "fluent/two_group_row.h"
@@ -129,7 +130,7 @@ void FeeChallanDetails::setChallan(const FeeChallanPtr& challan,
     if (c.remarks && !c.remarks->isEmpty()) {
         InfoCard* remarks =
             card("remarksCard", QStringLiteral("Remarks"), QStringLiteral("info"), {});
-        QLabel* text = plainLabel(*c.remarks, 12, 400, {}, remarks);
+        QLabel* text = fluent::plainLabel(*c.remarks, 12, 400, {}, remarks);
         text->setObjectName(QStringLiteral("remarksText"));
         text->setWordWrap(true);
         remarks->addRow(text);

@@ -11,6 +11,7 @@
 #include "fluent/combo_box.h"
 #include "fluent/default_button.h"
 #include "fluent/info_bar.h"
+#include "fluent/plain_label.h"
 #include "fluent/theme.h"
 #include "models/date_text.h"
 #include "models/number_format.h"
@@ -46,7 +47,7 @@ fluent::Card* note(const char* name, const fluent::Glyph& icon, QLabel*& text, Q
         view->setObjectName(QStringLiteral("noteIcon"));
         line->addWidget(view, 0, Qt::AlignTop);
     }
-    text = plainLabel({}, 13, 400, {}, card);
+    text = fluent::plainLabel({}, 13, 400, {}, card);
     text->setWordWrap(true);
     line->addWidget(text, 1);
     card->layout()->addLayout(line);
@@ -88,7 +89,7 @@ FeeChallanDialog::FeeChallanDialog(AppContext& context, StudentModel student, QW
     column->setSpacing(12);
     QLabel* name = addText(m_student.name);
     name->setObjectName(QStringLiteral("feeChallanStudent"));
-    setTextColor(name, fluent::AccentColors::grey());
+    fluent::setTextColor(name, fluent::AccentColors::grey());
 
     m_views = new QStackedWidget(this);
     column->addWidget(m_views, 1);

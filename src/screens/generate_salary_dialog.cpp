@@ -10,6 +10,7 @@
 #include "fluent/default_button.h"
 #include "fluent/fluent_icon.h"
 #include "fluent/info_bar.h"
+#include "fluent/plain_label.h"
 #include "fluent/progress.h"
 #include "fluent/theme.h"
 #include "models/date_text.h"
@@ -88,20 +89,20 @@ public:
         fluent::setTextStyle(name, 13, 500);
         who->addWidget(name);
         if (t.employeeId) {
-            auto* id = plainLabel(QStringLiteral("ID: ") + *t.employeeId, 11);
+            auto* id = fluent::plainLabel(QStringLiteral("ID: ") + *t.employeeId, 11);
             id->setObjectName(QStringLiteral("teacherEmployeeId"));
-            setTextColor(id, fluent::AccentColors::grey());
+            fluent::setTextColor(id, fluent::AccentColors::grey());
             who->addWidget(id);
         }
         line->addLayout(who, 1);
-        auto* subject = plainLabel({}, 13);
+        auto* subject = fluent::plainLabel({}, 13);
         subject->setObjectName(QStringLiteral("teacherSubject"));
         subject->setFixedWidth(kSubjectWidth);
         subject->setText(
             subject->fontMetrics().elidedText(t.subject, Qt::ElideRight, kSubjectWidth));
         subject->setToolTip(t.subject);
         line->addWidget(subject);
-        auto* salary = plainLabel(number_format::whole(t.salary.value_or(0.0)), 13);
+        auto* salary = fluent::plainLabel(number_format::whole(t.salary.value_or(0.0)), 13);
         salary->setObjectName(QStringLiteral("teacherSalary"));
         salary->setFixedWidth(kSalaryWidth);
         salary->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -147,7 +148,7 @@ public:
         line->setContentsMargins(12, 8, 12, 8);
         line->setSpacing(8);
         const auto title = [](const char* text, int width, Qt::Alignment align) {
-            QLabel* l = plainLabel(QString::fromLatin1(text), 13, 600);
+            QLabel* l = fluent::plainLabel(QString::fromLatin1(text), 13, 600);
             if (width > 0)
                 l->setFixedWidth(width);
             l->setAlignment(align | Qt::AlignVCenter);
@@ -204,14 +205,14 @@ GenerateSalaryDialog::GenerateSalaryDialog(TeacherProvider& teachers, SalaryProv
     for (const auto& [caption, box] : {std::pair{"Month:", m_month}, std::pair{"Year:", m_year}}) {
         auto* field = new QVBoxLayout();
         field->setSpacing(4);
-        field->addWidget(plainLabel(QString::fromLatin1(caption), 13, 600));
+        field->addWidget(fluent::plainLabel(QString::fromLatin1(caption), 13, 600));
         field->addWidget(box);
         pickers->addLayout(field, 1);
     }
     column->addLayout(pickers);
 
     auto* headingLine = new QHBoxLayout();
-    m_heading = plainLabel({}, 14, 600);
+    m_heading = fluent::plainLabel({}, 14, 600);
     m_heading->setObjectName(QStringLiteral("availableHeading"));
     headingLine->addWidget(m_heading, 1);
     m_selectAll = new fluent::CheckBox(QStringLiteral("Select All"));
@@ -257,23 +258,23 @@ GenerateSalaryDialog::GenerateSalaryDialog(TeacherProvider& teachers, SalaryProv
     m_emptyIcon =
         new fluent::IconView(QStringLiteral("success"), 64, fluent::AccentColors::green());
     emptyColumn->addWidget(m_emptyIcon, 0, Qt::AlignHCenter);
-    m_emptyTitle = plainLabel({}, 16, 600);
+    m_emptyTitle = fluent::plainLabel({}, 16, 600);
     m_emptyTitle->setObjectName(QStringLiteral("emptyTitle"));
     m_emptyTitle->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(m_emptyTitle);
-    m_emptyText = plainLabel({}, 13);
+    m_emptyText = fluent::plainLabel({}, 13);
     m_emptyText->setObjectName(QStringLiteral("emptyText"));
     m_emptyText->setAlignment(Qt::AlignCenter);
     m_emptyText->setWordWrap(true);
-    setTextColor(m_emptyText, fluent::AccentColors::grey());
+    fluent::setTextColor(m_emptyText, fluent::AccentColors::grey());
     emptyColumn->addWidget(m_emptyText);
     emptyColumn->addStretch(1);
     m_body->addWidget(m_empty);
     column->addWidget(bodyHost, 1);
 
-    m_selectedLine = plainLabel({}, 13);
+    m_selectedLine = fluent::plainLabel({}, 13);
     m_selectedLine->setObjectName(QStringLiteral("selectedLine"));
-    setTextColor(m_selectedLine, fluent::AccentColors::blue());
+    fluent::setTextColor(m_selectedLine, fluent::AccentColors::blue());
     // Its place is kept while it is hidden: ticking the first teacher must not move the
     // buttons under the pointer.
     QSizePolicy keep = m_selectedLine->sizePolicy();

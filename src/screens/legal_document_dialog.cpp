@@ -10,6 +10,7 @@
 #include "fluent/accent_colors.h"
 #include "fluent/button.h"
 #include "fluent/fluent_icon.h"
+#include "fluent/plain_label.h"
 #include "fluent/progress.h"
 #include "fluent/theme.h"
 #include "platform/async.h"
@@ -90,7 +91,7 @@ LegalDocumentDialog::LegalDocumentDialog(LegalDocumentsProvider& store, Kind kin
     auto* errorColumn = static_cast<QVBoxLayout*>(m_errorView->layout());
     errorColumn->addWidget(new fluent::IconView(0xE783, 32, AccentColors::red(), m_errorView), 0,
                            Qt::AlignHCenter);
-    m_errorText = plainLabel({}, 14, 400, {}, m_errorView);
+    m_errorText = fluent::plainLabel({}, 14, 400, {}, m_errorView);
     m_errorText->setObjectName(QStringLiteral("documentError"));
     m_errorText->setWordWrap(true);
     m_errorText->setAlignment(Qt::AlignCenter);

@@ -8,6 +8,7 @@
 #include "fluent/button.h"
 #include "fluent/card.h"
 #include "fluent/fluent_icon.h"
+#include "fluent/plain_label.h"
 #include "fluent/status_tone.h"
 #include "fluent/theme.h"
 #include "models/date_text.h"
@@ -133,7 +134,7 @@ void SalaryDetails::setSalary(const SalaryPtr& salary, const TeacherPtr& teacher
     cards->addWidget(dates);
     if (s.remarks && !s.remarks->isEmpty()) {
         InfoCard* remarks = card("Remarks", QStringLiteral("info"));
-        QLabel* text = plainLabel(*s.remarks, 12);
+        QLabel* text = fluent::plainLabel(*s.remarks, 12);
         text->setObjectName(QStringLiteral("remarksText"));
         text->setWordWrap(true);
         remarks->addRow(text);

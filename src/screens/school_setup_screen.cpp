@@ -8,6 +8,7 @@
 #include "fluent/content_dialog.h"
 #include "fluent/default_button.h"
 #include "fluent/info_bar.h"
+#include "fluent/plain_label.h"
 #include "fluent/theme.h"
 #include "models/school_model.h"
 #include "platform/async.h"
@@ -21,16 +22,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-namespace {
-
-QLabel* plainLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 SchoolSetupScreen::SchoolSetupScreen(AppContext& context, QWidget* parent)
     : fluent::Page(QStringLiteral("Welcome to Halcyn"), false, parent),
@@ -78,14 +70,14 @@ QWidget* SchoolSetupScreen::buildForm() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(24);
 
-    auto* heading = plainLabel(QStringLiteral("Let's set up your school"), form);
+    auto* heading = fluent::wrappedLabel(QStringLiteral("Let's set up your school"), form);
     fluent::setTextStyle(heading, 28, 700);
     column->addWidget(heading);
 
     auto* card = new fluent::Card(form);
     card->setPadding(20);
     card->layout()->setSpacing(16);
-    auto* cardTitle = plainLabel(QStringLiteral("Basic Information"), card);
+    auto* cardTitle = fluent::wrappedLabel(QStringLiteral("Basic Information"), card);
     fluent::setTextStyle(cardTitle, fluent::TextStyle::Subtitle);
     card->layout()->addWidget(cardTitle);
 

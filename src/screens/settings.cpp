@@ -13,6 +13,7 @@
 #include "fluent/content_dialog.h"
 #include "fluent/default_button.h"
 #include "fluent/info_bar.h"
+#include "fluent/plain_label.h"
 #include "fluent/text_box.h"
 #include "fluent/theme.h"
 #include "models/school_model.h"
@@ -63,7 +64,7 @@ QString hex(quint32 value, int digits) {
 }
 
 QLabel* greyText(const QString& text) {
-    QLabel* label = plainLabel(text, 14, 400, kGrey);
+    QLabel* label = fluent::plainLabel(text, 14, 400, kGrey);
     label->setWordWrap(true);
     return label;
 }
@@ -195,7 +196,7 @@ ElidingLabel* summaryLine(const QString& name, int pixelSize, int weight,
     label->setObjectName(name);
     fluent::setTextStyle(label, pixelSize, weight);
     if (color.isValid())
-        setTextColor(label, color);
+        fluent::setTextColor(label, color);
     return label;
 }
 
@@ -217,7 +218,7 @@ QWidget* labelled(const QString& label, QWidget* field) {
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    column->addWidget(plainLabel(label, 14, 500));
+    column->addWidget(fluent::plainLabel(label, 14, 500));
     column->addWidget(field);
     return box;
 }
@@ -277,7 +278,7 @@ fluent::Card* Settings::buildSectionCard(const QString& title, const fluent::Gly
     auto* heading = new QHBoxLayout();
     heading->setSpacing(8);
     heading->addWidget(new fluent::IconView(icon, 18));
-    QLabel* titleLabel = plainLabel(title, 16, 600);
+    QLabel* titleLabel = fluent::plainLabel(title, 16, 600);
     titleLabel->setObjectName(QStringLiteral("sectionTitle"));
     heading->addWidget(titleLabel, 1);
     if (trailing)
@@ -374,7 +375,7 @@ QWidget* Settings::buildThemeSettings() {
     auto* colorColumn = new QVBoxLayout(colors);
     colorColumn->setContentsMargins(0, 0, 0, 0);
     colorColumn->setSpacing(8);
-    colorColumn->addWidget(plainLabel(QStringLiteral("Primary Color"), 14, 500));
+    colorColumn->addWidget(fluent::plainLabel(QStringLiteral("Primary Color"), 14, 500));
     auto* flow = new SwatchFlow();
     for (quint32 argb : SettingsProvider::availableColors()) {
         auto* swatch = new Swatch(argb, flow);
@@ -458,7 +459,7 @@ QWidget* Settings::buildResetSection() {
 
 QWidget* Settings::buildUpdatesSection() {
     QLabel* version =
-        plainLabel(QStringLiteral("Current Version: ") + UpdateChecker::currentVersion, 14);
+        fluent::plainLabel(QStringLiteral("Current Version: ") + UpdateChecker::currentVersion, 14);
     version->setObjectName(QStringLiteral("currentVersion"));
     auto* check =
         new fluent::FilledButton(fluent::Glyph(0xE72C), QStringLiteral("Check for Updates"));

@@ -8,6 +8,7 @@
 #include "fluent/card.h"
 #include "fluent/fluent_icon.h"
 #include "fluent/info_bar.h"
+#include "fluent/plain_label.h"
 #include "fluent/theme.h"
 #include "models/date_text.h"
 #include "models/number_format.h"
@@ -30,14 +31,6 @@ constexpr int kNotSetEdit = 10;
 
 QString orNa(const std::optional<QString>& v) {
     return v && !v->isEmpty() ? *v : QStringLiteral("N/A");
-}
-
-QLabel* plainLabel(const QString& text, QWidget* parent, int size = 13, int weight = 400) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    fluent::setTextStyle(label, size, weight);
-    return label;
 }
 
 void bar(const QPointer<QWidget>& page, const QString& title, const QString& text,
@@ -194,7 +187,9 @@ QCoro::Task<> showSalaryDetails(QWidget* page, SalaryPtr record, TeacherPtr teac
     line(QStringLiteral("Employee ID"), orNa(teacher->employeeId));
     line(QStringLiteral("Month/Year"), r.monthYear());
     column->addSpacing(8);
-    column->addWidget(plainLabel(QStringLiteral("Salary Breakdown:"), body, 13, 700));
+    QLabel* breakdown = fluent::plainLabel(QStringLiteral("Salary Breakdown:"), 13, 700, {}, body);
+    breakdown->setWordWrap(true);
+    column->addWidget(breakdown);
     column->addSpacing(6);
     line(QStringLiteral("Basic Salary"), number_format::twoDecimals(r.basicSalary));
     if (r.allowances && *r.allowances > 0)

@@ -2,6 +2,7 @@
 
 #include "fluent/button.h"
 #include "fluent/fluent_icon.h"
+#include "fluent/plain_label.h"
 #include "fluent/theme.h"
 #include "screens/timetable_colors.h"
 #include "utilities/custom_theme.h"
@@ -31,17 +32,10 @@ QString css(const QColor& c) {
     return c.name(QColor::HexArgb);
 }
 
-QLabel* plainLabel(const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    return l;
-}
-
 // A table cell: its width comes from its column's share alone, so the heads
 // and the lines line up.
 QLabel* cellLabel(const QString& text, QWidget* parent) {
-    QLabel* l = plainLabel(text, parent);
+    QLabel* l = fluent::wrappedLabel(text, parent);
     l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     l->setMinimumWidth(0);
     return l;
@@ -62,11 +56,11 @@ TimetableScheduleView::TimetableScheduleView(QWidget* parent) : QWidget(parent) 
     head->setSpacing(8);
     m_icon = new fluent::IconView(QStringLiteral("calendar"), 20, QColor(), m_head);
     head->addWidget(m_icon);
-    m_title = plainLabel(QString(), m_head);
+    m_title = fluent::wrappedLabel(QString(), m_head);
     m_title->setObjectName(QStringLiteral("scheduleTitle"));
     fluent::setTextStyle(m_title, 16, QFont::DemiBold);
     head->addWidget(m_title, 1);
-    m_count = plainLabel(QString(), m_head);
+    m_count = fluent::wrappedLabel(QString(), m_head);
     m_count->setObjectName(QStringLiteral("scheduleCount"));
     m_count->setWordWrap(false);
     head->addWidget(m_count);

@@ -8,6 +8,7 @@
 #include "fluent/combo_box.h"
 #include "fluent/content_dialog.h"
 #include "fluent/fluent_icon.h"
+#include "fluent/plain_label.h"
 #include "fluent/theme.h"
 #include "pdf/pdf_writer.h"
 #include "platform/async.h"
@@ -53,12 +54,6 @@ QString idText(const ClassModel& c) {
 
 QString css(const QColor& c) {
     return c.name(QColor::HexArgb);
-}
-
-QLabel* plainLabel(const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    return l;
 }
 
 fluent::ComboBox* filterBox(const QString& name, QWidget* parent) {
@@ -134,11 +129,11 @@ TimetableScreen::TimetableScreen(AppContext& context, QWidget* parent)
     auto* summary = new QHBoxLayout(m_summary);
     summary->setContentsMargins(16, 8, 12, 8);
     summary->setSpacing(12);
-    m_teachingTime = plainLabel(QString(), m_summary);
+    m_teachingTime = fluent::plainLabel(QString(), m_summary);
     m_teachingTime->setObjectName(QStringLiteral("teachingTime"));
     fluent::setTextStyle(m_teachingTime, fluent::TextStyle::BodyStrong);
     summary->addWidget(m_teachingTime, 1);
-    m_periodCount = plainLabel(QString(), m_summary);
+    m_periodCount = fluent::plainLabel(QString(), m_summary);
     m_periodCount->setObjectName(QStringLiteral("periodCount"));
     summary->addWidget(m_periodCount);
     auto* print = new fluent::Button(QStringLiteral("print"), QStringLiteral("Print"), m_summary);
@@ -154,13 +149,14 @@ TimetableScreen::TimetableScreen(AppContext& context, QWidget* parent)
     empty->addStretch(1);
     empty->addWidget(new fluent::IconView(QStringLiteral("calendar"), 48, QColor(), m_emptyState),
                      0, Qt::AlignHCenter);
-    auto* emptyTitle = plainLabel(QStringLiteral("No periods scheduled"), m_emptyState);
+    auto* emptyTitle = fluent::plainLabel(QStringLiteral("No periods scheduled"), m_emptyState);
     fluent::setTextStyle(emptyTitle, fluent::TextStyle::Subtitle);
     empty->addWidget(emptyTitle, 0, Qt::AlignHCenter);
-    empty->addWidget(plainLabel(QStringLiteral("Click \"Add New Period\" to start building your "
-                                               "timetable"),
-                                m_emptyState),
-                     0, Qt::AlignHCenter);
+    empty->addWidget(
+        fluent::plainLabel(QStringLiteral("Click \"Add New Period\" to start building your "
+                                          "timetable"),
+                           m_emptyState),
+        0, Qt::AlignHCenter);
     auto* addNew = new fluent::FilledButton(QStringLiteral("add"), QStringLiteral("Add New Period"),
                                             m_emptyState);
     addNew->setObjectName(QStringLiteral("Add New Period"));
@@ -179,13 +175,13 @@ TimetableScreen::TimetableScreen(AppContext& context, QWidget* parent)
     message->addStretch(1);
     message->addWidget(new fluent::IconView(QStringLiteral("info"), 48, QColor(), m_messagePage), 0,
                        Qt::AlignHCenter);
-    m_message = plainLabel(QString(), m_messagePage);
+    m_message = fluent::plainLabel(QString(), m_messagePage);
     m_message->setObjectName(QStringLiteral("messageText"));
     m_message->setWordWrap(true);
     m_message->setAlignment(Qt::AlignCenter);
     fluent::setTextStyle(m_message, fluent::TextStyle::BodyStrong);
     message->addWidget(m_message);
-    m_messageDetail = plainLabel(QString(), m_messagePage);
+    m_messageDetail = fluent::plainLabel(QString(), m_messagePage);
     m_messageDetail->setObjectName(QStringLiteral("messageDetail"));
     m_messageDetail->setWordWrap(true);
     m_messageDetail->setAlignment(Qt::AlignCenter);
@@ -699,7 +695,8 @@ void TimetableScreen::showResetTimetableDialog() {
     head->setSpacing(8);
     head->addWidget(
         new fluent::IconView(QStringLiteral("warning"), 16, timetable_colors::text(red), warning));
-    auto* headText = plainLabel(QStringLiteral("Warning: This action cannot be undone!"), warning);
+    auto* headText =
+        fluent::plainLabel(QStringLiteral("Warning: This action cannot be undone!"), warning);
     fluent::setTextStyle(headText, 14, 700);
     headText->setStyleSheet(QStringLiteral("color: %1;").arg(css(timetable_colors::text(red))));
     head->addWidget(headText, 1);
@@ -708,7 +705,7 @@ void TimetableScreen::showResetTimetableDialog() {
                              "• All period assignments will be cleared",
                              "• Only the time slots and breaks will remain",
                              "• You will need to reassign everything manually"}) {
-        auto* l = plainLabel(QString::fromUtf8(line), warning);
+        auto* l = fluent::plainLabel(QString::fromUtf8(line), warning);
         l->setWordWrap(true);
         fluent::setTextStyle(l, fluent::TextStyle::Caption);
         box->addWidget(l);

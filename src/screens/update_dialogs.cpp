@@ -10,6 +10,7 @@
 #include "fluent/button.h"
 #include "fluent/card.h"
 #include "fluent/content_dialog.h"
+#include "fluent/plain_label.h"
 #include "fluent/progress.h"
 #include "fluent/theme.h"
 #include "screens/download_dialog.h"
@@ -37,7 +38,7 @@ QHBoxLayout* iconLine(uint glyph, const QString& text, const QColor& color, QWid
     auto* row = new QHBoxLayout();
     row->setSpacing(8);
     row->addWidget(new fluent::IconView(glyph, 16, color, parent));
-    auto* label = plainLabel(text, 14, 600, color, parent);
+    auto* label = fluent::plainLabel(text, 14, 600, color, parent);
     label->setObjectName(objectName);
     label->setWordWrap(true);
     row->addWidget(label, 1);
@@ -45,7 +46,7 @@ QHBoxLayout* iconLine(uint glyph, const QString& text, const QColor& color, QWid
 }
 
 QLabel* smallGreyLine(const QString& text, QWidget* parent, const QString& objectName) {
-    auto* label = plainLabel(text, 12, 400, AccentColors::grey(), parent);
+    auto* label = fluent::plainLabel(text, 12, 400, AccentColors::grey(), parent);
     label->setObjectName(objectName);
     label->setWordWrap(true);
     return label;
@@ -111,8 +112,8 @@ std::unique_ptr<UpdateUi::ClosableView> UpdateDialogs::showChecking() {
         auto* row = new QHBoxLayout();
         row->setSpacing(16);
         row->addWidget(new fluent::ProgressRing(24, dialog));
-        row->addWidget(plainLabel(QStringLiteral("Checking for updates..."), 14, 400, {}, dialog),
-                       1);
+        row->addWidget(
+            fluent::plainLabel(QStringLiteral("Checking for updates..."), 14, 400, {}, dialog), 1);
         dialog->contentLayout()->addLayout(row);
         dialog->open();
     }
@@ -153,11 +154,11 @@ QCoro::Task<UpdateUi::UpdateAnswer> UpdateDialogs::showUpdateAvailable(
     content->addWidget(versions);
 
     if (!info.whatNew.isEmpty()) {
-        auto* heading = plainLabel(QStringLiteral("What's New:"), 14, 600, {}, dialog);
+        auto* heading = fluent::plainLabel(QStringLiteral("What's New:"), 14, 600, {}, dialog);
         heading->setObjectName(QStringLiteral("whatsNewHeading"));
         content->addWidget(heading);
         fluent::Card* notes = tintedBox(kNeutral, 0.1, 0.3, 8, dialog);
-        auto* text = plainLabel(info.whatNew, 14, 400, {}, notes);
+        auto* text = fluent::plainLabel(info.whatNew, 14, 400, {}, notes);
         text->setObjectName(QStringLiteral("whatsNew"));
         text->setWordWrap(true);
         notes->layout()->addWidget(text);
@@ -198,7 +199,7 @@ QCoro::Task<> UpdateDialogs::showError(QString message) {
     dialog->setTitleIcon(0xE783, AccentColors::red());
     dialog->addText(QStringLiteral("Unable to check for updates:"));
     fluent::Card* box = tintedBox(AccentColors::red(), 0.1, 0, 4, dialog);
-    auto* text = plainLabel(message, 12, 400, {}, box);
+    auto* text = fluent::plainLabel(message, 12, 400, {}, box);
     text->setObjectName(QStringLiteral("errorMessage"));
     text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
