@@ -55,10 +55,7 @@ public:
     QCoro::Task<bool> deleteExpense(qint64 id);
 
 private:
-    struct Read {
-        ListRead<ExpenseModel> list;
-        Figures figures;
-    };
+    using Read = ListAndFigures<ExpenseModel, Figures>;
     static QCoro::Task<Read> readExpenses(DatabaseHelper& database, FilterMap filters, int limit,
                                           int page);
 

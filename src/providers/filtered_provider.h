@@ -33,6 +33,12 @@ protected:
     static ListRead<T> matchesRead(RecordList<T> matches) {
         return {std::move(matches), std::nullopt};
     }
+    // A load's list and the figures read beside it.
+    template <typename T, typename Figures>
+    struct ListAndFigures {
+        ListRead<T> list;
+        Figures figures;
+    };
     // The list becomes the read: a page sets totalItems to the table's count,
     // the matches set it to their number and go back to page 1.
     template <typename T>

@@ -63,10 +63,7 @@ public:
                                                                             qint64 year);
 
 private:
-    struct Read {
-        ListRead<SalaryModel> list;
-        Figures figures;
-    };
+    using Read = ListAndFigures<SalaryModel, Figures>;
     static QCoro::Task<Read> readList(DatabaseHelper& database, FilterMap filters, int limit,
                                       int page);
 
