@@ -32,18 +32,18 @@ QString rgba(const QColor& c, int alpha) {
 }  // namespace
 
 ChipColors ChipColors::blue() {
-    return {QColor::fromRgba(0xFF0078D4), QColor::fromRgba(0xFF005A9E),
-            QColor::fromRgba(0xFF60CDFF)};
+    return {fluent::AccentColors::blue(), fluent::AccentColors::blueDark(),
+            fluent::AccentColors::blueLight()};
 }
 
 ChipColors ChipColors::orange() {
     return {fluent::AccentColors::orange(), fluent::AccentColors::orangeText(),
-            QColor::fromRgba(0xFFFFB074)};
+            fluent::AccentColors::orangeLight()};
 }
 
 ChipColors ChipColors::green() {
-    return {fluent::AccentColors::green(), QColor::fromRgba(0xFF0B5A0B),
-            QColor::fromRgba(0xFF6CCB5F)};
+    return {fluent::AccentColors::green(), fluent::AccentColors::greenDark(),
+            fluent::AccentColors::greenLight()};
 }
 
 PersonHeader::PersonHeader(ImageCache& images, ChipColors chip, QWidget* parent)
@@ -59,7 +59,7 @@ PersonHeader::PersonHeader(ImageCache& images, ChipColors chip, QWidget* parent)
     m_avatar = new Avatar(images, 80, card);
     m_avatar->setObjectName(QStringLiteral("detailsAvatar"));
     m_avatar->setLook({.background = AppColors::getSecondaryCardColor(this),
-                       .border = QColor::fromRgba(0xFFC8C6C4),
+                       .border = fluent::AccentColors::borderGrey(),
                        .borderWidth = 2});
     m_avatar->setShadow(true);
     m_avatar->setBadgeShown(true);

@@ -34,9 +34,9 @@ constexpr int kSectionGap = 8;
 // No slip text on screen is drawn below this, whatever its printed size.
 constexpr int kReadablePx = 11;
 
-const QColor kPaperCard = QColor::fromRgba(0xFFFFFFFF);
-const QColor kPaperHeaderRow = QColor::fromRgba(0xFFF3F2F1);
-const QColor kDarkText = QColor::fromRgba(0xFF201F1E);
+const QColor kPaperCard = AccentColors::paper();
+const QColor kPaperHeaderRow = AccentColors::paperHeaderGrey();
+const QColor kDarkText = AccentColors::paperText();
 
 int px(double size) {
     return std::max(int(std::lround(size)), kReadablePx);

@@ -100,7 +100,7 @@ void TutorialThumbnail::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     QPainterPath tile;
     tile.addRoundedRect(QRectF(rect()), 8, 8);
-    p.fillPath(tile, fluent::withOpacity(QColor::fromRgba(0xFF323130), 0.1));
+    p.fillPath(tile, fluent::withOpacity(AccentColors::neutralGrey(), 0.1));
     if (!m_image.isNull()) {
         p.setClipPath(tile);
         p.drawImage(QRectF(rect()), m_image);
@@ -210,7 +210,7 @@ QWidget* TutorialsDialog::buildEmptyState() {
                                          AccentColors::grey(), view),
                       0, Qt::AlignHCenter);
     column->addWidget(fluent::plainLabel(QStringLiteral("Check back later for new video tutorials"),
-                                         14, 400, QColor::fromRgba(0xFF797775), view),
+                                         14, 400, AccentColors::hintGrey(), view),
                       0, Qt::AlignHCenter);
     column->addSpacing(8);
     auto* retry = new fluent::Button(QStringLiteral("Retry"), view);

@@ -17,10 +17,25 @@ struct AccentColors {
     static constexpr QRgb kRed = 0xFFE81123;
     // Orange's dark shade: text on an orange tint.
     static constexpr QRgb kOrangeText = 0xFFCA5010;
-    // Neutral greys by shade: 60 outlines, 100 secondary labels, 160 the neutral grey itself.
+    // The accents' dark shades (text on their tint in light mode) and light shades (in dark
+    // mode), where a chip shows them.
+    static constexpr QRgb kBlueDark = 0xFF005A9E;
+    static constexpr QRgb kBlueLight = 0xFF60CDFF;
+    static constexpr QRgb kOrangeLight = 0xFFFFB074;
+    static constexpr QRgb kGreenDark = 0xFF0B5A0B;
+    static constexpr QRgb kGreenLight = 0xFF6CCB5F;
+    // Neutral greys by shade: 20 a paper table's heading row, 60 outlines, 80 a used
+    // choice, 100 secondary labels, 120 a hint, 160 the neutral grey itself, 190 text on
+    // paper.
+    static constexpr QRgb kGrey20 = 0xFFF3F2F1;
     static constexpr QRgb kGrey60 = 0xFFC8C6C4;
+    static constexpr QRgb kGrey80 = 0xFFB3B0AD;
     static constexpr QRgb kGrey100 = 0xFF979593;
+    static constexpr QRgb kGrey120 = 0xFF797775;
     static constexpr QRgb kGrey160 = 0xFF323130;
+    static constexpr QRgb kGrey190 = 0xFF201F1E;
+    // Paper: a document shown on screen is white in both themes.
+    static constexpr QRgb kPaper = 0xFFFFFFFF;
     // The light grey that stays readable on a dark card.
     static constexpr QRgb kPaleGrey = 0xFFE0E0E0;
     // The window accent until the application sets its own.
@@ -33,9 +48,19 @@ struct AccentColors {
     static QColor teal() { return QColor::fromRgba(kTeal); }
     static QColor red() { return QColor::fromRgba(kRed); }
     static QColor orangeText() { return QColor::fromRgba(kOrangeText); }
+    static QColor blueDark() { return QColor::fromRgba(kBlueDark); }
+    static QColor blueLight() { return QColor::fromRgba(kBlueLight); }
+    static QColor orangeLight() { return QColor::fromRgba(kOrangeLight); }
+    static QColor greenDark() { return QColor::fromRgba(kGreenDark); }
+    static QColor greenLight() { return QColor::fromRgba(kGreenLight); }
     static QColor grey() { return QColor::fromRgba(kGrey100); }
     static QColor borderGrey() { return QColor::fromRgba(kGrey60); }
     static QColor neutralGrey() { return QColor::fromRgba(kGrey160); }
+    static QColor paperHeaderGrey() { return QColor::fromRgba(kGrey20); }
+    static QColor usedGrey() { return QColor::fromRgba(kGrey80); }
+    static QColor hintGrey() { return QColor::fromRgba(kGrey120); }
+    static QColor paperText() { return QColor::fromRgba(kGrey190); }
+    static QColor paper() { return QColor::fromRgba(kPaper); }
     static QColor paleGrey() { return QColor::fromRgba(kPaleGrey); }
     static QColor initialAccent() { return QColor::fromRgba(kInitialAccent); }
 };

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPropertyAnimation>
 
+#include "fluent/accent_colors.h"
 #include "fluent/theme.h"
 
 namespace fluent {
@@ -85,7 +86,7 @@ void DotsIndicator::paintEvent(QPaintEvent*) {
     const double y = (height() - kDot) / 2.0;
     const double x0 = (width() - m_count * (kDot + 2 * kDotMargin)) / 2.0;
     for (int i = 0; i < m_count; ++i) {
-        p.setBrush(i == m_current ? active : QColor::fromRgba(0xFFC8C6C4));
+        p.setBrush(i == m_current ? active : AccentColors::borderGrey());
         p.drawEllipse(QRectF(x0 + i * (kDot + 2 * kDotMargin) + kDotMargin, y, kDot, kDot));
     }
 }

@@ -32,7 +32,7 @@
 
 namespace {
 
-const QColor kUsedGrey = QColor::fromRgba(0xFFB3B0AD);
+const QColor kUsedGrey = fluent::AccentColors::usedGrey();
 
 // A note under the pickers: an optional icon and a text on a 10 % tint of
 // `tone`, its border at 30 %.

@@ -1,6 +1,7 @@
 #include "screens/students_screen.h"
 
 #include "app/app_context.h"
+#include "fluent/accent_colors.h"
 #include "platform/clock.h"
 #include "providers/school_provider.h"
 #include "screens/fee_challan_dialog.h"
@@ -117,7 +118,7 @@ std::optional<RowAction> StudentsScreen::extraAction(const QString& place,
                                                      const StudentModel&) const {
     if (place != kFeeChallan)
         return std::nullopt;
-    return RowAction{kFeeChallan, QStringLiteral("payment"), QColor::fromRgba(0xFF107C10),
+    return RowAction{kFeeChallan, QStringLiteral("payment"), fluent::AccentColors::green(),
                      QStringLiteral("Generate Fee Challan")};
 }
 
