@@ -21,18 +21,19 @@ QString kindName(SqlValue::Type t) {
     return {};
 }
 
-[[noreturn]] void wrongKind(const QString& column, const QString& expected, const SqlValue& v) {
+[[noreturn]] void wrongKind(QAnyStringView column, const QString& expected, const SqlValue& v) {
     throw RecordFormatError(
-        column, QStringLiteral("expected %1, found %2").arg(expected, kindName(v.type())));
+        column.toString(),
+        QStringLiteral("expected %1, found %2").arg(expected, kindName(v.type())));
 }
 
-const QString& textOf(const QString& column, const SqlValue& v) {
+const QString& textOf(QAnyStringView column, const SqlValue& v) {
     if (!v.isText())
         wrongKind(column, QStringLiteral("text"), v);
     return v.text();
 }
 
-qint64 integerOf(const QString& column, const SqlValue& v, bool exact) {
+qint64 integerOf(QAnyStringView column, const SqlValue& v, bool exact) {
     if (v.isInteger())
         return v.integer();
     if (!v.isReal() || exact)
@@ -40,20 +41,20 @@ qint64 integerOf(const QString& column, const SqlValue& v, bool exact) {
     const double d = std::trunc(v.real());
     // 2^63 itself does not fit; the cast of anything outside is undefined.
     if (!std::isfinite(d) || d < -9.2233720368547758e18 || d >= 9.2233720368547758e18)
-        throw RecordFormatError(column, QStringLiteral("number out of range"));
+        throw RecordFormatError(column.toString(), QStringLiteral("number out of range"));
     return qint64(d);
 }
 
-double amountOf(const QString& column, const SqlValue& v) {
+double amountOf(QAnyStringView column, const SqlValue& v) {
     if (!v.isNumber())
         wrongKind(column, QStringLiteral("a number"), v);
     return v.toDouble();
 }
 
-Timestamp dateOf(const QString& column, const SqlValue& v) {
+Timestamp dateOf(QAnyStringView column, const SqlValue& v) {
     const auto t = Timestamp::parse(textOf(column, v));
     if (!t)
-        throw RecordFormatError(column, QStringLiteral("not an ISO-8601 date"));
+        throw RecordFormatError(column.toString(), QStringLiteral("not an ISO-8601 date"));
     return *t;
 }
 
@@ -69,10 +70,10 @@ QStringList nonBlankTrimmed(const QStringList& pieces) {
 
 // `convert` takes the column and its present value.
 template <typename Convert>
-using ResultOf = std::decay_t<std::invoke_result_t<Convert, const QString&, const SqlValue&>>;
+using ResultOf = std::decay_t<std::invoke_result_t<Convert, QAnyStringView, const SqlValue&>>;
 
 template <typename Convert>
-std::optional<ResultOf<Convert>> optionalOf(const QString& column, const SqlValue* v,
+std::optional<ResultOf<Convert>> optionalOf(QAnyStringView column, const SqlValue* v,
                                             Convert convert) {
     if (!v)
         return std::nullopt;
@@ -80,16 +81,16 @@ std::optional<ResultOf<Convert>> optionalOf(const QString& column, const SqlValu
 }
 
 template <typename Convert>
-ResultOf<Convert> requiredOf(const QString& column, const SqlValue* v, Convert convert) {
+ResultOf<Convert> requiredOf(QAnyStringView column, const SqlValue* v, Convert convert) {
     if (!v)
-        throw RecordFormatError(column, QStringLiteral("value is missing"));
+        throw RecordFormatError(column.toString(), QStringLiteral("value is missing"));
     return convert(column, *v);
 }
 
-qint64 looseIntegerOf(const QString& column, const SqlValue& v) {
+qint64 looseIntegerOf(QAnyStringView column, const SqlValue& v) {
     return integerOf(column, v, false);
 }
-qint64 exactIntegerOf(const QString& column, const SqlValue& v) {
+qint64 exactIntegerOf(QAnyStringView column, const SqlValue& v) {
     return integerOf(column, v, true);
 }
 
@@ -104,65 +105,65 @@ RecordFormatError::RecordFormatError(QString column, const QString& problem)
 RecordValueError::RecordValueError(const QString& column, const QString& problem)
     : m_what(QStringLiteral("Cannot store \"%1\": %2").arg(column, problem).toUtf8()) {}
 
-const SqlValue* RowReader::present(const QString& column) const {
+const SqlValue* RowReader::present(QAnyStringView column) const {
     const SqlValue* v = m_row.find(column);
     return v && !v->isNull() ? v : nullptr;
 }
 
-QString RowReader::text(const QString& column, const QString& fallback) const {
+QString RowReader::text(QAnyStringView column, const QString& fallback) const {
     return optionalText(column).value_or(fallback);
 }
 
-QString RowReader::requiredText(const QString& column) const {
+QString RowReader::requiredText(QAnyStringView column) const {
     return requiredOf(column, present(column), textOf);
 }
 
-std::optional<QString> RowReader::optionalText(const QString& column) const {
+std::optional<QString> RowReader::optionalText(QAnyStringView column) const {
     return optionalOf(column, present(column), textOf);
 }
 
-qint64 RowReader::integer(const QString& column, qint64 fallback) const {
+qint64 RowReader::integer(QAnyStringView column, qint64 fallback) const {
     return optionalInteger(column).value_or(fallback);
 }
 
-std::optional<qint64> RowReader::optionalInteger(const QString& column) const {
+std::optional<qint64> RowReader::optionalInteger(QAnyStringView column) const {
     return optionalOf(column, present(column), looseIntegerOf);
 }
 
-qint64 RowReader::exactInteger(const QString& column) const {
+qint64 RowReader::exactInteger(QAnyStringView column) const {
     return requiredOf(column, present(column), exactIntegerOf);
 }
 
-qint64 RowReader::exactInteger(const QString& column, qint64 fallback) const {
+qint64 RowReader::exactInteger(QAnyStringView column, qint64 fallback) const {
     return optionalExactInteger(column).value_or(fallback);
 }
 
-std::optional<qint64> RowReader::optionalExactInteger(const QString& column) const {
+std::optional<qint64> RowReader::optionalExactInteger(QAnyStringView column) const {
     return optionalOf(column, present(column), exactIntegerOf);
 }
 
-double RowReader::amount(const QString& column, double fallback) const {
+double RowReader::amount(QAnyStringView column, double fallback) const {
     return optionalAmount(column).value_or(fallback);
 }
 
-std::optional<double> RowReader::optionalAmount(const QString& column) const {
+std::optional<double> RowReader::optionalAmount(QAnyStringView column) const {
     return optionalOf(column, present(column), amountOf);
 }
 
-bool RowReader::flag(const QString& column) const {
+bool RowReader::flag(QAnyStringView column) const {
     const SqlValue* v = present(column);
     return v && v->isNumber() && v->toDouble() == 1.0;
 }
 
-Timestamp RowReader::date(const QString& column) const {
+Timestamp RowReader::date(QAnyStringView column) const {
     return requiredOf(column, present(column), dateOf);
 }
 
-std::optional<Timestamp> RowReader::optionalDate(const QString& column) const {
+std::optional<Timestamp> RowReader::optionalDate(QAnyStringView column) const {
     return optionalOf(column, present(column), dateOf);
 }
 
-QStringList RowReader::list(const QString& column) const {
+QStringList RowReader::list(QAnyStringView column) const {
     const auto text = optionalText(column);
     return text ? nonBlankTrimmed(text->split(u',')) : QStringList();
 }

@@ -3,6 +3,7 @@
 #include "platform/sql_value.h"
 #include "platform/timestamp.h"
 
+#include <QAnyStringView>
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -34,38 +35,38 @@ public:
     explicit RowReader(const Row& row) : m_row(row) {}
 
     // Text, or `fallback` when missing.
-    QString text(const QString& column, const QString& fallback = {}) const;
+    QString text(QAnyStringView column, const QString& fallback = {}) const;
     // Text that must be there.
-    QString requiredText(const QString& column) const;
-    std::optional<QString> optionalText(const QString& column) const;
+    QString requiredText(QAnyStringView column) const;
+    std::optional<QString> optionalText(QAnyStringView column) const;
 
     // Any number; a real is truncated toward zero.
-    qint64 integer(const QString& column, qint64 fallback) const;
-    std::optional<qint64> optionalInteger(const QString& column) const;
+    qint64 integer(QAnyStringView column, qint64 fallback) const;
+    std::optional<qint64> optionalInteger(QAnyStringView column) const;
 
     // Only a stored integer: a real fails too.
-    qint64 exactInteger(const QString& column) const;
-    qint64 exactInteger(const QString& column, qint64 fallback) const;
-    std::optional<qint64> optionalExactInteger(const QString& column) const;
+    qint64 exactInteger(QAnyStringView column) const;
+    qint64 exactInteger(QAnyStringView column, qint64 fallback) const;
+    std::optional<qint64> optionalExactInteger(QAnyStringView column) const;
 
     // Any number as a double (the integer 1500 gives 1500.0).
-    double amount(const QString& column, double fallback) const;
-    std::optional<double> optionalAmount(const QString& column) const;
+    double amount(QAnyStringView column, double fallback) const;
+    std::optional<double> optionalAmount(QAnyStringView column) const;
 
     // True exactly when the value is the number 1; never fails.
-    bool flag(const QString& column) const;
+    bool flag(QAnyStringView column) const;
 
     // An ISO-8601 text that must be there.
-    Timestamp date(const QString& column) const;
-    std::optional<Timestamp> optionalDate(const QString& column) const;
+    Timestamp date(QAnyStringView column) const;
+    std::optional<Timestamp> optionalDate(QAnyStringView column) const;
 
     // A text split at ",", each piece trimmed, blank pieces dropped; missing
     // gives the empty list.
-    QStringList list(const QString& column) const;
+    QStringList list(QAnyStringView column) const;
 
 private:
     // The value, or nullptr when missing or null.
-    const SqlValue* present(const QString& column) const;
+    const SqlValue* present(QAnyStringView column) const;
 
     const Row& m_row;
 };

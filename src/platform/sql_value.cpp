@@ -1,5 +1,7 @@
 #include "platform/sql_value.h"
 
+#include <type_traits>
+
 SqlValue SqlValue::blob(const QByteArray& b) {
     SqlValue v;
     v.m_v = b;
@@ -44,14 +46,42 @@ Row::Row(std::initializer_list<std::pair<QString, SqlValue>> items) {
     for (const auto& [k, v] : items) set(k, v);
 }
 
-int Row::indexOf(const QString& column) const {
+namespace {
+// A name given as UTF-8 that is plain ASCII (the records' own names are), as Latin-1: compared
+// with a column name without decoding, and by its size first. Sets `sized` when the name's
+// size is its length in UTF-16.
+QAnyStringView comparable(QAnyStringView name, bool& sized) {
+    return name.visit([&sized](auto view) -> QAnyStringView {
+        sized = true;
+        if constexpr (std::is_same_v<decltype(view), QUtf8StringView>) {
+            const char* p = reinterpret_cast<const char*>(view.data());
+            for (qsizetype i = 0; i < view.size(); ++i) {
+                if (static_cast<unsigned char>(p[i]) >= 0x80) {
+                    sized = false;
+                    return view;
+                }
+            }
+            return QLatin1StringView(p, view.size());
+        } else {
+            return view;
+        }
+    });
+}
+}  // namespace
+
+int Row::indexOf(QAnyStringView column) const {
     const int n = int(m_columns.size());
     if (n == 0)
         return -1;
+    bool sized = false;
+    const QAnyStringView name = comparable(column, sized);
     int h = m_hint < n ? m_hint : 0;
     for (int i = 0; i < n; ++i) {
         const int j = (h + i) % n;
-        if (m_columns.at(j) == column) {
+        const QString& c = m_columns.at(j);
+        if (sized && c.size() != name.size())
+            continue;
+        if (QAnyStringView::equal(c, name)) {
             m_hint = j + 1;
             return j;
         }
@@ -69,7 +99,7 @@ void Row::set(const QString& column, const SqlValue& value) {
     }
 }
 
-const SqlValue* Row::find(const QString& column) const {
+const SqlValue* Row::find(QAnyStringView column) const {
     const int i = indexOf(column);
     return i >= 0 ? &m_values.at(i) : nullptr;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAnyStringView>
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -69,7 +70,7 @@ public:
     void set(const QString& column, const SqlValue& value);
     bool contains(const QString& column) const { return indexOf(column) >= 0; }
     // The value, or nullptr when the column is missing.
-    const SqlValue* find(const QString& column) const;
+    const SqlValue* find(QAnyStringView column) const;
     // The value, or null when the column is missing.
     SqlValue value(const QString& column) const;
     void remove(const QString& column);
@@ -86,7 +87,7 @@ public:
     }
 
 private:
-    int indexOf(const QString& column) const;
+    int indexOf(QAnyStringView column) const;
 
     QStringList m_columns;
     QList<SqlValue> m_values;

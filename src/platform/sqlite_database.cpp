@@ -13,8 +13,12 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 // ---------------------------------------------------------------- errors
 
@@ -177,25 +181,81 @@ namespace {
 
 // Short texts repeat across the rows of one read (class names, sections,
 // genders, statuses, months); one shared copy of each keeps large lists small.
+// A text of up to 12 bytes is its own key, packed with its length into two
+// words: a lookup is a multiply and two compares, in a flat table that grows
+// with the distinct texts seen.
 class ShortTexts {
 public:
     QString get(const char* utf8, int bytes) {
         if (bytes > kMaxBytes)
             return QString::fromUtf8(utf8, bytes);
-        const QByteArray probe = QByteArray::fromRawData(utf8, bytes);
-        auto it = m_seen.constFind(probe);
-        if (it != m_seen.constEnd())
-            return *it;
+        const Key key = keyOf(utf8, bytes);
+        if (!m_slots.empty()) {
+            const size_t mask = m_slots.size() - 1;
+            for (size_t i = key.hash() & mask;; i = (i + 1) & mask) {
+                Slot& slot = m_slots[i];
+                if (slot.key == key)
+                    return slot.text;
+                if (slot.key.isEmpty())
+                    break;
+            }
+        }
         QString text = QString::fromUtf8(utf8, bytes);
-        if (m_seen.size() < kMaxEntries)
-            m_seen.insert(QByteArray(utf8, bytes), text);
+        if (m_used < kMaxEntries)
+            insert(key, text);
         return text;
     }
 
 private:
     static constexpr int kMaxBytes = 12;
-    static constexpr qsizetype kMaxEntries = 4096;
-    QHash<QByteArray, QString> m_seen;
+    static constexpr size_t kMaxEntries = 4096;
+
+    struct Key {
+        quint64 low = 0;
+        quint64 high = 0;  // bytes 8..11, and the length plus one in the top byte
+        bool isEmpty() const { return high == 0; }
+        bool operator==(const Key&) const = default;
+        size_t hash() const {
+            return size_t(((low * 0x9E3779B97F4A7C15ULL) ^ (high * 0xC2B2AE3D27D4EB4FULL)) >> 17);
+        }
+    };
+    struct Slot {
+        Key key;
+        QString text;
+    };
+
+    static Key keyOf(const char* utf8, int bytes) {
+        unsigned char packed[16] = {};
+        std::memcpy(packed, utf8, size_t(bytes));
+        packed[15] = static_cast<unsigned char>(bytes + 1);
+        Key key;
+        std::memcpy(&key.low, packed, 8);
+        std::memcpy(&key.high, packed + 8, 8);
+        return key;
+    }
+
+    void insert(const Key& key, const QString& text) {
+        // At most half full, so a probe always meets an empty slot.
+        if ((m_used + 1) * 2 > m_slots.size()) {
+            std::vector<Slot> old =
+                std::exchange(m_slots, std::vector<Slot>(std::max<size_t>(64, m_slots.size() * 2)));
+            for (Slot& slot : old)
+                if (!slot.key.isEmpty())
+                    place(slot.key, std::move(slot.text));
+        }
+        place(key, text);
+        ++m_used;
+    }
+
+    void place(const Key& key, QString text) {
+        const size_t mask = m_slots.size() - 1;
+        size_t i = key.hash() & mask;
+        while (!m_slots[i].key.isEmpty()) i = (i + 1) & mask;
+        m_slots[i] = {key, std::move(text)};
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_used = 0;
 };
 
 SqlValue columnValue(sqlite3_stmt* stmt, int i, ShortTexts& texts) {
