@@ -5,13 +5,131 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
+#include <algorithm>
+#include <atomic>
 #include <limits>
 
-Timestamp::Timestamp(const QDateTime& dt, int microsBeyondMillis)
-    : m_dt(dt.toLocalTime()), m_micros(microsBeyondMillis) {}
+namespace {
+
+constexpr qint64 kDayMs = 86'400'000;
+constexpr qint64 kHourMs = 3'600'000;
+constexpr qint64 kEpochJulianDay = 2'440'588;  // 1970-01-01
+
+qint64 floorDiv(qint64 a, qint64 b) {
+    const qint64 q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+qint64 wallMsOf(const QDate& date, const QTime& time) {
+    return (date.toJulianDay() - kEpochJulianDay) * kDayMs + time.msecsSinceStartOfDay();
+}
+
+// The local time's offset from UTC in seconds at an instant, as QDateTime has it; none when
+// it cannot tell.
+std::optional<qint64> offsetAt(qint64 epochMs) {
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(epochMs, Qt::LocalTime);
+    if (!local.isValid())
+        return std::nullopt;
+    return floorDiv(wallMsOf(local.date(), local.time()) - epochMs, 1000);
+}
+
+// The offsets of the local zone over the years 1971 to 2037, found once for the process and
+// shared by its threads: the offset every 12 hours, and for each day the one offset that
+// holds from 40 hours before it to 40 hours after it, or that none does. Then each local time
+// of that day names exactly one instant, its wall time less that offset: its instants lie
+// within 14 hours of its wall times (UTC-12 to UTC+14), and no other offset, at most 26
+// hours apart, meets it. Changes of offset come more than 12 hours apart, so two looks with
+// the same offset have none between them. Outside those years QDateTime does not take the
+// C library's rules as they stand, and nothing here is used.
+namespace steady {
+
+constexpr qint64 kFirstDay = kEpochJulianDay + 365;  // 1971-01-01
+constexpr size_t kDays = 24'472;                     // to 2037-12-31
+constexpr qint64 kStepMs = 12 * kHourMs;
+constexpr qint64 kMarginMs = 40 * kHourMs;
+// Three days before the first day's wall time, as an instant.
+constexpr qint64 kOriginMs = (kFirstDay - kEpochJulianDay - 3) * kDayMs;
+constexpr size_t kSteps = kDays * 2 + 24;
+constexpr qint32 kUnknown = 0;
+constexpr qint32 kUnsteady = 1;
+constexpr qint32 kBias = 1 << 20;  // offsets are within a day of seconds
+
+// Zero (unknown) until found; untouched pages of them cost nothing.
+std::atomic<qint32> g_days[kDays];
+std::atomic<qint32> g_steps[kSteps];
+
+qint32 step(qint64 k) {
+    if (k < 0 || k >= qint64(kSteps))
+        return kUnsteady;
+    std::atomic<qint32>& known = g_steps[size_t(k)];
+    qint32 v = known.load(std::memory_order_relaxed);
+    if (v == kUnknown) {
+        const std::optional<qint64> offset = offsetAt(kOriginMs + k * kStepMs);
+        v = offset ? qint32(*offset + kBias) : kUnsteady;
+        known.store(v, std::memory_order_relaxed);
+    }
+    return v;
+}
+
+qint32 probeDay(qint64 day) {
+    const qint64 wall = (day - kEpochJulianDay) * kDayMs;
+    const qint64 first = floorDiv(wall - kMarginMs - kOriginMs, kStepMs);
+    const qint64 last = floorDiv(wall + kDayMs + kMarginMs - kOriginMs, kStepMs) + 1;
+    qint32 offset = kUnknown;
+    for (qint64 k = first; k <= last; ++k) {
+        const qint32 here = step(k);
+        if (here == kUnsteady || (offset != kUnknown && here != offset))
+            return kUnsteady;
+        offset = here;
+    }
+    return offset;
+}
+
+}  // namespace steady
+
+std::optional<qint64> steadyOffset(qint64 day) {
+    using namespace steady;
+    if (day < kFirstDay || day >= kFirstDay + qint64(kDays))
+        return std::nullopt;
+    std::atomic<qint32>& known = g_days[size_t(day - kFirstDay)];
+    qint32 v = known.load(std::memory_order_relaxed);
+    if (v == kUnknown) {
+        v = probeDay(day);
+        known.store(v, std::memory_order_relaxed);
+    }
+    if (v == kUnsteady)
+        return std::nullopt;
+    return qint64(v) - kBias;
+}
+
+}  // namespace
+
+Timestamp::Timestamp(const QDateTime& dt, int microsBeyondMillis) : m_micros(microsBeyondMillis) {
+    take(dt.toLocalTime());
+}
 
 Timestamp::Timestamp(const QDate& date, const QTime& time, int microsBeyondMillis)
-    : m_dt(date, time, Qt::LocalTime), m_micros(microsBeyondMillis) {}
+    : m_micros(microsBeyondMillis) {
+    if (date.isValid() && time.isValid()) {
+        if (const std::optional<qint64> offset = steadyOffset(date.toJulianDay())) {
+            m_valid = true;
+            m_wallMs = wallMsOf(date, time);
+            m_epochMs = m_wallMs - *offset * 1000;
+            return;
+        }
+    }
+    take(QDateTime(date, time, Qt::LocalTime));
+}
+
+void Timestamp::take(const QDateTime& local) {
+    m_valid = local.isValid();
+    if (!m_valid) {
+        m_irregular = local;
+        return;
+    }
+    m_epochMs = local.toMSecsSinceEpoch();
+    m_wallMs = wallMsOf(local.date(), local.time());
+}
 
 Timestamp Timestamp::fromMicrosSinceEpoch(qint64 us) {
     qint64 ms = us / 1000;
@@ -27,18 +145,32 @@ Timestamp Timestamp::now() {
     return Clock::now();
 }
 
-qint64 Timestamp::toMicrosSinceEpoch() const {
-    if (!m_dt.isValid())
-        return std::numeric_limits<qint64>::min();
-    return m_dt.toMSecsSinceEpoch() * 1000 + m_micros;
+QDateTime Timestamp::dateTime() const {
+    return m_valid ? QDateTime::fromMSecsSinceEpoch(m_epochMs, Qt::LocalTime) : m_irregular;
+}
+
+QDate Timestamp::date() const {
+    return m_valid ? QDate::fromJulianDay(floorDiv(m_wallMs, kDayMs) + kEpochJulianDay)
+                   : m_irregular.date();
+}
+
+QTime Timestamp::time() const {
+    return m_valid ? QTime::fromMSecsSinceStartOfDay(
+                         int(m_wallMs - floorDiv(m_wallMs, kDayMs) * kDayMs))
+                   : m_irregular.time();
 }
 
 Timestamp Timestamp::addMSecs(qint64 ms) const {
-    return Timestamp(m_dt.addMSecs(ms), m_micros);
+    return Timestamp(dateTime().addMSecs(ms), m_micros);
 }
 
 Timestamp Timestamp::addDays(qint64 days) const {
-    return Timestamp(m_dt.addDays(days), m_micros);
+    if (m_valid) {
+        const QDate day = date().addDays(days);
+        if (day.isValid() && steadyOffset(day.toJulianDay()))
+            return Timestamp(day, time(), m_micros);
+    }
+    return Timestamp(dateTime().addDays(days), m_micros);
 }
 
 static QString pad(qint64 v, int width) {
@@ -46,10 +178,10 @@ static QString pad(qint64 v, int width) {
 }
 
 QString Timestamp::toIsoString() const {
-    if (!m_dt.isValid())
+    if (!m_valid)
         return {};
-    const QDate d = m_dt.date();
-    const QTime t = m_dt.time();
+    const QDate d = date();
+    const QTime t = time();
     const int y = d.year();
     QString year;
     if (y >= 0 && y <= 9999) {

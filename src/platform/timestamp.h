@@ -4,11 +4,16 @@
 #include <QString>
 
 #include <compare>
+#include <limits>
 #include <optional>
 
 // A local date-time with microsecond precision. QDateTime keeps milliseconds
 // only, so the microseconds beyond them are kept beside it; a date read from
 // the database is written back exactly as it was read.
+//
+// It holds the instant and the local wall-clock time as plain numbers: a
+// QDateTime in local time asks the C library for the zone's offset on every
+// construction and comparison, which a read of many dated rows cannot afford.
 class Timestamp {
 public:
     Timestamp() = default;
@@ -24,13 +29,18 @@ public:
     // whose microseconds since the epoch do not fit in 64 bits is refused.
     static std::optional<Timestamp> parse(const QString& text);
 
-    bool isValid() const { return m_dt.isValid(); }
-    const QDateTime& dateTime() const { return m_dt; }
-    QDate date() const { return m_dt.date(); }
-    QTime time() const { return m_dt.time(); }
+    bool isValid() const { return m_valid; }
+    // In local time.
+    QDateTime dateTime() const;
+    QDate date() const;
+    QTime time() const;
     int micros() const { return m_micros; }
-    qint64 toMicrosSinceEpoch() const;
-    qint64 toMSecsSinceEpoch() const { return m_dt.toMSecsSinceEpoch(); }
+    qint64 toMicrosSinceEpoch() const {
+        return m_valid ? m_epochMs * 1000 + m_micros : std::numeric_limits<qint64>::min();
+    }
+    qint64 toMSecsSinceEpoch() const {
+        return m_valid ? m_epochMs : m_irregular.toMSecsSinceEpoch();
+    }
 
     // "yyyy-MM-ddTHH:mm:ss.zzz" in local time, plus three microsecond digits when
     // those are not zero; no zone designator.
@@ -47,6 +57,14 @@ public:
     }
 
 private:
-    QDateTime m_dt;
-    int m_micros = 0;  // 0..999
+    // Takes a local date-time as QDateTime resolved it.
+    void take(const QDateTime& local);
+
+    bool m_valid = false;
+    qint64 m_epochMs = 0;  // the instant
+    qint64 m_wallMs = 0;   // the local date and time, counted as if it were UTC
+    int m_micros = 0;      // 0..999
+    // An invalid date-time as QDateTime made it (a local time that a change of offset skips
+    // keeps its fields), for what is asked of it.
+    QDateTime m_irregular;
 };

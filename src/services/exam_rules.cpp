@@ -18,18 +18,6 @@ const QString kUpcoming = QStringLiteral("upcoming");
 const QString kOngoing = QStringLiteral("ongoing");
 const QString kCompleted = QStringLiteral("completed");
 
-// Exam dates in time order. Comparing the local date-times themselves spares
-// the conversion to the epoch that a Timestamp comparison makes for each side.
-bool earlier(const Timestamp& a, const Timestamp& b) {
-    if (a.dateTime() != b.dateTime())
-        return a.dateTime() < b.dateTime();
-    return a.micros() < b.micros();
-}
-
-bool sameMoment(const Timestamp& a, const Timestamp& b) {
-    return a.dateTime() == b.dateTime() && a.micros() == b.micros();
-}
-
 // The statuses seen so far, for overallStatus.
 struct StatusFlags {
     bool any = false;
@@ -65,16 +53,16 @@ struct DateSpan {
     const Timestamp* last = nullptr;
 
     void add(const Timestamp& date) {
-        if (!first || earlier(date, *first))
+        if (!first || date < *first)
             first = &date;
-        if (!last || !earlier(date, *last))
+        if (!last || !(date < *last))
             last = &date;
     }
     QString text() const {
         if (!first)
             return QString();
         const QString from = date_text::shortMonthDate(first->date());
-        if (sameMoment(*first, *last))
+        if (*first == *last)
             return from;
         return from + kNameSeparator + date_text::shortMonthDate(last->date());
     }
@@ -160,9 +148,8 @@ QString overallStatus(const ExamList& exams) {
 }
 
 ExamList sortedByDate(ExamList exams) {
-    std::stable_sort(exams.begin(), exams.end(), [](const ExamPtr& a, const ExamPtr& b) {
-        return earlier(a->examDate, b->examDate);
-    });
+    std::stable_sort(exams.begin(), exams.end(),
+                     [](const ExamPtr& a, const ExamPtr& b) { return a->examDate < b->examDate; });
     return exams;
 }
 
@@ -269,7 +256,7 @@ QList<DateGroup> groupByDate(const ExamList& exams) {
     for (qsizetype i = 0; i < groups.size(); ++i)
         keyed.push_back({parseFormattedDate(groups[i].dateText), i});
     std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const Keyed& a, const Keyed& b) { return earlier(a.day, b.day); });
+                     [](const Keyed& a, const Keyed& b) { return a.day < b.day; });
     QList<DateGroup> sorted;
     sorted.reserve(groups.size());
     for (const Keyed& k : keyed) sorted.append(std::move(groups[k.index]));
@@ -332,8 +319,8 @@ ExamList oneClassRows(const ExamList& exams) {
         return std::pair{e.examDate.toIsoString(), e.subjectId};
     });
     std::stable_sort(kept.begin(), kept.end(), [](const ExamPtr& a, const ExamPtr& b) {
-        if (!sameMoment(a->examDate, b->examDate))
-            return earlier(a->examDate, b->examDate);
+        if (a->examDate != b->examDate)
+            return a->examDate < b->examDate;
         return a->startTime < b->startTime;
     });
     return kept;

@@ -2,6 +2,10 @@
 #include "platform/sql_value.h"
 #include "platform/timestamp.h"
 
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -69,6 +73,30 @@ TEST(TimestampTest, ZonedTextBecomesLocal) {
     EXPECT_EQ(*utc, *offset);
     EXPECT_EQ(utc->dateTime().timeSpec(), Qt::LocalTime);
     EXPECT_FALSE(utc->toIsoString().endsWith('Z'));
+}
+
+// Zones with summer time, with a half-hour change, with a summer time that ended, with a day
+// skipped at the date line and with summer time paused for a month, around their changes and
+// at the ends of the years the program handles faster.
+TEST(TimestampTest, LocalTimesAreQDateTimesInEveryZone) {
+    const char* const zones[] = {
+        "Europe/Berlin",     "Australia/Lord_Howe", "America/Sao_Paulo", "Pacific/Apia",
+        "Africa/Casablanca", "America/New_York",    "Asia/Kolkata",      "UTC"};
+    const QStringList days = {"1971-01-01", "40", "2011-12-20", "20", "2018-01-01", "60",
+                              "2019-02-01", "40", "2023-03-01", "60", "2023-09-20", "60",
+                              "2024-03-20", "20", "2024-10-20", "20", "2037-11-01", "61"};
+    for (const char* zone : zones) {
+        SCOPED_TRACE(zone);
+        QProcess probe;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TZ", QString::fromLatin1(zone));
+        probe.setProcessEnvironment(env);
+        probe.start(QStringLiteral(HALCYN_ZONE_PROBE), days);
+        ASSERT_TRUE(probe.waitForFinished(120000));
+        const QString out = QString::fromLocal8Bit(probe.readAllStandardOutput());
+        EXPECT_EQ(probe.exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(out.endsWith("0 differences\n")) << out.toStdString();
+    }
 }
 
 TEST(ClockTest, ScopedClockPinsAndRestores) {
