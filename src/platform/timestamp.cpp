@@ -104,17 +104,17 @@ std::optional<qint64> steadyOffset(qint64 day) {
 
 }  // namespace
 
-Timestamp::Timestamp(const QDateTime& dt, int microsBeyondMillis) : m_micros(microsBeyondMillis) {
+Timestamp::Timestamp(const QDateTime& dt, int microsBeyondMillis)
+    : m_micros(qint16(microsBeyondMillis)) {
     take(dt.toLocalTime());
 }
 
 Timestamp::Timestamp(const QDate& date, const QTime& time, int microsBeyondMillis)
-    : m_micros(microsBeyondMillis) {
+    : m_micros(qint16(microsBeyondMillis)) {
     if (date.isValid() && time.isValid()) {
         if (const std::optional<qint64> offset = steadyOffset(date.toJulianDay())) {
-            m_valid = true;
-            m_wallMs = wallMsOf(date, time);
-            m_epochMs = m_wallMs - *offset * 1000;
+            m_offsetSecs = qint32(*offset);
+            m_epochMs = wallMsOf(date, time) - *offset * 1000;
             return;
         }
     }
@@ -122,13 +122,12 @@ Timestamp::Timestamp(const QDate& date, const QTime& time, int microsBeyondMilli
 }
 
 void Timestamp::take(const QDateTime& local) {
-    m_valid = local.isValid();
-    if (!m_valid) {
+    if (!local.isValid()) {
         m_irregular = local;
         return;
     }
     m_epochMs = local.toMSecsSinceEpoch();
-    m_wallMs = wallMsOf(local.date(), local.time());
+    m_offsetSecs = qint32(floorDiv(wallMsOf(local.date(), local.time()) - m_epochMs, 1000));
 }
 
 Timestamp Timestamp::fromMicrosSinceEpoch(qint64 us) {
@@ -146,18 +145,18 @@ Timestamp Timestamp::now() {
 }
 
 QDateTime Timestamp::dateTime() const {
-    return m_valid ? QDateTime::fromMSecsSinceEpoch(m_epochMs, Qt::LocalTime) : m_irregular;
+    return isValid() ? QDateTime::fromMSecsSinceEpoch(m_epochMs, Qt::LocalTime) : m_irregular;
 }
 
 QDate Timestamp::date() const {
-    return m_valid ? QDate::fromJulianDay(floorDiv(m_wallMs, kDayMs) + kEpochJulianDay)
-                   : m_irregular.date();
+    return isValid() ? QDate::fromJulianDay(floorDiv(wallMs(), kDayMs) + kEpochJulianDay)
+                     : m_irregular.date();
 }
 
 QTime Timestamp::time() const {
-    return m_valid ? QTime::fromMSecsSinceStartOfDay(
-                         int(m_wallMs - floorDiv(m_wallMs, kDayMs) * kDayMs))
-                   : m_irregular.time();
+    const qint64 wall = wallMs();
+    return isValid() ? QTime::fromMSecsSinceStartOfDay(int(wall - floorDiv(wall, kDayMs) * kDayMs))
+                     : m_irregular.time();
 }
 
 Timestamp Timestamp::addMSecs(qint64 ms) const {
@@ -165,7 +164,7 @@ Timestamp Timestamp::addMSecs(qint64 ms) const {
 }
 
 Timestamp Timestamp::addDays(qint64 days) const {
-    if (m_valid) {
+    if (isValid()) {
         const QDate day = date().addDays(days);
         if (day.isValid() && steadyOffset(day.toJulianDay()))
             return Timestamp(day, time(), m_micros);
@@ -178,7 +177,7 @@ static QString pad(qint64 v, int width) {
 }
 
 QString Timestamp::toIsoString() const {
-    if (!m_valid)
+    if (!isValid())
         return {};
     const QDate d = date();
     const QTime t = time();

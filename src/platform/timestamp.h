@@ -29,17 +29,17 @@ public:
     // whose microseconds since the epoch do not fit in 64 bits is refused.
     static std::optional<Timestamp> parse(const QString& text);
 
-    bool isValid() const { return m_valid; }
+    bool isValid() const { return m_offsetSecs != kInvalid; }
     // In local time.
     QDateTime dateTime() const;
     QDate date() const;
     QTime time() const;
     int micros() const { return m_micros; }
     qint64 toMicrosSinceEpoch() const {
-        return m_valid ? m_epochMs * 1000 + m_micros : std::numeric_limits<qint64>::min();
+        return isValid() ? m_epochMs * 1000 + m_micros : std::numeric_limits<qint64>::min();
     }
     qint64 toMSecsSinceEpoch() const {
-        return m_valid ? m_epochMs : m_irregular.toMSecsSinceEpoch();
+        return isValid() ? m_epochMs : m_irregular.toMSecsSinceEpoch();
     }
 
     // "yyyy-MM-ddTHH:mm:ss.zzz" in local time, plus three microsecond digits when
@@ -57,13 +57,16 @@ public:
     }
 
 private:
+    static constexpr qint32 kInvalid = std::numeric_limits<qint32>::min();
+
     // Takes a local date-time as QDateTime resolved it.
     void take(const QDateTime& local);
+    // The local date and time, counted as if it were UTC.
+    qint64 wallMs() const { return m_epochMs + qint64(m_offsetSecs) * 1000; }
 
-    bool m_valid = false;
-    qint64 m_epochMs = 0;  // the instant
-    qint64 m_wallMs = 0;   // the local date and time, counted as if it were UTC
-    int m_micros = 0;      // 0..999
+    qint64 m_epochMs = 0;            // the instant
+    qint32 m_offsetSecs = kInvalid;  // of local time from UTC then
+    qint16 m_micros = 0;             // 0..999
     // An invalid date-time as QDateTime made it (a local time that a change of offset skips
     // keeps its fields), for what is asked of it.
     QDateTime m_irregular;
