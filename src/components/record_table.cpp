@@ -19,8 +19,10 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPaintEngine>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <QStyleHints>
@@ -258,7 +260,12 @@ public:
 protected:
     void paintEvent(QPaintEvent* e) override {
         {
+            // The cells paint every pixel of their own; the card shows only beside and below
+            // the rows, so the rows are not filled twice at every repaint.
+            const QRect rows(0, 0, horizontalHeader()->length() - horizontalHeader()->offset(),
+                             verticalHeader()->length() - verticalHeader()->offset());
             QPainter p(viewport());
+            p.setClipRegion(e->region() - rows);
             p.fillRect(viewport()->rect(), AppColors::getCardColor());
         }
         QTableView::paintEvent(e);
@@ -712,6 +719,10 @@ public:
         // again with it.
         viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     }
+
+    // Its height is fixed: the base's hint measures every title again whenever the view
+    // lays itself out (each time the table is shown), for a height the view never takes.
+    QSize sizeHint() const override { return {length(), kHeaderHeight}; }
 
 protected:
     void paintEvent(QPaintEvent* e) override {

@@ -212,6 +212,32 @@ TEST_F(RecordTableTest, RedrawKeepsScrollPositionAndEmptyRowsShowTheMessage) {
     EXPECT_TRUE(footer->isVisible());
 }
 
+// Below the last row the card shows, also where rows stood before the list got shorter,
+// whether the table was scrolled or not.
+TEST_F(RecordTableTest, BelowTheLastRowTheCardShows) {
+    QScrollBar* bar = table->view()->verticalScrollBar();
+    for (const bool scrolled : {false, true}) {
+        SCOPED_TRACE(scrolled);
+        table->refresh(1000);
+        bar->setValue(scrolled ? 5000 : 0);
+        QCoreApplication::processEvents();
+        const int rows = 3;
+        table->refresh(rows);
+        QCoreApplication::processEvents();
+        const QImage image = viewport()->grab().toImage();
+        const qreal dpr = image.devicePixelRatio();
+        const QRect last = table->view()->visualRect(table->view()->model()->index(rows - 1, 0));
+        ASSERT_LT(last.bottom() + 1, image.height() / dpr);
+        const QColor card = AppColors::getCardColor();
+        int wrong = 0;
+        for (int y = int((last.bottom() + 1) * dpr); y < image.height(); y += 7)
+            for (int x = 0; x < image.width(); x += 5)
+                if (image.pixelColor(x, y).rgb() != card.rgb())
+                    ++wrong;
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST_F(RecordTableTest, FixedWidthsAreContentWidthsAndFlexibleColumnsShareTheRest) {
     QHeaderView* header = table->view()->horizontalHeader();
     const int available = viewport()->width();
