@@ -11,6 +11,7 @@
 #include "fluent/combo_box.h"
 #include "fluent/content_dialog.h"
 #include "fluent/theme.h"
+#include "list_screen_test.h"
 #include "platform/async.h"
 #include "providers/class_provider.h"
 #include "providers/student_provider.h"
@@ -35,26 +36,11 @@ namespace {
 
 enum Col { SerialNumber, ClassNameCol, SectionCol, StudentsCol, CapacityCol, TeacherCol };
 
-class ClassesScreenTest : public TempDirTest {
+class ClassesScreenTest : public ListScreenTest<ClassesScreen, ClassNameCol> {
 protected:
-    void SetUp() override {
-        TempDirTest::SetUp();
-        app = std::make_unique<TestAppContext>(path());
-    }
-    void TearDown() override {
-        ui::closeDialogs();
-        screen.reset();
-        QCoreApplication::processEvents();
-        await(app->context->database().closeDatabase());
-        app.reset();
-        TempDirTest::TearDown();
-    }
-
-    DatabaseHelper& database() { return app->context->database(); }
-    SqliteDatabase::Handle db() { return await(database().database()); }
-    ClassProvider& classes() { return app->context->classProvider(); }
-    StudentProvider& students() { return app->context->studentProvider(); }
-    TeacherProvider& teachers() { return app->context->teacherProvider(); }
+    ClassProvider& classes() { return m_app->context->classProvider(); }
+    StudentProvider& students() { return m_app->context->studentProvider(); }
+    TeacherProvider& teachers() { return m_app->context->teacherProvider(); }
 
     qint64 addClass(const QString& name, const QString& section = QStringLiteral("A"),
                     std::optional<qint64> teacher = {}, qint64 capacity = 30,
@@ -81,7 +67,7 @@ protected:
     }
 
     void open() {
-        screen = std::make_unique<ClassesScreen>(**app);
+        screen = std::make_unique<ClassesScreen>(*m_app->context);
         screen->resize(1280, 800);
         screen->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
@@ -100,41 +86,7 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    RecordTable* table() const { return screen->table(); }
-    QString cell(int row, int column) const {
-        return table()->view()->model()->index(row, column).data().toString();
-    }
-    QStringList column(int c) const {
-        QStringList out;
-        for (int r = 0; r < table()->rowCount(); ++r) out << cell(r, c);
-        return out;
-    }
-    int rowOf(const QString& name) const { return int(column(ClassNameCol).indexOf(name)); }
-    template <typename T = QWidget>
-    T* child(const char* name) const {
-        return screen->findChild<T*>(QString::fromLatin1(name));
-    }
-    void click(const char* name) {
-        auto* b = child<QAbstractButton>(name);
-        ASSERT_NE(b, nullptr) << name;
-        ASSERT_TRUE(b->isVisible() && b->isEnabled()) << name;
-        b->click();
-        settle();
-    }
-    SearchBox* searchBox() const { return child<SearchBox>("searchBox"); }
-    void search(const QString& text) {
-        SearchBox* box = searchBox();
-        box->selectAll();
-        if (text.isEmpty())
-            QTest::keyClick(box, Qt::Key_Backspace);
-        else
-            QTest::keyClicks(box, text);
-        settle();
-    }
-    QString title() const { return child<QLabel>("listTitle")->text(); }
-    QString range() const { return child<QLabel>("pageRange")->text(); }
-    QString results() const { return child<QLabel>("resultsText")->text(); }
-    Pager* pager() const { return screen->findChild<Pager*>(); }
+    void afterInput() override { settle(); }
     ClassForm* form() const { return child<ClassForm>("classForm"); }
     // Nothing of the page, the panel included, is cut off.
     void expectFits(const QString& where) {
@@ -159,9 +111,6 @@ protected:
         QTest::qWait(20);
         settle();
     }
-
-    std::unique_ptr<TestAppContext> app;
-    std::unique_ptr<ClassesScreen> screen;
 };
 
 TEST_F(ClassesScreenTest, StudentCountsTeachersAndTheirColours) {

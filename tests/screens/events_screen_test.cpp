@@ -14,9 +14,9 @@
 #include "fluent/info_bar.h"
 #include "fluent/pickers.h"
 #include "fluent/text_box.h"
+#include "list_screen_test.h"
 #include "platform/clock.h"
 #include "providers/event_provider.h"
-#include "screen_test.h"
 #include "screens/event_details.h"
 #include "screens/event_dialog.h"
 #include "screens/events_screen.h"
@@ -44,17 +44,14 @@ Timestamp march(int day, int hour = 0, int minute = 0) {
 
 enum Col { SerialNumber, TitleCol, StartCol, EndCol, PriorityCol, StatusCol };
 
-class EventsScreenTest : public ScreenTest {
+class EventsScreenTest : public ListScreenTest<EventsScreen, TitleCol> {
 protected:
     void SetUp() override {
-        ScreenTest::SetUp();
+        ListScreenTest::SetUp();
         m_clock = std::make_unique<ScopedClock>(kNow);
     }
     void TearDown() override {
-        ui::closeDialogs();
-        QCoreApplication::processEvents();
-        screen = nullptr;
-        ScreenTest::TearDown();
+        ListScreenTest::TearDown();
         m_clock.reset();
     }
 
@@ -103,9 +100,9 @@ protected:
     }
 
     void open(QSize size = {1280, 800}) {
-        screen = new EventsScreen(*m_app->context, m_window.get());
+        screen = std::make_unique<EventsScreen>(*m_app->context, m_window.get());
         m_window->layout()->setContentsMargins(0, 0, 0, 0);
-        m_window->layout()->addWidget(screen);
+        m_window->layout()->addWidget(screen.get());
         m_window->resize(size);
         m_window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
@@ -118,20 +115,6 @@ protected:
         screen->refresh();
     }
 
-    RecordTable* table() const { return screen->table(); }
-    QString cell(int row, int c) const { return table_texts::cell(table(), row, c); }
-    QStringList column(int c) const { return table_texts::column(table(), c); }
-    int rowOf(const QString& title) const { return table_texts::rowOf(table(), TitleCol, title); }
-    template <typename T = QWidget>
-    T* child(const char* name) const {
-        return screen->findChild<T*>(QString::fromLatin1(name));
-    }
-    QString title() const { return child<QLabel>("listTitle")->text(); }
-    void search(const QString& text) { table_texts::typeSearch(screen, text); }
-    static void choose(fluent::ComboBox* box, const QString& text) {
-        ASSERT_GE(box->findText(text), 0) << text.toStdString();
-        box->choose(box->findText(text));
-    }
     EventDialog* dialog() const {
         return waitForWindow<EventDialog>(QStringLiteral("eventDialog"));
     }
@@ -157,7 +140,6 @@ protected:
     }
 
     std::unique_ptr<ScopedClock> m_clock;
-    EventsScreen* screen = nullptr;
 };
 
 struct FilterCase {
@@ -176,8 +158,8 @@ TEST_P(EventsFilterTest, ListsEveryMatchAndClearGoesBackToThePage) {
     open();
     ASSERT_EQ(title(), "Events (5)");
     const FilterCase& c = GetParam();
-    choose(screen->filterBox(QStringLiteral("status")), QString::fromLatin1(c.status));
-    choose(screen->filterBox(QStringLiteral("priority")), QString::fromLatin1(c.priority));
+    ui::choose(screen->filterBox(QStringLiteral("status")), QString::fromLatin1(c.status));
+    ui::choose(screen->filterBox(QStringLiteral("priority")), QString::fromLatin1(c.priority));
     search(QString::fromUtf8(c.typed));
     // A superseded load also clears the store's loading flag: wait for the last one.
     waitUntil([&] { return column(TitleCol) == c.expected; });
@@ -187,7 +169,7 @@ TEST_P(EventsFilterTest, ListsEveryMatchAndClearGoesBackToThePage) {
     EXPECT_EQ(title(), "Events (" + n + " found)");
     if (c.expected.isEmpty()) {
         EXPECT_TRUE(table()->isShowingEmptyState());
-        EXPECT_TRUE(visibleLabelTexts(screen).contains("No events match your filters"));
+        EXPECT_TRUE(visibleLabelTexts(screen.get()).contains("No events match your filters"));
     } else {
         EXPECT_EQ(child<QLabel>("resultsText")->text(), "Filtered Results: " + n + " found");
         EXPECT_EQ(column(SerialNumber).value(0), "1");
@@ -255,10 +237,10 @@ TEST_F(EventsScreenTest, ASupersededLoadIsNeverShown) {
         seen << titles;
     });
     auto first = std::make_unique<WorkerHold>(m_app->context->database().currentHandle());
-    choose(screen->filterBox(QStringLiteral("status")), QStringLiteral("Completed"));
+    ui::choose(screen->filterBox(QStringLiteral("status")), QStringLiteral("Completed"));
     QTest::qWait(20);
     auto second = std::make_unique<WorkerHold>(m_app->context->database().currentHandle());
-    choose(screen->filterBox(QStringLiteral("priority")), QStringLiteral("Low"));
+    ui::choose(screen->filterBox(QStringLiteral("priority")), QStringLiteral("Low"));
     QTest::qWait(20);
     first.reset();
     QTest::qWait(100);
@@ -271,7 +253,7 @@ TEST_F(EventsScreenTest, ASupersededLoadIsNeverShown) {
     EXPECT_FALSE(seen.contains(QStringList{"Science Fair"}));
     EXPECT_EQ(column(TitleCol), QStringList{});
     EXPECT_EQ(title(), "Events (0 found)");
-    choose(screen->filterBox(QStringLiteral("status")), QStringLiteral("All"));
+    ui::choose(screen->filterBox(QStringLiteral("status")), QStringLiteral("All"));
     settle();
     EXPECT_EQ(column(TitleCol), QStringList{"Parent Meeting"});
 }
@@ -318,8 +300,8 @@ TEST_F(EventsScreenTest, AddsWithTheDialogsDefaultsAfterItsChecks) {
     // A start after the end carries the end along.
     pick(d->startPicker(), QDate(2025, 3, 14));
     EXPECT_EQ(d->endPicker()->text(), "14/03/2025");
-    choose(d->priorityBox(), QStringLiteral("HIGH"));
-    choose(d->iconBox(), QStringLiteral("SPORTS"));
+    ui::choose(d->priorityBox(), QStringLiteral("HIGH"));
+    ui::choose(d->iconBox(), QStringLiteral("SPORTS"));
     d->saveButton()->click();
     ASSERT_TRUE(sawBar("Event Added: New event has been added successfully."));
     settle();
@@ -387,8 +369,8 @@ TEST_F(EventsScreenTest, AFailedSaveOpensTheDialogAgainWithWhatWasTyped) {
     const QPointer<EventDialog> first(d);
     d->titleBox()->setText(QStringLiteral("Art Show"));
     d->descriptionBox()->setText(QStringLiteral("Hall B"));
-    choose(d->priorityBox(), QStringLiteral("LOW"));
-    choose(d->iconBox(), QStringLiteral("EDUCATION"));
+    ui::choose(d->priorityBox(), QStringLiteral("LOW"));
+    ui::choose(d->iconBox(), QStringLiteral("EDUCATION"));
     pick(d->startPicker(), QDate(2025, 3, 18));
     pick(d->endPicker(), QDate(2025, 3, 19));
     d->saveButton()->click();
@@ -510,7 +492,7 @@ TEST_F(EventsScreenTest, ThePageThePanelAndTheDialogFitInBothThemes) {
                 SCOPED_TRACE(where.toStdString());
                 // The narrow window is the app's own fit test, which has its real margins.
                 if (size.width() > 1024) {
-                    const QStringList cut = cutOffWidgets(screen);
+                    const QStringList cut = cutOffWidgets(screen.get());
                     EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
                 }
                 QStringList names{"addButton", "searchBox", "statusFilter", "priorityFilter",
@@ -528,7 +510,7 @@ TEST_F(EventsScreenTest, ThePageThePanelAndTheDialogFitInBothThemes) {
                         scroll->ensureWidgetVisible(w);
                         QCoreApplication::processEvents();
                     }
-                    const QRect r(w->mapTo(screen, QPoint(0, 0)), w->size());
+                    const QRect r(w->mapTo(screen.get(), QPoint(0, 0)), w->size());
                     EXPECT_TRUE(w->isVisible() && screen->rect().contains(r)) << name.toStdString();
                 }
                 ui::saveScreenshot(m_window.get(),

@@ -14,6 +14,7 @@
 #include "fluent/info_bar.h"
 #include "fluent/pickers.h"
 #include "fluent/text_box.h"
+#include "list_screen_test.h"
 #include "platform/clock.h"
 #include "providers/expense_provider.h"
 #include "screens/expense_details.h"
@@ -40,23 +41,9 @@ enum Col { SerialNumber, TitleCol, CategoryCol, AmountCol, DateCol, StatusCol };
 const QString kEdit = QStringLiteral("edit");
 const QString kPay = QStringLiteral("pay");
 
-class ExpensesScreenTest : public TempDirTest {
+class ExpensesScreenTest : public ListScreenTest<ExpensesScreen, TitleCol> {
 protected:
-    void SetUp() override {
-        TempDirTest::SetUp();
-        app = std::make_unique<TestAppContext>(path());
-    }
-    void TearDown() override {
-        ui::closeDialogs();
-        screen.reset();
-        QCoreApplication::processEvents();
-        await(app->context->database().closeDatabase());
-        app.reset();
-        TempDirTest::TearDown();
-    }
-
-    ExpenseProvider& expenses() { return app->context->expenseProvider(); }
-    SqliteDatabase::Handle db() { return await(app->context->database().database()); }
+    ExpenseProvider& expenses() { return m_app->context->expenseProvider(); }
 
     // Stored directly; `daysAgo` orders them, newest first on the page.
     qint64 add(const QString& title, const QString& category, const QString& status, double amount,
@@ -108,7 +95,7 @@ protected:
     }
 
     void open(QSize size = {1280, 800}) {
-        screen = std::make_unique<ExpensesScreen>(**app);
+        screen = std::make_unique<ExpensesScreen>(*m_app->context);
         screen->resize(size);
         screen->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
@@ -121,36 +108,7 @@ protected:
         screen->refresh();
     }
 
-    RecordTable* table() const { return screen->table(); }
-    QString cell(int row, int column) const {
-        return table()->view()->model()->index(row, column).data().toString();
-    }
-    QStringList column(int c) const {
-        QStringList out;
-        if (table()->isShowingEmptyState())
-            return out;
-        for (int r = 0; r < table()->rowCount(); ++r) out << cell(r, c);
-        return out;
-    }
-    int rowOf(const QString& title) const { return int(column(TitleCol).indexOf(title)); }
-    template <typename T = QWidget>
-    T* child(const char* name) const {
-        return screen->findChild<T*>(QString::fromLatin1(name));
-    }
-    QString text(const char* name) const {
-        auto* label = child<QLabel>(name);
-        return label ? label->text() : QStringLiteral("<none>");
-    }
-    void search(const QString& typed) {
-        SearchBox* box = child<SearchBox>("searchBox");
-        box->selectAll();
-        QTest::keyClicks(box, typed);
-        settle();
-    }
-    static void choose(fluent::ComboBox* box, const QString& item) {
-        ASSERT_GE(box->findText(item), 0) << item.toStdString();
-        box->choose(box->findText(item));
-    }
+    void afterInput() override { settle(); }
     ExpenseDetails* details() const { return child<ExpenseDetails>("expenseDetails"); }
     ExpenseDialog* dialog() const { return qobject_cast<ExpenseDialog*>(ui::waitForDialog()); }
     static QStringList dialogTexts() {
@@ -159,9 +117,6 @@ protected:
             for (const QLabel* l : d->findChildren<QLabel*>()) out << l->text();
         return out;
     }
-
-    std::unique_ptr<TestAppContext> app;
-    std::unique_ptr<ExpensesScreen> screen;
 };
 
 struct FilterCase {
@@ -180,8 +135,8 @@ TEST_P(ExpensesFilterTest, ListsEveryMatchUnpagedAndClearResetsAllThree) {
     open();
     ASSERT_EQ(text("listTitle"), "Expenses (7)");
     const FilterCase& c = GetParam();
-    choose(screen->filterBox(QStringLiteral("category")), QString::fromLatin1(c.category));
-    choose(screen->filterBox(QStringLiteral("status")), QString::fromLatin1(c.status));
+    ui::choose(screen->filterBox(QStringLiteral("category")), QString::fromLatin1(c.category));
+    ui::choose(screen->filterBox(QStringLiteral("status")), QString::fromLatin1(c.status));
     if (*c.typed)
         search(QString::fromLatin1(c.typed));
     settle();
@@ -228,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ExpensesScreenTest, TheSearchBoxClearKeepsTheCategoryAndStatus) {
     addSchool();
     open();
-    choose(screen->filterBox(QStringLiteral("category")), QStringLiteral("Transport"));
+    ui::choose(screen->filterBox(QStringLiteral("category")), QStringLiteral("Transport"));
     settle();
     search(QStringLiteral("fuel"));
     EXPECT_EQ(column(TitleCol), QStringList{"Bus fuel"});
@@ -262,7 +217,7 @@ TEST_F(ExpensesScreenTest, PagesNumberFromOneAndAmountsRoundAndGroup) {
     EXPECT_TRUE(previous->isEnabled());
     EXPECT_FALSE(next->isEnabled());
     auto* sizes = screen->pager()->findChild<fluent::ComboBox*>(QStringLiteral("rowsPerPage"));
-    choose(sizes, QStringLiteral("25"));
+    ui::choose(sizes, QStringLiteral("25"));
     settle();
     EXPECT_EQ(text("pageRange"), "1-23 of 23");
     EXPECT_EQ(table()->rowCount(), 23);
@@ -404,7 +359,7 @@ TEST_F(ExpensesScreenTest, AnEditKeepsWhatTheDialogDoesNotShow) {
     EXPECT_EQ(d->datePicker()->text(), "05/03/2025");
     d->titleBox()->setText(QStringLiteral("Generator overhaul"));
     d->descriptionBox()->setText(QStringLiteral("   "));
-    choose(d->categoryBox(), QStringLiteral("Utilities"));
+    ui::choose(d->categoryBox(), QStringLiteral("Utilities"));
     d->saveButton()->click();
     ASSERT_TRUE(ui::waitForBar(QStringLiteral("Expense Updated")));
     settle();
@@ -472,7 +427,7 @@ TEST_F(ExpensesScreenTest, MarkAsPaidFollowsThePanelsExpenseOnly) {
 TEST_F(ExpensesScreenTest, FiltersHoldAfterADeleteAndAPayment) {
     addSchool();
     open();
-    choose(screen->filterBox(QStringLiteral("category")), QStringLiteral("Transport"));
+    ui::choose(screen->filterBox(QStringLiteral("category")), QStringLiteral("Transport"));
     settle();
     table()->tapRow(rowOf(QStringLiteral("Bus hire")));
     table()->activateAction(rowOf(QStringLiteral("Bus fuel")), QStringLiteral("delete"));
@@ -516,9 +471,9 @@ TEST_F(ExpensesScreenTest, AFailedSaveOpensTheDialogAgainAsTyped) {
     QTest::keyClicks(d->titleBox(), QStringLiteral("Field trip"));
     d->descriptionBox()->setPlainText(QStringLiteral("Museum\nand zoo"));
     QTest::keyClicks(d->amountBox(), QStringLiteral("250.5"));
-    choose(d->categoryBox(), QStringLiteral("Transport"));
-    choose(d->statusBox(), QStringLiteral("APPROVED"));
-    choose(d->paymentMethodBox(), QStringLiteral("Bank Transfer"));
+    ui::choose(d->categoryBox(), QStringLiteral("Transport"));
+    ui::choose(d->statusBox(), QStringLiteral("APPROVED"));
+    ui::choose(d->paymentMethodBox(), QStringLiteral("Bank Transfer"));
     const QPointer<ExpenseDialog> first = d;
     d->saveButton()->click();
     const auto bar = ui::waitForBar(QStringLiteral("Add Failed"));

@@ -12,10 +12,10 @@
 #include "database/database_helper.h"
 #include "fluent/button.h"
 #include "fluent/combo_box.h"
+#include "list_screen_test.h"
 #include "models/date_text.h"
 #include "platform/clock.h"
 #include "providers/fee_challan_provider.h"
-#include "screen_test.h"
 #include "screens/fee_challan_details.h"
 #include "screens/fee_challans_screen.h"
 #include "support/fake_file_dialogs.h"
@@ -44,17 +44,14 @@ const Timestamp kNow(QDate(2025, 6, 20), QTime(10, 15));
 
 enum Col { SerialNumber, IdCol, NameCol, PeriodCol, AmountCol, StatusCol, DueCol };
 
-class FeeChallansScreenTest : public ScreenTest {
+class FeeChallansScreenTest : public ListScreenTest<FeeChallansScreen> {
 protected:
     void SetUp() override {
-        ScreenTest::SetUp();
+        ListScreenTest::SetUp();
         m_clock = std::make_unique<ScopedClock>(kNow);
     }
     void TearDown() override {
-        ui::closeDialogs();
-        QCoreApplication::processEvents();
-        screen = nullptr;
-        ScreenTest::TearDown();
+        ListScreenTest::TearDown();
         m_clock.reset();
     }
 
@@ -102,9 +99,9 @@ protected:
     }
 
     void open(QSize size = {1280, 800}) {
-        screen = new FeeChallansScreen(*m_app->context, m_window.get());
+        screen = std::make_unique<FeeChallansScreen>(*m_app->context, m_window.get());
         m_window->layout()->setContentsMargins(0, 0, 0, 0);
-        m_window->layout()->addWidget(screen);
+        m_window->layout()->addWidget(screen.get());
         m_window->resize(size);
         m_window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
@@ -119,8 +116,6 @@ protected:
         screen->refresh();
     }
 
-    RecordTable* table() const { return screen->table(); }
-    QStringList column(int c) const { return table_texts::column(table(), c); }
     // "Ali Raza June 2025" for each row.
     QStringList rows() const {
         QStringList out;
@@ -130,22 +125,12 @@ protected:
         return out;
     }
     int rowOf(const QString& row) const { return int(rows().indexOf(row)); }
-    template <typename T = QWidget>
-    T* child(const char* name) const {
-        return screen->findChild<T*>(QString::fromLatin1(name));
-    }
-    QString title() const { return child<QLabel>("listTitle")->text(); }
-    static void choose(fluent::ComboBox* box, const QString& text) {
-        ASSERT_GE(box->findText(text), 0) << text.toStdString();
-        box->choose(box->findText(text));
-    }
     bool pagerShown() const {
         return child("pager")->isVisible() && !screen->pager()->isShowingResults();
     }
 
     std::unique_ptr<ScopedClock> m_clock;
     int m_students = 0;
-    FeeChallansScreen* screen = nullptr;
     qint64 ali = 0;
     qint64 sara = 0;
 };
@@ -167,7 +152,7 @@ TEST_F(FeeChallansScreenTest, ThePresetMonthAppliesFromTheFirstLoad) {
     EXPECT_EQ(column(DueCol).value(0), "10/06/2025");
 
     // "All" months with nothing else set: the store's plain page.
-    choose(screen->filterBox(QStringLiteral("month")), QStringLiteral("All"));
+    ui::choose(screen->filterBox(QStringLiteral("month")), QStringLiteral("All"));
     settle();
     EXPECT_EQ(title(), "Fee Challans (8)");
     EXPECT_EQ(column(SerialNumber).size(), 8);
@@ -191,17 +176,17 @@ TEST_P(FeeChallansFilterTest, ListsEveryMatchAndClearGoesBackToThePage) {
     seedTerm();
     open();
     const FilterCase& c = GetParam();
-    choose(screen->filterBox(QStringLiteral("status")), QString::fromLatin1(c.status));
-    choose(screen->filterBox(QStringLiteral("month")), QString::fromLatin1(c.month));
-    choose(screen->filterBox(QStringLiteral("year")), QString::fromLatin1(c.year));
-    table_texts::typeSearch(screen, QString::fromLatin1(c.typed));
+    ui::choose(screen->filterBox(QStringLiteral("status")), QString::fromLatin1(c.status));
+    ui::choose(screen->filterBox(QStringLiteral("month")), QString::fromLatin1(c.month));
+    ui::choose(screen->filterBox(QStringLiteral("year")), QString::fromLatin1(c.year));
+    search(QString::fromLatin1(c.typed));
     waitUntil([&] { return rows() == c.expected; });
     settle();
     EXPECT_EQ(rows(), c.expected);
     EXPECT_EQ(title(), QStringLiteral("Fee Challans (%1 found)").arg(c.expected.size()));
     EXPECT_FALSE(pagerShown());
     if (c.expected.isEmpty()) {
-        EXPECT_TRUE(visibleLabelTexts(screen).contains("No challans match your filters"));
+        EXPECT_TRUE(visibleLabelTexts(screen.get()).contains("No challans match your filters"));
     }
 
     child<QAbstractButton>("clearFilters")->click();
@@ -242,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FeeChallansScreenTest, FastTypingShowsTheLastLoad) {
     seedTerm();
     open();
-    choose(screen->filterBox(QStringLiteral("month")), QStringLiteral("All"));
+    ui::choose(screen->filterBox(QStringLiteral("month")), QStringLiteral("All"));
     settle();
     SearchBox* box = child<SearchBox>("searchBox");
     box->setFocus();
@@ -350,7 +335,7 @@ TEST_F(FeeChallansScreenTest, DeletesAndActionsOnAChallanGoneMeanwhile) {
         EXPECT_EQ(rows(), QStringList{"Ali Raza June 2025"});
         // Put back for the next action.
         addChallan(ali, "June", 2024, "paid", {2024, 6, 10}, 70);
-        choose(screen->filterBox(QStringLiteral("status")), QStringLiteral("All"));
+        ui::choose(screen->filterBox(QStringLiteral("status")), QStringLiteral("All"));
         settle();
     }
 }
@@ -436,7 +421,7 @@ TEST_F(FeeChallansScreenTest, ThePagePanelAndPreviewFitInBothThemes) {
                                  .arg(withPanel)
                                  .toStdString());
                 if (size.width() > 1024) {
-                    const QStringList cut = cutOffWidgets(screen);
+                    const QStringList cut = cutOffWidgets(screen.get());
                     EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
                 }
                 QStringList names{"searchBox", "statusFilter", "monthFilter", "yearFilter",
@@ -453,15 +438,15 @@ TEST_F(FeeChallansScreenTest, ThePagePanelAndPreviewFitInBothThemes) {
                         scroll->ensureWidgetVisible(w);
                         QCoreApplication::processEvents();
                     }
-                    const QRect r(w->mapTo(screen, QPoint(0, 0)), w->size());
+                    const QRect r(w->mapTo(screen.get(), QPoint(0, 0)), w->size());
                     EXPECT_TRUE(w->isVisible() && screen->rect().contains(r)) << name.toStdString();
                 }
                 // Month and Year in one line stand as close as the other filters, no gap
                 // between the two pairs.
                 const QWidget* month = child<QWidget>("monthFilter");
                 const QWidget* year = child<QWidget>("yearFilter");
-                const QRect monthAt(month->mapTo(screen, QPoint()), month->size());
-                const QRect yearAt(year->mapTo(screen, QPoint()), year->size());
+                const QRect monthAt(month->mapTo(screen.get(), QPoint()), month->size());
+                const QRect yearAt(year->mapTo(screen.get(), QPoint()), year->size());
                 if (monthAt.top() == yearAt.top()) {
                     EXPECT_LE(yearAt.left() - monthAt.right() - 1, 16);
                 }

@@ -79,10 +79,6 @@ protected:
         ASSERT_LT(row, boxes.size());
         boxes.at(row)->click();
     }
-    static void choose(fluent::ComboBox* box, const QString& item) {
-        ASSERT_GE(box->findText(item), 0) << item.toStdString();
-        box->choose(box->findText(item));
-    }
     SalaryModel storedOf(qint64 teacherId) {
         const QList<Row> rows = await(db()->rawQuery(
             QStringLiteral("SELECT * FROM salaries WHERE teacher_id = ?"), {SqlValue(teacherId)}));
@@ -189,7 +185,7 @@ TEST_F(GenerateSalaryDialogTest, SelectAllFollowsTheRowsAndAChangeOfMonthEmpties
     EXPECT_EQ(d->generateButton()->text(), "Generate (2)");
 
     // April: Bilal has a record there; the selection is gone.
-    choose(d->monthBox(), QStringLiteral("April"));
+    ui::choose(d->monthBox(), QStringLiteral("April"));
     waitForList(d);
     EXPECT_EQ(shown(d, "teacherName"), (QStringList{"Asma"}));
     EXPECT_TRUE(d->selectedTeacherIds().isEmpty());
@@ -204,7 +200,7 @@ TEST_F(GenerateSalaryDialogTest, AFailedReadAfterAChangeOfMonthEmptiesTheListWit
     GenerateSalaryDialog* d = open();
     ASSERT_EQ(shown(d, "teacherName"), (QStringList{"Asma"}));
     seed::exec(db(), QStringLiteral("DROP TABLE salaries"));
-    choose(d->monthBox(), QStringLiteral("April"));
+    ui::choose(d->monthBox(), QStringLiteral("April"));
     waitForList(d);
     EXPECT_TRUE(shown(d, "teacherName").isEmpty());
     EXPECT_EQ(text(d, "availableHeading"), "Available Teachers (0)");
@@ -248,7 +244,7 @@ TEST_F(GenerateSalaryDialogTest, ARunKeepsItsMonthAndOutlivesTheDialogWithoutIts
         EXPECT_TRUE(d->findChild<QWidget*>(QStringLiteral("teachersRing"))->isVisibleTo(d));
         // The lists stay usable; a second click starts nothing.
         ASSERT_TRUE(d->monthBox()->isEnabled());
-        choose(d->monthBox(), QStringLiteral("May"));
+        ui::choose(d->monthBox(), QStringLiteral("May"));
         d->generateButton()->click();
         ui::saveScreenshot(d, QStringLiteral("generate_salary_dialog_busy"));
         pressEscape(d);
@@ -269,7 +265,7 @@ TEST_F(GenerateSalaryDialogTest, ReadingIsBusyAndTheYearsFollowToday) {
     GenerateSalaryDialog* d = open();
     {
         WorkerHold hold(db());
-        choose(d->monthBox(), QStringLiteral("May"));
+        ui::choose(d->monthBox(), QStringLiteral("May"));
         QCoreApplication::processEvents();
         ASSERT_TRUE(d->isBusy());
         EXPECT_FALSE(d->cancelButton()->isEnabled());
@@ -283,7 +279,7 @@ TEST_F(GenerateSalaryDialogTest, ReadingIsBusyAndTheYearsFollowToday) {
     EXPECT_FALSE(d->generateButton()->isBusy());
 
     m_clock.set(Timestamp(QDate(2026, 1, 1), QTime(0, 5)));
-    choose(d->yearBox(), QStringLiteral("2025"));
+    ui::choose(d->yearBox(), QStringLiteral("2025"));
     waitForList(d);
     QStringList years;
     for (int i = 0; i < d->yearBox()->count(); ++i) years << d->yearBox()->itemText(i);

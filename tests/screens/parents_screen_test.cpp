@@ -12,6 +12,7 @@
 #include "fluent/combo_box.h"
 #include "fluent/content_dialog.h"
 #include "fluent/theme.h"
+#include "list_screen_test.h"
 #include "platform/async.h"
 #include "providers/parent_provider.h"
 #include "providers/student_provider.h"
@@ -38,25 +39,10 @@ namespace {
 
 enum Col { SerialNumber, ParentIdCol, FullName, RelationshipCol, PhoneCol, EmailCol, ChildrenCol };
 
-class ParentsScreenTest : public TempDirTest {
+class ParentsScreenTest : public ListScreenTest<ParentsScreen, FullName> {
 protected:
-    void SetUp() override {
-        TempDirTest::SetUp();
-        app = std::make_unique<TestAppContext>(path());
-    }
-    void TearDown() override {
-        ui::closeDialogs();
-        screen.reset();
-        QCoreApplication::processEvents();
-        await(app->context->database().closeDatabase());
-        app.reset();
-        TempDirTest::TearDown();
-    }
-
-    DatabaseHelper& database() { return app->context->database(); }
-    SqliteDatabase::Handle db() { return await(database().database()); }
-    ParentProvider& parents() { return app->context->parentProvider(); }
-    StudentProvider& students() { return app->context->studentProvider(); }
+    ParentProvider& parents() { return m_app->context->parentProvider(); }
+    StudentProvider& students() { return m_app->context->studentProvider(); }
 
     qint64 addParent(const seed::Parent& p) {
         inserted.append({p.name, p.phone.value_or(QString())});
@@ -70,7 +56,8 @@ protected:
                              QStringLiteral("0300-%1").arg(i, 3, 10, QChar(u'0'))});
     }
 
-    static StudentModel child(const QString& name, qint64 parent) {
+    // A child of `parent` in class 1-A.
+    static StudentModel studentOf(qint64 parent, const QString& name) {
         StudentModel s;
         s.name = name;
         s.className = QStringLiteral("1");
@@ -83,7 +70,7 @@ protected:
     void open(bool studentsLoaded = true) {
         if (studentsLoaded)
             await(students().loadStudents());
-        screen = std::make_unique<ParentsScreen>(**app);
+        screen = std::make_unique<ParentsScreen>(*m_app->context);
         screen->resize(1280, 800);
         screen->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
@@ -102,40 +89,7 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    RecordTable* table() const { return screen->table(); }
-    QString cell(int row, int column) const {
-        return table()->view()->model()->index(row, column).data().toString();
-    }
-    QStringList column(int c) const {
-        QStringList out;
-        for (int r = 0; r < table()->rowCount(); ++r) out << cell(r, c);
-        return out;
-    }
-    template <typename T = QWidget>
-    T* child(const char* name) const {
-        return screen->findChild<T*>(QString::fromLatin1(name));
-    }
-    void click(const char* name) {
-        auto* b = child<QAbstractButton>(name);
-        ASSERT_NE(b, nullptr) << name;
-        ASSERT_TRUE(b->isVisible() && b->isEnabled()) << name;
-        b->click();
-        settle();
-    }
-    SearchBox* searchBox() const { return child<SearchBox>("searchBox"); }
-    void search(const QString& text) {
-        SearchBox* box = searchBox();
-        box->selectAll();
-        if (text.isEmpty())
-            QTest::keyClick(box, Qt::Key_Backspace);
-        else
-            QTest::keyClicks(box, text);
-        settle();
-    }
-    QString title() const { return child<QLabel>("listTitle")->text(); }
-    QString range() const { return child<QLabel>("pageRange")->text(); }
-    QString results() const { return child<QLabel>("resultsText")->text(); }
-    Pager* pager() const { return screen->findChild<Pager*>(); }
+    void afterInput() override { settle(); }
     void confirmDelete() {
         ASSERT_TRUE(ui::answerDialog(QStringLiteral("Delete")));
         QTest::qWait(20);
@@ -143,9 +97,6 @@ protected:
     }
     // The name and phone of every parent put in, for counting matches apart from the page.
     QList<std::pair<QString, QString>> inserted;
-
-    std::unique_ptr<TestAppContext> app;
-    std::unique_ptr<ParentsScreen> screen;
 };
 
 struct SearchCase {
@@ -240,7 +191,7 @@ TEST_F(ParentsScreenTest, CellsAndChildrenCountsFollowTheStudentStore) {
     EXPECT_EQ(table()->source().cell(0, ChildrenCol).color, fluent::AccentColors::green());
     EXPECT_EQ(table()->source().cell(1, ChildrenCol).color, fluent::AccentColors::grey());
 
-    ASSERT_TRUE(await(students().addStudent(child(QStringLiteral("Sara"), babar))));
+    ASSERT_TRUE(await(students().addStudent(studentOf(babar, QStringLiteral("Sara")))));
     QCoreApplication::processEvents();
     EXPECT_EQ(column(ChildrenCol), (QStringList{"2", "0"}));
 }
@@ -255,7 +206,7 @@ TEST_F(ParentsScreenTest, ChildrenCountsShowBeforeTheStudentsAreLoaded) {
     EXPECT_TRUE(students().students().isEmpty())
         << "the page reads the counts alone, not every student";
 
-    ASSERT_TRUE(await(students().addStudent(child(QStringLiteral("Zain"), babar))));
+    ASSERT_TRUE(await(students().addStudent(studentOf(babar, QStringLiteral("Zain")))));
     QCoreApplication::processEvents();
     EXPECT_EQ(column(ChildrenCol), (QStringList{"3", "0"}));
 }
@@ -381,7 +332,7 @@ TEST_F(ParentsScreenTest, NoParentsShowsTheEmptyViewAndRefusesExports) {
     const auto bar = ui::waitForBar(QStringLiteral("Export Failed"));
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->message, "No parents to export");
-    EXPECT_TRUE(app->fileDialogs->calls().isEmpty());
+    EXPECT_TRUE(m_app->fileDialogs->calls().isEmpty());
 }
 
 class ParentsExportTest : public ParentsScreenTest {
@@ -390,7 +341,7 @@ protected:
     // checking the dialog's title and first line.
     void exportAs(const char* button, const char* choice, const QString& savePath,
                   const QString& dialogTitle, const QString& dialogLine) {
-        app->fileDialogs->queueSave(savePath);
+        m_app->fileDialogs->queueSave(savePath);
         click(button);
         auto* dialog = ui::waitForDialog();
         ASSERT_NE(dialog, nullptr);
@@ -433,7 +384,7 @@ TEST_F(ParentsExportTest, AllParentsFromPageTwoAreEveryParent) {
     EXPECT_EQ(t->column(QStringLiteral("Name")).first(), "Khan, \"Babar\"");
     EXPECT_EQ(t->rows.first().at(2), "Father");
     EXPECT_EQ(t->column(QStringLiteral("Name")).last(), "Parent 29");
-    const auto call = app->fileDialogs->calls().at(0);
+    const auto call = m_app->fileDialogs->calls().at(0);
     EXPECT_EQ(call.title, "Save Parents CSV");
     EXPECT_TRUE(call.suggestedName.startsWith("parents_")) << call.suggestedName.toStdString();
 }
@@ -530,7 +481,7 @@ TEST_F(ParentsExportTest, PdfReportAndARefusedName) {
     ASSERT_EQ(pages.size(), 1);
     EXPECT_LT(pages.at(0).indexOf("Zoe"), pages.at(0).indexOf("adam"));
     EXPECT_TRUE(pages.at(0).contains("Fathers: 1 | Mothers: 1 | Guardians: 0"));
-    EXPECT_EQ(app->fileDialogs->calls().at(0).title, "Save Parents Report");
+    EXPECT_EQ(m_app->fileDialogs->calls().at(0).title, "Save Parents Report");
     waitUntil([] { return ui::bars().isEmpty(); });
 
     ParentModel wide;
@@ -546,7 +497,7 @@ TEST_F(ParentsExportTest, PdfReportAndARefusedName) {
         << failed->message.toStdString();
     EXPECT_TRUE(failed->message.contains("U+0141")) << failed->message.toStdString();
     EXPECT_FALSE(QFile::exists(refused));
-    EXPECT_EQ(app->fileDialogs->calls().size(), 1) << "no second save dialog";
+    EXPECT_EQ(m_app->fileDialogs->calls().size(), 1) << "no second save dialog";
 }
 
 TEST_F(ParentsScreenTest, Screenshots) {

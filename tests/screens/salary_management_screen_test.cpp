@@ -15,6 +15,7 @@
 #include "fluent/combo_box.h"
 #include "fluent/content_dialog.h"
 #include "fluent/theme.h"
+#include "list_screen_test.h"
 #include "platform/clock.h"
 #include "providers/salary_provider.h"
 #include "providers/teacher_provider.h"
@@ -47,23 +48,9 @@ enum Col { SerialNumber, TeacherCol, MonthYearCol, BasicCol, TotalCol, StatusCol
 const Timestamp kNow(QDate(2025, 3, 3), QTime(10, 0));
 const QString kPay = QStringLiteral("pay");
 
-class SalaryManagementScreenTest : public TempDirTest {
+class SalaryManagementScreenTest : public ListScreenTest<SalaryManagementScreen> {
 protected:
-    void SetUp() override {
-        TempDirTest::SetUp();
-        app = std::make_unique<TestAppContext>(path());
-    }
-    void TearDown() override {
-        ui::closeDialogs();
-        screen.reset();
-        QCoreApplication::processEvents();
-        await(app->context->database().closeDatabase());
-        app.reset();
-        TempDirTest::TearDown();
-    }
-
-    SalaryProvider& salaries() { return app->context->salaryProvider(); }
-    SqliteDatabase::Handle db() { return await(app->context->database().database()); }
+    SalaryProvider& salaries() { return m_app->context->salaryProvider(); }
 
     // Two teachers and five records; `minute` orders records of one month.
     struct School {
@@ -106,7 +93,7 @@ protected:
     }
 
     void open(QSize size = {1280, 800}) {
-        screen = std::make_unique<SalaryManagementScreen>(**app);
+        screen = std::make_unique<SalaryManagementScreen>(*m_app->context);
         screen->resize(size);
         screen->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
@@ -115,23 +102,12 @@ protected:
     void settle() {
         QTest::qWait(20);
         waitUntil([&] {
-            return !salaries().isLoading() && !app->context->teacherProvider().isLoading();
+            return !salaries().isLoading() && !m_app->context->teacherProvider().isLoading();
         });
         QCoreApplication::processEvents();
         screen->refresh();
     }
 
-    RecordTable* table() const { return screen->table(); }
-    QString cell(int row, int column) const {
-        return table()->view()->model()->index(row, column).data().toString();
-    }
-    QStringList column(int c) const {
-        QStringList out;
-        if (table()->isShowingEmptyState())
-            return out;
-        for (int r = 0; r < table()->rowCount(); ++r) out << cell(r, c);
-        return out;
-    }
     // "Asma Khan March 2025 PENDING", one per row.
     QStringList rows() const {
         QStringList out;
@@ -146,18 +122,6 @@ protected:
             if (screen->recordAt(r)->id == id)
                 return r;
         return -1;
-    }
-    template <typename T = QWidget>
-    T* child(const char* name) const {
-        return screen->findChild<T*>(QString::fromLatin1(name));
-    }
-    QString text(const char* name) const {
-        auto* label = child<QLabel>(name);
-        return label ? label->text() : QStringLiteral("<none>");
-    }
-    static void choose(fluent::ComboBox* box, const QString& item) {
-        ASSERT_GE(box->findText(item), 0) << item.toStdString();
-        box->choose(box->findText(item));
     }
     SalaryDetails* details() const { return child<SalaryDetails>("salaryDetails"); }
     QStringList panelRows() const {
@@ -178,8 +142,6 @@ protected:
     }
 
     ScopedClock clock{kNow};
-    std::unique_ptr<TestAppContext> app;
-    std::unique_ptr<SalaryManagementScreen> screen;
 };
 
 TEST_F(SalaryManagementScreenTest, ThePresetMonthFiltersFromTheFirstLoadAndAfterAPayment) {
@@ -241,9 +203,9 @@ TEST_F(SalaryManagementScreenTest, EachFilterNarrowsTheStoresReadAndClearListsTh
         SCOPED_TRACE(c.what);
         screen->clearFilters();
         settle();
-        choose(screen->filterBox(QStringLiteral("status")), QString::fromLatin1(c.status));
-        choose(screen->filterBox(QStringLiteral("month")), QString::fromLatin1(c.month));
-        choose(screen->filterBox(QStringLiteral("year")), QString::fromLatin1(c.year));
+        ui::choose(screen->filterBox(QStringLiteral("status")), QString::fromLatin1(c.status));
+        ui::choose(screen->filterBox(QStringLiteral("month")), QString::fromLatin1(c.month));
+        ui::choose(screen->filterBox(QStringLiteral("year")), QString::fromLatin1(c.year));
         if (*c.typed)
             QTest::keyClicks(child<SearchBox>("searchBox"), QString::fromLatin1(c.typed));
         settle();
@@ -307,7 +269,7 @@ TEST_F(SalaryManagementScreenTest, ThePanelPaysItsRecordByIdWhenTheListNoLongerH
     ASSERT_TRUE(details());
     EXPECT_TRUE(panelRows().contains("Employee ID=T-001"));
     // February lists only the paid record; the panel stays on the 2024 one.
-    choose(screen->filterBox(QStringLiteral("month")), QStringLiteral("February"));
+    ui::choose(screen->filterBox(QStringLiteral("month")), QStringLiteral("February"));
     settle();
     ASSERT_EQ(rowOf(s.asmaMarch2024), -1);
     ASSERT_TRUE(details());
@@ -356,8 +318,8 @@ TEST_F(SalaryManagementScreenTest, TheSlipIsSavedAndOpenedAndAFailedOpenIsAnErro
                {s.asmaMarch});
     open();
     const QString file = path(QStringLiteral("slip.pdf"));
-    app->launcher->openSucceeds = false;
-    app->fileDialogs->queueSave(file);
+    m_app->launcher->openSucceeds = false;
+    m_app->fileDialogs->queueSave(file);
     table()->activateAction(rowOf(s.asmaMarch), QStringLiteral("print"));
     auto* preview = waitForWindow<fluent::ContentDialog>(QStringLiteral("slipPreviewDialog"));
     ASSERT_TRUE(preview);
@@ -371,15 +333,15 @@ TEST_F(SalaryManagementScreenTest, TheSlipIsSavedAndOpenedAndAFailedOpenIsAnErro
     EXPECT_TRUE(failed->message.startsWith("Failed to save or open PDF: "))
         << failed->message.toStdString();
     EXPECT_TRUE(guard && guard->isVisible());
-    ASSERT_FALSE(app->fileDialogs->calls().isEmpty());
-    EXPECT_EQ(app->fileDialogs->calls().last().title, "Save Salary Slip PDF");
-    EXPECT_EQ(app->fileDialogs->calls().last().suggestedName, "Salary_Asma Khan_March_2025.pdf");
+    ASSERT_FALSE(m_app->fileDialogs->calls().isEmpty());
+    EXPECT_EQ(m_app->fileDialogs->calls().last().title, "Save Salary Slip PDF");
+    EXPECT_EQ(m_app->fileDialogs->calls().last().suggestedName, "Salary_Asma Khan_March_2025.pdf");
     ui::closeDialogs();
     QCoreApplication::processEvents();
 
     // From the panel, with a viewer that opens: the preview closes over the success bar.
-    app->launcher->openSucceeds = true;
-    app->fileDialogs->queueSave(file);
+    m_app->launcher->openSucceeds = true;
+    m_app->fileDialogs->queueSave(file);
     table()->tapRow(rowOf(s.asmaMarch));
     settle();
     details()->findChild<QAbstractButton*>(QStringLiteral("printSlip"))->click();
@@ -395,7 +357,7 @@ TEST_F(SalaryManagementScreenTest, TheSlipIsSavedAndOpenedAndAFailedOpenIsAnErro
     ASSERT_TRUE(ui::answerDialog(QStringLiteral("Print & Save")));
     ASSERT_TRUE(ui::waitForBar(QStringLiteral("PDF Saved & Opened")));
     EXPECT_TRUE(waitUntil([&] { return !guard || !guard->isVisible(); }));
-    EXPECT_EQ(app->launcher->openedFiles.last(), file);
+    EXPECT_EQ(m_app->launcher->openedFiles.last(), file);
     QFile written(file);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QStringList pages = pdf_readback::pageTexts(written.readAll());

@@ -31,7 +31,7 @@ void ScreenTest::TearDown() {
 }
 
 SqliteDatabase::Handle ScreenTest::db() {
-    return await(m_app->context->database().database());
+    return await(database().database());
 }
 
 bool ScreenTest::BarRecorder::eventFilter(QObject* watched, QEvent* event) {

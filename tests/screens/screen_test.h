@@ -3,6 +3,7 @@
 #include "support/test_app_context.h"
 #include "support/test_env.h"
 
+#include "database/database_helper.h"
 #include "fluent/info_bar.h"
 #include "platform/sqlite_database.h"
 
@@ -20,6 +21,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    DatabaseHelper& database() { return m_app->context->database(); }
     SqliteDatabase::Handle db();
     // "title: message" of every bar shown since the test began, oldest first.
     const QStringList& bars() const { return m_bars->shown; }

@@ -12,6 +12,7 @@
 #include "fluent/content_dialog.h"
 #include "fluent/info_bar.h"
 #include "fluent/theme.h"
+#include "list_screen_test.h"
 #include "platform/async.h"
 #include "providers/parent_provider.h"
 #include "providers/school_provider.h"
@@ -55,31 +56,17 @@ StudentModel student(QString name, QString className = QStringLiteral("10"),
     return s;
 }
 
-class StudentsScreenTest : public TempDirTest {
+class StudentsScreenTest : public ListScreenTest<StudentsScreen, FullName> {
 protected:
-    void SetUp() override {
-        TempDirTest::SetUp();
-        app = std::make_unique<TestAppContext>(path());
-    }
-    void TearDown() override {
-        ui::closeDialogs();
-        screen.reset();
-        QCoreApplication::processEvents();
-        await(app->context->database().closeDatabase());
-        app.reset();
-        TempDirTest::TearDown();
-    }
+    StudentProvider& students() { return m_app->context->studentProvider(); }
+    ParentProvider& parents() { return m_app->context->parentProvider(); }
 
-    DatabaseHelper& db() { return app->context->database(); }
-    StudentProvider& students() { return app->context->studentProvider(); }
-    ParentProvider& parents() { return app->context->parentProvider(); }
-
-    qint64 add(StudentModel s) { return await(db().insertStudent(std::move(s))); }
+    qint64 add(StudentModel s) { return await(database().insertStudent(std::move(s))); }
     qint64 addParent(QString name, std::optional<QString> phone = {}) {
         ParentModel p;
         p.name = std::move(name);
         p.phone = std::move(phone);
-        return await(db().insertParent(p));
+        return await(database().insertParent(p));
     }
     // `count` students "Student 01".. in class 1-A with rolls 1..
     void addMany(int count) {
@@ -91,44 +78,13 @@ protected:
     void open() {
         await(students().loadStudents());
         await(parents().loadParents());
-        screen = std::make_unique<StudentsScreen>(**app);
+        screen = std::make_unique<StudentsScreen>(*m_app->context);
         screen->resize(1280, 800);
         screen->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
         QCoreApplication::processEvents();
     }
 
-    RecordTable* table() const { return screen->table(); }
-    QString cell(int row, int column) const {
-        return table()->view()->model()->index(row, column).data().toString();
-    }
-    QStringList column(int c) const {
-        QStringList out;
-        for (int r = 0; r < table()->rowCount(); ++r) out << cell(r, c);
-        return out;
-    }
-    int rowOf(const QString& name) const { return int(column(FullName).indexOf(name)); }
-
-    template <typename T = QWidget>
-    T* child(const char* name) const {
-        return screen->findChild<T*>(QString::fromLatin1(name));
-    }
-    void click(const char* name) {
-        auto* b = child<QAbstractButton>(name);
-        ASSERT_NE(b, nullptr) << name;
-        ASSERT_TRUE(b->isVisible() && b->isEnabled()) << name;
-        b->click();
-    }
-    SearchBox* searchBox() const { return child<SearchBox>("searchBox"); }
-    void search(const QString& text) {
-        SearchBox* box = searchBox();
-        box->selectAll();
-        if (text.isEmpty())
-            QTest::keyClick(box, Qt::Key_Backspace);
-        else
-            QTest::keyClicks(box, text);
-    }
-    QString title() const { return child<QLabel>("listTitle")->text(); }
     // The title and the text lines of the open dialog.
     static QStringList dialogTexts() {
         QStringList out;
@@ -138,7 +94,6 @@ protected:
                     out << l->text();
         return out;
     }
-    QString range() const { return child<QLabel>("pageRange")->text(); }
     // Waits until the store is idle and the page has drawn it.
     void settle() {
         waitUntil([&] { return !students().isLoading(); });
@@ -150,9 +105,6 @@ protected:
         QTest::qWait(20);
         settle();
     }
-
-    std::unique_ptr<TestAppContext> app;
-    std::unique_ptr<StudentsScreen> screen;
 };
 
 // Each query against the same students; the expected names in store order (by name).
@@ -353,7 +305,7 @@ TEST_F(StudentsScreenTest, SingleDeleteOutcomes) {
     waitUntil([&] { return child<StudentForm>("studentForm") == nullptr; });
 
     // A row deleted behind the page's back: the store refuses and keeps its error.
-    await(db().deleteStudent(chand));
+    await(database().deleteStudent(chand));
     table()->activateAction(1, QStringLiteral("delete"));
     confirmDelete();
     bar = ui::waitForBar(QStringLiteral("Delete Failed"));
@@ -374,7 +326,7 @@ TEST_F(StudentsScreenTest, BulkDeleteCountsEachOutcome) {
         ids << add(student(QString::fromLatin1(n)));
     open();
     for (int row = 0; row < 5; ++row) row == 0 ? table()->longPressRow(0) : table()->tapRow(row);
-    await(db().deleteStudent(ids.at(2)));  // gone before the loop reaches it
+    await(database().deleteStudent(ids.at(2)));  // gone before the loop reaches it
     click("deleteSelectedButton");
     ASSERT_NE(ui::waitForDialog(), nullptr);
     EXPECT_EQ(dialogTexts(), (QStringList{"Delete Students",
@@ -474,7 +426,7 @@ TEST_F(StudentsScreenTest, SearchBoxKeepsTextFocusAndCursorAcrossTheLoadingRing)
     auto* frame = screen->findChild<StateFrame*>();
     // The database worker is held, so the load cannot end before it is looked at.
     auto released = std::make_shared<std::atomic<bool>>(false);
-    QFuture<void> hold = await(db().database())->run([released](SqlSession&) {
+    QFuture<void> hold = await(database().database())->run([released](SqlSession&) {
         while (!released->load()) QThread::msleep(1);
     });
     detach(students().loadStudents());
@@ -520,7 +472,7 @@ TEST_F(StudentsScreenTest, EmptyStoreShowsItsMessageAndRefusesExports) {
         EXPECT_EQ(bar->message, "No students to export");
         waitUntil([] { return ui::bars().isEmpty(); });
     }
-    EXPECT_TRUE(app->fileDialogs->calls().isEmpty());
+    EXPECT_TRUE(m_app->fileDialogs->calls().isEmpty());
 }
 
 class StudentsExportTest : public StudentsScreenTest {
@@ -549,7 +501,7 @@ protected:
     // the dialog's title and first line are checked when given.
     void exportAs(const char* button, const char* choice, std::optional<QString> savePath,
                   QStringList expectedTexts = {}) {
-        app->fileDialogs->queueSave(savePath);
+        m_app->fileDialogs->queueSave(savePath);
         click(button);
         ASSERT_NE(ui::waitForDialog(), nullptr);
         if (!expectedTexts.isEmpty()) {
@@ -579,8 +531,8 @@ TEST_F(StudentsExportTest, CsvOfAllStudentsWhateverTheSearch) {
               "000123,\"Ayesha \"\"Ash\"\" Khan\",10,A,1,Female,\"House 4, Street 9\r\nLahore\"\r\n"
               "000789,Bilal,10,B,2,Male,Plain Road\r\n"
               "000456,Zo\xC3\xAB Ali,9,B,A5,,");
-    ASSERT_EQ(app->fileDialogs->calls().size(), 1);
-    const FakeFileDialogs::Call call = app->fileDialogs->calls().at(0);
+    ASSERT_EQ(m_app->fileDialogs->calls().size(), 1);
+    const FakeFileDialogs::Call call = m_app->fileDialogs->calls().at(0);
     EXPECT_EQ(call.title, "Save Students CSV");
     EXPECT_EQ(call.extension, "csv");
     EXPECT_EQ(call.suggestedName, QStringLiteral("students_%1.csv").arg(now.toMSecsSinceEpoch()));
@@ -601,9 +553,9 @@ TEST_F(StudentsExportTest, SelectedExportKeepsStoreOrderAndCancelWritesNothing) 
 
     const QStringList before = QDir(path()).entryList(QDir::Files | QDir::Hidden);
     exportAs("exportSelectedButton", "pdfChoice", std::nullopt);
-    waitUntil([&] { return app->fileDialogs->calls().size() == 2; });
+    waitUntil([&] { return m_app->fileDialogs->calls().size() == 2; });
     QTest::qWait(100);
-    EXPECT_EQ(app->fileDialogs->calls().at(1).title, "Save Students Report");
+    EXPECT_EQ(m_app->fileDialogs->calls().at(1).title, "Save Students Report");
     EXPECT_TRUE(ui::bars().isEmpty());
     EXPECT_EQ(QDir(path()).entryList(QDir::Files | QDir::Hidden), before);
 }
@@ -641,7 +593,7 @@ TEST_F(StudentsExportTest, PdfReportWrittenWithSchoolFallbackAndRefusedForWideCh
     EXPECT_TRUE(pages.at(0).contains("Students Report - Class 9-B"));
     EXPECT_TRUE(pages.at(1).contains("Students Report - Class 10-A"));
     EXPECT_TRUE(pages.at(2).contains("Students Report - Class 10-B"));
-    EXPECT_EQ(app->fileDialogs->calls().at(0).suggestedName.left(16), "students_report_");
+    EXPECT_EQ(m_app->fileDialogs->calls().at(0).suggestedName.left(16), "students_report_");
     waitUntil([] { return ui::bars().isEmpty(); });
 
     // A name beyond Latin-1 stops the export before the save dialog.
@@ -655,7 +607,7 @@ TEST_F(StudentsExportTest, PdfReportWrittenWithSchoolFallbackAndRefusedForWideCh
     EXPECT_TRUE(failed->message.startsWith("Failed to export PDF: "))
         << failed->message.toStdString();
     EXPECT_TRUE(failed->message.contains("U+1E0C")) << failed->message.toStdString();
-    EXPECT_EQ(app->fileDialogs->calls().size(), 1) << "no second save dialog";
+    EXPECT_EQ(m_app->fileDialogs->calls().size(), 1) << "no second save dialog";
     EXPECT_FALSE(QFile::exists(refused));
 }
 
@@ -666,14 +618,14 @@ TEST_F(StudentsExportTest, AnUnsettableSchoolNameIsNamedInTheBar) {
     school.address = QStringLiteral("Canal Road");
     school.phone = QStringLiteral("042-1234567");
     school.email = QStringLiteral("office@alhuda.pk");
-    ASSERT_TRUE(await(app->context->schoolProvider().saveSchool(school)));
+    ASSERT_TRUE(await(m_app->context->schoolProvider().saveSchool(school)));
     const QString file = path(QStringLiteral("refused.pdf"));
     exportAs("exportButton", "pdfChoice", file);
     const auto bar = ui::waitForBar(QStringLiteral("Export Failed"));
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->message, QStringLiteral(u"Failed to export PDF: Invalid characters for the PDF "
                                            u"fonts in the school name: \"\u2014\" (U+2014)"));
-    EXPECT_TRUE(app->fileDialogs->calls().isEmpty()) << "refused before the save dialog";
+    EXPECT_TRUE(m_app->fileDialogs->calls().isEmpty()) << "refused before the save dialog";
     EXPECT_FALSE(QFile::exists(file));
 }
 

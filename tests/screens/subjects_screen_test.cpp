@@ -13,6 +13,7 @@
 #include "fluent/content_dialog.h"
 #include "fluent/text_box.h"
 #include "fluent/theme.h"
+#include "list_screen_test.h"
 #include "providers/subject_provider.h"
 #include "screens/subject_details.h"
 #include "screens/subject_dialog.h"
@@ -33,22 +34,9 @@ namespace {
 
 enum Col { SerialNumber, ColorCol, NameCol, CodeCol, DescriptionCol, StatusCol };
 
-class SubjectsScreenTest : public TempDirTest {
+class SubjectsScreenTest : public ListScreenTest<SubjectsScreen, NameCol> {
 protected:
-    void SetUp() override {
-        TempDirTest::SetUp();
-        app = std::make_unique<TestAppContext>(path());
-    }
-    void TearDown() override {
-        ui::closeDialogs();
-        screen.reset();
-        QCoreApplication::processEvents();
-        await(app->context->database().closeDatabase());
-        app.reset();
-        TempDirTest::TearDown();
-    }
-
-    SubjectProvider& subjects() { return app->context->subjectProvider(); }
+    SubjectProvider& subjects() { return m_app->context->subjectProvider(); }
 
     void add(const QString& name, bool active = true, std::optional<QString> code = {},
              std::optional<QString> description = {}) {
@@ -63,7 +51,7 @@ protected:
     }
 
     void open() {
-        screen = std::make_unique<SubjectsScreen>(**app);
+        screen = std::make_unique<SubjectsScreen>(*m_app->context);
         screen->resize(1280, 800);
         screen->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
@@ -76,32 +64,8 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    RecordTable* table() const { return screen->table(); }
-    QString cell(int row, int column) const {
-        return table()->view()->model()->index(row, column).data().toString();
-    }
-    QStringList column(int c) const {
-        QStringList out;
-        for (int r = 0; r < table()->rowCount(); ++r) out << cell(r, c);
-        return out;
-    }
-    int rowOf(const QString& name) const { return int(column(NameCol).indexOf(name)); }
-    template <typename T = QWidget>
-    T* child(const char* name) const {
-        return screen->findChild<T*>(QString::fromLatin1(name));
-    }
-    QString title() const { return child<QLabel>("listTitle")->text(); }
-    void search(const QString& text) {
-        SearchBox* box = child<SearchBox>("searchBox");
-        box->selectAll();
-        if (text.isEmpty())
-            QTest::keyClick(box, Qt::Key_Backspace);
-        else
-            QTest::keyClicks(box, text);
-    }
     void status(const char* s) {
-        fluent::ComboBox* box = screen->filterBox(QStringLiteral("status"));
-        box->choose(box->findText(QString::fromLatin1(s)));
+        ui::choose(screen->filterBox(QStringLiteral("status")), QString::fromLatin1(s));
     }
     SubjectDialog* dialog() const { return qobject_cast<SubjectDialog*>(ui::waitForDialog()); }
     SubjectModel stored(const QString& name) {
@@ -111,9 +75,6 @@ protected:
         ADD_FAILURE() << "no subject " << name.toStdString();
         return {};
     }
-
-    std::unique_ptr<TestAppContext> app;
-    std::unique_ptr<SubjectsScreen> screen;
 };
 
 struct FilterCase {
@@ -225,10 +186,10 @@ TEST_F(SubjectsScreenTest, OnlyTheLatestQueryIsShown) {
     add(QStringLiteral("Mathematics"));
     add(QStringLiteral("Art"), false);
     open();
-    auto first = std::make_unique<WorkerHold>(app->context->database().currentHandle());
+    auto first = std::make_unique<WorkerHold>(m_app->context->database().currentHandle());
     status("Inactive");
     QTest::qWait(20);
-    auto second = std::make_unique<WorkerHold>(app->context->database().currentHandle());
+    auto second = std::make_unique<WorkerHold>(m_app->context->database().currentHandle());
     search(QStringLiteral("math"));
     QTest::qWait(20);
     first.reset();

@@ -12,6 +12,7 @@
 #include "fluent/content_dialog.h"
 #include "fluent/info_bar.h"
 #include "fluent/theme.h"
+#include "list_screen_test.h"
 #include "platform/async.h"
 #include "providers/salary_provider.h"
 #include "providers/teacher_provider.h"
@@ -51,24 +52,10 @@ struct NewTeacher {
     std::optional<double> salary{};
 };
 
-class TeachersScreenTest : public TempDirTest {
+class TeachersScreenTest : public ListScreenTest<TeachersScreen, FullName> {
 protected:
-    void SetUp() override {
-        TempDirTest::SetUp();
-        app = std::make_unique<TestAppContext>(path());
-    }
-    void TearDown() override {
-        ui::closeDialogs();
-        screen.reset();
-        QCoreApplication::processEvents();
-        await(app->context->database().closeDatabase());
-        app.reset();
-        TempDirTest::TearDown();
-    }
-
-    DatabaseHelper& db() { return app->context->database(); }
-    TeacherProvider& teachers() { return app->context->teacherProvider(); }
-    SalaryProvider& salaries() { return app->context->salaryProvider(); }
+    TeacherProvider& teachers() { return m_app->context->teacherProvider(); }
+    SalaryProvider& salaries() { return m_app->context->salaryProvider(); }
 
     qint64 add(const NewTeacher& n) {
         TeacherModel t;
@@ -78,7 +65,7 @@ protected:
         t.email = n.email;
         t.phone = n.phone;
         t.salary = n.salary;
-        return await(db().insertTeacher(t));
+        return await(database().insertTeacher(t));
     }
     // "Teacher 01", "Teacher 02", ...
     QList<qint64> addMany(int count) {
@@ -100,17 +87,15 @@ protected:
                             .status = status,
                             .payDate = Timestamp(QDate(int(year), 1, 25))};
         const Row values = s.toMap();
-        return await(await(db().database())->run([values](SqlSession& q) {
-            return q.insert("salaries", values);
-        }));
+        return await(db()->run([values](SqlSession& q) { return q.insert("salaries", values); }));
     }
     void sql(const QString& text, const SqlArgs& args = {}) {
-        await(await(db().database())->run([text, args](SqlSession& q) { q.execute(text, args); }));
+        await(db()->run([text, args](SqlSession& q) { q.execute(text, args); }));
     }
 
     void open() {
         await(teachers().loadTeachers());
-        screen = std::make_unique<TeachersScreen>(**app);
+        screen = std::make_unique<TeachersScreen>(*m_app->context);
         screen->resize(1280, 800);
         screen->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
@@ -125,37 +110,6 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    RecordTable* table() const { return screen->table(); }
-    QString cell(int row, int column) const {
-        return table()->view()->model()->index(row, column).data().toString();
-    }
-    QStringList column(int c) const {
-        QStringList out;
-        for (int r = 0; r < table()->rowCount(); ++r) out << cell(r, c);
-        return out;
-    }
-    int rowOf(const QString& name) const { return int(column(FullName).indexOf(name)); }
-    template <typename T = QWidget>
-    T* child(const char* name) const {
-        return screen->findChild<T*>(QString::fromLatin1(name));
-    }
-    void click(const char* name) {
-        auto* b = child<QAbstractButton>(name);
-        ASSERT_NE(b, nullptr) << name;
-        ASSERT_TRUE(b->isVisible() && b->isEnabled()) << name;
-        b->click();
-    }
-    SearchBox* searchBox() const { return child<SearchBox>("searchBox"); }
-    void search(const QString& text) {
-        SearchBox* box = searchBox();
-        box->selectAll();
-        if (text.isEmpty())
-            QTest::keyClick(box, Qt::Key_Backspace);
-        else
-            QTest::keyClicks(box, text);
-    }
-    QString title() const { return child<QLabel>("listTitle")->text(); }
-    QString range() const { return child<QLabel>("pageRange")->text(); }
     // The visible kit dialog of that name, waiting for it; several may be open at once.
     static fluent::ContentDialog* dialogNamed(const QString& name) {
         fluent::ContentDialog* found = nullptr;
@@ -187,9 +141,6 @@ protected:
         ASSERT_TRUE(ui::answerDialog(button));
         settle();
     }
-
-    std::unique_ptr<TestAppContext> app;
-    std::unique_ptr<TeachersScreen> screen;
 };
 
 struct SearchCase {
@@ -286,7 +237,7 @@ TEST_F(TeachersScreenTest, SelectAllUnderASearchAndABulkDeleteWithOneFailure) {
     EXPECT_EQ(child<QLabel>("selectionCount")->text(), "3 selected");
     EXPECT_EQ(screen->state().selectedIds().ids(), (QList<qint64>{ids[0], ids[2], ids[3]}));
 
-    await(db().deleteTeacher(ids[2]));  // gone before the loop reaches it
+    await(database().deleteTeacher(ids[2]));  // gone before the loop reaches it
     click("deleteSelectedButton");
     EXPECT_EQ(dialogTexts(),
               (QStringList{"Delete Selected Teachers",
@@ -332,7 +283,7 @@ TEST_F(TeachersScreenTest, EmptyStoreAndEmptyExportWarn) {
         EXPECT_EQ(bar->severity, int(fluent::InfoBarSeverity::Warning));
         waitUntil([] { return ui::bars().isEmpty(); });
     }
-    EXPECT_TRUE(app->fileDialogs->calls().isEmpty());
+    EXPECT_TRUE(m_app->fileDialogs->calls().isEmpty());
 }
 
 TEST_F(TeachersScreenTest, ExportsReadBack) {
@@ -349,13 +300,13 @@ TEST_F(TeachersScreenTest, ExportsReadBack) {
 
     // "Export" takes every teacher whatever the search.
     const QString csvFile = path(QStringLiteral("all.csv"));
-    app->fileDialogs->queueSave(csvFile);
+    m_app->fileDialogs->queueSave(csvFile);
     click("exportButton");
     ASSERT_TRUE(ui::answerDialog(QStringLiteral("csvChoice")));
     auto bar = ui::waitForBar(QStringLiteral("Export Successful"));
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->message, "Teachers exported to " + csvFile);
-    const auto call = app->fileDialogs->calls().at(0);
+    const auto call = m_app->fileDialogs->calls().at(0);
     EXPECT_EQ(call.title, "Save Teachers CSV");
     EXPECT_EQ(call.suggestedName, QStringLiteral("teachers_%1.csv").arg(now.toMSecsSinceEpoch()));
     QString error;
@@ -375,13 +326,13 @@ TEST_F(TeachersScreenTest, ExportsReadBack) {
     table()->longPressRow(rowOf(QStringLiteral("Zafar \"Zed\" Ali")));
     table()->tapRow(rowOf(QStringLiteral("Bilal")));
     const QString pdfFile = path(QStringLiteral("selected.pdf"));
-    app->fileDialogs->queueSave(pdfFile);
+    m_app->fileDialogs->queueSave(pdfFile);
     click("exportSelectedButton");
     EXPECT_TRUE(dialogTexts().contains("Export 2 selected teacher(s)"));
     ASSERT_TRUE(ui::answerDialog(QStringLiteral("pdfChoice")));
     bar = ui::waitForBar(QStringLiteral("Export Successful"));
     ASSERT_TRUE(bar);
-    EXPECT_EQ(app->fileDialogs->calls().at(1).title, "Save Teachers PDF");
+    EXPECT_EQ(m_app->fileDialogs->calls().at(1).title, "Save Teachers PDF");
     QFile f(pdfFile);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QStringList pages = pdf_readback::pageTexts(f.readAll());
@@ -403,7 +354,7 @@ TEST_F(TeachersScreenTest, ExportsReadBack) {
     bar = ui::waitForBar(QStringLiteral("Export Failed"));
     ASSERT_TRUE(bar);
     EXPECT_TRUE(bar->message.startsWith("Error: ")) << bar->message.toStdString();
-    EXPECT_EQ(app->fileDialogs->calls().size(), 2);
+    EXPECT_EQ(m_app->fileDialogs->calls().size(), 2);
 }
 
 // The month's status of each teacher, on 3 March 2025.

@@ -1,5 +1,6 @@
 #include "support/ui_helpers.h"
 
+#include "fluent/combo_box.h"
 #include "fluent/content_dialog.h"
 #include "fluent/info_bar.h"
 #include "fluent/text_box.h"
@@ -43,6 +44,11 @@ bool answerDialog(const QString& button) {
         return false;
     b->click();
     return true;
+}
+
+void choose(fluent::ComboBox* box, const QString& text) {
+    ASSERT_GE(box->findText(text), 0) << text.toStdString();
+    box->choose(box->findText(text));
 }
 
 void expectClicksOnEnter(QWidget* form, QAbstractButton* button,

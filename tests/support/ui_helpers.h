@@ -8,8 +8,9 @@
 class QAbstractButton;
 class QWidget;
 namespace fluent {
+class ComboBox;
 class ContentDialog;
-}
+}  // namespace fluent
 
 // Helpers for page tests that meet the kit's dialogs and notification bars.
 namespace ui {
@@ -33,6 +34,9 @@ struct Bar {
 std::optional<Bar> waitForBar(const QString& title, int timeoutMs = 10000);
 // The bars shown now, in any window.
 QList<Bar> bars();
+
+// Picks the item that reads `text`, which the box must offer.
+void choose(fluent::ComboBox* box, const QString& text);
 
 // A control of a form by its objectName, and how often Return pressed in it clicks a button.
 struct EnterCase {
