@@ -23,7 +23,6 @@
 #include "support/test_app_context.h"
 #include "support/test_env.h"
 #include "support/ui_helpers.h"
-#include "support/worker_hold.h"
 #include "utilities/custom_theme.h"
 
 #include <QAbstractButton>
@@ -68,9 +67,7 @@ protected:
 
     void open() {
         screen = std::make_unique<ClassesScreen>(*m_app->context);
-        screen->resize(1280, 800);
-        screen->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
+        showAlone();
         settle();
     }
     // Waits until every read queued so far has ended and the page drew the result.
@@ -335,34 +332,6 @@ TEST_F(ClassesScreenTest, PanelFacesFromTheRowsAndTheAddButton) {
     table()->activateAction(1, QStringLiteral("view"));
     settle();
     EXPECT_EQ(form(), nullptr);
-}
-
-TEST_F(ClassesScreenTest, TypingDuringAHeldLoadKeepsTextAndFocusAndTheLastSearchWins) {
-    addMany(12);
-    addClass(QStringLiteral("Zeta"));
-    open();
-    screen->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
-    SearchBox* box = searchBox();
-    box->setFocus();
-    auto* frame = screen->frame();
-    {
-        WorkerHold hold(db());
-        QTest::keyClicks(box, QStringLiteral("Class 1"));
-        QCoreApplication::processEvents();
-        EXPECT_EQ(frame->face(), StateFrame::Face::Loading);
-        EXPECT_TRUE(box->isVisible());
-        EXPECT_TRUE(box->hasFocus());
-        box->selectAll();
-        QTest::keyClicks(box, QStringLiteral("zet"));
-        EXPECT_EQ(box->text(), "zet");
-    }
-    EXPECT_TRUE(waitUntil([&] { return title() == "Classes (1 found)"; })) << title().toStdString();
-    settle();
-    EXPECT_EQ(frame->face(), StateFrame::Face::Content);
-    EXPECT_EQ(column(ClassNameCol), (QStringList{"Zeta"}));
-    EXPECT_TRUE(box->hasFocus());
-    EXPECT_EQ(box->cursorPosition(), 3);
 }
 
 TEST_F(ClassesScreenTest, NoClassesShowsTheEmptyView) {

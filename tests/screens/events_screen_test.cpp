@@ -101,11 +101,7 @@ protected:
 
     void open(QSize size = {1280, 800}) {
         screen = std::make_unique<EventsScreen>(*m_app->context, m_window.get());
-        m_window->layout()->setContentsMargins(0, 0, 0, 0);
-        m_window->layout()->addWidget(screen.get());
-        m_window->resize(size);
-        m_window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+        showInWindow(size);
         settle();
     }
     void settle() {

@@ -96,9 +96,7 @@ protected:
 
     void open(QSize size = {1280, 800}) {
         screen = std::make_unique<ExpensesScreen>(*m_app->context);
-        screen->resize(size);
-        screen->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
+        showAlone(size);
         settle();
     }
     void settle() {

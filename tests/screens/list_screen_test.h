@@ -16,6 +16,8 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLayout>
+#include <QTest>
 
 #include <memory>
 
@@ -37,6 +39,20 @@ protected:
         QCoreApplication::processEvents();
         await(m_app->context->database().closeDatabase());
         ScreenTest::TearDown();
+    }
+    // Shows the page as a window of its own.
+    void showAlone(QSize size = {1280, 800}) {
+        screen->resize(size);
+        screen->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
+    }
+    // Shows the page filling the test's window.
+    void showInWindow(QSize size) {
+        m_window->layout()->setContentsMargins(0, 0, 0, 0);
+        m_window->layout()->addWidget(screen.get());
+        m_window->resize(size);
+        m_window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
     }
     // Runs after each click() and search(): where a page's tests want the loads these start
     // ended before they look, it waits for them.

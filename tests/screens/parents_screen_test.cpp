@@ -6,7 +6,6 @@
 #include "components/pager.h"
 #include "components/record_table.h"
 #include "components/search_box.h"
-#include "components/state_frame.h"
 #include "database/database_helper.h"
 #include "fluent/accent_colors.h"
 #include "fluent/combo_box.h"
@@ -25,7 +24,6 @@
 #include "support/test_app_context.h"
 #include "support/test_env.h"
 #include "support/ui_helpers.h"
-#include "support/worker_hold.h"
 #include "utilities/custom_theme.h"
 
 #include <QAbstractButton>
@@ -71,9 +69,7 @@ protected:
         if (studentsLoaded)
             await(students().loadStudents());
         screen = std::make_unique<ParentsScreen>(*m_app->context);
-        screen->resize(1280, 800);
-        screen->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
+        showAlone();
         settle();
     }
     // Waits until every read queued so far has ended and the page has drawn
@@ -288,36 +284,6 @@ TEST_F(ParentsScreenTest, DeletesCountFailuresAndShowNoBarForOne) {
     QTest::qWait(50);
     EXPECT_TRUE(ui::bars().isEmpty());
     EXPECT_EQ(title(), "Parents (26)");
-}
-
-TEST_F(ParentsScreenTest, TypingDuringAHeldLoadKeepsTextAndFocusAndTheLastSearchWins) {
-    addMany(30);
-    addParent({.name = QStringLiteral("Zahid Ali")});
-    open();
-    screen->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
-    SearchBox* box = searchBox();
-    box->setFocus();
-    auto* frame = screen->findChild<StateFrame*>();
-    {
-        WorkerHold hold(db());
-        QTest::keyClicks(box, QStringLiteral("Parent 1"));
-        QCoreApplication::processEvents();
-        EXPECT_EQ(frame->face(), StateFrame::Face::Loading);
-        EXPECT_TRUE(box->isVisible());
-        EXPECT_TRUE(box->hasFocus());
-        // The earlier searches are still queued when the text changes again.
-        box->selectAll();
-        QTest::keyClicks(box, QStringLiteral("zah"));
-        EXPECT_EQ(box->text(), "zah");
-        EXPECT_TRUE(box->hasFocus());
-    }
-    // Each load ends on its own: wait for the last one's result.
-    EXPECT_TRUE(waitUntil([&] { return title() == "Parents (1 found)"; }));
-    settle();
-    EXPECT_EQ(frame->face(), StateFrame::Face::Content);
-    EXPECT_EQ(column(FullName), (QStringList{"Zahid Ali"}));
-    EXPECT_EQ(box->cursorPosition(), 3);
 }
 
 TEST_F(ParentsScreenTest, NoParentsShowsTheEmptyViewAndRefusesExports) {

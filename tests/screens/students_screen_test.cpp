@@ -79,9 +79,7 @@ protected:
         await(students().loadStudents());
         await(parents().loadParents());
         screen = std::make_unique<StudentsScreen>(*m_app->context);
-        screen->resize(1280, 800);
-        screen->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
+        showAlone();
         QCoreApplication::processEvents();
     }
 

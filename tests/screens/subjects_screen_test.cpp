@@ -52,9 +52,7 @@ protected:
 
     void open() {
         screen = std::make_unique<SubjectsScreen>(*m_app->context);
-        screen->resize(1280, 800);
-        screen->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
+        showAlone();
         settle();
     }
     // Waits until the store and the page's own query are idle and drawn.

@@ -96,9 +96,7 @@ protected:
     void open() {
         await(teachers().loadTeachers());
         screen = std::make_unique<TeachersScreen>(*m_app->context);
-        screen->resize(1280, 800);
-        screen->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
+        showAlone();
         // The page loads the salary store after its first frame.
         ASSERT_TRUE(waitUntil([&] { return salaries().figures().asOf.isValid(); }));
         settle();

@@ -1,0 +1,120 @@
+// Typing into a store-searched list page while its loads wait on the worker: the box
+// keeps its text, its place and the focus, and of the queued searches the last one is
+// shown.
+#include <gtest/gtest.h>
+
+#include "components/state_frame.h"
+#include "list_screen_test.h"
+#include "platform/sqlite_database.h"
+#include "providers/class_provider.h"
+#include "providers/parent_provider.h"
+#include "providers/student_provider.h"
+#include "providers/teacher_provider.h"
+#include "screens/classes_screen.h"
+#include "screens/parents_screen.h"
+#include "support/seed.h"
+#include "support/worker_hold.h"
+
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+struct HeldSearchCase {
+    const char* name;
+    std::function<void(const SqliteDatabase::Handle&)> seed;
+    // The page, over what the program has loaded when it shows it.
+    std::function<ListPageBase*(AppContext&)> make;
+    // Its stores are idle.
+    std::function<bool(AppContext&)> idle;
+    const char* typedFirst;
+    const char* typedLast;
+    const char* found;  // the title once the last search is shown
+    int nameColumn;
+    const char* match;  // the one row it finds, by name
+};
+
+class HeldSearchTest : public ListScreenTest<ListPageBase>,
+                       public ::testing::WithParamInterface<HeldSearchCase> {
+protected:
+    // Waits until every read queued so far has ended and the page has drawn the result.
+    // The stores' loading flags alone end with the first of overlapping loads; a job
+    // queued behind them on the worker ends last.
+    void settle() {
+        for (int round = 0; round < 2; ++round) {
+            QCoreApplication::processEvents();
+            await(db()->run([](SqlSession&) {}));
+            QCoreApplication::processEvents();
+            waitUntil([&] { return GetParam().idle(*m_app->context); });
+        }
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_P(HeldSearchTest, TypingKeepsTextAndFocusAndTheLastSearchWins) {
+    const HeldSearchCase& c = GetParam();
+    c.seed(db());
+    screen.reset(c.make(*m_app->context));
+    showAlone();
+    settle();
+    screen->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+    SearchBox* box = searchBox();
+    box->setFocus();
+    {
+        WorkerHold hold(db());
+        QTest::keyClicks(box, QString::fromLatin1(c.typedFirst));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(screen->frame()->face(), StateFrame::Face::Loading);
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_TRUE(box->hasFocus());
+        // The earlier searches are still queued when the text changes again.
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromLatin1(c.typedLast));
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.typedLast));
+        EXPECT_TRUE(box->hasFocus());
+    }
+    // Each load ends on its own: wait for the last one's result.
+    EXPECT_TRUE(waitUntil([&] { return title() == QString::fromLatin1(c.found); }))
+        << title().toStdString();
+    settle();
+    EXPECT_EQ(screen->frame()->face(), StateFrame::Face::Content);
+    EXPECT_EQ(column(c.nameColumn), QStringList{QString::fromLatin1(c.match)});
+    EXPECT_TRUE(box->hasFocus());
+    EXPECT_EQ(box->cursorPosition(), QString::fromLatin1(c.typedLast).size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, HeldSearchTest,
+    ::testing::Values(
+        HeldSearchCase{
+            "Classes",
+            [](const SqliteDatabase::Handle& db) {
+                for (int i = 1; i <= 12; ++i)
+                    seed::schoolClass(
+                        db, {.className = QStringLiteral("Class %1").arg(i, 2, 10, QChar(u'0'))});
+                seed::schoolClass(db, {.className = QStringLiteral("Zeta")});
+            },
+            [](AppContext& context) -> ListPageBase* { return new ClassesScreen(context); },
+            [](AppContext& context) {
+                return !context.classProvider().isLoading() &&
+                       !context.studentProvider().isLoading() &&
+                       !context.teacherProvider().isLoading();
+            },
+            "Class 1", "zet", "Classes (1 found)", 1, "Zeta"},
+        HeldSearchCase{"Parents",
+                       [](const SqliteDatabase::Handle& db) {
+                           seed::parents(db, 30);
+                           seed::parent(db, {.name = QStringLiteral("Zahid Ali")});
+                       },
+                       // The main window has loaded the students.
+                       [](AppContext& context) -> ListPageBase* {
+                           await(context.studentProvider().loadStudents());
+                           return new ParentsScreen(context);
+                       },
+                       [](AppContext& context) { return !context.parentProvider().isLoading(); },
+                       "Parent 1", "zah", "Parents (1 found)", 2, "Zahid Ali"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
