@@ -70,28 +70,14 @@ protected:
         showAlone();
         settle();
     }
-    // Waits until every read queued so far has ended and the page drew the result.
-    void settle() {
-        for (int round = 0; round < 2; ++round) {
-            QCoreApplication::processEvents();
-            await(db()->run([](SqlSession&) {}));
-            QCoreApplication::processEvents();
-            waitUntil([&] {
-                return !classes().isLoading() && !students().isLoading() && !teachers().isLoading();
-            });
-        }
-        QCoreApplication::processEvents();
+    void settle() override {
+        settleReads([&] {
+            return !classes().isLoading() && !students().isLoading() && !teachers().isLoading();
+        });
     }
 
     void afterInput() override { settle(); }
     ClassForm* form() const { return child<ClassForm>("classForm"); }
-    // Nothing of the page, the panel included, is cut off.
-    void expectFits(const QString& where) {
-        // A picture lays out and polishes what is pending, as showing it on screen does.
-        (void)screen->grab();
-        const QStringList cut = cutOffWidgets(screen.get());
-        EXPECT_TRUE(cut.isEmpty()) << where.toStdString() << "\n" << cut.join(u'\n').toStdString();
-    }
     // The bar titled so, after which every bar is waited away.
     ui::Bar takeBar(const QString& title) {
         const std::optional<ui::Bar> bar = ui::waitForBar(title);
@@ -104,9 +90,7 @@ protected:
         auto* dialog = ui::waitForDialog();
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->windowTitle(), "Delete Class");
-        ASSERT_TRUE(ui::answerDialog(QStringLiteral("Delete")));
-        QTest::qWait(20);
-        settle();
+        confirm(QStringLiteral("Delete"));
     }
 };
 
@@ -355,41 +339,27 @@ TEST_F(ClassesScreenTest, Screenshots) {
                                 : std::nullopt);
             addStudents(grade * 5 + (*section == 'A' ? 3 : 0), name, QString::fromLatin1(section));
         }
-    // The page is made under the theme it is shown in, as in the program.
-    fluent::Theme::instance().apply(getCurrentTheme(QStringLiteral("Geist"), false));
     open();
-    for (const QSize size : {QSize(1280, 800), QSize(1024, 640)}) {
-        screen->resize(size);
-        const QString at = QStringLiteral("_%1x%2_").arg(size.width()).arg(size.height());
-        for (bool dark : {false, true}) {
-            fluent::Theme::instance().apply(getCurrentTheme(QStringLiteral("Geist"), dark));
-            const QString mode = dark ? QStringLiteral("dark") : QStringLiteral("light");
-            QTest::qWait(30);
-            ui::saveScreenshot(screen.get(), QStringLiteral("classes_list") + at + mode);
-            expectFits(QStringLiteral("list") + at + mode);
-            table()->tapRow(2);
-            QTest::qWait(30);
-            ui::saveScreenshot(screen.get(), QStringLiteral("classes_details") + at + mode);
-            expectFits(QStringLiteral("details") + at + mode);
-            table()->activateAction(2, QStringLiteral("edit"));
-            QTest::qWait(30);
-            ui::saveScreenshot(screen.get(), QStringLiteral("classes_edit") + at + mode);
-            expectFits(QStringLiteral("edit") + at + mode);
-            click("cancelButton");
-            click("addButton");
-            click("saveButton");  // the messages of an empty form
-            QTest::qWait(30);
-            ui::saveScreenshot(screen.get(), QStringLiteral("classes_add") + at + mode);
-            expectFits(QStringLiteral("add") + at + mode);
-            click("addButton");
-            search(QStringLiteral("a"));
-            QTest::qWait(30);
-            ui::saveScreenshot(screen.get(), QStringLiteral("classes_search") + at + mode);
-            expectFits(QStringLiteral("search") + at + mode);
-            search(QString());
-        }
-    }
-    fluent::Theme::instance().apply(getCurrentTheme(QStringLiteral("Geist"), false));
+    inEachLook([&](const QString& look) {
+        snapshot(QStringLiteral("classes_list") + look);
+        expectFits(QStringLiteral("list") + look);
+        table()->tapRow(2);
+        snapshot(QStringLiteral("classes_details") + look);
+        expectFits(QStringLiteral("details") + look);
+        table()->activateAction(2, QStringLiteral("edit"));
+        snapshot(QStringLiteral("classes_edit") + look);
+        expectFits(QStringLiteral("edit") + look);
+        click("cancelButton");
+        click("addButton");
+        click("saveButton");  // the messages of an empty form
+        snapshot(QStringLiteral("classes_add") + look);
+        expectFits(QStringLiteral("add") + look);
+        click("addButton");
+        search(QStringLiteral("a"));
+        snapshot(QStringLiteral("classes_search") + look);
+        expectFits(QStringLiteral("search") + look);
+        search(QString());
+    });
     EXPECT_EQ(table()->rowCount(), 10);
 }
 

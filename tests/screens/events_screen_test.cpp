@@ -104,7 +104,7 @@ protected:
         showInWindow(size);
         settle();
     }
-    void settle() {
+    void settle() override {
         QTest::qWait(20);
         waitUntil([&] { return !events().isLoading(); });
         QCoreApplication::processEvents();
@@ -487,28 +487,16 @@ TEST_F(EventsScreenTest, ThePageThePanelAndTheDialogFitInBothThemes) {
                                           .arg(QLatin1String(withPanel ? " with the panel" : ""));
                 SCOPED_TRACE(where.toStdString());
                 // The narrow window is the app's own fit test, which has its real margins.
-                if (size.width() > 1024) {
-                    const QStringList cut = cutOffWidgets(screen.get());
-                    EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
-                }
+                if (size.width() > 1024)
+                    expectFits(where);
                 QStringList names{"addButton", "searchBox", "statusFilter", "priorityFilter",
                                   "clearFilters"};
+                // The panel's buttons may lie below its fold, within a scroll.
                 if (withPanel)
                     names << "closeButton"
                           << "editEvent"
                           << "deleteEvent";
-                auto* scroll = child<QScrollArea>("formScroll");
-                for (const QString& name : names) {
-                    QWidget* w = screen->findChild<QWidget*>(name);
-                    ASSERT_NE(w, nullptr) << name.toStdString();
-                    // The panel's buttons may lie below its fold, within a scroll.
-                    if (scroll && scroll->isAncestorOf(w)) {
-                        scroll->ensureWidgetVisible(w);
-                        QCoreApplication::processEvents();
-                    }
-                    const QRect r(w->mapTo(screen.get(), QPoint(0, 0)), w->size());
-                    EXPECT_TRUE(w->isVisible() && screen->rect().contains(r)) << name.toStdString();
-                }
+                expectShownWhole(names, where);
                 ui::saveScreenshot(m_window.get(),
                                    QStringLiteral("events_%1_%2%3")
                                        .arg(tone)

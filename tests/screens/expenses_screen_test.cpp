@@ -99,7 +99,7 @@ protected:
         showAlone(size);
         settle();
     }
-    void settle() {
+    void settle() override {
         QTest::qWait(20);
         waitUntil([&] { return !expenses().isLoading(); });
         QCoreApplication::processEvents();
@@ -537,15 +537,10 @@ TEST_F(ExpensesScreenTest, ThePageDialogAndPanelFitTheWindowInBothThemes) {
         for (const QSize size : {QSize(1024, 640), QSize(1280, 800)}) {
             screen->resize(size);
             QCoreApplication::processEvents();
-            for (const char* name :
-                 {"addButton", "searchBox", "categoryFilter", "statusFilter", "clearFilters",
-                  "closeDetails", "markPaid", "editExpense", "deleteExpense"}) {
-                QWidget* w = child(name);
-                ASSERT_NE(w, nullptr) << name;
-                const QRect r(w->mapTo(screen.get(), QPoint(0, 0)), w->size());
-                EXPECT_TRUE(w->isVisible() && screen->rect().contains(r))
-                    << name << " at " << size.width() << "x" << size.height();
-            }
+            expectShownWhole(
+                {"addButton", "searchBox", "categoryFilter", "statusFilter", "clearFilters",
+                 "closeDetails", "markPaid", "editExpense", "deleteExpense"},
+                QStringLiteral("%1x%2").arg(size.width()).arg(size.height()));
             ui::saveScreenshot(screen.get(),
                                QStringLiteral("expenses_%1_%2").arg(tone).arg(size.width()));
         }

@@ -103,7 +103,7 @@ protected:
         showInWindow(size);
         settle();
     }
-    void settle() {
+    void settle() override {
         QTest::qWait(20);
         waitUntil([&] {
             return !challans().isLoading() && !m_app->context->studentProvider().isLoading();
@@ -411,32 +411,18 @@ TEST_F(FeeChallansScreenTest, ThePagePanelAndPreviewFitInBothThemes) {
                     table()->tapRow(0);
                 screen->refresh();
                 QTest::qWait(50);
-                SCOPED_TRACE(QStringLiteral("%1x%2 %3")
-                                 .arg(size.width())
-                                 .arg(size.height())
-                                 .arg(withPanel)
-                                 .toStdString());
-                if (size.width() > 1024) {
-                    const QStringList cut = cutOffWidgets(screen.get());
-                    EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
-                }
+                const QString where =
+                    QStringLiteral("%1x%2 %3").arg(size.width()).arg(size.height()).arg(withPanel);
+                SCOPED_TRACE(where.toStdString());
+                if (size.width() > 1024)
+                    expectFits(where);
                 QStringList names{"searchBox", "statusFilter", "monthFilter", "yearFilter",
                                   "clearFilters"};
                 if (withPanel)
                     names << "markPaid"
                           << "printChallan"
                           << "deleteChallan";
-                auto* scroll = child<QScrollArea>("formScroll");
-                for (const QString& name : names) {
-                    QWidget* w = screen->findChild<QWidget*>(name);
-                    ASSERT_NE(w, nullptr) << name.toStdString();
-                    if (scroll && scroll->isAncestorOf(w)) {
-                        scroll->ensureWidgetVisible(w);
-                        QCoreApplication::processEvents();
-                    }
-                    const QRect r(w->mapTo(screen.get(), QPoint(0, 0)), w->size());
-                    EXPECT_TRUE(w->isVisible() && screen->rect().contains(r)) << name.toStdString();
-                }
+                expectShownWhole(names, where);
                 // Month and Year in one line stand as close as the other filters, no gap
                 // between the two pairs.
                 const QWidget* month = child<QWidget>("monthFilter");

@@ -38,17 +38,8 @@ struct HeldSearchCase {
 class HeldSearchTest : public ListScreenTest<ListPageBase>,
                        public ::testing::WithParamInterface<HeldSearchCase> {
 protected:
-    // Waits until every read queued so far has ended and the page has drawn the result.
-    // The stores' loading flags alone end with the first of overlapping loads; a job
-    // queued behind them on the worker ends last.
-    void settle() {
-        for (int round = 0; round < 2; ++round) {
-            QCoreApplication::processEvents();
-            await(db()->run([](SqlSession&) {}));
-            QCoreApplication::processEvents();
-            waitUntil([&] { return GetParam().idle(*m_app->context); });
-        }
-        QCoreApplication::processEvents();
+    void settle() override {
+        settleReads([&] { return GetParam().idle(*m_app->context); });
     }
 };
 

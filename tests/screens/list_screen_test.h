@@ -8,8 +8,10 @@
 #include "components/search_box.h"
 #include "database/database_helper.h"
 #include "fluent/info_bar.h"
+#include "support/fit_check.h"
 #include "support/table_texts.h"
 #include "support/ui_helpers.h"
+#include "support/ui_test_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +19,10 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLayout>
+#include <QScrollArea>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 // A list page under test, driven through its widgets as a clerk drives it: its table read
@@ -54,9 +58,23 @@ protected:
         m_window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
     }
+    // Waits until the page's loads have ended and it has drawn them.
+    virtual void settle() = 0;
     // Runs after each click() and search(): where a page's tests want the loads these start
-    // ended before they look, it waits for them.
+    // ended before they look, it settles.
     virtual void afterInput() {}
+    // Waits until every read queued so far has ended and the page has drawn the result. The
+    // stores' loading flags alone end with the first of overlapping loads; a job queued
+    // behind them on the worker ends last.
+    void settleReads(const std::function<bool()>& storesIdle) {
+        for (int round = 0; round < 2; ++round) {
+            QCoreApplication::processEvents();
+            await(db()->run([](SqlSession&) {}));
+            QCoreApplication::processEvents();
+            waitUntil(storesIdle);
+        }
+        QCoreApplication::processEvents();
+    }
 
     RecordTable* table() const { return screen->table(); }
     QString cell(int row, int column) const { return table_texts::cell(table(), row, column); }
@@ -92,6 +110,55 @@ protected:
     QString range() const { return text("pageRange"); }
     QString results() const { return text("resultsText"); }
     Pager* pager() const { return screen->pager(); }
+    // Presses `button` of the open dialog and waits for what it starts.
+    void confirm(const QString& button) {
+        ASSERT_TRUE(ui::answerDialog(button));
+        QTest::qWait(20);
+        settle();
+    }
+
+    // Nothing of the page, its panel included, is cut off.
+    void expectFits(const QString& where) {
+        // A picture lays out and polishes what is pending, as showing it on screen does.
+        (void)screen->grab();
+        const QStringList cut = cutOffWidgets(screen.get());
+        EXPECT_TRUE(cut.isEmpty()) << where.toStdString() << "\n" << cut.join(u'\n').toStdString();
+    }
+    // Each control named is shown whole within the page; one in the panel's scroll is
+    // scrolled to first.
+    void expectShownWhole(const QStringList& names, const QString& where) {
+        auto* scroll = child<QScrollArea>("formScroll");
+        for (const QString& name : names) {
+            QWidget* w = screen->template findChild<QWidget*>(name);
+            ASSERT_NE(w, nullptr) << name.toStdString() << " at " << where.toStdString();
+            if (scroll && scroll->isAncestorOf(w)) {
+                scroll->ensureWidgetVisible(w);
+                QCoreApplication::processEvents();
+            }
+            const QRect r(w->mapTo(screen.get(), QPoint(0, 0)), w->size());
+            EXPECT_TRUE(w->isVisible() && screen->rect().contains(r))
+                << name.toStdString() << " at " << where.toStdString();
+        }
+    }
+    // Lets the page draw, then saves its picture as `name` when pictures are asked for.
+    void snapshot(const QString& name) {
+        QTest::qWait(30);
+        ui::saveScreenshot(screen.get(), name);
+    }
+    // Runs `scene` at both window sizes, each in the light theme and then the dark one, with
+    // the page resized and the theme applied; `look` reads "_1280x800_light". The light
+    // theme is back at the end.
+    void inEachLook(const std::function<void(const QString& look)>& scene) {
+        for (const QSize size : {QSize(1280, 800), QSize(1024, 640)}) {
+            screen->resize(size);
+            const QString at = QStringLiteral("_%1x%2_").arg(size.width()).arg(size.height());
+            for (const bool dark : {false, true}) {
+                applyTestTheme(dark);
+                scene(at + (dark ? QStringLiteral("dark") : QStringLiteral("light")));
+            }
+        }
+        applyTestTheme(false);
+    }
 
     std::unique_ptr<Page> screen;
 };

@@ -72,25 +72,11 @@ protected:
         showAlone();
         settle();
     }
-    // Waits until every read queued so far has ended and the page has drawn
-    // the result. The store's loading flag alone ends with the first of
-    // overlapping loads; a job queued behind them on the worker ends last.
-    void settle() {
-        for (int round = 0; round < 2; ++round) {
-            QCoreApplication::processEvents();
-            await(db()->run([](SqlSession&) {}));
-            QCoreApplication::processEvents();
-            waitUntil([&] { return !parents().isLoading(); });
-        }
-        QCoreApplication::processEvents();
+    void settle() override {
+        settleReads([&] { return !parents().isLoading(); });
     }
 
     void afterInput() override { settle(); }
-    void confirmDelete() {
-        ASSERT_TRUE(ui::answerDialog(QStringLiteral("Delete")));
-        QTest::qWait(20);
-        settle();
-    }
     // The name and phone of every parent put in, for counting matches apart from the page.
     QList<std::pair<QString, QString>> inserted;
 };
@@ -263,7 +249,7 @@ TEST_F(ParentsScreenTest, DeletesCountFailuresAndShowNoBarForOne) {
     auto* dialog = ui::waitForDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), "Delete Parents");
-    confirmDelete();
+    confirm(QStringLiteral("Delete"));
     const auto bar = ui::waitForBar(QStringLiteral("Partial Success"));
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->message, "2 parent(s) deleted successfully, 1 failed.");
@@ -278,7 +264,7 @@ TEST_F(ParentsScreenTest, DeletesCountFailuresAndShowNoBarForOne) {
     table()->activateAction(0, QStringLiteral("delete"));
     ASSERT_NE(ui::waitForDialog(), nullptr);
     EXPECT_EQ(ui::waitForDialog()->windowTitle(), "Delete Parent");
-    confirmDelete();
+    confirm(QStringLiteral("Delete"));
     EXPECT_FALSE(column(FullName).contains(name));
     EXPECT_EQ(screen->state().panel(), PanelMode::Closed);
     QTest::qWait(50);
@@ -488,34 +474,22 @@ TEST_F(ParentsScreenTest, Screenshots) {
                                  .rollNumber = QString::number(k + 1)});
     }
     open();
-    for (const QSize size : {QSize(1280, 800), QSize(1024, 640)}) {
-        screen->resize(size);
-        const QString at = QStringLiteral("_%1x%2_").arg(size.width()).arg(size.height());
-        for (bool dark : {false, true}) {
-            fluent::Theme::instance().apply(getCurrentTheme(QStringLiteral("Geist"), dark));
-            const QString mode = dark ? QStringLiteral("dark") : QStringLiteral("light");
-            QTest::qWait(30);
-            ui::saveScreenshot(screen.get(), QStringLiteral("parents_list") + at + mode);
-            table()->tapRow(1);
-            QTest::qWait(30);
-            ui::saveScreenshot(screen.get(), QStringLiteral("parents_details") + at + mode);
-            table()->activateAction(1, QStringLiteral("edit"));
-            QTest::qWait(30);
-            ui::saveScreenshot(screen.get(), QStringLiteral("parents_edit") + at + mode);
-            table()->activateAction(1, QStringLiteral("view"));
-            table()->activateAction(1, QStringLiteral("view"));
-            table()->longPressRow(3);
-            table()->tapRow(4);
-            QTest::qWait(30);
-            ui::saveScreenshot(screen.get(), QStringLiteral("parents_selection") + at + mode);
-            click("cancelSelectionButton");
-            search(QStringLiteral("ali"));
-            QTest::qWait(30);
-            ui::saveScreenshot(screen.get(), QStringLiteral("parents_search") + at + mode);
-            search(QString());
-        }
-    }
-    fluent::Theme::instance().apply(getCurrentTheme(QStringLiteral("Geist"), false));
+    inEachLook([&](const QString& look) {
+        snapshot(QStringLiteral("parents_list") + look);
+        table()->tapRow(1);
+        snapshot(QStringLiteral("parents_details") + look);
+        table()->activateAction(1, QStringLiteral("edit"));
+        snapshot(QStringLiteral("parents_edit") + look);
+        table()->activateAction(1, QStringLiteral("view"));
+        table()->activateAction(1, QStringLiteral("view"));
+        table()->longPressRow(3);
+        table()->tapRow(4);
+        snapshot(QStringLiteral("parents_selection") + look);
+        click("cancelSelectionButton");
+        search(QStringLiteral("ali"));
+        snapshot(QStringLiteral("parents_search") + look);
+        search(QString());
+    });
     EXPECT_EQ(table()->rowCount(), 12);
 }
 

@@ -97,7 +97,7 @@ protected:
         showAlone(size);
         settle();
     }
-    void settle() {
+    void settle() override {
         QTest::qWait(20);
         waitUntil([&] {
             return !salaries().isLoading() && !m_app->context->teacherProvider().isLoading();
@@ -452,31 +452,16 @@ TEST_F(SalaryManagementScreenTest, Screenshots) {
                QStringLiteral("UPDATE salaries SET allowances = 1500, deductions = 250, "
                               "remarks = 'Arrears of February included' WHERE id = ?"),
                {s.asmaMarch});
-    const auto expectFits = [this](const QString& where) {
-        (void)screen->grab();
-        const QStringList cut = cutOffWidgets(screen.get());
-        EXPECT_TRUE(cut.isEmpty()) << where.toStdString() << "\n" << cut.join(u'\n').toStdString();
-    };
-    fluent::Theme::instance().apply(getCurrentTheme(QStringLiteral("Geist"), false));
     open();
-    for (const QSize size : {QSize(1280, 800), QSize(1024, 640)}) {
-        screen->resize(size);
-        const QString at = QStringLiteral("_%1x%2_").arg(size.width()).arg(size.height());
-        for (bool dark : {false, true}) {
-            fluent::Theme::instance().apply(getCurrentTheme(QStringLiteral("Geist"), dark));
-            const QString mode = dark ? QStringLiteral("dark") : QStringLiteral("light");
-            QTest::qWait(30);
-            ui::saveScreenshot(screen.get(), QStringLiteral("salaries_list") + at + mode);
-            expectFits(QStringLiteral("list") + at + mode);
-            table()->tapRow(rowOf(s.asmaMarch));
-            QTest::qWait(30);
-            ui::saveScreenshot(screen.get(), QStringLiteral("salaries_details") + at + mode);
-            expectFits(QStringLiteral("details") + at + mode);
-            table()->tapRow(rowOf(s.asmaMarch));
-            QTest::qWait(30);
-        }
-    }
-    fluent::Theme::instance().apply(getCurrentTheme(QStringLiteral("Geist"), false));
+    inEachLook([&](const QString& look) {
+        snapshot(QStringLiteral("salaries_list") + look);
+        expectFits(QStringLiteral("list") + look);
+        table()->tapRow(rowOf(s.asmaMarch));
+        snapshot(QStringLiteral("salaries_details") + look);
+        expectFits(QStringLiteral("details") + look);
+        table()->tapRow(rowOf(s.asmaMarch));
+        QTest::qWait(30);
+    });
     EXPECT_EQ(table()->rowCount(), 3);
 }
 

@@ -93,15 +93,9 @@ protected:
         return out;
     }
     // Waits until the store is idle and the page has drawn it.
-    void settle() {
+    void settle() override {
         waitUntil([&] { return !students().isLoading(); });
         QCoreApplication::processEvents();
-    }
-    // Confirms the open delete dialog and waits for the deletes to end.
-    void confirmDelete() {
-        ASSERT_TRUE(ui::answerDialog(QStringLiteral("Delete")));
-        QTest::qWait(20);
-        settle();
     }
 };
 
@@ -262,7 +256,7 @@ TEST_F(StudentsScreenTest, DeletingTheLastPageShowsThePageBefore) {
     click("deleteSelectedButton");
     ASSERT_NE(ui::waitForDialog(), nullptr);
     EXPECT_EQ(ui::waitForDialog()->windowTitle(), "Delete Students");
-    confirmDelete();
+    confirm(QStringLiteral("Delete"));
     const auto bar = ui::waitForBar(QStringLiteral("Students Deleted"));
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->message, "3 student(s) deleted successfully.");
@@ -293,7 +287,7 @@ TEST_F(StudentsScreenTest, SingleDeleteOutcomes) {
     ASSERT_NE(ui::waitForDialog(), nullptr);
     EXPECT_EQ(dialogTexts(),
               (QStringList{"Delete Student", "Are you sure you want to delete Bano?"}));
-    confirmDelete();
+    confirm(QStringLiteral("Delete"));
     auto bar = ui::waitForBar(QStringLiteral("Student Deleted"));
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->message, "Bano has been deleted successfully.");
@@ -305,7 +299,7 @@ TEST_F(StudentsScreenTest, SingleDeleteOutcomes) {
     // A row deleted behind the page's back: the store refuses and keeps its error.
     await(database().deleteStudent(chand));
     table()->activateAction(1, QStringLiteral("delete"));
-    confirmDelete();
+    confirm(QStringLiteral("Delete"));
     bar = ui::waitForBar(QStringLiteral("Delete Failed"));
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->message, "Record no longer exists");
@@ -330,7 +324,7 @@ TEST_F(StudentsScreenTest, BulkDeleteCountsEachOutcome) {
     EXPECT_EQ(dialogTexts(), (QStringList{"Delete Students",
                                           "Are you sure you want to delete 5 selected "
                                           "student(s)? This action cannot be undone."}));
-    confirmDelete();
+    confirm(QStringLiteral("Delete"));
     const auto bar = ui::waitForBar(QStringLiteral("Partial Success"));
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->message, "4 student(s) deleted successfully, 1 failed.");
@@ -644,30 +638,19 @@ TEST_F(StudentsScreenTest, Screenshots) {
     }
     open();
     child<fluent::ComboBox>("rowsPerPage")->choose(3);  // 25
-    for (const QSize size : {QSize(1280, 800), QSize(1024, 640)}) {
-        screen->resize(size);
-        const QString at = QStringLiteral("_%1x%2_").arg(size.width()).arg(size.height());
-        for (bool dark : {false, true}) {
-            fluent::Theme::instance().apply(getCurrentTheme(QStringLiteral("Geist"), dark));
-            const QString mode = dark ? QStringLiteral("dark") : QStringLiteral("light");
-            QTest::qWait(30);
-            ui::saveScreenshot(screen.get(), QStringLiteral("students_list") + at + mode);
-            table()->tapRow(1);
-            QTest::qWait(30);
-            ui::saveScreenshot(screen.get(), QStringLiteral("students_details") + at + mode);
-            table()->longPressRow(3);
-            table()->tapRow(4);
-            table()->tapRow(6);
-            QTest::qWait(30);
-            ui::saveScreenshot(screen.get(), QStringLiteral("students_selection") + at + mode);
-            click("cancelSelectionButton");
-            click("addButton");
-            QTest::qWait(30);
-            ui::saveScreenshot(screen.get(), QStringLiteral("students_add") + at + mode);
-            click("addButton");
-        }
-    }
-    fluent::Theme::instance().apply(getCurrentTheme(QStringLiteral("Geist"), false));
+    inEachLook([&](const QString& look) {
+        snapshot(QStringLiteral("students_list") + look);
+        table()->tapRow(1);
+        snapshot(QStringLiteral("students_details") + look);
+        table()->longPressRow(3);
+        table()->tapRow(4);
+        table()->tapRow(6);
+        snapshot(QStringLiteral("students_selection") + look);
+        click("cancelSelectionButton");
+        click("addButton");
+        snapshot(QStringLiteral("students_add") + look);
+        click("addButton");
+    });
     EXPECT_EQ(table()->rowCount(), 25);
 }
 

@@ -56,7 +56,7 @@ protected:
         settle();
     }
     // Waits until the store and the page's own query are idle and drawn.
-    void settle() {
+    void settle() override {
         QTest::qWait(20);
         waitUntil([&] { return !subjects().isLoading() && !screen->isFiltering(); });
         QCoreApplication::processEvents();
@@ -311,14 +311,9 @@ TEST_F(SubjectsScreenTest, ThePageAndPanelFitTheWindowInBothThemes) {
         for (const QSize size : {QSize(1024, 640), QSize(1280, 800)}) {
             screen->resize(size);
             QCoreApplication::processEvents();
-            for (const char* name : {"addButton", "searchBox", "statusFilter", "closeDetails",
-                                     "editSubject", "deleteSubject", "markActive"}) {
-                QWidget* w = child(name);
-                ASSERT_NE(w, nullptr) << name;
-                const QRect r(w->mapTo(screen.get(), QPoint(0, 0)), w->size());
-                EXPECT_TRUE(w->isVisible() && screen->rect().contains(r))
-                    << name << " at " << size.width() << "x" << size.height();
-            }
+            expectShownWhole({"addButton", "searchBox", "statusFilter", "closeDetails",
+                              "editSubject", "deleteSubject", "markActive"},
+                             QStringLiteral("%1x%2").arg(size.width()).arg(size.height()));
             ui::saveScreenshot(screen.get(),
                                QStringLiteral("subjects_%1_%2").arg(tone).arg(size.width()));
         }

@@ -102,7 +102,7 @@ protected:
         settle();
     }
     // Waits until both stores are idle and the page has drawn them.
-    void settle() {
+    void settle() override {
         QTest::qWait(10);
         waitUntil([&] { return !teachers().isLoading() && !salaries().isLoading(); });
         QCoreApplication::processEvents();
@@ -134,10 +134,6 @@ protected:
                 if (!l->text().isEmpty() && l->isVisibleTo(d))
                     out << l->text();
         return out;
-    }
-    void confirm(const QString& button) {
-        ASSERT_TRUE(ui::answerDialog(button));
-        settle();
     }
 };
 
@@ -615,46 +611,34 @@ TEST_F(TeachersScreenTest, Screenshots) {
     addSalary(ids[0], QStringLiteral("February"), 2025, "paid", 45000, 500.0, 1000.0);
     addSalary(ids[0], QStringLiteral("January"), 2025, "paid", 45000);
     open();
-    for (const QSize size : {QSize(1280, 800), QSize(1024, 640)}) {
-        screen->resize(size);
-        const QString at = QStringLiteral("_%1x%2_").arg(size.width()).arg(size.height());
-        for (bool dark : {false, true}) {
-            fluent::Theme::instance().apply(getCurrentTheme(QStringLiteral("Geist"), dark));
-            const QString mode = dark ? QStringLiteral("dark") : QStringLiteral("light");
+    inEachLook([&](const QString& look) {
+        snapshot(QStringLiteral("teachers_list") + look);
+        table()->tapRow(0);
+        waitUntil([&] {
+            auto* b = child<QAbstractButton>("salaryDetailsButton");
+            return b && b->text() == "Salary Details (3)";
+        });
+        snapshot(QStringLiteral("teachers_details") + look);
+        click("salaryDetailsButton");
+        if (auto* d = ui::waitForDialog()) {
             QTest::qWait(30);
-            ui::saveScreenshot(screen.get(), QStringLiteral("teachers_list") + at + mode);
-            table()->tapRow(0);
-            waitUntil([&] {
-                auto* b = child<QAbstractButton>("salaryDetailsButton");
-                return b && b->text() == "Salary Details (3)";
-            });
-            QTest::qWait(30);
-            ui::saveScreenshot(screen.get(), QStringLiteral("teachers_details") + at + mode);
-            click("salaryDetailsButton");
-            if (auto* d = ui::waitForDialog()) {
-                QTest::qWait(30);
-                ui::saveScreenshot(d, QStringLiteral("teachers_history") + at + mode);
-                ui::closeDialogs();
-            }
-            table()->activateAction(0, QStringLiteral("edit"));
-            QTest::qWait(30);
-            ui::saveScreenshot(screen.get(), QStringLiteral("teachers_edit") + at + mode);
-            table()->activateAction(3, QStringLiteral("generateSalary"));
-            if (auto* d = ui::waitForDialog()) {
-                QTest::qWait(30);
-                ui::saveScreenshot(screen->window(),
-                                   QStringLiteral("teachers_generate") + at + mode);
-                ui::saveScreenshot(d, QStringLiteral("teachers_generate_dialog") + at + mode);
-                ui::closeDialogs();
-            }
-            table()->longPressRow(3);
-            table()->tapRow(4);
-            QTest::qWait(30);
-            ui::saveScreenshot(screen.get(), QStringLiteral("teachers_selection") + at + mode);
-            click("cancelSelectionButton");
+            ui::saveScreenshot(d, QStringLiteral("teachers_history") + look);
+            ui::closeDialogs();
         }
-    }
-    fluent::Theme::instance().apply(getCurrentTheme(QStringLiteral("Geist"), false));
+        table()->activateAction(0, QStringLiteral("edit"));
+        snapshot(QStringLiteral("teachers_edit") + look);
+        table()->activateAction(3, QStringLiteral("generateSalary"));
+        if (auto* d = ui::waitForDialog()) {
+            QTest::qWait(30);
+            ui::saveScreenshot(screen->window(), QStringLiteral("teachers_generate") + look);
+            ui::saveScreenshot(d, QStringLiteral("teachers_generate_dialog") + look);
+            ui::closeDialogs();
+        }
+        table()->longPressRow(3);
+        table()->tapRow(4);
+        snapshot(QStringLiteral("teachers_selection") + look);
+        click("cancelSelectionButton");
+    });
     EXPECT_EQ(table()->rowCount(), 12);
 }
 
