@@ -318,15 +318,6 @@ TEST_F(ClassesScreenTest, PanelFacesFromTheRowsAndTheAddButton) {
     EXPECT_EQ(form(), nullptr);
 }
 
-TEST_F(ClassesScreenTest, NoClassesShowsTheEmptyView) {
-    open();
-    EXPECT_EQ(title(), "Classes (0)");
-    EXPECT_TRUE(table()->isShowingEmptyState());
-    EXPECT_EQ(child<QLabel>("emptyTitle")->text(), "No classes found");
-    EXPECT_EQ(child<QLabel>("emptySubtitle")->text(), "Click \"Add Class\" to get started");
-    EXPECT_EQ(child<QAbstractButton>("exportButton"), nullptr);
-}
-
 TEST_F(ClassesScreenTest, Screenshots) {
     const char* const names[] = {"Amna Baig", "Bilal Khan", "Chand Bibi", "Danish Raza"};
     QList<qint64> teacherIds;

@@ -109,12 +109,6 @@ protected:
     void afterInput() override { settle(); }
     ExpenseDetails* details() const { return child<ExpenseDetails>("expenseDetails"); }
     ExpenseDialog* dialog() const { return qobject_cast<ExpenseDialog*>(ui::waitForDialog()); }
-    static QStringList dialogTexts() {
-        QStringList out;
-        if (fluent::ContentDialog* d = ui::waitForDialog())
-            for (const QLabel* l : d->findChildren<QLabel*>()) out << l->text();
-        return out;
-    }
 };
 
 struct FilterCase {
@@ -400,7 +394,7 @@ TEST_F(ExpensesScreenTest, MarkAsPaidFollowsThePanelsExpenseOnly) {
     EXPECT_EQ(stored(shown).status, "pending");
 
     details()->payButton()->click();
-    EXPECT_TRUE(dialogTexts().contains(
+    EXPECT_TRUE(ui::dialogTexts().contains(
         QStringLiteral("Are you sure you want to mark \"Water bill\" as paid?")));
     ASSERT_TRUE(ui::answerDialog(QStringLiteral("Mark as Paid")));
     const auto bar = ui::waitForBar(QStringLiteral("Payment Recorded"));
@@ -429,8 +423,8 @@ TEST_F(ExpensesScreenTest, FiltersHoldAfterADeleteAndAPayment) {
     settle();
     table()->tapRow(rowOf(QStringLiteral("Bus hire")));
     table()->activateAction(rowOf(QStringLiteral("Bus fuel")), QStringLiteral("delete"));
-    EXPECT_TRUE(
-        dialogTexts().contains(QStringLiteral("Are you sure you want to delete \"Bus fuel\"?")));
+    EXPECT_TRUE(ui::dialogTexts().contains(
+        QStringLiteral("Are you sure you want to delete \"Bus fuel\"?")));
     ASSERT_TRUE(ui::answerDialog(QStringLiteral("Delete")));
     const auto deleted = ui::waitForBar(QStringLiteral("Expense Deleted"));
     ASSERT_TRUE(deleted);

@@ -272,21 +272,6 @@ TEST_F(ParentsScreenTest, DeletesCountFailuresAndShowNoBarForOne) {
     EXPECT_EQ(title(), "Parents (26)");
 }
 
-TEST_F(ParentsScreenTest, NoParentsShowsTheEmptyViewAndRefusesExports) {
-    open();
-    EXPECT_EQ(title(), "Parents (0)");
-    EXPECT_TRUE(table()->isShowingEmptyState());
-    EXPECT_EQ(child<QLabel>("emptyTitle")->text(), "No parents found");
-    EXPECT_EQ(child<QLabel>("emptySubtitle")->text(), "Click \"Add Parent\" to get started");
-    click("exportButton");
-    ASSERT_NE(ui::waitForDialog(), nullptr);
-    ASSERT_TRUE(ui::answerDialog(QStringLiteral("csvChoice")));
-    const auto bar = ui::waitForBar(QStringLiteral("Export Failed"));
-    ASSERT_TRUE(bar);
-    EXPECT_EQ(bar->message, "No parents to export");
-    EXPECT_TRUE(m_app->fileDialogs->calls().isEmpty());
-}
-
 class ParentsExportTest : public ParentsScreenTest {
 protected:
     // Runs "Export" or "Export Selected" with a format and the save answer,

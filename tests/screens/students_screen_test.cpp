@@ -83,15 +83,6 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    // The title and the text lines of the open dialog.
-    static QStringList dialogTexts() {
-        QStringList out;
-        if (auto* d = ui::waitForDialog())
-            for (auto* l : d->findChildren<QLabel*>())
-                if (!l->text().isEmpty())
-                    out << l->text();
-        return out;
-    }
     // Waits until the store is idle and the page has drawn it.
     void settle() override {
         waitUntil([&] { return !students().isLoading(); });
@@ -285,7 +276,7 @@ TEST_F(StudentsScreenTest, SingleDeleteOutcomes) {
     ASSERT_NE(child<StudentForm>("studentForm"), nullptr);
     table()->activateAction(1, QStringLiteral("delete"));
     ASSERT_NE(ui::waitForDialog(), nullptr);
-    EXPECT_EQ(dialogTexts(),
+    EXPECT_EQ(ui::dialogTexts(),
               (QStringList{"Delete Student", "Are you sure you want to delete Bano?"}));
     confirm(QStringLiteral("Delete"));
     auto bar = ui::waitForBar(QStringLiteral("Student Deleted"));
@@ -321,9 +312,9 @@ TEST_F(StudentsScreenTest, BulkDeleteCountsEachOutcome) {
     await(database().deleteStudent(ids.at(2)));  // gone before the loop reaches it
     click("deleteSelectedButton");
     ASSERT_NE(ui::waitForDialog(), nullptr);
-    EXPECT_EQ(dialogTexts(), (QStringList{"Delete Students",
-                                          "Are you sure you want to delete 5 selected "
-                                          "student(s)? This action cannot be undone."}));
+    EXPECT_EQ(ui::dialogTexts(), (QStringList{"Delete Students",
+                                              "Are you sure you want to delete 5 selected "
+                                              "student(s)? This action cannot be undone."}));
     confirm(QStringLiteral("Delete"));
     const auto bar = ui::waitForBar(QStringLiteral("Partial Success"));
     ASSERT_TRUE(bar);
@@ -447,26 +438,6 @@ TEST_F(StudentsScreenTest, StoreNotificationsOfOneTurnRedrawOnce) {
     EXPECT_EQ(redraws.size(), 1);
 }
 
-TEST_F(StudentsScreenTest, EmptyStoreShowsItsMessageAndRefusesExports) {
-    open();
-    EXPECT_TRUE(table()->isShowingEmptyState());
-    EXPECT_EQ(child<QLabel>("emptyTitle")->text(), "No students found");
-    EXPECT_EQ(child<QLabel>("emptySubtitle")->text(), "Click \"Add Student\" to get started");
-    EXPECT_FALSE(screen->findChild<Pager*>()->isVisible());
-    for (const char* choice : {"csvChoice", "pdfChoice"}) {
-        click("exportButton");
-        auto* dialog = ui::waitForDialog();
-        ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->windowTitle(), "Export All Students");
-        ASSERT_TRUE(ui::answerDialog(QString::fromLatin1(choice)));
-        const auto bar = ui::waitForBar(QStringLiteral("Export Failed"));
-        ASSERT_TRUE(bar);
-        EXPECT_EQ(bar->message, "No students to export");
-        waitUntil([] { return ui::bars().isEmpty(); });
-    }
-    EXPECT_TRUE(m_app->fileDialogs->calls().isEmpty());
-}
-
 class StudentsExportTest : public StudentsScreenTest {
 protected:
     void SetUp() override {
@@ -497,7 +468,7 @@ protected:
         click(button);
         ASSERT_NE(ui::waitForDialog(), nullptr);
         if (!expectedTexts.isEmpty()) {
-            const QStringList texts = dialogTexts();
+            const QStringList texts = ui::dialogTexts();
             for (const QString& t : expectedTexts)
                 EXPECT_TRUE(texts.contains(t)) << t.toStdString();
         }

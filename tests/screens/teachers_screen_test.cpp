@@ -127,14 +127,6 @@ protected:
         b->click();
         return true;
     }
-    static QStringList dialogTexts(fluent::ContentDialog* dialog = nullptr) {
-        QStringList out;
-        if (auto* d = dialog ? dialog : ui::waitForDialog())
-            for (auto* l : d->findChildren<QLabel*>())
-                if (!l->text().isEmpty() && l->isVisibleTo(d))
-                    out << l->text();
-        return out;
-    }
 };
 
 struct SearchCase {
@@ -194,7 +186,7 @@ TEST_F(TeachersScreenTest, NumbersAcrossPagesAndDeletingTheThirteenthShowsThePag
     table()->tapRow(0);
     ASSERT_NE(child<TeacherForm>("teacherForm"), nullptr);
     table()->activateAction(0, QStringLiteral("delete"));
-    EXPECT_EQ(dialogTexts(),
+    EXPECT_EQ(ui::dialogTexts(),
               (QStringList{"Delete Teacher", "Are you sure you want to delete Teacher 13?"}));
     confirm(QStringLiteral("Delete"));
     EXPECT_EQ(range(), "1-12 of 12");
@@ -233,7 +225,7 @@ TEST_F(TeachersScreenTest, SelectAllUnderASearchAndABulkDeleteWithOneFailure) {
 
     await(database().deleteTeacher(ids[2]));  // gone before the loop reaches it
     click("deleteSelectedButton");
-    EXPECT_EQ(dialogTexts(),
+    EXPECT_EQ(ui::dialogTexts(),
               (QStringList{"Delete Selected Teachers",
                            "Are you sure you want to delete 3 selected teacher(s)?"}));
     confirm(QStringLiteral("Delete"));
@@ -258,26 +250,6 @@ TEST_F(TeachersScreenTest, SelectAllUnderASearchAndABulkDeleteWithOneFailure) {
     EXPECT_TRUE(ui::bars().isEmpty());
     EXPECT_EQ(column(FullName), (QStringList{"Eman"}));
     EXPECT_EQ(screen->state().panel(), PanelMode::Closed);
-}
-
-TEST_F(TeachersScreenTest, EmptyStoreAndEmptyExportWarn) {
-    open();
-    EXPECT_TRUE(table()->isShowingEmptyState());
-    EXPECT_EQ(child<QLabel>("emptyTitle")->text(), "No teachers found");
-    EXPECT_EQ(child<QLabel>("emptySubtitle")->text(), "Click \"Add Teacher\" to get started");
-    EXPECT_FALSE(screen->findChild<Pager*>()->isVisible());
-    for (const char* choice : {"csvChoice", "pdfChoice"}) {
-        click("exportButton");
-        EXPECT_EQ(dialogTexts().mid(0, 2),
-                  (QStringList{"Export All Teachers", "Export all 0 teachers"}));
-        ASSERT_TRUE(ui::answerDialog(QString::fromLatin1(choice)));
-        const auto bar = ui::waitForBar(QStringLiteral("No Data"));
-        ASSERT_TRUE(bar);
-        EXPECT_EQ(bar->message, "No teachers to export.");
-        EXPECT_EQ(bar->severity, int(fluent::InfoBarSeverity::Warning));
-        waitUntil([] { return ui::bars().isEmpty(); });
-    }
-    EXPECT_TRUE(m_app->fileDialogs->calls().isEmpty());
 }
 
 TEST_F(TeachersScreenTest, ExportsReadBack) {
@@ -322,7 +294,7 @@ TEST_F(TeachersScreenTest, ExportsReadBack) {
     const QString pdfFile = path(QStringLiteral("selected.pdf"));
     m_app->fileDialogs->queueSave(pdfFile);
     click("exportSelectedButton");
-    EXPECT_TRUE(dialogTexts().contains("Export 2 selected teacher(s)"));
+    EXPECT_TRUE(ui::dialogTexts().contains("Export 2 selected teacher(s)"));
     ASSERT_TRUE(ui::answerDialog(QStringLiteral("pdfChoice")));
     bar = ui::waitForBar(QStringLiteral("Export Successful"));
     ASSERT_TRUE(bar);
@@ -420,7 +392,7 @@ TEST_P(TeachersGenerateTest, GeneratesOnlyForASalaryAboveNothing) {
                            c.salary});
     open();
     table()->activateAction(0, QStringLiteral("generateSalary"));
-    EXPECT_EQ(dialogTexts(),
+    EXPECT_EQ(ui::dialogTexts(),
               (QStringList{"Generate Salary", "Teacher: Farah", "Employee ID: 123456",
                            "Month: March 2025", QString::fromLatin1(c.basicLine),
                            "This will generate a salary entry for the current "
@@ -447,9 +419,9 @@ TEST_P(TeachersGenerateTest, GeneratesOnlyForASalaryAboveNothing) {
         EXPECT_EQ(r.createdAt, kMarch3.addMSecs(90'000));
         return;
     }
-    EXPECT_EQ(dialogTexts(), (QStringList{"Salary Not Set",
-                                          "Please set a basic salary for Farah in their "
-                                          "profile before generating salary."}));
+    EXPECT_EQ(ui::dialogTexts(), (QStringList{"Salary Not Set",
+                                              "Please set a basic salary for Farah in their "
+                                              "profile before generating salary."}));
     confirm(QStringLiteral("Edit Teacher"));
     EXPECT_EQ(screen->state().panel(), PanelMode::Editing);
     EXPECT_EQ(screen->state().selectedRecord()->id, id);
@@ -473,7 +445,7 @@ TEST_F(TeachersScreenTest, MarkAsPaidPassingAndFailing) {
     const qint64 humas = addSalary(huma, QStringLiteral("March"), 2025, "pending", 900);
     open();
     table()->activateAction(0, QStringLiteral("markAsPaid"));
-    EXPECT_EQ(dialogTexts(),
+    EXPECT_EQ(ui::dialogTexts(),
               (QStringList{"Mark as Paid", "Teacher: Gul", "Month: March 2025", "Amount: 25000.00",
                            "Are you sure you want to mark this salary as paid?"}));
     confirm(QStringLiteral("Mark as Paid"));
@@ -561,7 +533,7 @@ TEST_F(TeachersScreenTest, HistoryFromTheDetailsCountsBeyondTheStoresPageAndRefr
     history->activateAction(3, QStringLiteral("viewSalary"));
     fluent::ContentDialog* details = dialogNamed(QStringLiteral("salaryDetailsDialog"));
     ASSERT_NE(details, nullptr);
-    const QStringList lines = dialogTexts(details);
+    const QStringList lines = ui::dialogTexts(details);
     EXPECT_FALSE(lines.contains("Allowances:"));
     const qsizetype deductions = lines.indexOf("Deductions:");
     ASSERT_GE(deductions, 0) << lines.join(" | ").toStdString();

@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -44,6 +45,15 @@ bool answerDialog(const QString& button) {
         return false;
     b->click();
     return true;
+}
+
+QStringList dialogTexts(fluent::ContentDialog* dialog) {
+    QStringList out;
+    if (fluent::ContentDialog* d = dialog ? dialog : waitForDialog())
+        for (const QLabel* l : d->findChildren<QLabel*>())
+            if (!l->text().isEmpty() && l->isVisibleTo(d))
+                out << l->text();
+    return out;
 }
 
 void choose(fluent::ComboBox* box, const QString& text) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <initializer_list>
 #include <optional>
@@ -20,6 +21,9 @@ fluent::ContentDialog* waitForDialog(int timeoutMs = 10000);
 // Clicks the button named `button` ("Delete", "Cancel", an objectName) of the open dialog.
 // False when no dialog or no such visible button.
 bool answerDialog(const QString& button);
+// The title and the text lines shown in `dialog` (the open one, waited for, when null),
+// empty ones left out.
+QStringList dialogTexts(fluent::ContentDialog* dialog = nullptr);
 // Escape on the open dialog: its "no".
 bool dismissDialog();
 // Closes whatever kit dialogs are still open.
