@@ -168,10 +168,7 @@ ListPageBase::ListPageBase(ListPageSetup setup, FileDialogs& dialogs, const Timi
             applyFilters();
         };
 
-    m_coalescer = new RefreshCoalescer(this, [this] {
-        refreshState();
-        draw();
-    });
+    m_coalescer = new RefreshCoalescer(this, [this] { redrawUnlessKept(); });
     watch(*m_setup.store);
     // The first drawing, once the page's own parts exist.
     m_coalescer->schedule();
@@ -180,9 +177,19 @@ ListPageBase::ListPageBase(ListPageSetup setup, FileDialogs& dialogs, const Timi
 ListPageBase::~ListPageBase() = default;
 
 void ListPageBase::refresh() {
-    if (m_coalescer->isPending()) {
-        m_coalescer->flush();
-        return;
+    m_coalescer->cancel();
+    refreshState();
+    draw();
+}
+
+void ListPageBase::redrawUnlessKept() {
+    m_coalescer->cancel();
+    if (m_setup.store->isLoading() || m_deletesRunning > 0) {
+        m_frame->setState(true, m_setup.store->error());
+        // The rows shown are the last result: drawn again under the new search or filters
+        // they would be a result nobody asked for, the empty view often, and flicker.
+        if (m_frame->isKeepingRows())
+            return;
     }
     refreshState();
     draw();
@@ -288,7 +295,7 @@ void ListPageBase::applyFilters() {
     else if (setup.load)
         // A newer load supersedes one still running; the store drops its result.
         detach(setup.load(filterMap()));
-    refresh();
+    redrawUnlessKept();
 }
 
 void ListPageBase::clearFilters() {
@@ -424,7 +431,7 @@ void ListPageBase::setQuery(const QString& query) {
         return;
     }
     onQueryChanged(query);
-    refresh();
+    redrawUnlessKept();
 }
 
 qsizetype ListPageBase::serialNumber(int row) const {
@@ -479,6 +486,9 @@ void ListPageBase::draw() {
         m_table->setColumnWidth(
             serial, selecting ? m_setup.serialWidthInSelection : m_setup.columns.at(serial).width);
     const int rows = rowCount();
+    m_firstDrawn = m_setup.storePaging ? 0 : m_paging.begin(visibleCount());
+    m_drawnSerials.resize(serial >= 0 ? rows : 0);
+    for (int i = 0; i < m_drawnSerials.size(); ++i) m_drawnSerials[i] = serialNumber(i);
     m_table->refresh(rows);
 
     const ListFooter f = footer();

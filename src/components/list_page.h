@@ -288,6 +288,11 @@ protected:
 
     // Clamps a page beyond the last to the last one.
     void clampPage();
+    // What the table's rows were drawn from, for the cells to read until the next draw (a
+    // load that keeps the rows holds it off while the page state moves on): the first drawn
+    // of the visible records, and the "S/N" of each row.
+    qsizetype firstDrawn() const { return m_firstDrawn; }
+    qsizetype drawnSerial(int row) const { return m_drawnSerials.at(row); }
     QString bulkResultText(int succeeded, int failed) const;
 
 private:
@@ -299,6 +304,9 @@ private:
     };
 
     void draw();
+    // The redraw that follows the stores and a change of the search or filters: none while a
+    // load that keeps the rows runs, so they stay as shown until its result or the ring.
+    void redrawUnlessKept();
     void syncPanel();
     void setQuery(const QString& query);
     void makeFilterRow(QWidget* content);
@@ -326,6 +334,8 @@ private:
     QPointer<QWidget> m_panel;
     RefreshCoalescer* m_coalescer;
     int m_deletesRunning = 0;
+    qsizetype m_firstDrawn = 0;
+    QList<qsizetype> m_drawnSerials;
 };
 
 // A record list page over records of type T (shared, with optional row ids).
@@ -338,10 +348,7 @@ public:
     // The records that pass the search, in the store's order.
     const RecordList<T>& visibleRecords() const { return m_visible; }
     // The record on row `row` of the table.
-    Ptr recordAt(int row) const {
-        const qsizetype first = setup().storePaging ? 0 : paging().begin(m_visible.size());
-        return m_visible.at(first + row);
-    }
+    Ptr recordAt(int row) const { return m_visible.at(firstDrawn() + row); }
 
 protected:
     RecordListPage(ListPageSetup setup, FileDialogs& dialogs, const Timings& timings,
@@ -461,7 +468,7 @@ private:
 
     TableCell cellAt(int row, int column) const {
         if (column == setup().serialColumn)
-            return TableCell::plain(QString::number(serialNumber(row)));
+            return TableCell::plain(QString::number(drawnSerial(row)));
         return cell(*recordAt(row), column);
     }
     RowMark markOf(const T& r) const {

@@ -175,6 +175,10 @@ public:
         setMouseTracking(true);
     }
 
+    // Lays the rows out now, which a change of their number otherwise leaves to a timer of
+    // its own: run after the repaint, it would repaint every row a second time.
+    void layoutRowsNow() { executeDelayedItemsLayout(); }
+
     int hoveredRow() const { return m_hoverRow; }
     int hoveredActionIndex() const { return m_hoverAction; }
 
@@ -881,6 +885,7 @@ void RecordTable::setColumnWidth(int column, int width) {
 
 void RecordTable::refresh(int rowCount) {
     m_model->setRows(rowCount);
+    m_view->layoutRowsNow();
     if (m_view->currentRow() >= rowCount)
         m_view->setCurrentRow(rowCount - 1);
     m_faces->setCurrentWidget(rowCount > 0 ? m_tablePane : m_empty);

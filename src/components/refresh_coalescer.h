@@ -16,6 +16,8 @@ public:
     bool isPending() const { return m_pending; }
     // Runs a scheduled refresh now (a page about to read its own state).
     void flush();
+    // Drops a scheduled refresh (the owner draws now by other means).
+    void cancel() { m_pending = false; }
     // Listens to `signal` of `sender`.
     template <typename Sender, typename Signal>
     void watch(Sender* sender, Signal signal) {

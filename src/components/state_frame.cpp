@@ -84,6 +84,10 @@ void StateFrame::setLoadingDelay(std::chrono::milliseconds delay) {
     m_ringDelay->setInterval(delay);
 }
 
+bool StateFrame::isKeepingRows() const {
+    return m_ringDelay->isActive();
+}
+
 void StateFrame::setLoadingText(const QString& text) {
     m_loadingText->setText(text);
     m_loadingText->setVisible(!text.isEmpty());

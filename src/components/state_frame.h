@@ -44,6 +44,9 @@ public:
     // any setState() ends the announcement.
     void keepRowsForNextLoad() { m_keepRows = true; }
     Face face() const { return m_face; }
+    // A load announced by keepRowsForNextLoad() runs while the content stays in view for
+    // the delay.
+    bool isKeepingRows() const;
     QWidget* content() const { return m_content; }
     // Holds the ring area and the ring in its place; null without a ring area.
     QWidget* ringHost() const { return m_ringHost; }

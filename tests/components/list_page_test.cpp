@@ -824,6 +824,61 @@ TEST_F(ListPageTest, TheRingWaitsOnlyForSearchesAndFilters) {
     }
 }
 
+// While a typed search's load keeps the rows, they stay exactly as shown (the page, its
+// numbers, the records the gestures reach), not the last result searched again under the
+// new text, which is often the empty view: the rows change once, to the load's result.
+TEST_F(ListPageTest, RowsKeptForALoadStayAsShownUntilItsResult) {
+    // Longer than any run of this test: the ring never replaces the rows here.
+    timings.loadingRingDelay = std::chrono::seconds(30);
+    const struct {
+        const char* typed;
+        QStringList result;  // the names of the first page after the load
+    } cases[] = {
+        {"x", {}},
+        {"2",
+         {"Item 2", "Item 12", "Item 20", "Item 21", "Item 22", "Item 23", "Item 24", "Item 25"}},
+    };
+    const auto column = [this](int c) {
+        QStringList out;
+        for (int r = 0; r < page->table()->rowCount(); ++r)
+            out << page->table()->source().cell(r, c).text;
+        return out;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        page.reset();
+        open(25, {.storeSearch = true});
+        store.setLoading(true);
+        QCoreApplication::processEvents();
+        store.setLoading(false);
+        QCoreApplication::processEvents();
+        click("nextPage");
+        const QStringList names = column(1);
+        const QStringList numbers = column(0);
+        ASSERT_EQ(names.first(), "Item 11");
+        ASSERT_EQ(numbers.first(), "11");
+
+        QTest::keyClicks(child<QLineEdit>("searchBox"), QString::fromLatin1(c.typed));
+        store.notify();  // a notification during the load changes nothing either
+        QCoreApplication::processEvents();
+        EXPECT_EQ(page->frame()->face(), StateFrame::Face::Content);
+        EXPECT_FALSE(page->table()->isShowingEmptyState());
+        EXPECT_EQ(column(1), names);
+        EXPECT_EQ(column(0), numbers);
+        EXPECT_EQ(page->recordAt(0)->id, 11);
+        EXPECT_EQ(child<QLabel>("pageRange")->text(), "11-20 of 25");
+
+        store.setLoading(false);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(column(1), c.result);
+        EXPECT_EQ(page->table()->isShowingEmptyState(), c.result.isEmpty());
+        if (!c.result.isEmpty()) {
+            EXPECT_EQ(column(0).first(), "1");
+            EXPECT_EQ(page->recordAt(0)->id, 2);
+        }
+    }
+}
+
 // A delete shows the ring at once, and until every delete of the run has
 // ended no row or row button acts.
 TEST_F(ListPageTest, NoRowActsWhileDeletesRun) {
