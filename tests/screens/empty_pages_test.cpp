@@ -4,16 +4,7 @@
 
 #include "fluent/content_dialog.h"
 #include "fluent/info_bar.h"
-#include "list_screen_test.h"
-#include "providers/class_provider.h"
-#include "providers/parent_provider.h"
-#include "providers/salary_provider.h"
-#include "providers/student_provider.h"
-#include "providers/teacher_provider.h"
-#include "screens/classes_screen.h"
-#include "screens/parents_screen.h"
-#include "screens/students_screen.h"
-#include "screens/teachers_screen.h"
+#include "record_pages.h"
 #include "support/fake_file_dialogs.h"
 #include "support/test_app_context.h"
 
@@ -25,10 +16,7 @@ namespace {
 
 struct EmptyCase {
     const char* name;
-    // The page, over what the program has loaded when it shows it.
-    std::function<ListPageBase*(AppContext&)> make;
-    // Its stores have answered.
-    std::function<bool(AppContext&)> ready;
+    PageMaker page;
     const char* title;
     const char* emptyTitle;
     const char* emptySubtitle;
@@ -41,19 +29,11 @@ struct EmptyCase {
     fluent::InfoBarSeverity severity;
 };
 
-class EmptyPagesTest : public ListScreenTest<ListPageBase>,
-                       public ::testing::WithParamInterface<EmptyCase> {
-protected:
-    void settle() override {
-        settleReads([&] { return GetParam().ready(*m_app->context); });
-    }
-};
+using EmptyPagesTest = RecordPagesTest<EmptyCase>;
 
 TEST_P(EmptyPagesTest, ShowTheirEmptyViewAndRefuseExports) {
     const EmptyCase& c = GetParam();
-    screen.reset(c.make(*m_app->context));
-    showAlone();
-    settle();
+    open();
     EXPECT_EQ(title(), QString::fromLatin1(c.title));
     EXPECT_TRUE(table()->isShowingEmptyState());
     EXPECT_EQ(text("emptyTitle"), QString::fromLatin1(c.emptyTitle));
@@ -85,56 +65,29 @@ const QStringList kBothFormats{QStringLiteral("csvChoice"), QStringLiteral("pdfC
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, EmptyPagesTest,
-    ::testing::Values(
-        EmptyCase{"Classes",
-                  [](AppContext& context) -> ListPageBase* { return new ClassesScreen(context); },
-                  [](AppContext& context) {
-                      return !context.classProvider().isLoading() &&
-                             !context.studentProvider().isLoading() &&
-                             !context.teacherProvider().isLoading();
-                  },
-                  "Classes (0)",
-                  "No classes found",
-                  "Click \"Add Class\" to get started",
-                  nullptr,
-                  nullptr,
-                  {},
-                  nullptr,
-                  nullptr,
-                  fluent::InfoBarSeverity::Error},
-        EmptyCase{"Parents",
-                  [](AppContext& context) -> ListPageBase* {
-                      await(context.studentProvider().loadStudents());
-                      return new ParentsScreen(context);
-                  },
-                  [](AppContext& context) { return !context.parentProvider().isLoading(); },
-                  "Parents (0)", "No parents found", "Click \"Add Parent\" to get started",
-                  "Export All Parents", "Export all 0 parents", kBothFormats, "Export Failed",
-                  "No parents to export", fluent::InfoBarSeverity::Error},
-        EmptyCase{"Students",
-                  [](AppContext& context) -> ListPageBase* {
-                      await(context.studentProvider().loadStudents());
-                      await(context.parentProvider().loadParents());
-                      return new StudentsScreen(context);
-                  },
-                  [](AppContext& context) { return !context.studentProvider().isLoading(); },
-                  "Students (0)", "No students found", "Click \"Add Student\" to get started",
-                  "Export All Students", "Export all 0 students", kBothFormats, "Export Failed",
-                  "No students to export", fluent::InfoBarSeverity::Error},
-        EmptyCase{"Teachers",
-                  [](AppContext& context) -> ListPageBase* {
-                      await(context.teacherProvider().loadTeachers());
-                      return new TeachersScreen(context);
-                  },
-                  // The page loads the salary store after its first frame.
-                  [](AppContext& context) {
-                      return context.salaryProvider().figures().asOf.isValid() &&
-                             !context.teacherProvider().isLoading() &&
-                             !context.salaryProvider().isLoading();
-                  },
-                  "Teachers (0)", "No teachers found", "Click \"Add Teacher\" to get started",
-                  "Export All Teachers", "Export all 0 teachers", kBothFormats, "No Data",
-                  "No teachers to export.", fluent::InfoBarSeverity::Warning}),
+    ::testing::Values(EmptyCase{"Classes",
+                                classesPage(),
+                                "Classes (0)",
+                                "No classes found",
+                                "Click \"Add Class\" to get started",
+                                nullptr,
+                                nullptr,
+                                {},
+                                nullptr,
+                                nullptr,
+                                fluent::InfoBarSeverity::Error},
+                      EmptyCase{"Parents", parentsPage(), "Parents (0)", "No parents found",
+                                "Click \"Add Parent\" to get started", "Export All Parents",
+                                "Export all 0 parents", kBothFormats, "Export Failed",
+                                "No parents to export", fluent::InfoBarSeverity::Error},
+                      EmptyCase{"Students", studentsPage(), "Students (0)", "No students found",
+                                "Click \"Add Student\" to get started", "Export All Students",
+                                "Export all 0 students", kBothFormats, "Export Failed",
+                                "No students to export", fluent::InfoBarSeverity::Error},
+                      EmptyCase{"Teachers", teachersPage(), "Teachers (0)", "No teachers found",
+                                "Click \"Add Teacher\" to get started", "Export All Teachers",
+                                "Export all 0 teachers", kBothFormats, "No Data",
+                                "No teachers to export.", fluent::InfoBarSeverity::Warning}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

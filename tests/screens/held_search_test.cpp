@@ -4,14 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "components/state_frame.h"
-#include "list_screen_test.h"
 #include "platform/sqlite_database.h"
-#include "providers/class_provider.h"
-#include "providers/parent_provider.h"
-#include "providers/student_provider.h"
-#include "providers/teacher_provider.h"
-#include "screens/classes_screen.h"
-#include "screens/parents_screen.h"
+#include "record_pages.h"
 #include "support/seed.h"
 #include "support/worker_hold.h"
 
@@ -24,10 +18,7 @@ namespace {
 struct HeldSearchCase {
     const char* name;
     std::function<void(const SqliteDatabase::Handle&)> seed;
-    // The page, over what the program has loaded when it shows it.
-    std::function<ListPageBase*(AppContext&)> make;
-    // Its stores are idle.
-    std::function<bool(AppContext&)> idle;
+    PageMaker page;
     const char* typedFirst;
     const char* typedLast;
     const char* found;  // the title once the last search is shown
@@ -35,20 +26,12 @@ struct HeldSearchCase {
     const char* match;  // the one row it finds, by name
 };
 
-class HeldSearchTest : public ListScreenTest<ListPageBase>,
-                       public ::testing::WithParamInterface<HeldSearchCase> {
-protected:
-    void settle() override {
-        settleReads([&] { return GetParam().idle(*m_app->context); });
-    }
-};
+using HeldSearchTest = RecordPagesTest<HeldSearchCase>;
 
 TEST_P(HeldSearchTest, TypingKeepsTextAndFocusAndTheLastSearchWins) {
     const HeldSearchCase& c = GetParam();
     c.seed(db());
-    screen.reset(c.make(*m_app->context));
-    showAlone();
-    settle();
+    open();
     screen->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
     SearchBox* box = searchBox();
@@ -79,33 +62,21 @@ TEST_P(HeldSearchTest, TypingKeepsTextAndFocusAndTheLastSearchWins) {
 INSTANTIATE_TEST_SUITE_P(
     Pages, HeldSearchTest,
     ::testing::Values(
-        HeldSearchCase{
-            "Classes",
-            [](const SqliteDatabase::Handle& db) {
-                for (int i = 1; i <= 12; ++i)
-                    seed::schoolClass(
-                        db, {.className = QStringLiteral("Class %1").arg(i, 2, 10, QChar(u'0'))});
-                seed::schoolClass(db, {.className = QStringLiteral("Zeta")});
-            },
-            [](AppContext& context) -> ListPageBase* { return new ClassesScreen(context); },
-            [](AppContext& context) {
-                return !context.classProvider().isLoading() &&
-                       !context.studentProvider().isLoading() &&
-                       !context.teacherProvider().isLoading();
-            },
-            "Class 1", "zet", "Classes (1 found)", 1, "Zeta"},
+        HeldSearchCase{"Classes",
+                       [](const SqliteDatabase::Handle& db) {
+                           for (int i = 1; i <= 12; ++i)
+                               seed::schoolClass(
+                                   db, {.className =
+                                            QStringLiteral("Class %1").arg(i, 2, 10, QChar(u'0'))});
+                           seed::schoolClass(db, {.className = QStringLiteral("Zeta")});
+                       },
+                       classesPage(), "Class 1", "zet", "Classes (1 found)", 1, "Zeta"},
         HeldSearchCase{"Parents",
                        [](const SqliteDatabase::Handle& db) {
                            seed::parents(db, 30);
                            seed::parent(db, {.name = QStringLiteral("Zahid Ali")});
                        },
-                       // The main window has loaded the students.
-                       [](AppContext& context) -> ListPageBase* {
-                           await(context.studentProvider().loadStudents());
-                           return new ParentsScreen(context);
-                       },
-                       [](AppContext& context) { return !context.parentProvider().isLoading(); },
-                       "Parent 1", "zah", "Parents (1 found)", 2, "Zahid Ali"}),
+                       parentsPage(), "Parent 1", "zah", "Parents (1 found)", 2, "Zahid Ali"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
