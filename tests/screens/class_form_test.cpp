@@ -1,5 +1,5 @@
 // The class form driven through its widgets over a real database.
-#include "screen_test.h"
+#include "form_screen_test.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -27,16 +27,8 @@ using fluent::TextFormBox;
 
 const Timestamp kNow(QDate(2025, 3, 10), QTime(9, 30, 15, 250));
 
-class ClassFormTest : public ScreenTest {
+class ClassFormTest : public FormScreenTest<ClassForm> {
 protected:
-    void SetUp() override {
-        ScreenTest::SetUp();
-        m_form = new ClassForm(*m_app->context, m_window.get());
-        m_window->layout()->addWidget(m_form);
-        m_window->show();
-    }
-
-    AppContext& app() { return *m_app->context; }
     ClassProvider& classes() { return app().classProvider(); }
     TeacherProvider& teachers() { return app().teacherProvider(); }
     StudentProvider& students() { return app().studentProvider(); }
@@ -49,35 +41,7 @@ protected:
         ADD_FAILURE() << "no class " << id;
         return nullptr;
     }
-    void open(ClassPtr c = nullptr, bool editing = false) {
-        m_form->setInputs(std::move(c), editing, true);
-        QCoreApplication::processEvents();
-    }
-    template <typename T>
-    T* find(const QString& name) {
-        T* w = m_form->findChild<T*>(name);
-        EXPECT_NE(w, nullptr) << name.toStdString();
-        return w;
-    }
-    TextFormBox* box(const char* name) { return find<TextFormBox>(QString::fromLatin1(name)); }
     fluent::ComboBox* teacherBox() { return find<fluent::ComboBox>(QStringLiteral("teacherBox")); }
-    void enter(const char* name, const QString& text) {
-        QWidget* editor = box(name)->editor();
-        if (auto* line = qobject_cast<QLineEdit*>(editor))
-            line->clear();
-        else
-            static_cast<fluent::TextArea*>(editor)->clear();
-        QTest::keyClicks(editor, text);
-    }
-    // Presses save; false at once when the checks refuse, else the store's answer.
-    bool save() {
-        QSignalSpy finished(m_form, &ClassForm::saveFinished);
-        find<fluent::FilledButton>(QStringLiteral("saveButton"))->click();
-        if (finished.isEmpty() && !m_form->isSaving())
-            return false;
-        waitUntil([&] { return finished.count() == 1; });
-        return finished.count() == 1 && finished.at(0).at(0).toBool();
-    }
     QList<ClassModel> stored() {
         QList<ClassModel> out;
         for (const Row& r :
@@ -94,8 +58,6 @@ protected:
             }
         return lines;
     }
-
-    ClassForm* m_form = nullptr;
 };
 
 TEST_F(ClassFormTest, ChecksEveryFieldAsOneSave) {
@@ -132,7 +94,7 @@ TEST_F(ClassFormTest, ChecksEveryFieldAsOneSave) {
         enter("capacityBox", QString::fromLatin1(c.capacity));
         enter("monthlyFeeBox", QString::fromLatin1(c.fee));
         enter("registrationFeeBox", QString::fromLatin1(c.fee));
-        EXPECT_FALSE(save());
+        EXPECT_FALSE(trySave());
         EXPECT_EQ(box("classNameBox")->message(), QString::fromLatin1(c.nameMessage));
         EXPECT_EQ(box("sectionBox")->message(), "");
         EXPECT_EQ(box("capacityBox")->message(), QString::fromLatin1(c.capacityMessage));
@@ -147,14 +109,14 @@ TEST_F(ClassFormTest, ChecksEveryFieldAsOneSave) {
     open();
     enter("classNameBox", QStringLiteral(" 10 "));
     enter("sectionBox", QStringLiteral("   "));
-    EXPECT_FALSE(save());
+    EXPECT_FALSE(trySave());
     EXPECT_EQ(box("sectionBox")->message(), "Section is required");
     enter("sectionBox", QStringLiteral(" A "));
     enter("descriptionBox", QStringLiteral("   "));
     enter("capacityBox", QStringLiteral(" 35 "));
     enter("registrationFeeBox", QStringLiteral(" 0 "));
     enter("monthlyFeeBox", QStringLiteral(" 1500.5 "));
-    ASSERT_TRUE(save());
+    ASSERT_TRUE(trySave());
     EXPECT_EQ(lastBar(), "Class Added: New class has been added successfully.");
     const QList<ClassModel> all = stored();
     ASSERT_EQ(all.size(), 1);
@@ -197,13 +159,13 @@ TEST_F(ClassFormTest, ANewFormSavesItsDefaultsAndRefusesADuplicate) {
     open();
     enter("classNameBox", QStringLiteral("10"));
     enter("sectionBox", QStringLiteral("A"));
-    EXPECT_FALSE(save());
+    EXPECT_FALSE(trySave());
     EXPECT_EQ(lastBar(), "Add Failed: Class 10-A already exists");
     EXPECT_EQ(box("classNameBox")->text(), "10") << "what was typed stays";
     EXPECT_EQ(closed.count(), 1);
     // The comparison is exact: a lower-case section is another class.
     enter("sectionBox", QStringLiteral("a"));
-    EXPECT_TRUE(save());
+    EXPECT_TRUE(trySave());
     EXPECT_EQ(stored().size(), 2);
 }
 
@@ -227,7 +189,7 @@ TEST_F(ClassFormTest, EditKeepsTheStoredTeacherWhileTeachersAreNotLoaded) {
     EXPECT_EQ(teacherBox()->currentIndex(), -1) << "no loaded teacher to show";
     enter("capacityBox", QStringLiteral("40"));
     // Editing without a new name or section does not collide with itself.
-    ASSERT_TRUE(save());
+    ASSERT_TRUE(trySave());
     EXPECT_EQ(lastBar(), "Class Updated: Class information has been updated successfully.");
     ClassModel after = stored().first();
     EXPECT_EQ(after.capacity, 40);
@@ -242,7 +204,7 @@ TEST_F(ClassFormTest, EditKeepsTheStoredTeacherWhileTeachersAreNotLoaded) {
     EXPECT_EQ(teacherBox()->currentText(), "Sana Mir");
     EXPECT_EQ(teacherBox()->count(), 2);
     teacherBox()->choose(teacherBox()->findText(QStringLiteral("Bilal Khan")));
-    ASSERT_TRUE(save());
+    ASSERT_TRUE(trySave());
     after = stored().first();
     EXPECT_EQ(after.teacherId, bilal);
 }
@@ -393,7 +355,7 @@ TEST_F(ClassFormTest, Pictures) {
         open();
         enter("capacityBox", QStringLiteral("0"));
         enter("monthlyFeeBox", QStringLiteral("NaN"));
-        EXPECT_FALSE(save());
+        EXPECT_FALSE(trySave());
         QTest::qWait(30);
         ScreenTest::screenshot(m_window.get(), QStringLiteral("class_form_add") + mode);
         m_form->setInputs(nullptr, false, false);

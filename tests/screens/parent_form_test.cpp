@@ -1,5 +1,5 @@
 // The parent form and its details view driven through their widgets over a real database.
-#include "screen_test.h"
+#include "form_screen_test.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -29,16 +29,8 @@ using fluent::TextFormBox;
 
 const Timestamp kNow(QDate(2025, 3, 10), QTime(9, 30, 15, 250));
 
-class ParentFormTest : public ScreenTest {
+class ParentFormTest : public FormScreenTest<ParentForm> {
 protected:
-    void SetUp() override {
-        ScreenTest::SetUp();
-        m_form = new ParentForm(*m_app->context, m_window.get());
-        m_window->layout()->addWidget(m_form);
-        m_window->show();
-    }
-
-    AppContext& app() { return *m_app->context; }
     ParentProvider& parents() { return app().parentProvider(); }
     StudentProvider& students() { return app().studentProvider(); }
 
@@ -52,44 +44,10 @@ protected:
         return await(parents().readAllParents()).value_or(RecordList<ParentModel>());
     }
 
-    void open(ParentPtr parent = nullptr, bool editing = false) {
-        m_form->setInputs(std::move(parent), editing, true);
-        QCoreApplication::processEvents();
-    }
-    void reopen(ParentPtr parent = nullptr, bool editing = false) {
-        m_form->setInputs(nullptr, false, false);
-        open(std::move(parent), editing);
-    }
-
-    template <typename T>
-    T* find(const QString& name) {
-        T* w = m_form->findChild<T*>(name);
-        EXPECT_NE(w, nullptr) << name.toStdString();
-        return w;
-    }
-    TextFormBox* box(const char* name) { return find<TextFormBox>(QString::fromLatin1(name)); }
-    void enter(const char* name, const QString& text) {
-        QWidget* editor = box(name)->editor();
-        if (auto* line = qobject_cast<QLineEdit*>(editor))
-            line->clear();
-        else
-            static_cast<fluent::TextArea*>(editor)->clear();
-        QTest::keyClicks(editor, text);
-    }
     void chooseRelationship(const QString& text) {
-        auto* combo = find<fluent::ComboBox>(QStringLiteral("relationshipBox"));
-        const int i = combo->findText(text);
-        ASSERT_GE(i, 0) << text.toStdString();
-        combo->choose(i);
+        ui::choose(find<fluent::ComboBox>(QStringLiteral("relationshipBox")), text);
     }
     QString title() { return find<QLabel>(QStringLiteral("formTitle"))->text(); }
-    void pressSave() { find<fluent::FilledButton>(QStringLiteral("saveButton"))->click(); }
-    bool save() {
-        QSignalSpy finished(m_form, &ParentForm::saveFinished);
-        pressSave();
-        EXPECT_TRUE(waitUntil([&] { return finished.count() == 1; }));
-        return finished.count() == 1 && finished.at(0).at(0).toBool();
-    }
     QStringList cardTitles() {
         QStringList out;
         for (InfoCard* c : m_form->detailsView()->cards()) out << c->title();
@@ -119,8 +77,6 @@ protected:
             ->findChild<QLabel*>(QStringLiteral("relationshipChip"))
             ->text();
     }
-
-    ParentForm* m_form = nullptr;
 };
 
 TEST_F(ParentFormTest, SaveRefusesANameOrPhoneOfBlanks) {

@@ -1,5 +1,5 @@
 // The student form driven through its widgets over a real database.
-#include "screen_test.h"
+#include "form_screen_test.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,6 +23,7 @@
 #include "screens/student_form.h"
 #include "support/fake_file_dialogs.h"
 #include "support/seed.h"
+#include "support/ui_helpers.h"
 
 namespace {
 
@@ -30,16 +31,8 @@ using fluent::TextFormBox;
 
 const Timestamp kNow(QDate(2025, 3, 10), QTime(9, 30, 15, 250));
 
-class StudentFormTest : public ScreenTest {
+class StudentFormTest : public FormScreenTest<StudentForm> {
 protected:
-    void SetUp() override {
-        ScreenTest::SetUp();
-        m_form = new StudentForm(*m_app->context, m_window.get());
-        m_window->layout()->addWidget(m_form);
-        m_window->show();
-    }
-
-    AppContext& app() { return *m_app->context; }
     StudentProvider& students() { return app().studentProvider(); }
 
     // What the students page has read before it opens the panel.
@@ -57,39 +50,16 @@ protected:
         return nullptr;
     }
 
-    void open(StudentPtr student = nullptr, bool editing = false) {
+    void open(StudentPtr student = nullptr, bool editing = false) override {
         m_form->setInputs(std::move(student), editing, true);
         ASSERT_TRUE(waitUntil(
             [&] { return m_form->mode() != StudentForm::Mode::Add || m_form->formStudentId(); }));
         QCoreApplication::processEvents();
     }
-    void reopen(StudentPtr student = nullptr, bool editing = false) {
-        m_form->setInputs(nullptr, false, false);
-        open(std::move(student), editing);
-    }
 
-    template <typename T>
-    T* find(const QString& name) {
-        T* w = m_form->findChild<T*>(name);
-        EXPECT_NE(w, nullptr) << name.toStdString();
-        return w;
-    }
-    TextFormBox* box(const char* name) { return find<TextFormBox>(QString::fromLatin1(name)); }
-    // Replaces the text of a box as typing would.
-    void enter(const char* name, const QString& text) {
-        QWidget* editor = box(name)->editor();
-        if (auto* line = qobject_cast<QLineEdit*>(editor))
-            line->clear();
-        else
-            static_cast<fluent::TextArea*>(editor)->clear();
-        QTest::keyClicks(editor, text);
-    }
     QString message(const char* name) { return box(name)->message(); }
     void chooseClass(const QString& text) {
-        auto* classes = find<fluent::ComboBox>(QStringLiteral("classBox"));
-        const int i = classes->findText(text);
-        ASSERT_GE(i, 0) << text.toStdString();
-        classes->choose(i);
+        ui::choose(find<fluent::ComboBox>(QStringLiteral("classBox")), text);
     }
     fluent::AutoSuggestBox* parentBox() {
         return find<fluent::AutoSuggestBox>(QStringLiteral("parentBox"));
@@ -104,22 +74,12 @@ protected:
         QTest::keyClicks(parentBox()->textBox(), text);
     }
 
-    void pressSave() { find<fluent::FilledButton>(QStringLiteral("saveButton"))->click(); }
-    // Presses save and waits for the store's answer.
-    bool save() {
-        QSignalSpy finished(m_form, &StudentForm::saveFinished);
-        pressSave();
-        EXPECT_TRUE(waitUntil([&] { return finished.count() == 1; }));
-        return finished.count() == 1 && finished.at(0).at(0).toBool();
-    }
     QList<std::shared_ptr<const StudentModel>> stored() {
         return await(app().database().getAllStudents());
     }
     Rows query(const QString& sql) {
         return await(db()->run([sql](SqlSession& s) { return s.rawQuery(sql); }));
     }
-
-    StudentForm* m_form = nullptr;
 };
 
 TEST_F(StudentFormTest, AddRefusesWhatFailsItsChecks) {

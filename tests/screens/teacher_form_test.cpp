@@ -1,5 +1,5 @@
 // The teacher form driven through its widgets over a real database.
-#include "screen_test.h"
+#include "form_screen_test.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -26,16 +26,8 @@ using fluent::TextFormBox;
 
 const Timestamp kNow(QDate(2025, 3, 10), QTime(9, 30, 15, 250));
 
-class TeacherFormTest : public ScreenTest {
+class TeacherFormTest : public FormScreenTest<TeacherForm> {
 protected:
-    void SetUp() override {
-        ScreenTest::SetUp();
-        m_form = new TeacherForm(*m_app->context, m_window.get());
-        m_window->layout()->addWidget(m_form);
-        m_window->show();
-    }
-
-    AppContext& app() { return *m_app->context; }
     TeacherProvider& teachers() { return app().teacherProvider(); }
 
     TeacherPtr loaded(qint64 id) {
@@ -44,36 +36,7 @@ protected:
         EXPECT_NE(t, nullptr) << id;
         return t;
     }
-    void open(TeacherPtr teacher = nullptr, bool editing = false) {
-        m_form->setInputs(std::move(teacher), editing, true);
-        QCoreApplication::processEvents();
-    }
-    template <typename T>
-    T* find(const QString& name) {
-        T* w = m_form->findChild<T*>(name);
-        EXPECT_NE(w, nullptr) << name.toStdString();
-        return w;
-    }
-    TextFormBox* box(const char* name) { return find<TextFormBox>(QString::fromLatin1(name)); }
-    void enter(const char* name, const QString& text) {
-        QWidget* editor = box(name)->editor();
-        if (auto* line = qobject_cast<QLineEdit*>(editor))
-            line->clear();
-        else
-            static_cast<fluent::TextArea*>(editor)->clear();
-        QTest::keyClicks(editor, text);
-    }
-    void pressSave() { find<fluent::FilledButton>(QStringLiteral("saveButton"))->click(); }
-    // Presses save; true when the form went on to the store and the store took it.
-    bool save() {
-        QSignalSpy finished(m_form, &TeacherForm::saveFinished);
-        pressSave();
-        waitUntil([&] { return finished.count() == 1; }, 1500);
-        return finished.count() == 1 && finished.at(0).at(0).toBool();
-    }
     QList<TeacherModel> stored() { return await(app().database().getAllTeachers()); }
-
-    TeacherForm* m_form = nullptr;
 };
 
 TEST_F(TeacherFormTest, AddChecksNameSubjectAndSalary) {
@@ -107,7 +70,7 @@ TEST_F(TeacherFormTest, AddChecksNameSubjectAndSalary) {
         enter("salaryBox", QString::fromLatin1(c.salary));
         const qsizetype before = stored().size();
         const bool refused = *c.nameMessage || *c.subjectMessage || *c.salaryMessage;
-        EXPECT_EQ(save(), !refused);
+        EXPECT_EQ(trySave(), !refused);
         EXPECT_EQ(box("nameBox")->message(), QString::fromLatin1(c.nameMessage));
         EXPECT_EQ(box("subjectBox")->message(), QString::fromLatin1(c.subjectMessage));
         EXPECT_EQ(box("salaryBox")->message(), QString::fromLatin1(c.salaryMessage));
@@ -149,7 +112,7 @@ TEST_F(TeacherFormTest, EditKeepsCreationAndJoiningDatesAndShowsTheSalary) {
     open(t, false);
     open(t, true);
     EXPECT_EQ(box("nameBox")->text(), "Bushra Naz");
-    ASSERT_TRUE(save());
+    ASSERT_TRUE(trySave());
     EXPECT_EQ(lastBar(), "Teacher Updated: Teacher information has been updated successfully.");
     const QList<TeacherModel> all = stored();
     ASSERT_EQ(all.size(), 1);
@@ -180,7 +143,7 @@ TEST_F(TeacherFormTest, UpdateOfATeacherGoneBehindThePageFails) {
     open(t, true);
     await(app().database().deleteTeacher(id));
     enter("nameBox", QStringLiteral("Chand Bibi"));
-    EXPECT_FALSE(save());
+    EXPECT_FALSE(trySave());
     EXPECT_EQ(lastBar(), "Update Failed: Record no longer exists");
     EXPECT_EQ(box("nameBox")->text(), "Chand Bibi") << "what was typed stays";
 }
