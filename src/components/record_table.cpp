@@ -542,7 +542,6 @@ public:
             draw && !area.isEmpty() ? copyableTarget(p) : QImage::Format_Invalid;
         const bool kept = format != QImage::Format_Invalid;
 
-        p->save();
         // The row's layers: background, hover, divider, bar; under a kept picture (which
         // holds the first two itself) only the strips it leaves.
         auto ground = [&](const QRect& part) {
@@ -562,9 +561,12 @@ public:
             p->fillRect(QRect(r.left(), r.top(), bar, r.height()), barColor(mark));
 
         if (!kept) {
-            if (draw)
+            // Only a cell drawn here sets the painter's pen and font; the rest fill and copy.
+            if (draw) {
+                p->save();
                 draw(p, content);
-            p->restore();
+                p->restore();
+            }
             return;
         }
         const qreal dpr = p->device()->devicePixelRatio();
@@ -580,7 +582,6 @@ public:
                    << quint64(dpr) << quint64(format);
         if (const QImage* kept = cellImages().object(key)) {
             p->drawImage(area.topLeft(), *kept);
-            p->restore();
             return;
         }
         // The same layers as on the row: its background, the hover, then the content.
@@ -595,7 +596,6 @@ public:
             draw(&q, content.translated(-area.topLeft()));
         }
         p->drawImage(area.topLeft(), image);
-        p->restore();
         const qsizetype bytes = image.sizeInBytes();
         cellImages().insert(key, new QImage(std::move(image)), bytes);
     }

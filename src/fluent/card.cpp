@@ -1,7 +1,9 @@
 #include "fluent/card.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPixmapCache>
+#include <QRegion>
 #include <QVBoxLayout>
 
 #include "fluent/theme.h"
@@ -72,7 +74,7 @@ QPixmap boxPieces(const QColor& fill, const QColor& border, int radius, int corn
 }
 }  // namespace
 
-void Card::paintEvent(QPaintEvent*) {
+void Card::paintEvent(QPaintEvent* e) {
     QPainter p(this);
     const QColor fill = backgroundColor();
     const QColor border = m_border.isValid() ? m_border : Theme::instance().colors().cardBorder;
@@ -89,19 +91,26 @@ void Card::paintEvent(QPaintEvent*) {
     const QPixmap pieces = boxPieces(fill, border, m_radius, corner, dpr);
     const int mid = corner;  // the plain row and column of the pieces
     const int far = mid + 1;
-    const auto piece = [&](int x, int y, int pw, int ph, int sx, int sy, int sw, int sh) {
-        p.drawPixmap(QRect(x, y, pw, ph), pieces, QRect(sx * dpr, sy * dpr, sw * dpr, sh * dpr));
-    };
     const int innerW = w - 2 * corner, innerH = h - 2 * corner;
-    piece(0, 0, corner, corner, 0, 0, corner, corner);
-    piece(w - corner, 0, corner, corner, far, 0, corner, corner);
-    piece(0, h - corner, corner, corner, 0, far, corner, corner);
-    piece(w - corner, h - corner, corner, corner, far, far, corner, corner);
-    piece(corner, 0, innerW, corner, mid, 0, 1, corner);
-    piece(corner, h - corner, innerW, corner, mid, far, 1, corner);
-    piece(0, corner, corner, innerH, 0, mid, corner, 1);
-    piece(w - corner, corner, corner, innerH, far, mid, corner, 1);
-    p.fillRect(QRect(corner, corner, innerW, innerH), fill);
+    // Rectangle by rectangle of what is repainted (a label or a scroll bar on the card): a
+    // stretched piece under a clip of several rectangles takes the raster engine's slow path.
+    for (const QRect& part : e->region()) {
+        p.setClipRect(part);
+        const auto piece = [&](int x, int y, int pw, int ph, int sx, int sy, int sw, int sh) {
+            const QRect target(x, y, pw, ph);
+            if (part.intersects(target))
+                p.drawPixmap(target, pieces, QRect(sx * dpr, sy * dpr, sw * dpr, sh * dpr));
+        };
+        piece(0, 0, corner, corner, 0, 0, corner, corner);
+        piece(w - corner, 0, corner, corner, far, 0, corner, corner);
+        piece(0, h - corner, corner, corner, 0, far, corner, corner);
+        piece(w - corner, h - corner, corner, corner, far, far, corner, corner);
+        piece(corner, 0, innerW, corner, mid, 0, 1, corner);
+        piece(corner, h - corner, innerW, corner, mid, far, 1, corner);
+        piece(0, corner, corner, innerH, 0, mid, corner, 1);
+        piece(w - corner, corner, corner, innerH, far, mid, corner, 1);
+        p.fillRect(QRect(corner, corner, innerW, innerH) & part, fill);
+    }
 }
 
 }  // namespace fluent

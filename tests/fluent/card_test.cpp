@@ -21,10 +21,21 @@ QImage drawnWhole(QSize size, const QColor& fill, const QColor& border, int radi
     return image;
 }
 
-QImage painted(fluent::Card& card) {
+QImage painted(fluent::Card& card, const QRegion& region = {}) {
     QImage image(card.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    card.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    // A region is drawn from its bounding rectangle's corner at the offset.
+    card.render(&image, region.boundingRect().topLeft(), region, QWidget::DrawChildren);
+    return image;
+}
+
+// The whole shape where `region` is, transparent elsewhere.
+QImage within(const QImage& whole, const QRegion& region) {
+    QImage image(whole.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setClipRegion(region);
+    p.drawImage(0, 0, whole);
     return image;
 }
 
@@ -67,6 +78,14 @@ TEST(CardTest, PaintsTheSameBoxAsTheWholeShape) {
         const QImage actual = painted(card);
         ASSERT_EQ(card.size(), c.size);
         EXPECT_LE(largestDifference(actual, expected), 1)
+            << c.size.width() << "x" << c.size.height() << " radius " << c.radius;
+        // A repaint of strips only (a scroll bar at the right, a footer at the bottom, a
+        // label across the top edge) paints them as the whole box has them, and nothing else.
+        const int w = c.size.width(), h = c.size.height();
+        QRegion strips(QRect(w - 9, 2, 7, h - 12));
+        strips += QRect(1, h - 9, w - 2, 8);
+        strips += QRect(w / 3, 0, w / 4, 5);
+        EXPECT_LE(largestDifference(painted(card, strips), within(expected, strips)), 1)
             << c.size.width() << "x" << c.size.height() << " radius " << c.radius;
     }
 }
