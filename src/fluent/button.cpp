@@ -36,6 +36,10 @@ Button::Button(const Glyph& glyph, const QString& text, QWidget* parent)
     : Button(Kind::Standard, text, parent, glyph) {}
 
 void Button::setGlyph(const Glyph& glyph) {
+    // Pages set the glyph their state asks for at every redraw; the same one changes nothing
+    // (a new size hint would lay out the whole page again).
+    if (glyph.name() == m_iconName)
+        return;
     m_iconName = glyph.name();
     updateGeometry();
     update();

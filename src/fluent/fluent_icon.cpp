@@ -271,6 +271,8 @@ IconView::IconView(const Glyph& glyph, int size, QColor color, QWidget* parent)
 }
 
 void IconView::setIcon(const Glyph& glyph) {
+    if (glyph.name() == m_name)
+        return;
     m_name = glyph.name();
     update();
 }

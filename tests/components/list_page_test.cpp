@@ -879,6 +879,29 @@ TEST_F(ListPageTest, RowsKeptForALoadStayAsShownUntilItsResult) {
     }
 }
 
+// A redraw that changes nothing the page shows lays nothing out again: every store
+// notification redraws, and a layout runs up through every widget of the page.
+TEST_F(ListPageTest, ARedrawThatChangesNothingLaysNothingOut) {
+    open(5);
+    // The first layout goes up through the page a level per turn.
+    QTest::qWait(50);
+    struct LayoutCount : QObject {
+        int requests = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::LayoutRequest)
+                ++requests;
+            return false;
+        }
+    } count;
+    qApp->installEventFilter(&count);
+    for (int i = 0; i < 3; ++i) {
+        page->refresh();
+        QCoreApplication::processEvents();
+    }
+    qApp->removeEventFilter(&count);
+    EXPECT_EQ(count.requests, 0);
+}
+
 // A delete shows the ring at once, and until every delete of the run has
 // ended no row or row button acts.
 TEST_F(ListPageTest, NoRowActsWhileDeletesRun) {
