@@ -191,11 +191,9 @@ TEST_F(ParentProviderTest, AnOvertakenLoadDropsItsResult) {
     EXPECT_EQ(store.totalItems(), 25);
     EXPECT_FALSE(store.isLoading());
     ASSERT_EQ(shown.size(), 4);
-    // The reads run side by side and either load may end first: the flag stays set until the
-    // page load has ended, after its page has come.
-    for (qsizetype i = 0; i < shown.size(); ++i)
-        EXPECT_TRUE(loading[i] || shown[i].size() == 12) << i;
-    EXPECT_FALSE(loading.last());
+    // The reads run side by side and either may end first: the flag stays set until the page
+    // has come, and is clear from then on.
+    for (qsizetype i = 0; i < shown.size(); ++i) EXPECT_EQ(loading[i], shown[i].size() != 12) << i;
 }
 
 TEST_F(ParentProviderTest, EveryParentStaysAvailableBesideThePage) {
