@@ -498,16 +498,6 @@ int naturalCollation(void*, int lengthA, const void* a, int lengthB, const void*
                                   QStringView(static_cast<const char16_t*>(b), lengthB / 2));
 }
 
-// Forgets a connection's statements and closes it.
-void closeConnection(sqlite3*& db, std::unique_ptr<SqlSession>& session) {
-    if (session)
-        session->finalizeAll();
-    session.reset();
-    if (db)
-        sqlite3_close_v2(db);
-    db = nullptr;
-}
-
 // What every connection of the program sets before its first statement. Throws.
 void configure(sqlite3* db) {
     // Schema cannot smuggle in functions or virtual tables, and the file
@@ -571,7 +561,12 @@ public:
     void close() {
         std::unique_lock lock(m_mutex);
         m_idle.wait(lock, [this] { return !m_busy.load(); });
-        closeConnection(m_db, m_session);
+        if (m_session)
+            m_session->finalizeAll();
+        m_session.reset();
+        if (m_db)
+            sqlite3_close_v2(m_db);
+        m_db = nullptr;
     }
 
 private:
@@ -635,7 +630,12 @@ public:
     void closeHandle() {
         // The readers end their reads and let the file go first.
         readers.clear();
-        closeConnection(db, session);
+        if (session)
+            session->finalizeAll();
+        session.reset();
+        if (db)
+            sqlite3_close_v2(db);
+        db = nullptr;
     }
     ~SqliteWorker() override { closeHandle(); }
 };

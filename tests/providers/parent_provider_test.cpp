@@ -190,10 +190,9 @@ TEST_F(ParentProviderTest, AnOvertakenLoadDropsItsResult) {
     EXPECT_EQ(names().size(), 12);
     EXPECT_EQ(store.totalItems(), 25);
     EXPECT_FALSE(store.isLoading());
-    ASSERT_EQ(shown.size(), 4);
-    // The reads run side by side and either may end first: the flag stays set until the page
-    // has come, and is clear from then on.
-    for (qsizetype i = 0; i < shown.size(); ++i) EXPECT_EQ(loading[i], shown[i].size() != 12) << i;
+    EXPECT_EQ(shown.size(), 4);
+    // The search's end leaves the flag set while the page still loads.
+    EXPECT_EQ(loading, (QList<bool>{true, true, true, false}));
 }
 
 TEST_F(ParentProviderTest, EveryParentStaysAvailableBesideThePage) {
