@@ -51,7 +51,7 @@ QList<T> readRecords(SqlSession& s, const QString& table, const QueryOptions& q)
 template <typename T>
 QFuture<PageResult<T>> pageRead(const SqliteDatabase::Handle& db, const QString& table,
                                 const QString& orderBy, int limit, int page) {
-    return db->read([table, orderBy, limit, page](SqlSession& s) {
+    return db->run([table, orderBy, limit, page](SqlSession& s) {
         PageResult<T> r;
         r.total = s.rawQuery(QStringLiteral("SELECT COUNT(*) as count FROM ") + table)
                       .first()
@@ -71,7 +71,7 @@ QFuture<PageResult<T>> pageRead(const SqliteDatabase::Handle& db, const QString&
 
 template <typename T>
 QFuture<QList<T>> readAll(const SqliteDatabase::Handle& db, const QString& table, QueryOptions q) {
-    return db->read([table, q](SqlSession& s) { return readRecords<T>(s, table, q); });
+    return db->run([table, q](SqlSession& s) { return readRecords<T>(s, table, q); });
 }
 
 // As readAll, each row decoded straight into its shared record: a large read is decoded
@@ -79,7 +79,7 @@ QFuture<QList<T>> readAll(const SqliteDatabase::Handle& db, const QString& table
 template <typename T>
 QFuture<QList<std::shared_ptr<const T>>> readAllShared(const SqliteDatabase::Handle& db,
                                                        const QString& table, QueryOptions q) {
-    return db->read([table, q](SqlSession& s) {
+    return db->run([table, q](SqlSession& s) {
         QList<std::shared_ptr<const T>> out;
         s.queryEach(table, q,
                     [&out](const Row& r) { out.append(std::make_shared<const T>(T::fromMap(r))); });

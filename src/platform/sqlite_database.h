@@ -75,18 +75,11 @@ public:
     // Reads the first column of the first row as an integer (0 without rows).
     qint64 scalarInteger(const QString& sql, const SqlArgs& args = {});
 
-    // The rows that the connection which writes the file has changed since it opened: this
-    // one's, or for a read beside it (SqliteDatabase::read) that connection's when the read
-    // began.
-    qint64 totalChanges() const;
-
     const QString& path() const { return m_path; }
     sqlite3* handle() const { return m_db; }
 
     // For the owner: forgets prepared statements before the handle closes.
     void finalizeAll();
-    // For a read beside the writing connection: its count of changes when the read began.
-    void setWriterChanges(qint64 changes) { m_writerChanges = changes; }
 
 private:
     sqlite3_stmt* prepare(const QString& sql);
@@ -100,7 +93,6 @@ private:
     sqlite3* m_db;
     QString m_path;
     QHash<QString, sqlite3_stmt*> m_cache;
-    std::optional<qint64> m_writerChanges;
 };
 
 // Begins a transaction on construction and rolls it back on destruction unless
@@ -166,26 +158,16 @@ public:
         using R = std::invoke_result_t<F, SqlSession&>;
         return post<R>(std::function<R(SqlSession&)>(std::move(fn)));
     }
-    // As run, for a function that only reads: when its turn comes it runs on a read-only
-    // connection of its own beside this one, whose worker goes on with the next jobs. It sees
-    // what every job before it wrote and nothing of the jobs after it, as on the worker: it
-    // begins its read transaction in its turn, and a later write waits for it to end before
-    // it commits. Two reads run beside each other; a third runs on the worker itself.
-    template <typename F>
-    auto read(F fn) -> QFuture<std::invoke_result_t<F, SqlSession&>> {
-        using R = std::invoke_result_t<F, SqlSession&>;
-        return post<R>(std::function<R(SqlSession&)>(std::move(fn)), true);
-    }
 
 private:
     explicit SqliteDatabase(QString path);
     QFuture<void> runOpen(OpenOptions options);
     void openOnWorker(const OpenOptions& options);
-    void postJob(std::function<void(SqlSession*)> job, bool readOnly = false);
+    void postJob(std::function<void(SqlSession*)> job);
     static std::exception_ptr closedError();
 
     template <typename R>
-    QFuture<R> post(std::function<R(SqlSession&)> fn, bool readOnly = false);
+    QFuture<R> post(std::function<R(SqlSession&)> fn);
 
     friend class SqliteOpener;
 
@@ -198,7 +180,7 @@ private:
 #include <QPromise>
 
 template <typename R>
-QFuture<R> SqliteDatabase::post(std::function<R(SqlSession&)> fn, bool readOnly) {
+QFuture<R> SqliteDatabase::post(std::function<R(SqlSession&)> fn) {
     auto promise = std::make_shared<QPromise<R>>();
     promise->start();
     QFuture<R> future = promise->future();
@@ -207,21 +189,19 @@ QFuture<R> SqliteDatabase::post(std::function<R(SqlSession&)> fn, bool readOnly)
         promise->finish();
         return future;
     }
-    postJob(
-        [promise, fn = std::move(fn)](SqlSession* session) {
-            try {
-                if (!session)
-                    throw SqlError(QStringLiteral("database is closed"));
-                if constexpr (std::is_void_v<R>) {
-                    fn(*session);
-                } else {
-                    promise->addResult(fn(*session));
-                }
-            } catch (...) {
-                promise->setException(std::current_exception());
+    postJob([promise, fn = std::move(fn)](SqlSession* session) {
+        try {
+            if (!session)
+                throw SqlError(QStringLiteral("database is closed"));
+            if constexpr (std::is_void_v<R>) {
+                fn(*session);
+            } else {
+                promise->addResult(fn(*session));
             }
-            promise->finish();
-        },
-        readOnly);
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+    });
     return future;
 }

@@ -89,7 +89,7 @@ inline QString recordNoLongerExistsText() {
 // so a row that cannot become a record fails the read.
 template <typename T>
 QFuture<QList<T>> readRecords(const SqliteDatabase::Handle& db, QString sql, SqlArgs args = {}) {
-    return db->read([sql = std::move(sql), args = std::move(args)](SqlSession& s) {
+    return db->run([sql = std::move(sql), args = std::move(args)](SqlSession& s) {
         QList<T> out;
         s.rawQueryEach(sql, args, [&out](const Row& r) { out.append(T::fromMap(r)); });
         return out;
@@ -104,7 +104,7 @@ template <typename T>
 class CachedRecords {
 public:
     struct Read {
-        qint64 changes = 0;                    // SqlSession::totalChanges()
+        qint64 changes = 0;                    // the connection's total_changes()
         std::optional<RecordList<T>> records;  // none: nothing changed
     };
 
@@ -122,9 +122,9 @@ public:
     static QFuture<Read> read(const SqliteDatabase::Handle& db, QString sql, Known known) {
         const std::optional<qint64> seen =
             known.handle.lock() == db ? std::optional(known.changes) : std::nullopt;
-        return db->read([sql = std::move(sql), seen, old = std::move(known.list)](SqlSession& s) {
+        return db->run([sql = std::move(sql), seen, old = std::move(known.list)](SqlSession& s) {
             Read r;
-            r.changes = s.totalChanges();
+            r.changes = s.scalarInteger(QStringLiteral("SELECT total_changes()"));
             if (seen == r.changes)
                 return r;
             RecordList<T> fresh;
