@@ -27,14 +27,14 @@ const QString kSalaryOrder = QStringLiteral(
     "WHEN 'August' THEN 8 WHEN 'September' THEN 9 WHEN 'October' THEN 10 "
     "WHEN 'November' THEN 11 WHEN 'December' THEN 12 END DESC, created_at DESC");
 
+// Each class's students are counted through the class-section index, one count per class
+// read, rather than grouping the join of every class with every student.
 const QString kClassQuery = QStringLiteral(
-    "SELECT c.*, t.name as teacher_name, COUNT(s.id) as student_count FROM classes c "
-    "LEFT JOIN teachers t ON c.teacher_id = t.id "
-    "LEFT JOIN students s ON (s.class_name = c.class_name AND s.section = c.section)");
-const QString kClassGroup = QStringLiteral(
-    " GROUP BY c.id, c.class_name, c.section, c.description, c.teacher_id, c.capacity, "
-    "c.created_at, t.name ORDER BY c.class_name COLLATE NATURAL_ORDER ASC, c.section ASC, c.id "
-    "ASC");
+    "SELECT c.*, t.name as teacher_name, (SELECT COUNT(*) FROM students s WHERE s.class_name = "
+    "c.class_name AND s.section = c.section) as student_count FROM classes c "
+    "LEFT JOIN teachers t ON c.teacher_id = t.id");
+const QString kClassOrder =
+    QStringLiteral(" ORDER BY c.class_name COLLATE NATURAL_ORDER ASC, c.section ASC, c.id ASC");
 
 SqlValue wrapped(const QString& text) {
     return SqlValue(u'%' + text + u'%');
@@ -289,7 +289,7 @@ QCoro::Task<PageResult<Row>> DatabaseHelper::getClassesPaginated(int limit, int 
     co_return co_await db->run([limit, page](SqlSession& s) {
         PageResult<Row> r;
         r.total = s.scalarInteger(QStringLiteral("SELECT COUNT(*) as count FROM classes"));
-        r.items = s.rawQuery(kClassQuery + kClassGroup + QStringLiteral(" LIMIT ? OFFSET ?"),
+        r.items = s.rawQuery(kClassQuery + kClassOrder + QStringLiteral(" LIMIT ? OFFSET ?"),
                              {qint64(limit), qint64(limit) * (page - 1)});
         r.page = page;
         r.limit = limit;
@@ -306,7 +306,7 @@ QCoro::Task<Rows> DatabaseHelper::searchClasses(QString query) {
         kClassQuery +
             QStringLiteral(" WHERE c.class_name LIKE ? OR c.section LIKE ? OR c.description LIKE ? "
                            "OR t.name LIKE ?") +
-            kClassGroup,
+            kClassOrder,
         args);
 }
 

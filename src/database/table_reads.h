@@ -47,7 +47,8 @@ QList<T> readRecords(SqlSession& s, const QString& table, const QueryOptions& q)
 }
 
 // Counts every row of the table, then reads one page in the given order; one
-// job, so the count and the page see the same table.
+// job, so the count and the page see the same table. On the worker itself: a page is too
+// small to be worth the hand-over to a read beside it.
 template <typename T>
 QFuture<PageResult<T>> pageRead(const SqliteDatabase::Handle& db, const QString& table,
                                 const QString& orderBy, int limit, int page) {
