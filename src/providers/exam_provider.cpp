@@ -7,6 +7,7 @@
 #include "providers/store_support.h"
 
 #include <QCoroFuture>
+#include <QHash>
 
 #include <algorithm>
 
@@ -28,6 +29,21 @@ QCoro::Task<ExamsRead> readExams(DatabaseHelper& database) {
     out.exams = co_await store::readShared<ExamModel>(out.db, kExams, q);
     co_return out;
 }
+
+// The exams share a handful of clock texts, and each reading costs local-time
+// conversions: a pass over every exam reads each text once.
+class ClockTexts {
+public:
+    Timestamp at(const QString& text) {
+        const auto known = m_read.constFind(text);
+        if (known != m_read.cend())
+            return *known;
+        return *m_read.insert(text, ExamProvider::parseTime(text));
+    }
+
+private:
+    QHash<QString, Timestamp> m_read;
+};
 
 }  // namespace
 
@@ -97,10 +113,11 @@ QCoro::Task<bool> ExamProvider::deleteExam(qint64 id) {
 void ExamProvider::updateExamStatuses(const std::shared_ptr<SqliteDatabase>& db) {
     const Timestamp now = Clock::now();
     bool changed = false;
+    ClockTexts clocks;
     for (ExamPtr& exam : m_exams) {
         const QDate day = exam->examDate.date();
-        const Timestamp start(day, parseTime(exam->startTime).time());
-        const Timestamp end(day, parseTime(exam->endTime).time());
+        const Timestamp start(day, clocks.at(exam->startTime).time());
+        const Timestamp end(day, clocks.at(exam->endTime).time());
         const std::optional<QString> status = store::scheduleStatus(now, start, end);
         if (!status || *status == exam->status)
             continue;
@@ -138,7 +155,8 @@ void ExamProvider::sortExams() {
     };
     std::vector<Keyed> keyed;
     keyed.reserve(m_exams.size());
-    for (const ExamPtr& e : m_exams) keyed.push_back({e->examDate, parseTime(e->startTime), e});
+    ClockTexts clocks;
+    for (const ExamPtr& e : m_exams) keyed.push_back({e->examDate, clocks.at(e->startTime), e});
     std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
         if (a.date != b.date)
             return a.date < b.date;
