@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCache>
 #include <QFocusEvent>
+#include <QHash>
 #include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
@@ -31,9 +32,11 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -450,8 +453,9 @@ namespace {
 // (colours, sizes, weights, flags) that changes a pixel.
 struct CellImageKey {
     QString text;
-    QList<quint64> values;
+    QVarLengthArray<quint64, 24> values;  // on the stack: a key is made for every cell painted
 
+    void add(std::initializer_list<quint64> more) { values.append(more.begin(), more.size()); }
     bool operator==(const CellImageKey& o) const = default;
 };
 
@@ -461,6 +465,18 @@ size_t qHash(const CellImageKey& k, size_t seed = 0) {
 
 quint64 colorValue(const QColor& c) {
     return c.isValid() ? quint64(c.rgba()) : quint64(1) << 32;
+}
+
+// A number for each font a cell was painted in, so that a key holds it as a value.
+quint64 fontNumber(const QFont& font) {
+    static QHash<QString, quint64> numbers;
+    const QString key = font.key();
+    const auto found = numbers.constFind(key);
+    if (found != numbers.constEnd())
+        return *found;
+    const quint64 n = quint64(numbers.size());
+    numbers.insert(key, n);
+    return n;
 }
 
 // Cell pictures shared by every table: shaping and drawing the texts and pills of a
@@ -474,13 +490,12 @@ QCache<CellImageKey, QImage>& cellImages() {
 // The format of the raster image `p` draws on, when it is one that a cached picture
 // can be copied onto pixel for pixel (whole device pixels, no scaling); else
 // Format_Invalid.
-QImage::Format copyableTarget(QPainter* p) {
+QImage::Format copyableTarget(QPainter* p, qreal dpr) {
     QPaintEngine* engine = p->paintEngine();
     if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice() ||
         engine->paintDevice()->devType() != QInternal::Image)
         return QImage::Format_Invalid;
     const QTransform t = p->deviceTransform();
-    const qreal dpr = p->device()->devicePixelRatio();
     if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) ||
         t.dy() != std::floor(t.dy()) || dpr != std::floor(dpr))
         return QImage::Format_Invalid;
@@ -513,33 +528,36 @@ public:
         const QRect area(r.left() + bar, r.top(), r.width() - bar, r.height() - 1);
         const QRect content = m_view->contentRect(r, column, mark);
         CellImageKey key;
-        key.values.reserve(24);
-        std::function<void(QPainter*, const QRect&)> draw;
-        if (spec.actions && source.actions) {
-            const QList<RowAction> actions = source.actions(row);
-            const int hoveredAction = hovered ? m_view->hoveredActionIndex() : -1;
+        const bool withActions = spec.actions && source.actions;
+        const bool withCell = !spec.actions && source.cell;
+        QList<RowAction> actions;
+        int hoveredAction = -1;
+        TableCell cell;
+        if (withActions) {
+            actions = source.actions(row);
+            hoveredAction = hovered ? m_view->hoveredActionIndex() : -1;
             for (const RowAction& a : actions) {
                 key.text += a.glyph.name() + QChar(u'\0');
-                key.values << colorValue(a.color);
+                key.add({colorValue(a.color)});
             }
-            key.values << quint64(hoveredAction + 1) << colorValue(colors.subtlePressed);
-            draw = [this, actions, align = spec.align, hoveredAction, background](QPainter* q,
-                                                                                  const QRect& c) {
-                paintActions(q, c, align, actions, hoveredAction, background);
-            };
-        } else if (!spec.actions && source.cell) {
-            TableCell cell = source.cell(row, column);
+            key.add({quint64(hoveredAction + 1), colorValue(colors.subtlePressed)});
+        } else if (withCell) {
+            cell = source.cell(row, column);
             key.text = cell.text;
-            key.values << quint64(cell.kind) << colorValue(cell.color) << quint64(cell.weight)
-                       << quint64(cell.pillStyle) << quint64(cell.pixelSize)
-                       << colorValue(colors.control) << colorValue(colors.cardBorder);
-            draw = [this, cell = std::move(cell), align = spec.align, font = option.font,
-                    background](QPainter* q, const QRect& c) {
-                paintCell(q, c, align, cell, font, background);
-            };
+            key.add({quint64(cell.kind), colorValue(cell.color), quint64(cell.weight),
+                     quint64(cell.pillStyle), quint64(cell.pixelSize), colorValue(colors.control),
+                     colorValue(colors.cardBorder)});
         }
-        const QImage::Format format =
-            draw && !area.isEmpty() ? copyableTarget(p) : QImage::Format_Invalid;
+        const auto draw = [&](QPainter* q, const QRect& c) {
+            if (withActions)
+                paintActions(q, c, spec.align, actions, hoveredAction, background);
+            else if (withCell)
+                paintCell(q, c, spec.align, cell, option.font, background);
+        };
+        const qreal dpr = p->device()->devicePixelRatio();
+        const QImage::Format format = (withActions || withCell) && !area.isEmpty()
+                                          ? copyableTarget(p, dpr)
+                                          : QImage::Format_Invalid;
         const bool kept = format != QImage::Format_Invalid;
 
         // The row's layers: background, hover, divider, bar; under a kept picture (which
@@ -562,24 +580,22 @@ public:
 
         if (!kept) {
             // Only a cell drawn here sets the painter's pen and font; the rest fill and copy.
-            if (draw) {
+            if (withActions || withCell) {
                 p->save();
                 draw(p, content);
                 p->restore();
             }
             return;
         }
-        const qreal dpr = p->device()->devicePixelRatio();
         if (!(option.font == m_font)) {
             m_font = option.font;
-            m_fontKey = option.font.key();
+            m_fontNumber = fontNumber(option.font);
         }
-        key.text += QChar(u'\0') + m_fontKey;
-        key.values << quint64(spec.align) << quint64(area.width()) << quint64(area.height())
-                   << quint64(content.left() - area.left()) << quint64(content.width())
-                   << colorValue(background) << quint64(hovered) << colorValue(colors.subtleHover)
-                   << colorValue(colors.text) << quint64(fluent::Theme::instance().isDark())
-                   << quint64(dpr) << quint64(format);
+        key.add({m_fontNumber, quint64(spec.align), quint64(area.width()), quint64(area.height()),
+                 quint64(content.left() - area.left()), quint64(content.width()),
+                 colorValue(background), quint64(hovered), colorValue(colors.subtleHover),
+                 colorValue(colors.text), quint64(fluent::Theme::instance().isDark()), quint64(dpr),
+                 quint64(format)});
         if (const QImage* kept = cellImages().object(key)) {
             p->drawImage(area.topLeft(), *kept);
             return;
@@ -706,8 +722,8 @@ private:
 
     RecordTable* m_table;
     RecordTableView* m_view;
-    mutable QFont m_font;  // the last font painted with, and its key
-    mutable QString m_fontKey;
+    mutable QFont m_font;  // the last font painted with, and its number
+    mutable quint64 m_fontNumber = 0;
 };
 
 // Column titles, semibold on the accent-tinted band.
