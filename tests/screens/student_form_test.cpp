@@ -24,6 +24,7 @@
 #include "support/fake_file_dialogs.h"
 #include "support/seed.h"
 #include "support/ui_helpers.h"
+#include "support/worker_hold.h"
 
 namespace {
 
@@ -451,9 +452,13 @@ TEST_F(StudentFormTest, ASecondPressWhileSavingIsIgnored) {
     chooseClass(QStringLiteral("5 - A"));
     enter("nameBox", QStringLiteral("Ali"));
     QSignalSpy finished(m_form, &StudentForm::saveFinished);
-    pressSave();
-    EXPECT_TRUE(m_form->isSaving());
-    pressSave();
+    {
+        // Held, so a fast worker cannot end the save inside the first press.
+        WorkerHold hold(db());
+        pressSave();
+        EXPECT_TRUE(m_form->isSaving());
+        pressSave();
+    }
     ASSERT_TRUE(waitUntil([&] { return finished.count() >= 1; }));
     QTest::qWait(100);
     EXPECT_EQ(finished.count(), 1);
