@@ -152,8 +152,8 @@ void Avatar::paintEvent(QPaintEvent*) {
         const QPointF centre = box.center() + QPointF(0, 2);
         QRadialGradient shade(centre, m_size / 2.0 + margin());
         const qreal edge = (m_size / 2.0) / (m_size / 2.0 + margin());
-        shade.setColorAt(edge - 0.05, QColor(0, 0, 0, 40));
-        shade.setColorAt(1.0, QColor(0, 0, 0, 0));
+        shade.setColorAt(edge - 0.05, fluent::AccentColors::shadow());
+        shade.setColorAt(1.0, Qt::transparent);
         p.setPen(Qt::NoPen);
         p.setBrush(shade);
         p.drawEllipse(centre, m_size / 2.0 + margin(), m_size / 2.0 + margin());
@@ -162,10 +162,11 @@ void Avatar::paintEvent(QPaintEvent*) {
     if (isBadgeVisible()) {
         const qreal d = 24;
         const QRectF badge(box.right() - d, box.bottom() - d, d, d);
-        p.setPen(QPen(Qt::white, 2));
+        p.setPen(QPen(fluent::AccentColors::onAccent(), 2));
         p.setBrush(kBadgeBlue);
         p.drawEllipse(badge.adjusted(1, 1, -1, -1));
-        const QPixmap eye = fluent::FluentIcon::pixmap(QStringLiteral("view"), Qt::white, 12);
+        const QPixmap eye = fluent::FluentIcon::pixmap(QStringLiteral("view"),
+                                                       fluent::AccentColors::onAccent(), 12);
         p.drawPixmap(QRectF(badge.center() - QPointF(6, 6), QSizeF(12, 12)), eye,
                      QRectF(eye.rect()));
     }

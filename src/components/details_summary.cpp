@@ -78,7 +78,9 @@ void DetailsSummary::setSubtitle(const QString& subtitle) {
 void DetailsSummary::setPill(const QString& text, const QColor& color, PillStyle style) {
     m_pill->setText(text);
     if (style == PillStyle::Filled) {
-        m_pill->setStyleSheet(QStringLiteral("color: white; background: ") + fluent::css(color) +
+        m_pill->setStyleSheet(QStringLiteral("color: ") +
+                              fluent::css(fluent::AccentColors::onAccent()) +
+                              QStringLiteral("; background: ") + fluent::css(color) +
                               QStringLiteral("; border-radius: 4px; padding: 2px 8px;"));
         return;
     }

@@ -1,5 +1,6 @@
 #include "components/donut_chart.h"
 
+#include "fluent/accent_colors.h"
 #include "fluent/theme.h"
 
 #include <QFontMetricsF>
@@ -98,7 +99,7 @@ void DonutChart::paintEvent(QPaintEvent*) {
     }
 
     p.setFont(titleFont());
-    p.setPen(Qt::white);
+    p.setPen(fluent::AccentColors::onAccent());
     const double radius = (outer + inner) / 2.0;
     const QFontMetricsF fm(titleFont());
     for (const Title& t : titles) {

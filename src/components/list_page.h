@@ -5,6 +5,7 @@
 #include "components/list_layout.h"
 #include "components/record_table.h"
 #include "components/year_list.h"
+#include "fluent/accent_colors.h"
 #include "fluent/page.h"
 #include "platform/async.h"
 #include "providers/provider.h"
@@ -132,7 +133,7 @@ struct ListPageSetup {
     // recordNoun; any other name is a place for a button of the page's own.
     QStringList rowActions{QStringLiteral("view"), QStringLiteral("edit"),
                            QStringLiteral("delete")};
-    QColor closeColor = QColor::fromRgba(0xFF0078D4);
+    QColor closeColor = fluent::AccentColors::blue();
     int panelWidth = 0;  // 0: list and panel share the width 3 : 2
 
     // Single delete. Empty titles show no bar.
@@ -422,8 +423,8 @@ protected:
     }
     ListPageState<T>& mutableState() { return m_state; }
 
-    static inline const QColor kBlue = QColor::fromRgba(0xFF0078D4);
-    static inline const QColor kRed = QColor::fromRgba(0xFFE81123);
+    static inline const QColor kBlue = fluent::AccentColors::blue();
+    static inline const QColor kRed = fluent::AccentColors::red();
 
 private:
     void refreshState() override {

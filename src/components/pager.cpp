@@ -1,5 +1,6 @@
 #include "components/pager.h"
 
+#include "fluent/accent_colors.h"
 #include "fluent/button.h"
 #include "fluent/combo_box.h"
 #include "fluent/info_bar.h"
@@ -30,9 +31,10 @@ QHBoxLayout* rowLayout(QWidget* w) {
 
 void paintPageNumber(QLabel* label) {
     const QColor accent = primaryColor();
-    label->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border-radius: 4px;"
+    label->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 4px;"
                                         " padding: 2px 10px; }")
-                             .arg(accent.name(QColor::HexArgb)));
+                             .arg(accent.name(QColor::HexArgb),
+                                  fluent::AccentColors::onAccent().name(QColor::HexArgb)));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "components/text_views.h"
 
+#include "fluent/accent_colors.h"
 #include "fluent/button.h"
 #include "fluent/card.h"
 #include "fluent/focus_mark.h"
@@ -46,8 +47,8 @@ constexpr int kHeaderHeight = 40;
 constexpr int kIconSize = 16;
 constexpr int kMaxActionSlot = 28;
 
-const QColor kBlue = QColor::fromRgba(0xFF0078D4);
-const QColor kRed = QColor::fromRgba(0xFFE81123);
+const QColor kBlue = fluent::AccentColors::blue();
+const QColor kRed = fluent::AccentColors::red();
 
 int barWidth(RowMark mark) {
     switch (mark) {
@@ -65,7 +66,8 @@ QColor rowBackground(RowMark mark, int row) {
     const bool dark = fluent::Theme::instance().isDark();
     switch (mark) {
         case RowMark::Selected:
-            return dark ? QColor::fromRgba(0xFF4A2327) : QColor::fromRgba(0xFFFDE7E9);
+            return dark ? fluent::AccentColors::redTintDark()
+                        : fluent::AccentColors::redTintLight();
         case RowMark::Shown: {
             // The accent tint over the card, made opaque so the hover layer composes.
             return fluent::composite(AppColors::getHeaderColor(), AppColors::getCardColor());
@@ -684,7 +686,7 @@ private:
                 } else if (cell.pillStyle == TableCell::PillStyle::Filled) {
                     fill = cell.color;
                     border = fluent::withOpacity(cell.color, 0.3);
-                    text = Qt::white;
+                    text = fluent::AccentColors::onAccent();
                 } else {
                     fill = fluent::withOpacity(cell.color, 0.1);
                     border = fluent::withOpacity(cell.color, 0.3);
@@ -848,7 +850,7 @@ RecordTable::RecordTable(QList<TableColumn> columns, QWidget* parent)
     auto* empty = new QVBoxLayout(m_empty);
     empty->setSpacing(8);
     empty->addStretch(1);
-    m_emptyIcon = new fluent::IconView(fluent::Glyph(), 64, QColor::fromRgba(0xFF979593), m_empty);
+    m_emptyIcon = new fluent::IconView(fluent::Glyph(), 64, fluent::AccentColors::grey(), m_empty);
     empty->addWidget(m_emptyIcon, 0, Qt::AlignHCenter);
     empty->addSpacing(8);
     m_emptyTitle = centredLabel(m_empty, QStringLiteral("emptyTitle"));

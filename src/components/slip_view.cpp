@@ -253,7 +253,7 @@ QWidget* SlipView::buildCopy(const SlipCopy* copy) {
     v->addSpacing(kSectionGap);
     v->addWidget(rule(c.rule, card));
     v->addSpacing(kSectionGap);
-    addCentred(v, badge(m_slip.band, z.band, 600, Qt::white, primaryColor(), {},
+    addCentred(v, badge(m_slip.band, z.band, 600, AccentColors::onAccent(), primaryColor(), {},
                         QMargins(14, 4, 14, 4), card));
     v->addSpacing(kSectionGap);
 

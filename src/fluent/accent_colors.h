@@ -24,6 +24,9 @@ struct AccentColors {
     static constexpr QRgb kOrangeLight = 0xFFFFB074;
     static constexpr QRgb kGreenDark = 0xFF0B5A0B;
     static constexpr QRgb kGreenLight = 0xFF6CCB5F;
+    // Red's opaque tints: a selected row's ground in dark and in light mode.
+    static constexpr QRgb kRedTintDark = 0xFF4A2327;
+    static constexpr QRgb kRedTintLight = 0xFFFDE7E9;
     // Neutral greys by shade: 20 a paper table's heading row, 60 outlines, 80 a used
     // choice, 100 secondary labels, 120 a hint, 160 the neutral grey itself, 190 text on
     // paper.
@@ -38,6 +41,14 @@ struct AccentColors {
     static constexpr QRgb kPaper = 0xFFFFFFFF;
     // The light grey that stays readable on a dark card.
     static constexpr QRgb kPaleGrey = 0xFFE0E0E0;
+    // Text and marks on an accent or status fill, and a ring around a photo: white in both
+    // themes.
+    static constexpr QRgb kOnAccent = 0xFFFFFFFF;
+    // The strongest outline on the page: black in light mode, white in dark.
+    static constexpr QRgb kStrongOutlineLight = 0xFF000000;
+    static constexpr QRgb kStrongOutlineDark = 0xFFFFFFFF;
+    // The soft shadow under a raised shape: black, 40 of 255 opaque.
+    static constexpr QRgb kShadow = 0x28000000;
     // The window accent until the application sets its own.
     static constexpr QRgb kInitialAccent = 0xFF464EB8;
 
@@ -53,6 +64,8 @@ struct AccentColors {
     static QColor orangeLight() { return QColor::fromRgba(kOrangeLight); }
     static QColor greenDark() { return QColor::fromRgba(kGreenDark); }
     static QColor greenLight() { return QColor::fromRgba(kGreenLight); }
+    static QColor redTintDark() { return QColor::fromRgba(kRedTintDark); }
+    static QColor redTintLight() { return QColor::fromRgba(kRedTintLight); }
     static QColor grey() { return QColor::fromRgba(kGrey100); }
     static QColor borderGrey() { return QColor::fromRgba(kGrey60); }
     static QColor neutralGrey() { return QColor::fromRgba(kGrey160); }
@@ -62,6 +75,11 @@ struct AccentColors {
     static QColor paperText() { return QColor::fromRgba(kGrey190); }
     static QColor paper() { return QColor::fromRgba(kPaper); }
     static QColor paleGrey() { return QColor::fromRgba(kPaleGrey); }
+    static QColor onAccent() { return QColor::fromRgba(kOnAccent); }
+    static QColor strongOutline(bool dark) {
+        return QColor::fromRgba(dark ? kStrongOutlineDark : kStrongOutlineLight);
+    }
+    static QColor shadow() { return QColor::fromRgba(kShadow); }
     static QColor initialAccent() { return QColor::fromRgba(kInitialAccent); }
 };
 

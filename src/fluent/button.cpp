@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QVariantAnimation>
 
+#include "fluent/accent_colors.h"
 #include "fluent/fluent_icon.h"
 #include "fluent/focus_mark.h"
 #include "fluent/progress.h"
@@ -234,7 +235,7 @@ QColor FilledButton::backgroundColor() const {
 
 QColor FilledButton::foregroundColor() const {
     if (m_fill.isValid())
-        return Qt::white;
+        return AccentColors::onAccent();
     return Theme::instance().filledForeground(currentStates());
 }
 

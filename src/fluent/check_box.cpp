@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "fluent/accent_colors.h"
 #include "fluent/theme.h"
 
 namespace fluent {
@@ -49,7 +50,7 @@ void CheckBox::paintEvent(QPaintEvent*) {
         p.setPen(Qt::NoPen);
         p.setBrush(fill);
         p.drawRoundedRect(box, 4, 4);
-        QPen tick(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        QPen tick(AccentColors::onAccent(), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
         p.setPen(tick);
         p.setBrush(Qt::NoBrush);
         if (checkState() == Qt::PartiallyChecked) {
@@ -89,7 +90,7 @@ void RadioButton::paintEvent(QPaintEvent*) {
         p.setBrush(isEnabled() ? c.accent : c.disabledText);
         p.drawEllipse(box);
         const double inner = isDown() ? 4.0 : (underMouse() ? 3.0 : 3.5);
-        p.setBrush(Qt::white);
+        p.setBrush(AccentColors::onAccent());
         p.drawEllipse(box.center(), inner + 1, inner + 1);
     } else {
         p.setPen(QPen(isEnabled() ? c.secondaryText : c.disabledText, 1));

@@ -2,6 +2,7 @@
 // drop-downs open, menus, tool tips, the calendar). Each such widget is given its own part
 // of it: one sheet for the whole application would put every widget of every page under the
 // style sheet machinery, which makes building and painting a page several times slower.
+#include "fluent/accent_colors.h"
 #include "fluent/auto_suggest_box.h"
 #include "fluent/combo_box.h"
 #include "fluent/text_box.h"
@@ -33,7 +34,7 @@ QToolTip { color: @text; background: @popup; border: 1px solid @popupBorder; bor
 fluent--TextBox, fluent--TextArea {
   color: @text; background: @input; border: 1px solid @controlBorder;
   border-bottom: 1px solid @controlBottomBorder; border-radius: 4px;
-  selection-background-color: @accent; selection-color: white; }
+  selection-background-color: @accent; selection-color: @onAccent; }
 fluent--TextBox { padding: 0px 8px; min-height: 30px; }
 fluent--TextArea { padding: 4px 4px; }
 fluent--TextBox:hover, fluent--TextArea:hover { background: @controlHover; }
@@ -72,7 +73,7 @@ QCalendarWidget QToolButton::menu-indicator { image: none; width: 0px; }
 QCalendarWidget QSpinBox { color: @text; background: @input; border: 1px solid @controlBorder;
   border-radius: 4px; }
 QCalendarWidget QAbstractItemView { color: @text; background: @popup; outline: 0px;
-  selection-background-color: @accent; selection-color: white; }
+  selection-background-color: @accent; selection-color: @onAccent; }
 QCalendarWidget QAbstractItemView:disabled { color: @disabledText; }
 )";
 }  // namespace
@@ -103,6 +104,7 @@ QString buildStyleSheet(const ThemeColors& c) {
         {QStringLiteral("critical"), c.critical},
         {QStringLiteral("subtleHoverOpaque"), hoverOpaque},
         {QStringLiteral("divider"), c.divider},
+        {QStringLiteral("onAccent"), AccentColors::onAccent()},
     };
     // A scan, not a regular expression: compiling one cost more than the whole sheet.
     const QString sheet = QString::fromLatin1(kSheet);

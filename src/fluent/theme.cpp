@@ -194,7 +194,7 @@ QColor Theme::filledBackground(ButtonStates states) const {
 QColor Theme::filledForeground(ButtonStates states) const {
     const bool greyed =
         (states & ButtonState::Disabled) && !m_data.filledButtonKeepsAccentWhenDisabled;
-    return greyed ? m_colors.disabledText : QColor(Qt::white);
+    return greyed ? m_colors.disabledText : AccentColors::onAccent();
 }
 
 namespace {

@@ -26,9 +26,10 @@ QLabel* pill(const QString& text, const QColor& color) {
     label->setObjectName(QStringLiteral("priorityPill"));
     QColor edge = color;
     edge.setAlphaF(0.3);
-    label->setStyleSheet(QStringLiteral("QLabel { color: white; background: %1; border: 1px solid "
-                                        "%2; border-radius: 10px; padding: 2px 10px; }")
-                             .arg(color.name(QColor::HexArgb), edge.name(QColor::HexArgb)));
+    label->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid "
+                                        "%3; border-radius: 10px; padding: 2px 10px; }")
+                             .arg(fluent::AccentColors::onAccent().name(QColor::HexArgb),
+                                  color.name(QColor::HexArgb), edge.name(QColor::HexArgb)));
     return label;
 }
 

@@ -108,9 +108,10 @@ protected:
         }
         p.setBrush(color);
         if (marked) {
-            p.setPen(QPen(Qt::white, 2));
+            p.setPen(QPen(fluent::AccentColors::onAccent(), 2));
             p.drawRoundedRect(box.adjusted(1, 1, -1, -1), 3, 3);
-            const QPixmap check = fluent::FluentIcon::pixmap(0xE73E, Qt::white, 14);
+            const QPixmap check =
+                fluent::FluentIcon::pixmap(0xE73E, fluent::AccentColors::onAccent(), 14);
             p.drawPixmap(QPointF(box.center().x() - 7, box.center().y() - 7), check);
         } else {
             p.setPen(QPen(kSwatchBorder, 0.5));

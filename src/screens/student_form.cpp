@@ -13,6 +13,7 @@
 #include "components/image_cache.h"
 #include "components/photo_picker.h"
 #include "components/two_column_layout.h"
+#include "fluent/accent_colors.h"
 #include "fluent/auto_suggest_box.h"
 #include "fluent/button.h"
 #include "fluent/combo_box.h"
@@ -464,7 +465,7 @@ void StudentForm::refreshSuggestions() {
         const AvatarLook look{.background = colour,
                               .border = fluent::withOpacity(colour, 0.3),
                               .borderWidth = 2,
-                              .iconColor = Qt::white,
+                              .iconColor = fluent::AccentColors::onAccent(),
                               .iconScale = 0.6};
         QString text = p.name;
         if (isSet(p.phone))

@@ -1,5 +1,6 @@
 #include "screens/subject_dialog.h"
 
+#include "fluent/accent_colors.h"
 #include "fluent/button.h"
 #include "fluent/check_box.h"
 #include "fluent/fluent_icon.h"
@@ -50,7 +51,7 @@ void ColorSwatch::paintEvent(QPaintEvent*) {
     const bool chosen = isChecked();
     const qreal border = chosen ? 3 : 1;
     const QColor edge =
-        chosen ? (fluent::Theme::instance().isDark() ? QColor(Qt::white) : QColor(Qt::black))
+        chosen ? fluent::AccentColors::strongOutline(fluent::Theme::instance().isDark())
                : AppColors::getBorderColor(this);
     const QRectF box = QRectF(rect()).adjusted(border / 2, border / 2, -border / 2, -border / 2);
     p.setPen(QPen(edge, border));
@@ -59,7 +60,8 @@ void ColorSwatch::paintEvent(QPaintEvent*) {
     if (chosen) {
         const int size = 18;
         p.drawPixmap((width() - size) / 2, (height() - size) / 2,
-                     fluent::FluentIcon::pixmap(QStringLiteral("check"), Qt::white, size));
+                     fluent::FluentIcon::pixmap(QStringLiteral("check"),
+                                                fluent::AccentColors::onAccent(), size));
     }
 }
 
