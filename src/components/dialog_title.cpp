@@ -2,6 +2,7 @@
 
 #include "fluent/button.h"
 #include "fluent/content_dialog.h"
+#include "fluent/plain_label.h"
 #include "fluent/theme.h"
 
 #include <QHBoxLayout>
@@ -14,10 +15,8 @@ ClosingTitle addClosingTitle(fluent::ContentDialog* dialog, const QString& title
     row->setSpacing(8);
     if (!icon.isNull())
         row->addWidget(new fluent::IconView(icon, 20, iconColor, dialog));
-    auto* label = new QLabel(title, dialog);
+    auto* label = fluent::wrappedLabel(title, dialog);
     label->setObjectName(QStringLiteral("closingTitle"));
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
     fluent::setTextStyle(label, fluent::TextStyle::Subtitle);
     row->addWidget(label, 1);
     auto* close = new fluent::IconButton(QStringLiteral("close"), dialog);

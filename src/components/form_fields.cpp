@@ -2,6 +2,7 @@
 
 #include "components/two_column_layout.h"
 #include "fluent/button.h"
+#include "fluent/plain_label.h"
 #include "fluent/theme.h"
 
 #include <QEvent>
@@ -50,8 +51,7 @@ QWidget* labelled(const QString& label, QLayout* control, QWidget* parent) {
     auto* column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    auto* text = new QLabel(label, holder);
-    text->setTextFormat(Qt::PlainText);
+    auto* text = fluent::plainLabel(label, holder);
     column->addWidget(text);
     column->addLayout(control);
     return holder;
@@ -126,9 +126,8 @@ QScrollArea* panelScrollArea(QWidget* parent) {
 
 PanelTitleRow panelTitleRow(QWidget* parent) {
     auto* row = new QHBoxLayout();
-    auto* title = new QLabel(parent);
+    auto* title = fluent::plainLabel({}, parent);
     title->setObjectName(QStringLiteral("formTitle"));
-    title->setTextFormat(Qt::PlainText);
     fluent::setTextStyle(title, 18, 600);
     row->addWidget(title, 1);
     auto* close = new fluent::IconButton(QStringLiteral("close"), parent);

@@ -4,6 +4,7 @@
 #include "components/search_box.h"
 #include "fluent/accent_colors.h"
 #include "fluent/button.h"
+#include "fluent/plain_label.h"
 #include "fluent/theme.h"
 #include "fluent/two_group_row.h"
 #include "utilities/custom_theme.h"
@@ -88,8 +89,7 @@ ListHeader::ListHeader(const Options& options, QWidget* parent)
 
     m_normal = new fluent::TwoGroupRow(this);
     QHBoxLayout* row = m_normal->lead();
-    m_title = named(new QLabel(m_normal), "listTitle");
-    m_title->setTextFormat(Qt::PlainText);
+    m_title = named(fluent::plainLabel({}, m_normal), "listTitle");
     fluent::setTextStyle(m_title, 18, 600);
     row->addWidget(m_title);
     if (options.withExport) {
@@ -114,8 +114,7 @@ ListHeader::ListHeader(const Options& options, QWidget* parent)
 
     m_selection = new fluent::TwoGroupRow(this);
     QHBoxLayout* tools = m_selection->lead();
-    m_count = named(new QLabel(m_selection), "selectionCount");
-    m_count->setTextFormat(Qt::PlainText);
+    m_count = named(fluent::plainLabel({}, m_selection), "selectionCount");
     fluent::setTextStyle(m_count, 16, 600);
     tools->addWidget(m_count);
     tools->addSpacing(8);
@@ -195,9 +194,8 @@ QWidget* filterField(const QString& caption, QWidget* control, const QColor& cap
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    auto* label = new QLabel(caption);
+    auto* label = fluent::plainLabel(caption);
     label->setObjectName(QStringLiteral("filterCaption"));
-    label->setTextFormat(Qt::PlainText);
     fluent::setTextStyle(label, 12);
     if (captionColor.isValid())
         label->setStyleSheet(QStringLiteral("color: ") + fluent::css(captionColor));

@@ -10,6 +10,7 @@
 #include "fluent/combo_box.h"
 #include "fluent/default_button.h"
 #include "fluent/info_bar.h"
+#include "fluent/plain_label.h"
 #include "fluent/progress.h"
 #include "platform/errors.h"
 #include "platform/timings.h"
@@ -327,7 +328,7 @@ void ListPageBase::showFiltering(bool running) {
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(8);
         line->addWidget(new fluent::ProgressRing(16));
-        line->addWidget(new QLabel(QStringLiteral("Filtering...")));
+        line->addWidget(fluent::plainLabel(QStringLiteral("Filtering...")));
         line->addStretch(1);
         // Under the filter row, above the table.
         m_column->insertWidget(m_column->indexOf(m_header) + 2, m_filtering);

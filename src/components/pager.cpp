@@ -4,6 +4,7 @@
 #include "fluent/button.h"
 #include "fluent/combo_box.h"
 #include "fluent/info_bar.h"
+#include "fluent/plain_label.h"
 #include "fluent/theme.h"
 #include "fluent/two_group_row.h"
 #include "utilities/custom_theme.h"
@@ -13,14 +14,6 @@
 #include <QStackedLayout>
 
 namespace {
-
-QLabel* plainLabel(const QString& text, QWidget* parent, const QString& name = {}) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    if (!name.isEmpty())
-        label->setObjectName(name);
-    return label;
-}
 
 QHBoxLayout* rowLayout(QWidget* w) {
     auto* row = new QHBoxLayout(w);
@@ -50,20 +43,22 @@ Pager::Pager(QList<int> sizes, QWidget* parent) : QWidget(parent) {
     auto* pager = new fluent::TwoGroupRow(this);
     m_pager = pager;
     QHBoxLayout* row = pager->lead();
-    row->addWidget(plainLabel(QStringLiteral("Rows per page:"), m_pager));
+    row->addWidget(fluent::plainLabel(QStringLiteral("Rows per page:"), m_pager));
     m_sizes = new fluent::ComboBox(m_pager);
     m_sizes->setObjectName(QStringLiteral("rowsPerPage"));
     for (int size : sizes) m_sizes->addOption(QString::number(size), size);
     row->addWidget(m_sizes);
     row = pager->tools();
-    m_range = plainLabel({}, m_pager, QStringLiteral("pageRange"));
+    m_range = fluent::plainLabel({}, m_pager);
+    m_range->setObjectName(QStringLiteral("pageRange"));
     row->addWidget(m_range);
     row->addSpacing(8);
     m_previous = new fluent::IconButton(QStringLiteral("chevron_left"), m_pager);
     m_previous->setObjectName(QStringLiteral("previousPage"));
     m_previous->setToolTip(QStringLiteral("Previous page"));
     row->addWidget(m_previous);
-    m_pageNumber = plainLabel(QStringLiteral("1"), m_pager, QStringLiteral("pageNumber"));
+    m_pageNumber = fluent::plainLabel(QStringLiteral("1"), m_pager);
+    m_pageNumber->setObjectName(QStringLiteral("pageNumber"));
     m_pageNumber->setAlignment(Qt::AlignCenter);
     fluent::setTextStyle(m_pageNumber, fluent::TextStyle::BodyStrong);
     paintPageNumber(m_pageNumber);
@@ -75,7 +70,8 @@ Pager::Pager(QList<int> sizes, QWidget* parent) : QWidget(parent) {
 
     m_results = new QWidget(this);
     auto* results = rowLayout(m_results);
-    m_resultsText = plainLabel({}, m_results, QStringLiteral("resultsText"));
+    m_resultsText = fluent::plainLabel({}, m_results);
+    m_resultsText->setObjectName(QStringLiteral("resultsText"));
     results->addWidget(m_resultsText);
     results->addStretch(1);
     m_clear = new fluent::Button(QString(), m_results);

@@ -8,6 +8,7 @@
 
 #include "components/image_cache.h"
 #include "fluent/fluent_icon.h"
+#include "fluent/plain_label.h"
 #include "fluent/theme.h"
 #include "utilities/custom_theme.h"
 
@@ -53,9 +54,8 @@ PhotoDialog::PhotoDialog(ImageCache& images, QWidget* parent, const QString& tit
     auto* icon = new fluent::IconView(QStringLiteral("person"), 96,
                                       fluent::Theme::instance().colors().secondaryText, m_frame);
     placeholder->addWidget(icon, 0, Qt::AlignHCenter);
-    m_noPhoto = new QLabel(QStringLiteral("No photo available"), m_frame);
+    m_noPhoto = fluent::plainLabel(QStringLiteral("No photo available"), m_frame);
     m_noPhoto->setObjectName(QStringLiteral("noPhoto"));
-    m_noPhoto->setTextFormat(Qt::PlainText);
     fluent::setTextStyle(m_noPhoto, 16);
     QPalette grey = m_noPhoto->palette();
     grey.setColor(QPalette::WindowText, AppColors::getSecondaryTextColor(this));

@@ -2,6 +2,7 @@
 
 #include "components/form_fields.h"
 #include "components/logo_picker.h"
+#include "fluent/plain_label.h"
 #include "fluent/text_box.h"
 #include "models/school_checks.h"
 #include "models/school_model.h"
@@ -16,8 +17,7 @@ SchoolFields::SchoolFields(FileDialogs& dialogs, ImageCache& images, QWidget* pa
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
 
-    auto* logoLabel = new QLabel(QStringLiteral("School Logo"), this);
-    logoLabel->setTextFormat(Qt::PlainText);
+    auto* logoLabel = fluent::plainLabel(QStringLiteral("School Logo"), this);
     column->addWidget(logoLabel);
     m_logo = new LogoPicker(dialogs, images, this);
     column->addWidget(m_logo);

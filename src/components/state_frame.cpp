@@ -5,6 +5,7 @@
 #include "fluent/accent_colors.h"
 #include "fluent/button.h"
 #include "fluent/fluent_icon.h"
+#include "fluent/plain_label.h"
 #include "fluent/progress.h"
 #include "fluent/theme.h"
 
@@ -33,9 +34,8 @@ StateFrame::StateFrame(QWidget* content, QWidget* ringArea, QWidget* parent)
     ringLayout->addStretch(1);
     auto* ring = new fluent::ProgressRing(40, m_loading);
     ringLayout->addWidget(ring, 0, Qt::AlignHCenter);
-    m_loadingText = new QLabel(m_loading);
+    m_loadingText = fluent::plainLabel({}, m_loading);
     m_loadingText->setObjectName(QStringLiteral("loadingText"));
-    m_loadingText->setTextFormat(Qt::PlainText);
     m_loadingText->hide();
     ringLayout->addWidget(m_loadingText, 0, Qt::AlignHCenter);
     ringLayout->addStretch(1);

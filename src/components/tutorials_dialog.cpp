@@ -126,7 +126,7 @@ TutorialsDialog::TutorialsDialog(Services services, Timings timings, QWidget* pa
     auto* titleRow = new QHBoxLayout();
     titleRow->setSpacing(8);
     titleRow->addWidget(new fluent::IconView(kVideoGlyph, 20, {}, this));
-    auto* title = new QLabel(QStringLiteral("Video Tutorials"), this);
+    auto* title = fluent::plainLabel(QStringLiteral("Video Tutorials"), this);
     title->setObjectName(QStringLiteral("tutorialsTitle"));
     fluent::setTextStyle(title, fluent::TextStyle::Subtitle);
     titleRow->addWidget(title, 1);

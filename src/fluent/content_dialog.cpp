@@ -18,6 +18,7 @@
 #include "fluent/default_button.h"
 #include "fluent/fluent_icon.h"
 #include "fluent/info_bar.h"
+#include "fluent/plain_label.h"
 #include "fluent/theme.h"
 
 namespace fluent {
@@ -126,11 +127,9 @@ ContentDialog::ContentDialog(QWidget* parent, const QString& title)
     m_icon = new IconView(Glyph(), 20, {}, body);
     m_icon->hide();
     titleRow->addWidget(m_icon);
-    m_title = new QLabel(title, body);
+    m_title = wrappedLabel(title, body);
     m_title->setObjectName(QStringLiteral("dialogTitle"));
     m_title->setVisible(!title.isEmpty());
-    m_title->setTextFormat(Qt::PlainText);
-    m_title->setWordWrap(true);
     setTextStyle(m_title, TextStyle::Subtitle);
     titleRow->addWidget(m_title, 1);
     bodyLayout->addLayout(titleRow);
@@ -184,9 +183,7 @@ void ContentDialog::setTitleIcon(const Glyph& glyph, const QColor& color) {
 }
 
 QLabel* ContentDialog::addText(const QString& text) {
-    auto* label = new QLabel(text, this);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
+    auto* label = wrappedLabel(text, this);
     m_content->addWidget(label);
     return label;
 }

@@ -11,6 +11,7 @@
 
 #include "fluent/button.h"
 #include "fluent/fluent_icon.h"
+#include "fluent/plain_label.h"
 #include "fluent/theme.h"
 
 namespace fluent {
@@ -133,14 +134,11 @@ InfoBar::InfoBar(const QString& title, const QString& message, InfoBarSeverity s
     row->addWidget(m_icon, 0, Qt::AlignTop);
     auto* texts = new QHBoxLayout();
     texts->setSpacing(12);
-    m_title = new QLabel(title, this);
+    m_title = plainLabel(title, this);
     m_title->setObjectName(QStringLiteral("infoBarTitle"));
-    m_title->setTextFormat(Qt::PlainText);
     setTextStyle(m_title, TextStyle::BodyStrong);
-    m_message = new QLabel(message, this);
+    m_message = wrappedLabel(message, this);
     m_message->setObjectName(QStringLiteral("infoBarMessage"));
-    m_message->setTextFormat(Qt::PlainText);
-    m_message->setWordWrap(true);
     m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
     texts->addWidget(m_title, 0, Qt::AlignTop);
     texts->addWidget(m_message, 1, Qt::AlignTop);

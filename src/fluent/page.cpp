@@ -5,6 +5,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "fluent/plain_label.h"
 #include "fluent/theme.h"
 #include "fluent/two_group_row.h"
 
@@ -21,9 +22,8 @@ Page::Page(const QString& title, bool scrolling, QWidget* parent) : QWidget(pare
     frame->setContentsMargins(24, 20, 24, 12);
     m_header = new TwoGroupRow(header);
     frame->addWidget(m_header);
-    m_title = new QLabel(title, m_header);
+    m_title = plainLabel(title, m_header);
     m_title->setObjectName(QStringLiteral("pageTitle"));
-    m_title->setTextFormat(Qt::PlainText);
     setTextStyle(m_title, TextStyle::Title);
     m_header->lead()->addWidget(m_title);
     outer->addWidget(header);

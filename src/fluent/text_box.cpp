@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "fluent/fluent_icon.h"
+#include "fluent/plain_label.h"
 #include "fluent/theme.h"
 
 namespace fluent {
@@ -70,8 +71,7 @@ TextFormBox::TextFormBox(const QString& label, const QString& placeholder, int l
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    m_label = new QLabel(label, this);
-    m_label->setTextFormat(Qt::PlainText);
+    m_label = plainLabel(label, this);
     m_label->setVisible(!label.isEmpty());
     layout->addWidget(m_label);
     if (lines <= 1) {
@@ -92,10 +92,8 @@ TextFormBox::TextFormBox(const QString& label, const QString& placeholder, int l
     }
     m_editor->setObjectName(QStringLiteral("editor"));
     layout->addWidget(m_editor);
-    m_message = new QLabel(this);
+    m_message = wrappedLabel({}, this);
     m_message->setObjectName(QStringLiteral("message"));
-    m_message->setTextFormat(Qt::PlainText);
-    m_message->setWordWrap(true);
     setTextStyle(m_message, TextStyle::Caption);
     m_message->hide();
     layout->addWidget(m_message);

@@ -2,6 +2,7 @@
 
 #include "fluent/check_box.h"
 #include "fluent/combo_box.h"
+#include "fluent/plain_label.h"
 #include "fluent/theme.h"
 #include "platform/async.h"
 #include "providers/class_provider.h"
@@ -45,7 +46,7 @@ AddPeriodDialog::AddPeriodDialog(TimetableProvider& timetable, const ClassProvid
     auto* typeColumn = new QVBoxLayout(m_breakTypeRow);
     typeColumn->setContentsMargins(0, 0, 0, 0);
     typeColumn->setSpacing(4);
-    auto* typeLabel = new QLabel(QStringLiteral("Break Type"), m_breakTypeRow);
+    auto* typeLabel = fluent::plainLabel(QStringLiteral("Break Type"), m_breakTypeRow);
     fluent::setTextStyle(typeLabel, fluent::TextStyle::BodyStrong);
     typeColumn->addWidget(typeLabel);
     m_breakType = new fluent::ComboBox(m_breakTypeRow);
@@ -59,10 +60,10 @@ AddPeriodDialog::AddPeriodDialog(TimetableProvider& timetable, const ClassProvid
 
     auto* rangeHead = new QHBoxLayout();
     rangeHead->setSpacing(8);
-    auto* rangeLabel = new QLabel(QStringLiteral("Time Range"), this);
+    auto* rangeLabel = fluent::plainLabel(QStringLiteral("Time Range"), this);
     fluent::setTextStyle(rangeLabel, fluent::TextStyle::BodyStrong);
     rangeHead->addWidget(rangeLabel);
-    auto* badge = new QLabel(QStringLiteral("Auto-calculated"), this);
+    auto* badge = fluent::plainLabel(QStringLiteral("Auto-calculated"), this);
     badge->setObjectName(QStringLiteral("autoBadge"));
     badge->setStyleSheet(
         QStringLiteral(
@@ -73,9 +74,8 @@ AddPeriodDialog::AddPeriodDialog(TimetableProvider& timetable, const ClassProvid
     rangeHead->addWidget(badge);
     rangeHead->addStretch(1);
     contentLayout()->addLayout(rangeHead);
-    auto* hint = new QLabel(
+    auto* hint = fluent::wrappedLabel(
         QStringLiteral("Start time automatically set to continue from the last period"), this);
-    hint->setWordWrap(true);
     fluent::setTextStyle(hint, fluent::TextStyle::Caption);
     QFont italic = hint->font();
     italic.setItalic(true);

@@ -13,6 +13,7 @@
 #include "fluent/card.h"
 #include "fluent/combo_box.h"
 #include "fluent/fluent_icon.h"
+#include "fluent/plain_label.h"
 #include "fluent/text_box.h"
 #include "fluent/theme.h"
 #include "models/date_text.h"
@@ -206,17 +207,13 @@ void ClassForm::buildDetails() {
     line->addWidget(ground, 0, Qt::AlignTop);
     auto* names = new QVBoxLayout();
     names->setSpacing(4);
-    auto* name = new QLabel(c.fullName(), header);
+    auto* name = fluent::wrappedLabel(c.fullName(), header);
     name->setObjectName(QStringLiteral("detailsName"));
-    name->setTextFormat(Qt::PlainText);
-    name->setWordWrap(true);
     fluent::setTextStyle(name, 20, 600);
     names->addWidget(name);
     if (isSet(c.description)) {
-        auto* description = new QLabel(*c.description, header);
+        auto* description = fluent::wrappedLabel(*c.description, header);
         description->setObjectName(QStringLiteral("detailsDescription"));
-        description->setTextFormat(Qt::PlainText);
-        description->setWordWrap(true);
         fluent::setTextStyle(description, 13);
         QPalette grey = description->palette();
         grey.setColor(QPalette::WindowText, AppColors::getSecondaryTextColor(this));

@@ -4,6 +4,7 @@
 #include "fluent/card.h"
 #include "fluent/fade_panel.h"
 #include "fluent/fluent_icon.h"
+#include "fluent/plain_label.h"
 #include "fluent/theme.h"
 #include "utilities/custom_theme.h"
 
@@ -75,9 +76,8 @@ EducationalQuotesWidget::EducationalQuotesWidget(std::chrono::milliseconds inter
     m_quote->setAlignment(Qt::AlignCenter);
     fluent::setTextStyle(m_quote, 18);
     card->layout()->addWidget(m_quote);
-    m_author = new QLabel(card);
+    m_author = fluent::plainLabel({}, card);
     m_author->setObjectName(QStringLiteral("quoteAuthor"));
-    m_author->setTextFormat(Qt::PlainText);
     m_author->setAlignment(Qt::AlignCenter);
     fluent::setTextStyle(m_author, 14, 600);
     card->layout()->addWidget(m_author);

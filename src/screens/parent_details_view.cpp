@@ -7,6 +7,7 @@
 #include "components/avatar.h"
 #include "components/info_card.h"
 #include "components/person_header.h"
+#include "fluent/plain_label.h"
 #include "fluent/theme.h"
 #include "models/parent_id.h"
 
@@ -117,7 +118,7 @@ void ParentDetailsView::build() {
         children->addRow(row(s->name, QStringLiteral("Class ") + s->className + u'-' + s->section +
                                           QStringLiteral(" \u2022 Roll ") + s->rollNumber));
     if (!any) {
-        auto* none = new QLabel(QStringLiteral("No children assigned"));
+        auto* none = fluent::plainLabel(QStringLiteral("No children assigned"));
         none->setObjectName(QStringLiteral("noChildren"));
         fluent::setTextStyle(none, 12);
         QFont italic = none->font();

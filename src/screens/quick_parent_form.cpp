@@ -13,6 +13,7 @@
 #include "fluent/combo_box.h"
 #include "fluent/default_button.h"
 #include "fluent/info_bar.h"
+#include "fluent/plain_label.h"
 #include "fluent/text_box.h"
 #include "platform/async.h"
 #include "platform/clock.h"
@@ -21,8 +22,7 @@ QuickParentForm::QuickParentForm(AppContext& context, QWidget* parent)
     : Card(parent), m_context(context) {
     setObjectName(QStringLiteral("quickParentForm"));
     layout()->setSpacing(12);
-    auto* heading = new QLabel(QStringLiteral("Add New Parent"), this);
-    heading->setTextFormat(Qt::PlainText);
+    auto* heading = fluent::plainLabel(QStringLiteral("Add New Parent"), this);
     fluent::setTextStyle(heading, 16, 600);
     layout()->addWidget(heading);
 
@@ -44,8 +44,7 @@ QuickParentForm::QuickParentForm(AppContext& context, QWidget* parent)
     auto* relationship = new QVBoxLayout(relationshipBox);
     relationship->setContentsMargins(0, 0, 0, 0);
     relationship->setSpacing(4);
-    auto* label = new QLabel(QStringLiteral("Relationship"), this);
-    label->setTextFormat(Qt::PlainText);
+    auto* label = fluent::plainLabel(QStringLiteral("Relationship"), this);
     relationship->addWidget(label);
     m_relationship = new fluent::ComboBox(this);
     m_relationship->setObjectName(QStringLiteral("quickParentRelationship"));

@@ -2,6 +2,7 @@
 
 #include "fluent/accent_colors.h"
 #include "fluent/button.h"
+#include "fluent/plain_label.h"
 #include "fluent/theme.h"
 #include "models/date_text.h"
 #include "screens/subject_dialog.h"
@@ -37,11 +38,9 @@ SubjectDetails::SubjectDetails(QWidget* parent) : QWidget(parent) {
     top->addWidget(m_swatch, 0, Qt::AlignTop);
     auto* names = new QVBoxLayout();
     names->setSpacing(2);
-    m_name = named(new QLabel(), "detailsName");
-    m_name->setWordWrap(true);
+    m_name = named(fluent::wrappedLabel({}), "detailsName");
     fluent::setTextStyle(m_name, 20, 600);
-    m_code = named(new QLabel(), "detailsCode");
-    fluent::setTextStyle(m_code, 14);
+    m_code = named(fluent::plainLabel({}, 14), "detailsCode");
     names->addWidget(m_name);
     names->addWidget(m_code);
     top->addLayout(names, 1);
@@ -58,10 +57,8 @@ SubjectDetails::SubjectDetails(QWidget* parent) : QWidget(parent) {
         line->addWidget(
             new fluent::IconView(QStringLiteral("info"), 16, fluent::AccentColors::blue()), 0,
             Qt::AlignTop);
-        auto* name = new QLabel(QString::fromLatin1(label));
-        fluent::setTextStyle(name, 14, 500);
-        auto* value = new QLabel();
-        value->setWordWrap(true);
+        QLabel* name = fluent::plainLabel(QString::fromLatin1(label), 14, 500);
+        QLabel* value = fluent::wrappedLabel({});
         fluent::setTextStyle(value, 14);
         line->addWidget(name, 1, Qt::AlignTop);
         line->addWidget(value, 1, Qt::AlignTop);

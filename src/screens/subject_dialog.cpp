@@ -4,6 +4,7 @@
 #include "fluent/button.h"
 #include "fluent/check_box.h"
 #include "fluent/fluent_icon.h"
+#include "fluent/plain_label.h"
 #include "fluent/text_box.h"
 #include "fluent/theme.h"
 #include "platform/clock.h"
@@ -20,9 +21,7 @@ namespace {
 constexpr int kSwatchesPerRow = 9;
 
 QLabel* caption(const QString& text) {
-    auto* label = new QLabel(text);
-    fluent::setTextStyle(label, 14, 500);
-    return label;
+    return fluent::plainLabel(text, 14, 500);
 }
 
 std::optional<QString> unlessEmpty(const QString& text) {

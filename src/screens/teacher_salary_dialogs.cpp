@@ -246,20 +246,9 @@ QWidget* summaryItem(const QString& label, const fluent::Glyph& icon, const QCol
     row->addWidget(new fluent::IconView(icon, 20, color, item));
     auto* texts = new QVBoxLayout();
     texts->setSpacing(0);
-    *value = new QLabel(item);
-    (*value)->setTextFormat(Qt::PlainText);
-    fluent::setTextStyle(*value, 14, 600);
-    QPalette p = (*value)->palette();
-    p.setColor(QPalette::WindowText, color);
-    (*value)->setPalette(p);
+    *value = fluent::plainLabel({}, 14, 600, color, item);
     texts->addWidget(*value);
-    auto* caption = new QLabel(label, item);
-    caption->setTextFormat(Qt::PlainText);
-    fluent::setTextStyle(caption, 11);
-    QPalette g = caption->palette();
-    g.setColor(QPalette::WindowText, fluent::AccentColors::grey());
-    caption->setPalette(g);
-    texts->addWidget(caption);
+    texts->addWidget(fluent::plainLabel(label, 11, 400, fluent::AccentColors::grey(), item));
     row->addLayout(texts);
     row->addStretch();
     return item;
@@ -286,27 +275,18 @@ SalaryHistoryDialog::SalaryHistoryDialog(QWidget* page, SalaryProvider& salaries
     auto* bandRow = new QHBoxLayout();
     auto* who = new QVBoxLayout();
     who->setSpacing(2);
-    auto* name = new QLabel(t.name, band);
-    name->setTextFormat(Qt::PlainText);
-    fluent::setTextStyle(name, 14, 600);
-    who->addWidget(name);
-    auto* idLine = new QLabel(QStringLiteral("Employee ID: ") +
-                                  (t.employeeId ? *t.employeeId : QStringLiteral("N/A")) +
-                                  QStringLiteral(" \u2022 Subject: ") + t.subject,
-                              band);
+    who->addWidget(fluent::plainLabel(t.name, 14, 600, {}, band));
+    auto* idLine = fluent::plainLabel(QStringLiteral("Employee ID: ") +
+                                          (t.employeeId ? *t.employeeId : QStringLiteral("N/A")) +
+                                          QStringLiteral(" \u2022 Subject: ") + t.subject,
+                                      12, 400, fluent::AccentColors::grey(), band);
     idLine->setObjectName(QStringLiteral("teacherBandLine"));
-    idLine->setTextFormat(Qt::PlainText);
-    fluent::setTextStyle(idLine, 12);
-    QPalette grey = idLine->palette();
-    grey.setColor(QPalette::WindowText, fluent::AccentColors::grey());
-    idLine->setPalette(grey);
     who->addWidget(idLine);
     bandRow->addLayout(who, 1);
     if (t.salary) {
-        auto* tag =
-            new QLabel(QStringLiteral("Base Salary: ") + number_format::whole(*t.salary), band);
+        auto* tag = fluent::plainLabel(
+            QStringLiteral("Base Salary: ") + number_format::whole(*t.salary), band);
         tag->setObjectName(QStringLiteral("baseSalaryTag"));
-        tag->setTextFormat(Qt::PlainText);
         fluent::setTextStyle(tag, 12, 600);
         const QColor green = fluent::AccentColors::green();
         tag->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid "
@@ -326,12 +306,12 @@ SalaryHistoryDialog::SalaryHistoryDialog(QWidget* page, SalaryProvider& salaries
     emptyColumn->addWidget(new fluent::IconView(QStringLiteral("salary"), 48,
                                                 fluent::AccentColors::grey(), m_emptyView),
                            0, Qt::AlignHCenter);
-    auto* emptyTitle = new QLabel(QStringLiteral("No salary records found"), m_emptyView);
-    fluent::setTextStyle(emptyTitle, 14, 600);
-    emptyColumn->addWidget(emptyTitle, 0, Qt::AlignHCenter);
-    auto* emptyLine =
-        new QLabel(QStringLiteral("Salary records will appear here once generated"), m_emptyView);
-    emptyLine->setPalette(grey);
+    emptyColumn->addWidget(
+        fluent::plainLabel(QStringLiteral("No salary records found"), 14, 600, {}, m_emptyView), 0,
+        Qt::AlignHCenter);
+    auto* emptyLine = fluent::plainLabel(
+        QStringLiteral("Salary records will appear here once generated"), m_emptyView);
+    fluent::setTextColor(emptyLine, fluent::AccentColors::grey());
     emptyColumn->addWidget(emptyLine, 0, Qt::AlignHCenter);
     contentLayout()->addWidget(m_emptyView);
 

@@ -2,6 +2,7 @@
 
 #include "fluent/button.h"
 #include "fluent/pickers.h"
+#include "fluent/plain_label.h"
 #include "fluent/theme.h"
 #include "screens/timetable_colors.h"
 #include "services/timetable_rules.h"
@@ -21,7 +22,7 @@ QWidget* captioned(const QString& caption, QWidget* field, QWidget* parent) {
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    auto* label = new QLabel(caption, box);
+    auto* label = fluent::plainLabel(caption, box);
     fluent::setTextStyle(label, fluent::TextStyle::Caption);
     column->addWidget(label);
     field->setParent(box);
@@ -48,9 +49,8 @@ TimeRangeFields::TimeRangeFields(const QTime& start, const QTime& end, const QCo
     row->addWidget(captioned(QStringLiteral("End Time"), m_endPicker, this), 1);
     column->addLayout(row);
     if (durationColor.isValid()) {
-        m_duration = new QLabel(this);
+        m_duration = fluent::plainLabel({}, this);
         m_duration->setObjectName(QStringLiteral("durationText"));
-        m_duration->setTextFormat(Qt::PlainText);
         const QColor text = timetable_colors::text(durationColor);
         const QColor ground = timetable_colors::tint(durationColor, 0.1);
         m_duration->setStyleSheet(
@@ -134,8 +134,7 @@ void TimetableDialog::keyPressEvent(QKeyEvent* e) {
 }
 
 QLabel* TimetableDialog::addCaption(const QString& text) {
-    auto* label = new QLabel(text, this);
-    label->setTextFormat(Qt::PlainText);
+    auto* label = fluent::plainLabel(text, this);
     fluent::setTextStyle(label, fluent::TextStyle::BodyStrong);
     contentLayout()->addWidget(label);
     return label;
