@@ -180,7 +180,8 @@ QWidget* AppInitializer::buildLoadingView() {
 QWidget* AppInitializer::buildErrorView() {
     QVBoxLayout* column = nullptr;
     fluent::Page* page = centredPage("errorView", column);
-    column->addWidget(new fluent::IconView(0xE783, 48, kErrorRed, page), 0, Qt::AlignHCenter);
+    column->addWidget(new fluent::IconView(Icon::ErrorCircle, 48, kErrorRed, page), 0,
+                      Qt::AlignHCenter);
     QLabel* text =
         centredText(QStringLiteral("Error: ") + m_ownLoadError.value_or(QString()), page);
     text->setObjectName(QStringLiteral("errorText"));

@@ -55,7 +55,7 @@ void paintAvatar(QPainter& p, const QRectF& box, const AvatarLook& look, const Q
         const QColor color = look.iconColor.isValid()
                                  ? look.iconColor
                                  : fluent::Theme::instance().colors().secondaryText;
-        const QPixmap icon = fluent::FluentIcon::pixmap(QStringLiteral("person"), color, iconSize);
+        const QPixmap icon = fluent::FluentIcon::pixmap(Icon::Person, color, iconSize);
         p.drawPixmap(QRectF(box.center() - QPointF(iconSize / 2.0, iconSize / 2.0),
                             QSizeF(iconSize, iconSize)),
                      icon, QRectF(icon.rect()));
@@ -165,8 +165,8 @@ void Avatar::paintEvent(QPaintEvent*) {
         p.setPen(QPen(fluent::AccentColors::onAccent(), 2));
         p.setBrush(kBadgeBlue);
         p.drawEllipse(badge.adjusted(1, 1, -1, -1));
-        const QPixmap eye = fluent::FluentIcon::pixmap(QStringLiteral("view"),
-                                                       fluent::AccentColors::onAccent(), 12);
+        const QPixmap eye =
+            fluent::FluentIcon::pixmap(Icon::Eye, fluent::AccentColors::onAccent(), 12);
         p.drawPixmap(QRectF(badge.center() - QPointF(6, 6), QSizeF(12, 12)), eye,
                      QRectF(eye.rect()));
     }

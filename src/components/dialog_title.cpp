@@ -19,7 +19,7 @@ ClosingTitle addClosingTitle(fluent::ContentDialog* dialog, const QString& title
     label->setObjectName(QStringLiteral("closingTitle"));
     fluent::setTextStyle(label, fluent::TextStyle::Subtitle);
     row->addWidget(label, 1);
-    auto* close = new fluent::IconButton(QStringLiteral("close"), dialog);
+    auto* close = new fluent::IconButton(Icon::Dismiss, dialog);
     close->setObjectName(QStringLiteral("titleCloseButton"));
     close->setToolTip(QStringLiteral("Close"));
     QObject::connect(close, &QAbstractButton::clicked, dialog, &QDialog::reject);

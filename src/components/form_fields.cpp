@@ -130,7 +130,7 @@ PanelTitleRow panelTitleRow(QWidget* parent) {
     title->setObjectName(QStringLiteral("formTitle"));
     fluent::setTextStyle(title, 18, 600);
     row->addWidget(title, 1);
-    auto* close = new fluent::IconButton(QStringLiteral("close"), parent);
+    auto* close = new fluent::IconButton(Icon::Dismiss, parent);
     close->setObjectName(QStringLiteral("closeButton"));
     close->setToolTip(QStringLiteral("Close"));
     close->setIconPixelSize(14);

@@ -41,9 +41,9 @@ protected:
         p.setBrush(fill);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
         p.drawPixmap(16, (height() - 28) / 2, fluent::FluentIcon::pixmap(m_glyph, m_color, 28));
-        p.drawPixmap(width() - 32, (height() - 16) / 2,
-                     fluent::FluentIcon::pixmap(QStringLiteral("chevron_right"),
-                                                fluent::AccentColors::grey(), 16));
+        p.drawPixmap(
+            width() - 32, (height() - 16) / 2,
+            fluent::FluentIcon::pixmap(Icon::ChevronRight, fluent::AccentColors::grey(), 16));
         QFont f = font();
         f.setPixelSize(14);
         f.setWeight(QFont::DemiBold);
@@ -73,11 +73,11 @@ QCoro::Task<std::optional<ExportFormat>> askExportFormat(QWidget* parent, QStrin
     QLabel* lead = dialog->addText(line);
     fluent::setTextStyle(lead, 13);
     fluent::setTextColor(lead, fluent::AccentColors::grey());
-    auto* csv = new ExportChoice(QStringLiteral("csv"), fluent::AccentColors::green(),
+    auto* csv = new ExportChoice(Icon::DocumentTable, fluent::AccentColors::green(),
                                  QStringLiteral("CSV File"),
                                  QStringLiteral("Spreadsheet format for data analysis"), dialog);
     csv->setObjectName(QStringLiteral("csvChoice"));
-    auto* pdf = new ExportChoice(QStringLiteral("pdf"), fluent::AccentColors::red(),
+    auto* pdf = new ExportChoice(Icon::DocumentPdf, fluent::AccentColors::red(),
                                  QStringLiteral("PDF Report"),
                                  QStringLiteral("Professional formatted report"), dialog);
     pdf->setObjectName(QStringLiteral("pdfChoice"));

@@ -94,7 +94,7 @@ ListHeader::ListHeader(const Options& options, QWidget* parent)
     row->addWidget(m_title);
     if (options.withExport) {
         auto* exportButton =
-            named(new fluent::Button(QStringLiteral("export"), QStringLiteral("Export"), m_normal),
+            named(new fluent::Button(Icon::ArrowExportLtr, QStringLiteral("Export"), m_normal),
                   "exportButton");
         row->addWidget(exportButton);
         connect(exportButton, &QAbstractButton::clicked, this, &ListHeader::exportClicked);
@@ -106,8 +106,7 @@ ListHeader::ListHeader(const Options& options, QWidget* parent)
         connect(m_search, &SearchBox::queryChanged, this, &ListHeader::queryChanged);
     }
     if (options.withAdd) {
-        m_add = named(new fluent::FilledButton(QStringLiteral("add"), m_addText, m_normal),
-                      "addButton");
+        m_add = named(new fluent::FilledButton(Icon::Add, m_addText, m_normal), "addButton");
         row->addWidget(m_add);
         connect(m_add, &QAbstractButton::clicked, this, &ListHeader::addClicked);
     }
@@ -118,21 +117,20 @@ ListHeader::ListHeader(const Options& options, QWidget* parent)
     fluent::setTextStyle(m_count, 16, 600);
     tools->addWidget(m_count);
     tools->addSpacing(8);
-    m_selectAll = named(
-        new fluent::Button(QStringLiteral("check"), QStringLiteral("Select All"), m_selection),
-        "selectAllButton");
+    m_selectAll =
+        named(new fluent::Button(Icon::Checkmark, QStringLiteral("Select All"), m_selection),
+              "selectAllButton");
     tools->addWidget(m_selectAll);
     // Delete, Export Selected and Cancel keep their order at the right, and go under
     // the count as one group where the list is narrow.
     tools = m_selection->tools();
-    m_delete =
-        named(new fluent::Button(QStringLiteral("delete"), QStringLiteral("Delete"), m_selection),
-              "deleteSelectedButton");
+    m_delete = named(new fluent::Button(Icon::Delete, QStringLiteral("Delete"), m_selection),
+                     "deleteSelectedButton");
     m_delete->setIconColor(kRed);
     tools->addWidget(m_delete);
-    m_exportSelected = named(new fluent::Button(QStringLiteral("export"),
-                                                QStringLiteral("Export Selected"), m_selection),
-                             "exportSelectedButton");
+    m_exportSelected = named(
+        new fluent::Button(Icon::ArrowExportLtr, QStringLiteral("Export Selected"), m_selection),
+        "exportSelectedButton");
     tools->addWidget(m_exportSelected);
     auto* cancel =
         named(new fluent::Button(QStringLiteral("Cancel"), m_selection), "cancelSelectionButton");
@@ -168,14 +166,14 @@ void ListHeader::setAdding(bool adding) {
     if (!m_add)
         return;
     m_add->setText(adding ? QStringLiteral("Cancel") : m_addText);
-    m_add->setGlyph(adding ? QStringLiteral("cancel") : QStringLiteral("add"));
+    m_add->setGlyph(adding ? Icon::DismissCircle : Icon::Add);
 }
 
 void ListHeader::showSelectionTools(qsizetype selected, bool allVisibleSelected) {
     m_count->setText(QString::number(selected) + QStringLiteral(" selected"));
     m_selectAll->setText(allVisibleSelected ? QStringLiteral("Deselect All")
                                             : QStringLiteral("Select All"));
-    m_selectAll->setGlyph(allVisibleSelected ? QStringLiteral("close") : QStringLiteral("check"));
+    m_selectAll->setGlyph(allVisibleSelected ? Icon::Dismiss : Icon::Checkmark);
     m_delete->setEnabled(selected > 0);
     m_exportSelected->setEnabled(selected > 0);
     m_faces->setCurrentWidget(m_selection);

@@ -34,11 +34,11 @@ ListPageSetup ListPageSetup::named(const QString& one, const QString& many) {
     s.pageTitle = many + QStringLiteral(" Management");
     s.recordNoun = one;
     s.header.addText = QStringLiteral("Add ") + one;
-    s.empty = {QStringLiteral("group"),
+    s.empty = {Icon::PeopleTeam,
                QStringLiteral("No ") + manyLower + QStringLiteral(" found"),
                QStringLiteral("Click \"Add ") + one + QStringLiteral("\" to get started"),
                {}};
-    s.emptySearch = {QStringLiteral("search"),
+    s.emptySearch = {Icon::Search,
                      QStringLiteral("No ") + manyLower + QStringLiteral(" match your search"),
                      QStringLiteral("Try a different search term"),
                      {}};
@@ -242,7 +242,7 @@ void ListPageBase::makeFilterRow(QWidget* content) {
         line->addWidget(filterField(f.caption, box, caption));
     }
     auto* clear = setup.clearGlyph
-                      ? new fluent::Button(QStringLiteral("clear_filter"), QStringLiteral("Clear"))
+                      ? new fluent::Button(Icon::FilterDismiss, QStringLiteral("Clear"))
                       : new fluent::Button(QStringLiteral("Clear"));
     clear->setObjectName(QStringLiteral("clearFilters"));
     connect(clear, &QAbstractButton::clicked, this, &ListPageBase::clearFilters);

@@ -494,15 +494,13 @@ private:
         if (name == u"view") {
             const bool open = m_state.isShownInDetails(r);
             return RowAction{
-                name, open ? QStringLiteral("close") : QStringLiteral("view"),
-                open ? setup().closeColor : kBlue,
+                name, open ? Icon::Dismiss : Icon::Eye, open ? setup().closeColor : kBlue,
                 open ? QStringLiteral("Close Details") : QStringLiteral("View Details")};
         }
         if (name == u"edit")
-            return RowAction{name, QStringLiteral("edit"), kBlue,
-                             QStringLiteral("Edit ") + setup().recordNoun};
+            return RowAction{name, Icon::Edit, kBlue, QStringLiteral("Edit ") + setup().recordNoun};
         if (name == u"delete")
-            return RowAction{name, QStringLiteral("delete"), kRed,
+            return RowAction{name, Icon::Delete, kRed,
                              QStringLiteral("Delete ") + setup().recordNoun};
         return std::nullopt;
     }

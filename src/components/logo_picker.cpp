@@ -31,7 +31,7 @@ LogoBox::LogoBox(ImageCache& images, int side, int radius, bool placeholder, QWi
     m_image->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_image);
     if (placeholder) {
-        m_placeholder = new fluent::IconView(0xEB9F, 24, {}, this);
+        m_placeholder = new fluent::IconView(Icon::Image, 24, {}, this);
         m_placeholder->setObjectName(QStringLiteral("logoPlaceholder"));
         layout->addWidget(m_placeholder, 0, Qt::AlignCenter);
     }

@@ -53,7 +53,7 @@ Pager::Pager(QList<int> sizes, QWidget* parent) : QWidget(parent) {
     m_range->setObjectName(QStringLiteral("pageRange"));
     row->addWidget(m_range);
     row->addSpacing(8);
-    m_previous = new fluent::IconButton(QStringLiteral("chevron_left"), m_pager);
+    m_previous = new fluent::IconButton(Icon::ChevronLeft, m_pager);
     m_previous->setObjectName(QStringLiteral("previousPage"));
     m_previous->setToolTip(QStringLiteral("Previous page"));
     row->addWidget(m_previous);
@@ -63,7 +63,7 @@ Pager::Pager(QList<int> sizes, QWidget* parent) : QWidget(parent) {
     fluent::setTextStyle(m_pageNumber, fluent::TextStyle::BodyStrong);
     paintPageNumber(m_pageNumber);
     row->addWidget(m_pageNumber);
-    m_next = new fluent::IconButton(QStringLiteral("chevron_right"), m_pager);
+    m_next = new fluent::IconButton(Icon::ChevronRight, m_pager);
     m_next->setObjectName(QStringLiteral("nextPage"));
     m_next->setToolTip(QStringLiteral("Next page"));
     row->addWidget(m_next);

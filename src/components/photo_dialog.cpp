@@ -51,7 +51,7 @@ PhotoDialog::PhotoDialog(ImageCache& images, QWidget* parent, const QString& tit
     auto* placeholder = new QVBoxLayout(m_frame);
     placeholder->setAlignment(Qt::AlignCenter);
     placeholder->setSpacing(12);
-    auto* icon = new fluent::IconView(QStringLiteral("person"), 96,
+    auto* icon = new fluent::IconView(Icon::Person, 96,
                                       fluent::Theme::instance().colors().secondaryText, m_frame);
     placeholder->addWidget(icon, 0, Qt::AlignHCenter);
     m_noPhoto = fluent::plainLabel(QStringLiteral("No photo available"), m_frame);

@@ -45,11 +45,10 @@ PhotoPicker::PhotoPicker(FileDialogs& dialogs, ImageCache& images, QWidget* pare
                       .borderWidth = 1,
                       .iconScale = 0.55});
     row->addWidget(m_frame, 0, Qt::AlignLeft);
-    auto* choose =
-        new fluent::Button(QStringLiteral("image"), QStringLiteral("Choose Photo"), this);
+    auto* choose = new fluent::Button(Icon::Image, QStringLiteral("Choose Photo"), this);
     choose->setObjectName(QStringLiteral("choosePhoto"));
     connect(choose, &QAbstractButton::clicked, this, [this] { detach(pick()); });
-    m_remove = new fluent::Button(QStringLiteral("delete"), QStringLiteral("Remove"), this);
+    m_remove = new fluent::Button(Icon::Delete, QStringLiteral("Remove"), this);
     m_remove->setObjectName(QStringLiteral("removePhoto"));
     connect(m_remove, &QAbstractButton::clicked, this, [this] {
         setPath(std::nullopt);

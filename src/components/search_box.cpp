@@ -3,7 +3,7 @@
 SearchBox::SearchBox(const QString& placeholder, QWidget* parent) : fluent::TextBox(parent) {
     setObjectName(QStringLiteral("searchBox"));
     setPlaceholderText(placeholder);
-    setLeadingGlyph(QStringLiteral("search"));
+    setLeadingGlyph(Icon::Search);
     setClearButtonShown(true);
     setMaximumWidth(300);
     setMinimumWidth(160);

@@ -45,7 +45,7 @@ StateFrame::StateFrame(QWidget* content, QWidget* ringArea, QWidget* parent)
     auto* errorLayout = new QVBoxLayout(m_error);
     errorLayout->setSpacing(12);
     errorLayout->addStretch(1);
-    errorLayout->addWidget(new fluent::IconView(QStringLiteral("error"), 64, kRed, m_error), 0,
+    errorLayout->addWidget(new fluent::IconView(Icon::ErrorCircle, 64, kRed, m_error), 0,
                            Qt::AlignHCenter);
     m_errorText = new WrappedLabel(m_error);
     m_errorText->setObjectName(QStringLiteral("errorText"));

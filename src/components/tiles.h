@@ -19,7 +19,7 @@ public:
     // Shown instead of the icon, scaled to fit inside the padding.
     void setPicture(const QPixmap& picture, int padding);
     bool showsPicture() const { return !m_picture.isNull(); }
-    QString iconName() const { return m_glyph.name(); }
+    Icon icon() const { return m_glyph.icon(); }
 
 protected:
     void paintEvent(QPaintEvent*) override;

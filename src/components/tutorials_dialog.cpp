@@ -34,7 +34,7 @@
 namespace {
 using fluent::AccentColors;
 
-constexpr uint kVideoGlyph = 0xE714;
+constexpr Icon kVideoGlyph = Icon::Video;
 constexpr int kThumbnailSide = 30;
 
 // The card's layout, which the height estimate follows.
@@ -130,7 +130,7 @@ TutorialsDialog::TutorialsDialog(Services services, Timings timings, QWidget* pa
     title->setObjectName(QStringLiteral("tutorialsTitle"));
     fluent::setTextStyle(title, fluent::TextStyle::Subtitle);
     titleRow->addWidget(title, 1);
-    m_refreshButton = new fluent::IconButton(0xE72C, this);
+    m_refreshButton = new fluent::IconButton(Icon::ArrowClockwise, this);
     m_refreshButton->setObjectName(QStringLiteral("refreshButton"));
     m_refreshButton->setToolTip(QStringLiteral("Refresh"));
     connect(m_refreshButton, &QAbstractButton::clicked, this, &TutorialsDialog::startLoad);
@@ -309,8 +309,9 @@ QWidget* TutorialsDialog::buildTutorialCard(const Tutorial& tutorial) {
         texts->addWidget(description);
     }
     row->addLayout(texts, 1);
-    row->addWidget(new fluent::IconView(0xE76C, kChevronSide, AccentColors::grey(), card), 0,
-                   Qt::AlignVCenter);
+    row->addWidget(
+        new fluent::IconView(Icon::ChevronRight, kChevronSide, AccentColors::grey(), card), 0,
+        Qt::AlignVCenter);
 
     const QString link = tutorial.videoUrl;
     connect(card, &QAbstractButton::clicked, this, [this, link] { launchVideo(link); });

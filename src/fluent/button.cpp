@@ -20,7 +20,7 @@ constexpr int kRadius = 4;
 }  // namespace
 
 Button::Button(Kind kind, const QString& text, QWidget* parent, const Glyph& glyph)
-    : QAbstractButton(parent), m_kind(kind), m_iconName(glyph.name()) {
+    : QAbstractButton(parent), m_kind(kind), m_glyph(glyph) {
     setText(text);
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::ArrowCursor);
@@ -39,9 +39,9 @@ Button::Button(const Glyph& glyph, const QString& text, QWidget* parent)
 void Button::setGlyph(const Glyph& glyph) {
     // Pages set the glyph their state asks for at every redraw; the same one changes nothing
     // (a new size hint would lay out the whole page again).
-    if (glyph.name() == m_iconName)
+    if (glyph == m_glyph)
         return;
-    m_iconName = glyph.name();
+    m_glyph = glyph;
     updateGeometry();
     update();
 }
@@ -134,7 +134,7 @@ QSize Button::contentSize(bool busy) const {
         return {w, m_ringSize};
     }
     int w = text().isEmpty() ? 0 : fm.horizontalAdvance(text());
-    if (!m_iconName.isEmpty())
+    if (!m_glyph.isNull())
         w += m_iconSize + (text().isEmpty() ? 0 : kGap);
     return {w, std::max(fm.height(), m_iconSize)};
 }
@@ -142,7 +142,7 @@ QSize Button::contentSize(bool busy) const {
 QSize Button::sizeHint() const {
     const QSize normal = contentSize(false);
     const QSize busy = m_busy ? contentSize(true) : QSize();
-    const bool iconOnly = text().isEmpty() && !m_iconName.isEmpty();
+    const bool iconOnly = text().isEmpty() && !m_glyph.isNull();
     const int pad = iconOnly ? (kHeight - m_iconSize) / 2 : kPadding;
     const int w = std::max(normal.width(), busy.width()) + 2 * pad;
     const int h = std::max(kHeight, normal.height() + 12);
@@ -183,10 +183,10 @@ void Button::paintEvent(QPaintEvent*) {
         }
         return;
     }
-    if (!m_iconName.isEmpty()) {
+    if (!m_glyph.isNull()) {
         const QColor ic = isEnabled() && m_iconColor.isValid() ? m_iconColor : fg;
         p.drawPixmap(QPointF(x, cy - m_iconSize / 2.0),
-                     FluentIcon::pixmap(m_iconName, ic, m_iconSize));
+                     FluentIcon::pixmap(m_glyph, ic, m_iconSize));
         x += m_iconSize + kGap;
     }
     if (!text().isEmpty()) {

@@ -51,7 +51,7 @@ protected:
     QColor borderColor() const;
 
     Kind m_kind;
-    QString m_iconName;
+    Glyph m_glyph;
     int m_iconSize = 16;
     QColor m_foreground;
     QColor m_iconColor;

@@ -87,7 +87,7 @@ ComboBox::ComboBox(QWidget* parent) : QComboBox(parent) {
 void ComboBox::addOption(const QString& text, const QVariant& value, const Glyph& glyph) {
     QComboBox::addItem(text, value);
     if (!glyph.isNull()) {
-        setItemData(count() - 1, glyph.name(), kGlyphRole);
+        setItemData(count() - 1, int(glyph.icon()), kGlyphRole);
         setItemIcon(count() - 1,
                     FluentIcon::icon(glyph, Theme::instance().colors().text, kIconSize));
     }
@@ -145,7 +145,7 @@ void ComboBox::refreshIcons() {
     for (int i = 0; i < count(); ++i) {
         const QVariant glyph = itemData(i, kGlyphRole);
         if (glyph.isValid())
-            setItemIcon(i, FluentIcon::icon(glyph.toString(), c, kIconSize));
+            setItemIcon(i, FluentIcon::icon(Icon(glyph.toInt()), c, kIconSize));
     }
 }
 
@@ -324,7 +324,7 @@ void ComboBox::paintEvent(QPaintEvent*) {
     p.setClipping(false);
     const QColor fg = enabled ? c.secondaryText : c.disabledText;
     p.drawPixmap(QPointF(width() - 26, (height() - 12) / 2.0),
-                 FluentIcon::pixmap(QStringLiteral("chevron_down"), fg, 12));
+                 FluentIcon::pixmap(Icon::ChevronDown, fg, 12));
 }
 
 }  // namespace fluent

@@ -10,108 +10,94 @@
 #include <QScreen>
 #include <QSvgRenderer>
 
+#include <array>
+#include <iterator>
 #include <memory>
+#include <utility>
 
 #include "fluent/theme.h"
 
 namespace fluent {
 
 namespace {
-struct GlyphEntry {
-    uint codePoint;
-    const char* name;
-};
 
-// Segoe Fluent / MDL2 glyphs the screens name, with the nearest Fluent System Icon.
-constexpr GlyphEntry kGlyphs[] = {
-    {0xE311, "arrow_download"},     // install update
-    {0xE496, "receipt_money"},      // fee challans, expenses
-    {0xE70E, "chevron_up"},         // collapse
-    {0xE70F, "edit"},               // edit
-    {0xE713, "settings"},           // settings, system theme
-    {0xE714, "video"},              // video tutorials
-    {0xE715, "mail"},               // e-mail
-    {0xE716, "people"},             // students, meeting
-    {0xE72C, "arrow_clockwise"},    // refresh, reset
-    {0xE73E, "checkmark"},          // check mark
-    {0xE76C, "chevron_right"},      // chevron
-    {0xE774, "globe"},              // website
-    {0xE777, "arrow_sync_circle"},  // app updates
-    {0xE783, "error_circle"},       // error
-    {0xE787, "calendar_ltr"},       // calendar, timetable
-    {0xE790, "color"},              // theme settings
-    {0xE7B8, "box"},                // supplies
-    {0xE7BA, "warning"},            // warning
-    {0xE7BE, "hat_graduation"},     // education, teachers, school
-    {0xE804, "vehicle_car"},        // transport
-    {0xE80F, "home"},               // dashboard
-    {0xE896, "arrow_download"},     // download
-    {0xE8F1, "library"},            // classes
-    {0xE8FA, "person_add"},         // new admission
-    {0xE901, "chat"},               // messaging support
-    {0xE902, "people_team"},        // group, class size
-    {0xE90F, "wrench"},             // maintenance
-    {0xE946, "info"},               // about, information
-    {0xE999, "data_trending"},      // analytics, profit
-    {0xE9BD, "weather_sunny"},      // light theme
-    {0xE9C2, "weather_moon"},       // dark theme
-    {0xEA80, "lightbulb"},          // utilities
-    {0xEAFD, "money"},              // salaries, revenue
-    {0xEB9F, "image"},              // logo placeholder
-    {0xEBDA, "people_community"},   // parents
-    {0xEC61, "checkmark_circle"},   // up to date
-    {0xED3F, "sport_soccer"},       // sports
-    {0xEE9A, "calendar_star"},      // events
-    {0xEFC7, "database"},           // database management
-    {0xF067, "text_quote"},         // quotation
-    {0xF3AF, "clipboard_task"},     // exams
-    {0xF6E9, "building"},           // infrastructure
-    {0xF8A4, "book_open"},          // subjects
+// Each icon's file, less its "_24_regular", in the order of the enum.
+constexpr std::pair<Icon, const char*> kFiles[] = {
+    {Icon::None, ""},
+    {Icon::Add, "add"},
+    {Icon::ArrowClockwise, "arrow_clockwise"},
+    {Icon::ArrowDownload, "arrow_download"},
+    {Icon::ArrowExportLtr, "arrow_export_ltr"},
+    {Icon::ArrowLeft, "arrow_left"},
+    {Icon::ArrowSyncCircle, "arrow_sync_circle"},
+    {Icon::ArrowTrending, "arrow_trending"},
+    {Icon::ArrowTrendingDown, "arrow_trending_down"},
+    {Icon::BookOpen, "book_open"},
+    {Icon::Box, "box"},
+    {Icon::Building, "building"},
+    {Icon::CalendarLtr, "calendar_ltr"},
+    {Icon::CalendarStar, "calendar_star"},
+    {Icon::Chat, "chat"},
+    {Icon::Checkmark, "checkmark"},
+    {Icon::CheckmarkCircle, "checkmark_circle"},
+    {Icon::ChevronDown, "chevron_down"},
+    {Icon::ChevronLeft, "chevron_left"},
+    {Icon::ChevronRight, "chevron_right"},
+    {Icon::ChevronUp, "chevron_up"},
+    {Icon::ClipboardTask, "clipboard_task"},
+    {Icon::Clock, "clock"},
+    {Icon::Color, "color"},
+    {Icon::DataTrending, "data_trending"},
+    {Icon::Database, "database"},
+    {Icon::Delete, "delete"},
+    {Icon::Dismiss, "dismiss"},
+    {Icon::DismissCircle, "dismiss_circle"},
+    {Icon::DocumentPdf, "document_pdf"},
+    {Icon::DocumentTable, "document_table"},
+    {Icon::Edit, "edit"},
+    {Icon::ErrorCircle, "error_circle"},
+    {Icon::Eye, "eye"},
+    {Icon::Filter, "filter"},
+    {Icon::FilterDismiss, "filter_dismiss"},
+    {Icon::Globe, "globe"},
+    {Icon::HatGraduation, "hat_graduation"},
+    {Icon::Home, "home"},
+    {Icon::Image, "image"},
+    {Icon::Info, "info"},
+    {Icon::Library, "library"},
+    {Icon::Lightbulb, "lightbulb"},
+    {Icon::Location, "location"},
+    {Icon::Mail, "mail"},
+    {Icon::Money, "money"},
+    {Icon::Payment, "payment"},
+    {Icon::People, "people"},
+    {Icon::PeopleCommunity, "people_community"},
+    {Icon::PeopleTeam, "people_team"},
+    {Icon::Person, "person"},
+    {Icon::PersonAdd, "person_add"},
+    {Icon::Phone, "phone"},
+    {Icon::Print, "print"},
+    {Icon::ReceiptMoney, "receipt_money"},
+    {Icon::Save, "save"},
+    {Icon::Search, "search"},
+    {Icon::Settings, "settings"},
+    {Icon::SportSoccer, "sport_soccer"},
+    {Icon::TextQuote, "text_quote"},
+    {Icon::VehicleCar, "vehicle_car"},
+    {Icon::Video, "video"},
+    {Icon::Warning, "warning"},
+    {Icon::WeatherMoon, "weather_moon"},
+    {Icon::WeatherSunny, "weather_sunny"},
+    {Icon::Wrench, "wrench"},
 };
-
-// Symbols the screens describe in words.
-constexpr std::pair<const char*, const char*> kSymbols[] = {
-    {"search", "search"},
-    {"add", "add"},
-    {"delete", "delete"},
-    {"edit", "edit"},
-    {"close", "dismiss"},
-    {"cancel", "dismiss_circle"},
-    {"view", "eye"},
-    {"calendar", "calendar_ltr"},
-    {"time", "clock"},
-    {"print", "print"},
-    {"save", "save"},
-    {"back", "arrow_left"},
-    {"chevron_left", "chevron_left"},
-    {"chevron_right", "chevron_right"},
-    {"chevron_down", "chevron_down"},
-    {"chevron_up", "chevron_up"},
-    {"filter", "filter"},
-    {"clear_filter", "filter_dismiss"},
-    {"payment", "payment"},
-    {"person", "person"},
-    {"group", "people_team"},
-    {"phone", "phone"},
-    {"mail", "mail"},
-    {"pdf", "document_pdf"},
-    {"csv", "document_table"},
-    {"export", "arrow_export_ltr"},
-    {"download", "arrow_download"},
-    {"refresh", "arrow_clockwise"},
-    {"check", "checkmark"},
-    {"info", "info"},
-    {"warning", "warning"},
-    {"error", "error_circle"},
-    {"success", "checkmark_circle"},
-    {"image", "image"},
-    {"expense", "receipt_money"},
-    {"salary", "money"},
-};
-
-QString fileName(const char* base) {
-    return QLatin1String(base) + QLatin1String("_24_regular");
-}
+static_assert(std::size(kFiles) == kIconCount);
+static_assert([] {
+    for (int i = 0; i < kIconCount; ++i) {
+        if (kFiles[i].first != Icon(i))
+            return false;
+    }
+    return true;
+}());
 
 // Each file is parsed once: an icon is drawn in several colours and sizes. The files may be
 // parsed ahead on another thread (prepareIcons), so the table is shared.
@@ -221,37 +207,6 @@ void prepareIcons(qreal devicePixelRatio) {
     }
 }
 
-QString nameFor(uint codePoint) {
-    for (const auto& g : kGlyphs) {
-        if (g.codePoint == codePoint)
-            return fileName(g.name);
-    }
-    return {};
-}
-
-QString nameFor(const QString& symbol) {
-    for (const auto& [word, file] : kSymbols) {
-        if (symbol == QLatin1String(word))
-            return fileName(file);
-    }
-    if (symbol.endsWith(QLatin1String("_regular")) || symbol.endsWith(QLatin1String("_filled"))) {
-        return symbol;
-    }
-    return {};
-}
-
-QList<std::pair<uint, QString>> codePointTable() {
-    QList<std::pair<uint, QString>> out;
-    for (const auto& g : kGlyphs) out.append({g.codePoint, fileName(g.name)});
-    return out;
-}
-
-QList<std::pair<QString, QString>> symbolTable() {
-    QList<std::pair<QString, QString>> out;
-    for (const auto& [word, file] : kSymbols) out.append({QLatin1String(word), fileName(file)});
-    return out;
-}
-
 QPixmap pixmap(const Glyph& glyph, const QColor& color, int size) {
     return render(glyph.name(), color, size);
 }
@@ -261,19 +216,26 @@ QIcon icon(const Glyph& glyph, const QColor& color, int size) {
 
 }  // namespace FluentIcon
 
-Glyph::Glyph(uint codePoint) : m_name(codePoint ? FluentIcon::nameFor(codePoint) : QString()) {}
-Glyph::Glyph(const QString& symbol) : m_name(FluentIcon::nameFor(symbol)) {}
+const QString& Glyph::name() const {
+    static const auto names = [] {
+        std::array<QString, kIconCount> out;
+        for (int i = 1; i < kIconCount; ++i)
+            out[i] = QLatin1String(kFiles[i].second) + QLatin1String("_24_regular");
+        return out;
+    }();
+    return names[int(m_icon)];
+}
 
 IconView::IconView(const Glyph& glyph, int size, QColor color, QWidget* parent)
-    : QWidget(parent), m_name(glyph.name()), m_size(size), m_color(color) {
+    : QWidget(parent), m_glyph(glyph), m_size(size), m_color(color) {
     setFixedSize(size, size);
     connect(&Theme::instance(), &Theme::changed, this, qOverload<>(&QWidget::update));
 }
 
 void IconView::setIcon(const Glyph& glyph) {
-    if (glyph.name() == m_name)
+    if (glyph == m_glyph)
         return;
-    m_name = glyph.name();
+    m_glyph = glyph;
     update();
 }
 
@@ -290,8 +252,8 @@ void IconView::setIconSize(int size) {
 
 void IconView::paintEvent(QPaintEvent*) {
     const QColor c = m_color.isValid() ? m_color : Theme::instance().colors().text;
-    const QPixmap pm =
-        fluent::render(m_name, isEnabled() ? c : Theme::instance().colors().disabledText, m_size);
+    const QPixmap pm = fluent::render(
+        m_glyph.name(), isEnabled() ? c : Theme::instance().colors().disabledText, m_size);
     QPainter p(this);
     p.drawPixmap(QPointF((width() - m_size) / 2.0, (height() - m_size) / 2.0), pm);
 }

@@ -143,7 +143,7 @@ InfoBar::InfoBar(const QString& title, const QString& message, InfoBarSeverity s
     texts->addWidget(m_title, 0, Qt::AlignTop);
     texts->addWidget(m_message, 1, Qt::AlignTop);
     row->addLayout(texts, 1);
-    m_close = new IconButton(QStringLiteral("close"), this);
+    m_close = new IconButton(Icon::Dismiss, this);
     m_close->setObjectName(QStringLiteral("infoBarClose"));
     m_close->setToolTip(QStringLiteral("Close"));
     m_close->setIconPixelSize(12);
@@ -178,19 +178,19 @@ void InfoBar::refresh() {
     const auto& c = Theme::instance().colors();
     switch (m_severity) {
         case InfoBarSeverity::Info:
-            m_icon->setIcon(QStringLiteral("info"));
+            m_icon->setIcon(Icon::Info);
             m_icon->setColor(c.informational);
             break;
         case InfoBarSeverity::Success:
-            m_icon->setIcon(QStringLiteral("success"));
+            m_icon->setIcon(Icon::CheckmarkCircle);
             m_icon->setColor(c.success);
             break;
         case InfoBarSeverity::Warning:
-            m_icon->setIcon(QStringLiteral("warning"));
+            m_icon->setIcon(Icon::Warning);
             m_icon->setColor(c.caution);
             break;
         case InfoBarSeverity::Error:
-            m_icon->setIcon(QStringLiteral("error"));
+            m_icon->setIcon(Icon::ErrorCircle);
             m_icon->setColor(c.critical);
             break;
     }

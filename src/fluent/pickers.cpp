@@ -40,8 +40,8 @@ QCoro::Task<std::optional<QDate>> pickDate(QWidget* parent, QDate initial, QDate
     QTextCharFormat header;
     header.setForeground(colors.secondaryText);
     calendar->setHeaderTextFormat(header);
-    for (const auto& [name, symbol] : {std::pair{"qt_calendar_prevmonth", "chevron_left"},
-                                       std::pair{"qt_calendar_nextmonth", "chevron_right"}}) {
+    for (const auto& [name, symbol] : {std::pair{"qt_calendar_prevmonth", Icon::ChevronLeft},
+                                       std::pair{"qt_calendar_nextmonth", Icon::ChevronRight}}) {
         if (auto* b = calendar->findChild<QToolButton*>(QLatin1String(name))) {
             b->setIcon(FluentIcon::icon(symbol, colors.text, 16));
         }
@@ -108,7 +108,7 @@ QCoro::Task<std::optional<QTime>> pickTime(QWidget* parent, QTime initial) {
 }
 
 DatePicker::DatePicker(QWidget* parent) : Button(QString(), parent) {
-    setGlyph(QStringLiteral("calendar"));
+    setGlyph(Icon::CalendarLtr);
     connect(this, &QAbstractButton::clicked, this, [this] { detach(openPicker()); });
 }
 
@@ -138,7 +138,7 @@ QCoro::Task<> DatePicker::openPicker() {
 }
 
 TimePicker::TimePicker(QWidget* parent) : Button(QString(), parent) {
-    setGlyph(QStringLiteral("time"));
+    setGlyph(Icon::Clock);
     connect(this, &QAbstractButton::clicked, this, [this] { detach(openPicker()); });
 }
 

@@ -47,7 +47,7 @@ void TextBox::refreshIcons() {
     if (m_leadingAction)
         m_leadingAction->setIcon(FluentIcon::icon(m_leading, c, 16));
     if (m_clearAction)
-        m_clearAction->setIcon(FluentIcon::icon(QStringLiteral("close"), c, 16));
+        m_clearAction->setIcon(FluentIcon::icon(Icon::Dismiss, c, 16));
 }
 
 TextArea::TextArea(int lines, QWidget* parent) : QPlainTextEdit(parent), m_lines(lines) {

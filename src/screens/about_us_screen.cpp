@@ -32,7 +32,7 @@ fluent::Card* sectionCard(const QString& heading, QWidget* parent) {
     return card;
 }
 
-IconTile* featureTile(uint glyph, const QColor& color, QWidget* parent) {
+IconTile* featureTile(Icon glyph, const QColor& color, QWidget* parent) {
     return new IconTile(40, 8, fluent::withOpacity(color, 0.1), glyph, 20, color, parent);
 }
 
@@ -50,7 +50,7 @@ QVBoxLayout* titledLines(const QString& title, const QString& subtitle, QWidget*
 struct Feature {
     const char* title;
     const char* description;
-    uint glyph;
+    Icon glyph;
     QColor color;
 };
 }  // namespace
@@ -83,8 +83,8 @@ QWidget* AboutUsScreen::buildProductCard() {
     auto* row = new QHBoxLayout();
     row->setSpacing(16);
     // The placeholder stands in for the logo when the image is not in the resources.
-    auto* logo = new IconTile(64, 12, fluent::withOpacity(AccentColors::blue(), 0.1), 0xEB9F, 32,
-                              AccentColors::blue(), card);
+    auto* logo = new IconTile(64, 12, fluent::withOpacity(AccentColors::blue(), 0.1), Icon::Image,
+                              32, AccentColors::blue(), card);
     logo->setObjectName(QStringLiteral("productLogo"));
     fluent::initAssets();
     if (const QPixmap picture(logoResource); !picture.isNull())
@@ -117,18 +117,18 @@ QWidget* AboutUsScreen::buildProductCard() {
 
 QWidget* AboutUsScreen::buildFeaturesCard() {
     static const Feature features[] = {
-        {"Student Management", "Comprehensive student records, enrollment, and tracking", 0xE716,
-         AccentColors::blue()},
-        {"Teacher Management", "Teacher profiles, qualifications, and performance tracking", 0xE7BE,
-         AccentColors::green()},
-        {"Fee Management", "Automated fee collection, challans, and financial reporting", 0xEAFD,
-         AccentColors::orange()},
-        {"Exam Management", "Schedule exams, manage results, and generate reports", 0xF3AF,
-         AccentColors::purple()},
-        {"Timetable Management", "Create and manage class schedules and timetables", 0xE787,
-         AccentColors::teal()},
-        {"Analytics & Reports", "Comprehensive analytics and detailed reporting", 0xE999,
-         AccentColors::red()},
+        {"Student Management", "Comprehensive student records, enrollment, and tracking",
+         Icon::People, AccentColors::blue()},
+        {"Teacher Management", "Teacher profiles, qualifications, and performance tracking",
+         Icon::HatGraduation, AccentColors::green()},
+        {"Fee Management", "Automated fee collection, challans, and financial reporting",
+         Icon::Money, AccentColors::orange()},
+        {"Exam Management", "Schedule exams, manage results, and generate reports",
+         Icon::ClipboardTask, AccentColors::purple()},
+        {"Timetable Management", "Create and manage class schedules and timetables",
+         Icon::CalendarLtr, AccentColors::teal()},
+        {"Analytics & Reports", "Comprehensive analytics and detailed reporting",
+         Icon::DataTrending, AccentColors::red()},
     };
     fluent::Card* card = sectionCard(QStringLiteral("Key Features"), this);
     for (const Feature& f : features) {
@@ -145,13 +145,13 @@ QWidget* AboutUsScreen::buildFeaturesCard() {
 QWidget* AboutUsScreen::buildContactCard() {
     const struct {
         QString title, subtitle, link;
-        uint glyph;
+        Icon glyph;
     } contacts[] = {
         {QStringLiteral("Email Support"), supportEmail, QStringLiteral("mailto:") + supportEmail,
-         0xE715},
-        {QStringLiteral("WhatsApp Support"), supportPhone, supportChatLink, 0xE901},
+         Icon::Mail},
+        {QStringLiteral("WhatsApp Support"), supportPhone, supportChatLink, Icon::Chat},
         {QStringLiteral("Website"), QStringLiteral("Visit our website for more information"),
-         websiteUrl, 0xE774},
+         websiteUrl, Icon::Globe},
     };
     fluent::Card* card = sectionCard(QStringLiteral("Contact & Support"), this);
     for (const auto& c : contacts) {
@@ -161,7 +161,7 @@ QWidget* AboutUsScreen::buildContactCard() {
         QHBoxLayout* row = item->rowLayout();
         row->addWidget(featureTile(c.glyph, AccentColors::blue(), item));
         row->addLayout(titledLines(c.title, c.subtitle, item), 1);
-        row->addWidget(new fluent::IconView(0xE76C, 16, AccentColors::grey(), item));
+        row->addWidget(new fluent::IconView(Icon::ChevronRight, 16, AccentColors::grey(), item));
         const QString link = c.link;
         connect(item, &QAbstractButton::clicked, this, [this, link] { launchUrl(link); });
         card->layout()->addWidget(item);

@@ -44,7 +44,7 @@ BreakEditDialog::BreakEditDialog(TimetableProvider& timetable, const ClassProvid
     addCaption(QStringLiteral("Time Range"));
     addTimeRange(times.start, times.end, timetable_colors::orange());
 
-    m_delete = new fluent::Button(QStringLiteral("delete"), QStringLiteral("Delete Break"), this);
+    m_delete = new fluent::Button(Icon::Delete, QStringLiteral("Delete Break"), this);
     m_delete->setObjectName(QStringLiteral("Delete Break"));
     m_delete->setForegroundColor(timetable_colors::text(timetable_colors::red()));
     contentLayout()->addWidget(m_delete, 0, Qt::AlignLeft);

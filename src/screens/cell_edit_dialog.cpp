@@ -97,7 +97,7 @@ CellEditDialog::CellEditDialog(TimetableProvider& timetable, const ClassProvider
     contentLayout()->addWidget(m_room);
 
     if (m_slot.subjectName) {
-        m_clear = new fluent::Button(QStringLiteral("delete"), QStringLiteral("Clear Slot"), this);
+        m_clear = new fluent::Button(Icon::Delete, QStringLiteral("Clear Slot"), this);
         m_clear->setObjectName(QStringLiteral("Clear Slot"));
         m_clear->setForegroundColor(timetable_colors::text(timetable_colors::red()));
         contentLayout()->addWidget(m_clear, 0, Qt::AlignLeft);

@@ -201,9 +201,9 @@ void ClassForm::buildDetails() {
                           QStringLiteral("; border-radius: 8px; }"));
     auto* groundLayout = new QVBoxLayout(ground);
     groundLayout->setContentsMargins(0, 0, 0, 0);
-    groundLayout->addWidget(new fluent::IconView(QStringLiteral("people_community_24_regular"), 24,
-                                                 details_colors::titleBlue(), ground),
-                            0, Qt::AlignCenter);
+    groundLayout->addWidget(
+        new fluent::IconView(Icon::PeopleCommunity, 24, details_colors::titleBlue(), ground), 0,
+        Qt::AlignCenter);
     line->addWidget(ground, 0, Qt::AlignTop);
     auto* names = new QVBoxLayout();
     names->setSpacing(4);
@@ -224,7 +224,7 @@ void ClassForm::buildDetails() {
     header->layout()->addLayout(line);
     column->addWidget(headerHolder);
 
-    auto* info = new InfoCard(QStringLiteral("Class Information"), QStringLiteral("info"), body);
+    auto* info = new InfoCard(QStringLiteral("Class Information"), Icon::Info, body);
     info->setObjectName(QStringLiteral("classInformationCard"));
     info->addRow(row(QStringLiteral("Class Name"), c.className));
     info->addRow(row(QStringLiteral("Section"), c.section));
@@ -234,8 +234,7 @@ void ClassForm::buildDetails() {
         row(QStringLiteral("Created"), date_text::dayMonthYear(c.createdAt.dateTime().date())));
     column->addWidget(info);
 
-    auto* teacherCard =
-        new InfoCard(QStringLiteral("Class Teacher"), QStringLiteral("person"), body);
+    auto* teacherCard = new InfoCard(QStringLiteral("Class Teacher"), Icon::Person, body);
     teacherCard->setObjectName(QStringLiteral("classTeacherCard"));
     const TeacherPtr teacher =
         c.teacherId ? m_context.teacherProvider().getTeacherById(*c.teacherId) : nullptr;
@@ -250,8 +249,7 @@ void ClassForm::buildDetails() {
     }
     column->addWidget(teacherCard);
 
-    auto* statistics = new InfoCard(QStringLiteral("Student Statistics"),
-                                    QStringLiteral("people_team_24_regular"), body);
+    auto* statistics = new InfoCard(QStringLiteral("Student Statistics"), Icon::PeopleTeam, body);
     statistics->setObjectName(QStringLiteral("studentStatisticsCard"));
     const int count = m_context.studentProvider().getStudentCountByClass(c.className, c.section);
     statistics->addRow(row(QStringLiteral("Total Students"), QString::number(count)));

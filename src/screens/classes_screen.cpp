@@ -26,7 +26,7 @@ ListPageSetup classesSetup(ClassProvider& store) {
     };
     s.header.searchPlaceholder = QStringLiteral("Search classes by name, section, or teacher...");
     s.header.withExport = false;
-    s.empty.glyph = QStringLiteral("people_community_24_regular");
+    s.empty.glyph = Icon::PeopleCommunity;
     s.store = &store;
     s.storePaging = &store;
     s.load = [&store] {

@@ -103,7 +103,7 @@ void toneTile(fluent::Card* tile, fluent::IconView* icon, const QColor& color) {
     icon->setColor(iconTone(color, fill));
 }
 
-void tint(fluent::Card* tile, fluent::IconView* icon, const QColor& color, uint glyph) {
+void tint(fluent::Card* tile, fluent::IconView* icon, const QColor& color, Icon glyph) {
     icon->setIcon(glyph);
     toneTile(tile, icon, color);
 }
@@ -317,10 +317,10 @@ void DashboardHome::showMetrics(const QList<dashboard::MetricCard>& cards) {
         QColor color = kSecondaryGrey;
         if (m.trend == Trend::Up) {
             color = fluent::AccentColors::green();
-            view.trend->setIcon(QStringLiteral("arrow_trending_24_regular"));
+            view.trend->setIcon(Icon::ArrowTrending);
         } else if (m.trend == Trend::Down) {
             color = fluent::AccentColors::red();
-            view.trend->setIcon(QStringLiteral("arrow_trending_down_24_regular"));
+            view.trend->setIcon(Icon::ArrowTrendingDown);
         }
         view.trend->setColor(iconTone(color));
         view.trend->setVisible(m.trend != Trend::None);
@@ -377,7 +377,7 @@ QWidget* DashboardHome::buildFinancialOverviewChart() {
     m_profitBox->setBorderColor(Qt::transparent);
     auto* profitLine = new QHBoxLayout();
     profitLine->setSpacing(8);
-    m_profitIcon = new fluent::IconView(0xEAFD, 20);
+    m_profitIcon = new fluent::IconView(Icon::Money, 20);
     m_profitText = new FittingLabel(11);
     fluent::setTextStyle(m_profitText, 14, 700);
     m_profitText->setObjectName(QStringLiteral("netProfit"));

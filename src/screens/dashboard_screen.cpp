@@ -52,24 +52,24 @@ fluent::NavigationView::PageFactory pageOf(AppContext& context) {
 }
 
 struct PaneItem {
-    uint glyph;
+    Icon glyph;
     const char* title;
     fluent::NavigationView::PageFactory (*factory)(AppContext&);
 };
 
 const PaneItem kMainItems[] = {
-    {0xE80F, "Dashboard", &pageOf<DashboardHome>},
-    {0xE716, "Students", &pageOf<StudentsScreen>},
-    {0xE7BE, "Teachers", &pageOf<TeachersScreen>},
-    {0xEBDA, "Parents", &pageOf<ParentsScreen>},
-    {0xE8F1, "Classes", &pageOf<ClassesScreen>},
-    {0xF8A4, "Subjects", &pageOf<SubjectsScreen>},
-    {0xE787, "Timetable", &pageOf<TimetableScreen>},
-    {0xF3AF, "Exams", &pageOf<ExamScreen>},
-    {0xE496, "Fee Challans", &pageOf<FeeChallansScreen>},
-    {0xEAFD, "Salary Management", &pageOf<SalaryManagementScreen>},
-    {0xEE9A, "Events", &pageOf<EventsScreen>},
-    {0xEAFD, "Expenses", &pageOf<ExpensesScreen>},
+    {Icon::Home, "Dashboard", &pageOf<DashboardHome>},
+    {Icon::People, "Students", &pageOf<StudentsScreen>},
+    {Icon::HatGraduation, "Teachers", &pageOf<TeachersScreen>},
+    {Icon::PeopleCommunity, "Parents", &pageOf<ParentsScreen>},
+    {Icon::Library, "Classes", &pageOf<ClassesScreen>},
+    {Icon::BookOpen, "Subjects", &pageOf<SubjectsScreen>},
+    {Icon::CalendarLtr, "Timetable", &pageOf<TimetableScreen>},
+    {Icon::ClipboardTask, "Exams", &pageOf<ExamScreen>},
+    {Icon::ReceiptMoney, "Fee Challans", &pageOf<FeeChallansScreen>},
+    {Icon::Money, "Salary Management", &pageOf<SalaryManagementScreen>},
+    {Icon::CalendarStar, "Events", &pageOf<EventsScreen>},
+    {Icon::Money, "Expenses", &pageOf<ExpensesScreen>},
 };
 
 }  // namespace
@@ -94,7 +94,7 @@ DashboardScreen::DashboardScreen(AppContext& context, QWidget* parent)
     m_logo = new QLabel(m_logoBox);
     m_logo->setObjectName(QStringLiteral("schoolLogo"));
     m_logo->setFixedSize(kLogoSize, kLogoSize);
-    m_fallbackLogo = new fluent::IconView(0xE7BE, kLogoSize, {}, m_logoBox);
+    m_fallbackLogo = new fluent::IconView(Icon::HatGraduation, kLogoSize, {}, m_logoBox);
     m_fallbackLogo->setObjectName(QStringLiteral("schoolLogoFallback"));
     logoRow->addWidget(m_logo);
     logoRow->addWidget(m_fallbackLogo);
@@ -112,8 +112,10 @@ DashboardScreen::DashboardScreen(AppContext& context, QWidget* parent)
 
     for (const PaneItem& item : kMainItems)
         m_navigation->addItem(item.glyph, QString::fromLatin1(item.title), item.factory(context));
-    m_navigation->addFooterItem(0xE713, QStringLiteral("Settings"), pageOf<Settings>(context));
-    m_navigation->addFooterItem(0xE946, QStringLiteral("About Us"), pageOf<AboutUsScreen>(context));
+    m_navigation->addFooterItem(Icon::Settings, QStringLiteral("Settings"),
+                                pageOf<Settings>(context));
+    m_navigation->addFooterItem(Icon::Info, QStringLiteral("About Us"),
+                                pageOf<AboutUsScreen>(context));
     m_navigation->setSelectedIndex(0);
 
     connect(&context.schoolProvider(), &Provider::changed, this, &DashboardScreen::refreshTitleBar);

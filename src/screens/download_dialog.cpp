@@ -18,7 +18,7 @@ using fluent::AccentColors;
 DownloadDialog::DownloadDialog(QWidget* parent) : fluent::ContentDialog(parent) {
     setObjectName(QStringLiteral("downloadDialog"));
     setTitle(QStringLiteral("Downloading Update"));
-    setTitleIcon(0xE896, AccentColors::blue());
+    setTitleIcon(Icon::ArrowDownload, AccentColors::blue());
     setContentWidth(400);
 
     m_progressView = new QWidget(this);
@@ -72,7 +72,7 @@ void DownloadDialog::setFailed(const QString& message) {
         return;
     m_downloading = false;
     setTitle(QStringLiteral("Download Failed"));
-    setTitleIcon(0xE783, AccentColors::red());
+    setTitleIcon(Icon::ErrorCircle, AccentColors::red());
     m_progressView->hide();
     m_error->setText(message);
     m_error->show();

@@ -52,7 +52,7 @@ EducationalQuotesWidget::EducationalQuotesWidget(std::chrono::milliseconds inter
     column->setSpacing(24);
     column->addStretch(1);
 
-    auto* school = new fluent::IconView(0xE7BE, 64, primaryColor(), this);
+    auto* school = new fluent::IconView(Icon::HatGraduation, 64, primaryColor(), this);
     column->addWidget(school, 0, Qt::AlignHCenter);
     connect(&fluent::Theme::instance(), &fluent::Theme::accentChanged, school,
             [school] { school->setColor(primaryColor()); });
@@ -67,7 +67,7 @@ EducationalQuotesWidget::EducationalQuotesWidget(std::chrono::milliseconds inter
     card->setRadius(8);
     card->layout()->setSpacing(16);
     cardLayout->addWidget(card);
-    m_quoteIcon = new fluent::IconView(0xF067, 32, quoteGrey(), card);
+    m_quoteIcon = new fluent::IconView(Icon::TextQuote, 32, quoteGrey(), card);
     card->layout()->addWidget(m_quoteIcon, 0, Qt::AlignHCenter);
     m_quote = new QLabel(card);
     m_quote->setObjectName(QStringLiteral("quoteText"));

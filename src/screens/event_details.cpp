@@ -121,17 +121,17 @@ QWidget* EventDetails::buildBody(const EventModel& e, const QDate& today) {
     columns->setSpacing(0);
     columns->setEqualHeights(true);
     columns->addWidget(
-        card(QStringLiteral("Date & Time"), QStringLiteral("calendar"),
+        card(QStringLiteral("Date & Time"), Icon::CalendarLtr,
              {{QStringLiteral("Start Date"), date_text::paddedDayMonthYear(e.startDate.date())},
               {QStringLiteral("End Date"), date_text::paddedDayMonthYear(e.endDate.date())},
               {QStringLiteral("Duration"), days}}));
-    columns->addWidget(card(QStringLiteral("Event Info"), QStringLiteral("info"),
+    columns->addWidget(card(QStringLiteral("Event Info"), Icon::Info,
                             {{QStringLiteral("Status"), status},
                              {QStringLiteral("Priority"), priority},
                              {QStringLiteral("Icon"), e.icon}}));
     column->addWidget(pair);
     if (!e.description.isEmpty()) {
-        auto* description = new InfoCard(QStringLiteral("Description"), QStringLiteral("edit"));
+        auto* description = new InfoCard(QStringLiteral("Description"), Icon::Edit);
         QLabel* text = fluent::plainLabel(e.description, 12, 400);
         text->setObjectName(QStringLiteral("detailsDescription"));
         text->setWordWrap(true);
@@ -142,10 +142,10 @@ QWidget* EventDetails::buildBody(const EventModel& e, const QDate& today) {
     auto* buttons = new QHBoxLayout();
     buttons->setContentsMargins(12, 8, 12, 0);
     buttons->setSpacing(8);
-    auto* edit = new fluent::FilledButton(QStringLiteral("edit"), QStringLiteral("Edit Event"));
+    auto* edit = new fluent::FilledButton(Icon::Edit, QStringLiteral("Edit Event"));
     edit->setObjectName(QStringLiteral("editEvent"));
     connect(edit, &QAbstractButton::clicked, this, &EventDetails::editRequested);
-    auto* remove = new fluent::Button(QStringLiteral("delete"), QStringLiteral("Delete"));
+    auto* remove = new fluent::Button(Icon::Delete, QStringLiteral("Delete"));
     remove->setObjectName(QStringLiteral("deleteEvent"));
     remove->setIconColor(fluent::AccentColors::red());
     connect(remove, &QAbstractButton::clicked, this, &EventDetails::deleteRequested);

@@ -20,21 +20,21 @@ const QStringList& priorities() {
 }
 
 fluent::Glyph genericGlyph() {
-    return fluent::Glyph(QStringLiteral("calendar_star_24_regular"));
+    return fluent::Glyph(Icon::CalendarStar);
 }
 
 IconLook icon(const QString& name) {
     const QString n = name.toLower();
     if (n == u"calendar")
-        return {fluent::Glyph(QStringLiteral("calendar")), AccentColors::blue()};
+        return {fluent::Glyph(Icon::CalendarLtr), AccentColors::blue()};
     if (n == u"education")
-        return {fluent::Glyph(QStringLiteral("hat_graduation_24_regular")), AccentColors::green()};
+        return {fluent::Glyph(Icon::HatGraduation), AccentColors::green()};
     if (n == u"sports")
-        return {fluent::Glyph(QStringLiteral("sport_soccer_24_regular")), AccentColors::orange()};
+        return {fluent::Glyph(Icon::SportSoccer), AccentColors::orange()};
     if (n == u"meeting")
-        return {fluent::Glyph(QStringLiteral("people_24_regular")), AccentColors::purple()};
+        return {fluent::Glyph(Icon::People), AccentColors::purple()};
     if (n == u"exam")
-        return {fluent::Glyph(QStringLiteral("clipboard_task_24_regular")), AccentColors::red()};
+        return {fluent::Glyph(Icon::ClipboardTask), AccentColors::red()};
     return {genericGlyph(), AccentColors::blue()};
 }
 

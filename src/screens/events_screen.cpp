@@ -31,7 +31,7 @@ ListPageSetup eventsSetup(EventProvider& store) {
     s.header.withExport = false;
     s.empty = {event_look::genericGlyph(), QStringLiteral("No events found"),
                QStringLiteral("Add your first event to get started")};
-    s.emptySearch = {QStringLiteral("search"), QStringLiteral("No events match your filters"),
+    s.emptySearch = {Icon::Search, QStringLiteral("No events match your filters"),
                      QStringLiteral("Try adjusting your filters")};
     s.store = &store;
     s.storePaging = &store;

@@ -176,7 +176,7 @@ private:
 };
 
 // The band above the table of one date or one class.
-QWidget* titleBand(const QString& icon, const QColor& colour, const QString& title, int count,
+QWidget* titleBand(Icon icon, const QColor& colour, const QString& title, int count,
                    QWidget* parent) {
     auto* band = new QWidget(parent);
     band->setObjectName(QStringLiteral("titleBand"));
@@ -221,7 +221,7 @@ ExamScheduleDetails::ExamScheduleDetails(QWidget* parent) : QWidget(parent) {
 
     auto* header = new QHBoxLayout();
     header->setSpacing(8);
-    auto* back = new fluent::IconButton(QStringLiteral("back"), this);
+    auto* back = new fluent::IconButton(Icon::ArrowLeft, this);
     back->setObjectName(QStringLiteral("detailsBack"));
     back->setToolTip(QStringLiteral("Back"));
     header->addWidget(back);
@@ -242,8 +242,7 @@ ExamScheduleDetails::ExamScheduleDetails(QWidget* parent) : QWidget(parent) {
     m_dates->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_dates->setFixedWidth(150 + 2 * kPadding);
     header->addWidget(m_dates);
-    auto* print =
-        new fluent::Button(QStringLiteral("print"), QStringLiteral("Print Schedule"), this);
+    auto* print = new fluent::Button(Icon::Print, QStringLiteral("Print Schedule"), this);
     print->setObjectName(QStringLiteral("Print Schedule"));
     header->addWidget(print);
     column->addLayout(header);
@@ -346,7 +345,7 @@ void ExamScheduleDetails::display(const QString& name, const rules::ExamList& ex
         t->addWidget(table.widget());
     } else if (!classFilter) {
         const rules::ExamList kept = rules::oneDateRows(m_filtered);
-        t->addWidget(titleBand(QStringLiteral("calendar"), exam_colors::orange(),
+        t->addWidget(titleBand(Icon::CalendarLtr, exam_colors::orange(),
                                *dateFilter + QStringLiteral(" - Exam Schedule"), int(kept.size()),
                                m_table));
         ExamTable table(m_table, {Column::Class, Column::Subject, Column::Time, Column::Status});
@@ -354,7 +353,7 @@ void ExamScheduleDetails::display(const QString& name, const rules::ExamList& ex
         t->addWidget(table.widget());
     } else {
         const rules::ExamList kept = rules::oneClassRows(m_filtered);
-        t->addWidget(titleBand(QStringLiteral("group"), exam_colors::blue(),
+        t->addWidget(titleBand(Icon::PeopleTeam, exam_colors::blue(),
                                className + QStringLiteral(" - Exam Schedule"), int(kept.size()),
                                m_table));
         // The headings stay above the empty line.
@@ -365,9 +364,9 @@ void ExamScheduleDetails::display(const QString& name, const rules::ExamList& ex
             empty->setObjectName(QStringLiteral("noClassExams"));
             auto* e = new QVBoxLayout(empty);
             e->setContentsMargins(0, 24, 0, 24);
-            e->addWidget(new fluent::IconView(QStringLiteral("calendar"), 48,
-                                              fluent::AccentColors::grey(), empty),
-                         0, Qt::AlignHCenter);
+            e->addWidget(
+                new fluent::IconView(Icon::CalendarLtr, 48, fluent::AccentColors::grey(), empty), 0,
+                Qt::AlignHCenter);
             e->addWidget(
                 fluent::plainLabel(QStringLiteral("No exams scheduled for this class"), empty), 0,
                 Qt::AlignHCenter);

@@ -93,7 +93,7 @@ ExamScheduleEditor::ExamScheduleEditor(ExamEditorState& state, QWidget* parent)
 
     auto* top = new QHBoxLayout();
     top->setSpacing(8);
-    auto* back = new fluent::IconButton(QStringLiteral("back"), content);
+    auto* back = new fluent::IconButton(Icon::ArrowLeft, content);
     back->setObjectName(QStringLiteral("editorBack"));
     back->setToolTip(QStringLiteral("Back"));
     top->addWidget(back);
@@ -139,12 +139,10 @@ ExamScheduleEditor::ExamScheduleEditor(ExamEditorState& state, QWidget* parent)
     fields->addWidget(labelled(QStringLiteral("Default End Time"), m_endTime, settings));
     QHBoxLayout* actions = settingsRow->tools();
     actions->setSpacing(8);
-    auto* cancel =
-        new fluent::Button(QStringLiteral("dismiss"), QStringLiteral("Cancel"), settings);
+    auto* cancel = new fluent::Button(QStringLiteral("Cancel"), settings);
     cancel->setObjectName(QStringLiteral("Cancel"));
     actions->addWidget(cancel);
-    m_save = new fluent::FilledButton(QStringLiteral("save"), QStringLiteral("Create Schedule"),
-                                      settings);
+    m_save = new fluent::FilledButton(Icon::Save, QStringLiteral("Create Schedule"), settings);
     m_save->setObjectName(QStringLiteral("saveSchedule"));
     actions->addWidget(m_save);
     s->addWidget(settingsRow);

@@ -89,15 +89,14 @@ public:
 
         auto* facts = new QHBoxLayout();
         facts->setSpacing(20);
-        const char* const glyphs[3] = {"calendar", "group", "clipboard_task_24_regular"};
+        const Icon glyphs[3] = {Icon::CalendarLtr, Icon::PeopleTeam, Icon::ClipboardTask};
         const char* const names[3] = {"cardDates", "cardClasses", "cardExams"};
         for (int i = 0; i < 3; ++i) {
             auto* fact = new QWidget(this);
             auto* row = new QHBoxLayout(fact);
             row->setContentsMargins(0, 0, 0, 0);
             row->setSpacing(4);
-            m_factIcons[i] =
-                new fluent::IconView(QString::fromLatin1(glyphs[i]), 16, QColor(), fact);
+            m_factIcons[i] = new fluent::IconView(glyphs[i], 16, QColor(), fact);
             row->addWidget(m_factIcons[i]);
             m_facts[i] = fluent::plainLabel({}, fact);
             m_facts[i]->setObjectName(QLatin1String(names[i]));
@@ -109,18 +108,17 @@ public:
 
         auto* actions = new QHBoxLayout();
         actions->setSpacing(8);
-        const auto button = [this, actions](const char* glyph, const char* text) {
-            auto* b =
-                new fluent::Button(QString::fromLatin1(glyph), QString::fromLatin1(text), this);
+        const auto button = [this, actions](Icon glyph, const char* text) {
+            auto* b = new fluent::Button(glyph, QString::fromLatin1(text), this);
             b->setObjectName(QString::fromLatin1(text));
             actions->addWidget(b);
             return b;
         };
-        m_view = button("view", "View Details");
-        m_edit = button("edit", "Edit");
-        m_print = button("print", "Print");
+        m_view = button(Icon::Eye, "View Details");
+        m_edit = button(Icon::Edit, "Edit");
+        m_print = button(Icon::Print, "Print");
         actions->addStretch(1);
-        m_remove = button("delete", "Delete Schedule");
+        m_remove = button(Icon::Delete, "Delete Schedule");
         column->addLayout(actions);
     }
 
@@ -237,8 +235,7 @@ ExamScreen::ExamScreen(AppContext& context, QWidget* parent)
     m_editor.startDate = today.addDays(1);
     m_editor.endDate = today.addDays(7);
 
-    m_create = new fluent::FilledButton(QStringLiteral("add"),
-                                        QStringLiteral("Create Exam Schedule"), this);
+    m_create = new fluent::FilledButton(Icon::Add, QStringLiteral("Create Exam Schedule"), this);
     m_create->setObjectName(QStringLiteral("Create Exam Schedule"));
     addHeaderAction(m_create);
 
@@ -259,13 +256,13 @@ ExamScreen::ExamScreen(AppContext& context, QWidget* parent)
     const struct {
         const char* name;
         const char* label;
-        const char* icon;
+        Icon icon;
         QColor colour;
     } statCards[] = {
-        {"statSchedules", "Exam Schedules", "calendar", exam_colors::blue()},
-        {"statExams", "Total Exams", "clipboard_task_24_regular", exam_colors::green()},
-        {"statClasses", "Classes Involved", "group", exam_colors::orange()},
-        {"statSubjects", "Subjects", "book_open_24_regular", exam_colors::purple()},
+        {"statSchedules", "Exam Schedules", Icon::CalendarLtr, exam_colors::blue()},
+        {"statExams", "Total Exams", Icon::ClipboardTask, exam_colors::green()},
+        {"statClasses", "Classes Involved", Icon::PeopleTeam, exam_colors::orange()},
+        {"statSubjects", "Subjects", Icon::BookOpen, exam_colors::purple()},
     };
     for (int i = 0; i < 4; ++i) {
         auto* card = new fluent::Card(m_stats);
@@ -273,8 +270,8 @@ ExamScreen::ExamScreen(AppContext& context, QWidget* parent)
         auto* row = new QHBoxLayout();
         row->setSpacing(12);
         const QColor c = statCards[i].colour;
-        row->addWidget(new IconTile(40, 8, fluent::withOpacity(c, 0.1),
-                                    QString::fromLatin1(statCards[i].icon), 20, c, card));
+        row->addWidget(
+            new IconTile(40, 8, fluent::withOpacity(c, 0.1), statCards[i].icon, 20, c, card));
         auto* texts = new QVBoxLayout();
         texts->setSpacing(0);
         m_figures[i] = fluent::plainLabel(QStringLiteral("0"), card);
@@ -305,8 +302,8 @@ ExamScreen::ExamScreen(AppContext& context, QWidget* parent)
     empty->setSpacing(12);
     empty->addStretch(1);
     empty->addWidget(
-        new fluent::IconView(QStringLiteral("calendar"), 64, fluent::AccentColors::grey(), m_empty),
-        0, Qt::AlignHCenter);
+        new fluent::IconView(Icon::CalendarLtr, 64, fluent::AccentColors::grey(), m_empty), 0,
+        Qt::AlignHCenter);
     auto* emptyTitle = fluent::plainLabel(QStringLiteral("No exam timetables found"), m_empty);
     fluent::setTextStyle(emptyTitle, fluent::TextStyle::Subtitle);
     empty->addWidget(emptyTitle, 0, Qt::AlignHCenter);
@@ -314,8 +311,8 @@ ExamScreen::ExamScreen(AppContext& context, QWidget* parent)
         QStringLiteral("Create your first exam schedule to get started"), m_empty);
     emptyText->setStyleSheet(greyText());
     empty->addWidget(emptyText, 0, Qt::AlignHCenter);
-    auto* emptyCreate = new fluent::FilledButton(QStringLiteral("add"),
-                                                 QStringLiteral("Create Exam Schedule"), m_empty);
+    auto* emptyCreate =
+        new fluent::FilledButton(Icon::Add, QStringLiteral("Create Exam Schedule"), m_empty);
     emptyCreate->setObjectName(QStringLiteral("emptyCreate"));
     empty->addWidget(emptyCreate, 0, Qt::AlignHCenter);
     empty->addStretch(1);
@@ -570,9 +567,9 @@ QCoro::Task<> ExamScreen::confirmDelete(QString name, rules::ExamList exams) {
     auto* w = new QHBoxLayout(warning);
     w->setContentsMargins(12, 8, 12, 8);
     w->setSpacing(8);
-    w->addWidget(new fluent::IconView(QStringLiteral("warning"), 16,
-                                      exam_colors::text(exam_colors::red()), warning),
-                 0, Qt::AlignTop);
+    w->addWidget(
+        new fluent::IconView(Icon::Warning, 16, exam_colors::text(exam_colors::red()), warning), 0,
+        Qt::AlignTop);
     auto* text =
         fluent::plainLabel(QStringLiteral("This action cannot be undone. All exam data will be "
                                           "permanently deleted."),
@@ -583,7 +580,7 @@ QCoro::Task<> ExamScreen::confirmDelete(QString name, rules::ExamList exams) {
     dialog->addCancelButton();
     fluent::Button* remove =
         dialog->addButton(QStringLiteral("Delete Schedule"), QDialog::Accepted, true);
-    remove->setGlyph(QStringLiteral("delete"));
+    remove->setGlyph(Icon::Delete);
     const bool confirmed = co_await dialog->ask();
     if (dialog)
         dialog->deleteLater();

@@ -24,7 +24,7 @@ inline QColor status(const QString& status) {
 }
 
 struct CategoryLook {
-    uint glyph;
+    Icon glyph;
     QColor color;
 };
 
@@ -32,16 +32,16 @@ struct CategoryLook {
 inline CategoryLook category(const QString& category) {
     const QString c = category.toLower();
     if (c == u"infrastructure")
-        return {0xF6E9, fluent::AccentColors::blue()};
+        return {Icon::Building, fluent::AccentColors::blue()};
     if (c == u"utilities")
-        return {0xEA80, fluent::AccentColors::green()};
+        return {Icon::Lightbulb, fluent::AccentColors::green()};
     if (c == u"supplies")
-        return {0xE7B8, fluent::AccentColors::orange()};
+        return {Icon::Box, fluent::AccentColors::orange()};
     if (c == u"maintenance")
-        return {0xE90F, fluent::AccentColors::red()};
+        return {Icon::Wrench, fluent::AccentColors::red()};
     if (c == u"transport")
-        return {0xE804, fluent::AccentColors::purple()};
-    return {0xE496, fluent::AccentColors::neutralGrey()};
+        return {Icon::VehicleCar, fluent::AccentColors::purple()};
+    return {Icon::ReceiptMoney, fluent::AccentColors::neutralGrey()};
 }
 
 }  // namespace expense_colors

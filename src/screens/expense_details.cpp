@@ -40,14 +40,14 @@ ExpenseDetails::ExpenseDetails(QWidget* parent) : QWidget(parent) {
     m_cardPlace->setContentsMargins(0, 0, 0, 0);
     column->addLayout(m_cardPlace);
 
-    m_pay = new fluent::FilledButton(QStringLiteral("check"), QStringLiteral("Mark as Paid"));
+    m_pay = new fluent::FilledButton(Icon::Checkmark, QStringLiteral("Mark as Paid"));
     m_pay->setObjectName(QStringLiteral("markPaid"));
     m_pay->setFillColor(fluent::AccentColors::green());
     connect(m_pay, &QAbstractButton::clicked, this, &ExpenseDetails::payRequested);
-    auto* edit = new fluent::FilledButton(QStringLiteral("edit"), QStringLiteral("Edit"));
+    auto* edit = new fluent::FilledButton(Icon::Edit, QStringLiteral("Edit"));
     edit->setObjectName(QStringLiteral("editExpense"));
     connect(edit, &QAbstractButton::clicked, this, &ExpenseDetails::editRequested);
-    auto* remove = new fluent::Button(QStringLiteral("delete"), QStringLiteral("Delete"));
+    auto* remove = new fluent::Button(Icon::Delete, QStringLiteral("Delete"));
     remove->setObjectName(QStringLiteral("deleteExpense"));
     remove->setIconColor(fluent::AccentColors::red());
     connect(remove, &QAbstractButton::clicked, this, &ExpenseDetails::deleteRequested);
@@ -79,7 +79,7 @@ void ExpenseDetails::setExpense(const ExpensePtr& expense) {
                        DetailsSummary::PillStyle::Filled);
 
     delete m_card;
-    m_card = new InfoCard(QStringLiteral("Expense Details"), 0xE496u);
+    m_card = new InfoCard(QStringLiteral("Expense Details"), Icon::ReceiptMoney);
     m_card->setObjectName(QStringLiteral("expenseCard"));
     m_card->layout()->setContentsMargins(0, 0, 0, 0);
     m_card->addRow(

@@ -30,9 +30,9 @@ ListPageSetup expensesSetup(ExpenseProvider& store) {
     };
     s.header.searchPlaceholder = QStringLiteral("Search expenses...");
     s.header.withExport = false;
-    s.empty = {0xE496u, QStringLiteral("No expenses found"),
+    s.empty = {Icon::ReceiptMoney, QStringLiteral("No expenses found"),
                QStringLiteral("Add your first expense to get started")};
-    s.emptySearch = {QStringLiteral("search"), QStringLiteral("No expenses match your filters"),
+    s.emptySearch = {Icon::Search, QStringLiteral("No expenses match your filters"),
                      QStringLiteral("Try adjusting your filters")};
     s.store = &store;
     s.storePaging = &store;
@@ -103,7 +103,7 @@ std::optional<RowAction> ExpensesScreen::extraAction(const QString& place,
     // Exactly "paid": a stored "Paid" may still be paid.
     if (place != kPay || e.status == u"paid")
         return std::nullopt;
-    return RowAction{kPay, QStringLiteral("check"), fluent::AccentColors::green(),
+    return RowAction{kPay, Icon::Checkmark, fluent::AccentColors::green(),
                      QStringLiteral("Mark as Paid")};
 }
 

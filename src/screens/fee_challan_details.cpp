@@ -53,22 +53,21 @@ FeeChallanDetails::FeeChallanDetails(QWidget* parent) : QWidget(parent) {
 
     m_summary = new DetailsSummary();
     m_summary->setObjectName(QStringLiteral("challanSummary"));
-    m_summary->setIcon(QStringLiteral("payment"), fluent::AccentColors::green());
+    m_summary->setIcon(Icon::Payment, fluent::AccentColors::green());
     column->addWidget(m_summary);
 
     m_cards = new QVBoxLayout();
     m_cards->setContentsMargins(0, 0, 0, 0);
     column->addLayout(m_cards);
 
-    m_pay = new fluent::FilledButton(QStringLiteral("payment"), QStringLiteral("Mark as Paid"));
+    m_pay = new fluent::FilledButton(Icon::Payment, QStringLiteral("Mark as Paid"));
     m_pay->setObjectName(QStringLiteral("markPaid"));
     m_pay->setFillColor(fluent::AccentColors::green());
     connect(m_pay, &QAbstractButton::clicked, this, &FeeChallanDetails::payRequested);
-    auto* print =
-        new fluent::FilledButton(QStringLiteral("print"), QStringLiteral("Print Challan"));
+    auto* print = new fluent::FilledButton(Icon::Print, QStringLiteral("Print Challan"));
     print->setObjectName(QStringLiteral("printChallan"));
     connect(print, &QAbstractButton::clicked, this, &FeeChallanDetails::printRequested);
-    auto* remove = new fluent::Button(QStringLiteral("delete"), QStringLiteral("Delete"));
+    auto* remove = new fluent::Button(Icon::Delete, QStringLiteral("Delete"));
     remove->setObjectName(QStringLiteral("deleteChallan"));
     remove->setIconColor(fluent::AccentColors::red());
     connect(remove, &QAbstractButton::clicked, this, &FeeChallanDetails::deleteRequested);
@@ -103,7 +102,7 @@ void FeeChallanDetails::setChallan(const FeeChallanPtr& challan,
     const QString na = QStringLiteral("N/A");
     const StudentModel* s = student.get();
     v->addWidget(
-        card("studentCard", QStringLiteral("Student Information"), QStringLiteral("person"),
+        card("studentCard", QStringLiteral("Student Information"), Icon::Person,
              {{QStringLiteral("Name"), s ? s->name : QStringLiteral("Unknown Student")},
               {QStringLiteral("Student ID"), s ? s->studentId.value_or(na) : na},
               {QStringLiteral("Class"), s ? s->className + QStringLiteral(" - ") + s->section : na},
@@ -122,14 +121,12 @@ void FeeChallanDetails::setChallan(const FeeChallanPtr& challan,
     auto* pair = new QWidget();
     auto* columns = new TwoColumnLayout(200, pair);
     columns->setEqualHeights(true);
+    columns->addWidget(card("feeCard", QStringLiteral("Fee Details"), Icon::Payment, fees));
     columns->addWidget(
-        card("feeCard", QStringLiteral("Fee Details"), QStringLiteral("payment"), fees));
-    columns->addWidget(
-        card("datesCard", QStringLiteral("Important Dates"), QStringLiteral("calendar"), dates));
+        card("datesCard", QStringLiteral("Important Dates"), Icon::CalendarLtr, dates));
     v->addWidget(pair);
     if (c.remarks && !c.remarks->isEmpty()) {
-        InfoCard* remarks =
-            card("remarksCard", QStringLiteral("Remarks"), QStringLiteral("info"), {});
+        InfoCard* remarks = card("remarksCard", QStringLiteral("Remarks"), Icon::Info, {});
         QLabel* text = fluent::plainLabel(*c.remarks, 12, 400, {}, remarks);
         text->setObjectName(QStringLiteral("remarksText"));
         text->setWordWrap(true);

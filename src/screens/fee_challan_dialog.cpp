@@ -116,7 +116,7 @@ FeeChallanDialog::FeeChallanDialog(AppContext& context, StudentModel student, QW
     pickers->addWidget(labelAbove(QStringLiteral("Month:"), m_month, selection), 1);
     pickers->addWidget(labelAbove(QStringLiteral("Year:"), m_year, selection), 1);
     pick->addLayout(pickers);
-    m_usedNote = note("usedNote", QStringLiteral("warning"), m_usedText, selection);
+    m_usedNote = note("usedNote", Icon::Warning, m_usedText, selection);
     tint(m_usedNote, fluent::AccentColors::orange());
     pick->addWidget(m_usedNote);
     m_selectedNote = note("selectedNote", {}, m_selectedText, selection);

@@ -40,9 +40,9 @@ ListPageSetup challansSetup(FeeChallanProvider& store,
     s.header.withAdd = false;
     s.header.searchPlaceholder = QStringLiteral("Search by student name...");
     s.header.withExport = false;
-    s.empty = {QStringLiteral("payment"), QStringLiteral("No fee challans found"),
+    s.empty = {Icon::Payment, QStringLiteral("No fee challans found"),
                QStringLiteral("Fee challans will appear here when generated")};
-    s.emptySearch = {QStringLiteral("search"), QStringLiteral("No challans match your filters"),
+    s.emptySearch = {Icon::Search, QStringLiteral("No challans match your filters"),
                      QStringLiteral("Try adjusting your filters")};
     s.store = &store;
     s.storePaging = &store;
@@ -145,14 +145,14 @@ TableCell FeeChallansScreen::cell(const FeeChallanModel& c, int column) const {
 std::optional<RowAction> FeeChallansScreen::extraAction(const QString& place,
                                                         const FeeChallanModel& c) const {
     if (place == kPrint)
-        return RowAction{kPrint, QStringLiteral("print"), fluent::AccentColors::orange(),
+        return RowAction{kPrint, Icon::Print, fluent::AccentColors::orange(),
                          QStringLiteral("Print Challan")};
     if (place != kPay)
         return std::nullopt;
     // Only a pending challan is paid from its row; the others keep the place empty.
     if (c.status.toLower() != u"pending")
         return RowAction::none();
-    return RowAction{kPay, QStringLiteral("payment"), fluent::AccentColors::green(),
+    return RowAction{kPay, Icon::Payment, fluent::AccentColors::green(),
                      QStringLiteral("Mark as Paid")};
 }
 

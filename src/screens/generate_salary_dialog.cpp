@@ -255,8 +255,7 @@ GenerateSalaryDialog::GenerateSalaryDialog(TeacherProvider& teachers, SalaryProv
     m_empty->setObjectName(QStringLiteral("teachersEmpty"));
     auto* emptyColumn = new QVBoxLayout(m_empty);
     emptyColumn->addStretch(1);
-    m_emptyIcon =
-        new fluent::IconView(QStringLiteral("success"), 64, fluent::AccentColors::green());
+    m_emptyIcon = new fluent::IconView(Icon::CheckmarkCircle, 64, fluent::AccentColors::green());
     emptyColumn->addWidget(m_emptyIcon, 0, Qt::AlignHCenter);
     m_emptyTitle = fluent::plainLabel({}, 16, 600);
     m_emptyTitle->setObjectName(QStringLiteral("emptyTitle"));
@@ -432,7 +431,7 @@ void GenerateSalaryDialog::redraw() {
         m_body->setCurrentWidget(m_tablePane);
     } else {
         const bool done = !m_readFailed && !m_noneSalaried;
-        m_emptyIcon->setIcon(done ? QStringLiteral("success") : QStringLiteral("info"));
+        m_emptyIcon->setIcon(done ? Icon::CheckmarkCircle : Icon::Info);
         m_emptyIcon->setColor(done ? fluent::AccentColors::green() : fluent::AccentColors::grey());
         if (m_readFailed) {
             m_emptyTitle->setText(QStringLiteral("No teachers available"));

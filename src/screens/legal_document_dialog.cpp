@@ -89,8 +89,9 @@ LegalDocumentDialog::LegalDocumentDialog(LegalDocumentsProvider& store, Kind kin
     m_errorView = centredColumn(m_body);
     m_errorView->setObjectName(QStringLiteral("documentErrorView"));
     auto* errorColumn = static_cast<QVBoxLayout*>(m_errorView->layout());
-    errorColumn->addWidget(new fluent::IconView(0xE783, 32, AccentColors::red(), m_errorView), 0,
-                           Qt::AlignHCenter);
+    errorColumn->addWidget(
+        new fluent::IconView(Icon::ErrorCircle, 32, AccentColors::red(), m_errorView), 0,
+        Qt::AlignHCenter);
     m_errorText = fluent::plainLabel({}, 14, 400, {}, m_errorView);
     m_errorText->setObjectName(QStringLiteral("documentError"));
     m_errorText->setWordWrap(true);

@@ -87,8 +87,7 @@ void ParentDetailsView::build() {
         (p->name.isEmpty() ? QStringLiteral("Parent") : p->name) + QStringLiteral(" Photo"));
     column->addWidget(header);
 
-    auto* personal = new InfoCard(QStringLiteral("Personal Information"),
-                                  QStringLiteral("person_24_regular"), m_body);
+    auto* personal = new InfoCard(QStringLiteral("Personal Information"), Icon::Person, m_body);
     personal->setObjectName(QStringLiteral("personalCard"));
     personal->addRow(row(QStringLiteral("Full Name"), p->name));
     if (isSet(p->relationship))
@@ -97,8 +96,7 @@ void ParentDetailsView::build() {
         personal->addRow(row(QStringLiteral("Occupation"), *p->occupation));
     column->addWidget(personal);
 
-    auto* contact = new InfoCard(QStringLiteral("Contact Information"),
-                                 QStringLiteral("phone_24_regular"), m_body);
+    auto* contact = new InfoCard(QStringLiteral("Contact Information"), Icon::Phone, m_body);
     contact->setObjectName(QStringLiteral("contactCard"));
     if (isSet(p->phone))
         contact->addRow(row(QStringLiteral("Phone"), *p->phone));
@@ -112,7 +110,7 @@ void ParentDetailsView::build() {
     auto* children =
         new InfoCard(any ? QStringLiteral("Children (") + QString::number(m_children.size()) + u')'
                          : QStringLiteral("Children Information"),
-                     QStringLiteral("people_24_regular"), m_body);
+                     Icon::People, m_body);
     children->setObjectName(QStringLiteral("childrenCard"));
     for (const StudentPtr& s : m_children)
         children->addRow(row(s->name, QStringLiteral("Class ") + s->className + u'-' + s->section +

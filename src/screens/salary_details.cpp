@@ -45,7 +45,7 @@ SalaryDetails::SalaryDetails(QWidget* parent) : QWidget(parent) {
     column->setSpacing(12);
 
     m_summary = new DetailsSummary();
-    m_summary->setIcon(QStringLiteral("payment"), fluent::AccentColors::green());
+    m_summary->setIcon(Icon::Payment, fluent::AccentColors::green());
     column->addWidget(m_summary);
 
     m_cardPlace = new QVBoxLayout();
@@ -54,11 +54,10 @@ SalaryDetails::SalaryDetails(QWidget* parent) : QWidget(parent) {
 
     auto* buttons = new QHBoxLayout();
     buttons->setSpacing(8);
-    auto* print =
-        new fluent::FilledButton(QStringLiteral("print"), QStringLiteral("Print Salary Slip"));
+    auto* print = new fluent::FilledButton(Icon::Print, QStringLiteral("Print Salary Slip"));
     print->setObjectName(QStringLiteral("printSlip"));
     connect(print, &QAbstractButton::clicked, this, &SalaryDetails::printRequested);
-    auto* remove = new fluent::Button(QStringLiteral("delete"), QStringLiteral("Delete"));
+    auto* remove = new fluent::Button(Icon::Delete, QStringLiteral("Delete"));
     remove->setObjectName(QStringLiteral("deleteSalary"));
     remove->setIconColor(fluent::AccentColors::red());
     connect(remove, &QAbstractButton::clicked, this, &SalaryDetails::deleteRequested);
@@ -67,7 +66,7 @@ SalaryDetails::SalaryDetails(QWidget* parent) : QWidget(parent) {
         buttons->addWidget(b, 1);
     }
     column->addLayout(buttons);
-    m_pay = new fluent::FilledButton(QStringLiteral("payment"), QStringLiteral("Mark as Paid"));
+    m_pay = new fluent::FilledButton(Icon::Payment, QStringLiteral("Mark as Paid"));
     m_pay->setObjectName(QStringLiteral("markPaid"));
     m_pay->setFillColor(fluent::AccentColors::green());
     m_pay->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -107,13 +106,13 @@ void SalaryDetails::setSalary(const SalaryPtr& salary, const TeacherPtr& teacher
         c->addRow(new CompactRow(label, value, CompactRow::kLabelWidth, style));
     };
 
-    InfoCard* who = card("Teacher Information", QStringLiteral("person"));
+    InfoCard* who = card("Teacher Information", Icon::Person);
     row(who, QStringLiteral("Name"), name);
     row(who, QStringLiteral("Employee ID"),
         teacher ? orNa(teacher->employeeId) : QStringLiteral("N/A"));
     row(who, QStringLiteral("Subject"), teacher ? teacher->subject : QStringLiteral("N/A"));
     row(who, QStringLiteral("Email"), teacher ? orNa(teacher->email) : QStringLiteral("N/A"));
-    InfoCard* pay = card("Salary Breakdown", QStringLiteral("salary"));
+    InfoCard* pay = card("Salary Breakdown", Icon::Money);
     row(pay, QStringLiteral("Basic Salary"), number_format::twoDecimals(s.basicSalary));
     if (s.allowances && *s.allowances > 0)
         row(pay, QStringLiteral("Allowances"), number_format::twoDecimals(*s.allowances));
@@ -126,14 +125,14 @@ void SalaryDetails::setSalary(const SalaryPtr& salary, const TeacherPtr& teacher
     pair->addWidget(pay);
     cards->addLayout(pair);
 
-    InfoCard* dates = card("Important Dates", QStringLiteral("calendar"));
+    InfoCard* dates = card("Important Dates", Icon::CalendarLtr);
     row(dates, QStringLiteral("Pay Date"), day(s.payDate));
     if (s.paidDate)
         row(dates, QStringLiteral("Paid Date"), day(*s.paidDate));
     row(dates, QStringLiteral("Created"), day(s.createdAt));
     cards->addWidget(dates);
     if (s.remarks && !s.remarks->isEmpty()) {
-        InfoCard* remarks = card("Remarks", QStringLiteral("info"));
+        InfoCard* remarks = card("Remarks", Icon::Info);
         QLabel* text = fluent::plainLabel(*s.remarks, 12);
         text->setObjectName(QStringLiteral("remarksText"));
         text->setWordWrap(true);

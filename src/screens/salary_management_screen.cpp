@@ -36,9 +36,9 @@ ListPageSetup salariesSetup(SalaryProvider& store) {
     s.header.addText = QStringLiteral("Generate Salary");
     s.header.searchPlaceholder = QStringLiteral("Search by teacher name...");
     s.header.withExport = false;
-    s.empty = {QStringLiteral("payment"), QStringLiteral("No salaries found"),
+    s.empty = {Icon::Payment, QStringLiteral("No salaries found"),
                QStringLiteral("Click \"Generate Salary\" to get started")};
-    s.emptySearch = {QStringLiteral("filter"), QStringLiteral("No salaries match your filters"),
+    s.emptySearch = {Icon::Filter, QStringLiteral("No salaries match your filters"),
                      QStringLiteral("Try adjusting your filters or search term"),
                      QStringLiteral("Clear All Filters")};
     s.store = &store;
@@ -144,14 +144,14 @@ TableCell SalaryManagementScreen::cell(const SalaryModel& s, int column) const {
 std::optional<RowAction> SalaryManagementScreen::extraAction(const QString& place,
                                                              const SalaryModel& s) const {
     if (place == kPrint)
-        return RowAction{kPrint, QStringLiteral("print"), fluent::AccentColors::orange(),
+        return RowAction{kPrint, Icon::Print, fluent::AccentColors::orange(),
                          QStringLiteral("Print Salary Slip")};
     if (place != kPay)
         return std::nullopt;
     // The row pays a pending salary only; the panel pays anything but a paid one.
     if (s.status.toLower() != u"pending")
         return RowAction::none();
-    return RowAction{kPay, QStringLiteral("payment"), fluent::AccentColors::green(),
+    return RowAction{kPay, Icon::Payment, fluent::AccentColors::green(),
                      QStringLiteral("Mark as Paid")};
 }
 

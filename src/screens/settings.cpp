@@ -111,7 +111,7 @@ protected:
             p.setPen(QPen(fluent::AccentColors::onAccent(), 2));
             p.drawRoundedRect(box.adjusted(1, 1, -1, -1), 3, 3);
             const QPixmap check =
-                fluent::FluentIcon::pixmap(0xE73E, fluent::AccentColors::onAccent(), 14);
+                fluent::FluentIcon::pixmap(Icon::Checkmark, fluent::AccentColors::onAccent(), 14);
             p.drawPixmap(QPointF(box.center().x() - 7, box.center().y() - 7), check);
         } else {
             p.setPen(QPen(kSwatchBorder, 0.5));
@@ -265,10 +265,10 @@ Settings::~Settings() = default;
 
 fluent::Glyph Settings::getThemeIcon(const QString& mode) {
     if (mode == u"Light")
-        return 0xE9BD;
+        return Icon::WeatherSunny;
     if (mode == u"Dark")
-        return 0xE9C2;
-    return 0xE713;  // "System" and any other word
+        return Icon::WeatherMoon;
+    return Icon::Settings;  // "System" and any other word
 }
 
 fluent::Card* Settings::buildSectionCard(const QString& title, const fluent::Glyph& icon,
@@ -291,12 +291,12 @@ fluent::Card* Settings::buildSectionCard(const QString& title, const fluent::Gly
 }
 
 QWidget* Settings::buildSchoolCard() {
-    m_formToggle = new fluent::Button(fluent::Glyph(0xE70F), QStringLiteral("Update School"));
+    m_formToggle = new fluent::Button(fluent::Glyph(Icon::Edit), QStringLiteral("Update School"));
     m_formToggle->setObjectName(QStringLiteral("schoolFormToggle"));
     m_formToggle->setIconPixelSize(16);
     connect(m_formToggle, &QAbstractButton::clicked, this, [this] { setFormOpen(!m_formOpen); });
-    fluent::Card* card =
-        buildSectionCard(QStringLiteral("School Information"), 0xE7BE, nullptr, m_formToggle);
+    fluent::Card* card = buildSectionCard(QStringLiteral("School Information"), Icon::HatGraduation,
+                                          nullptr, m_formToggle);
     card->setObjectName(QStringLiteral("schoolCard"));
 
     m_summary = new QWidget();
@@ -418,7 +418,7 @@ QWidget* Settings::buildThemeSettings() {
     choiceRow->addWidget(labelled(QStringLiteral("Font Family"), m_fontFamily), 1);
     row->addWidget(choices, 1, Qt::AlignTop);
 
-    fluent::Card* card = buildSectionCard(QStringLiteral("Theme Settings"), 0xE790, content);
+    fluent::Card* card = buildSectionCard(QStringLiteral("Theme Settings"), Icon::Color, content);
     card->setObjectName(QStringLiteral("themeSettingsCard"));
     return card;
 }
@@ -431,7 +431,7 @@ QWidget* Settings::buildTutorialsSection() {
     column->addWidget(
         greyText(QStringLiteral("Learn how to use Halcyn with our comprehensive video tutorials")));
     auto* watch =
-        new fluent::FilledButton(fluent::Glyph(0xE714), QStringLiteral("Watch Tutorials"));
+        new fluent::FilledButton(fluent::Glyph(Icon::Video), QStringLiteral("Watch Tutorials"));
     watch->setObjectName(QStringLiteral("watchTutorialsButton"));
     watch->setIconPixelSize(16);
     connect(watch, &QAbstractButton::clicked, this, [this] {
@@ -441,7 +441,7 @@ QWidget* Settings::buildTutorialsSection() {
     });
     column->addWidget(watch, 0, Qt::AlignLeft);
     column->addStretch(1);
-    return buildSectionCard(QStringLiteral("Video Tutorials"), 0xE714, content);
+    return buildSectionCard(QStringLiteral("Video Tutorials"), Icon::Video, content);
 }
 
 QWidget* Settings::buildResetSection() {
@@ -455,15 +455,15 @@ QWidget* Settings::buildResetSection() {
     connect(reset, &QAbstractButton::clicked, this, [this] { detach(resetSettings()); });
     column->addWidget(reset, 0, Qt::AlignLeft);
     column->addStretch(1);
-    return buildSectionCard(QStringLiteral("Reset"), 0xE72C, content);
+    return buildSectionCard(QStringLiteral("Reset"), Icon::ArrowClockwise, content);
 }
 
 QWidget* Settings::buildUpdatesSection() {
     QLabel* version =
         fluent::plainLabel(QStringLiteral("Current Version: ") + UpdateChecker::currentVersion, 14);
     version->setObjectName(QStringLiteral("currentVersion"));
-    auto* check =
-        new fluent::FilledButton(fluent::Glyph(0xE72C), QStringLiteral("Check for Updates"));
+    auto* check = new fluent::FilledButton(fluent::Glyph(Icon::ArrowClockwise),
+                                           QStringLiteral("Check for Updates"));
     check->setObjectName(QStringLiteral("checkForUpdatesButton"));
     check->setIconPixelSize(16);
     connect(check, &QAbstractButton::clicked, this, [this] {
@@ -481,7 +481,7 @@ QWidget* Settings::buildUpdatesSection() {
     rightRow->addStretch(1);
     rightRow->addWidget(check);
     row->addWidget(right, 1);
-    return buildSectionCard(QStringLiteral("App Updates"), 0xE777, halves);
+    return buildSectionCard(QStringLiteral("App Updates"), Icon::ArrowSyncCircle, halves);
 }
 
 QWidget* Settings::buildDatabaseSection() {
@@ -491,7 +491,7 @@ QWidget* Settings::buildDatabaseSection() {
     m_import = new fluent::Button(QStringLiteral("Import Database"));
     m_import->setObjectName(QStringLiteral("importDatabaseButton"));
     connect(m_import, &QAbstractButton::clicked, this, [this] { detach(importDatabase()); });
-    return buildSectionCard(QStringLiteral("Database Management"), 0xEFC7,
+    return buildSectionCard(QStringLiteral("Database Management"), Icon::Database,
                             pairRow(m_export, m_import, 10));
 }
 
@@ -520,7 +520,7 @@ void Settings::refresh() {
 void Settings::refreshSchool() {
     m_formToggle->setText(m_formOpen ? QStringLiteral("Collapse")
                                      : QStringLiteral("Update School"));
-    m_formToggle->setGlyph(fluent::Glyph(m_formOpen ? 0xE70E : 0xE70F));
+    m_formToggle->setGlyph(fluent::Glyph(m_formOpen ? Icon::ChevronUp : Icon::Edit));
     m_form->setVisible(m_formOpen);
 
     const SchoolPtr& school = m_school.school();

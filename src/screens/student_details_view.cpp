@@ -73,8 +73,8 @@ void StudentDetailsView::build() {
     m_avatar = header->avatar();
     column->addWidget(header);
 
-    auto* academic = new InfoCard(QStringLiteral("Academic Information"),
-                                  QStringLiteral("hat_graduation_24_regular"), m_body);
+    auto* academic =
+        new InfoCard(QStringLiteral("Academic Information"), Icon::HatGraduation, m_body);
     academic->setObjectName(QStringLiteral("academicCard"));
     academic->addRow(row(QStringLiteral("Class"), s->className + u'-' + s->section));
     academic->addRow(row(QStringLiteral("Roll Number"), s->rollNumber));
@@ -84,8 +84,7 @@ void StudentDetailsView::build() {
 
     if (s->registrationFee || s->monthlyFee || isSet(s->registrationRemarks) ||
         isSet(s->feeRemarks)) {
-        auto* fees =
-            new InfoCard(QStringLiteral("Fee Information"), QStringLiteral("salary"), m_body);
+        auto* fees = new InfoCard(QStringLiteral("Fee Information"), Icon::Money, m_body);
         fees->setObjectName(QStringLiteral("feeCard"));
         if (s->registrationFee)
             fees->addRow(row(QStringLiteral("Registration Fee"),
@@ -105,8 +104,8 @@ void StudentDetailsView::build() {
     if (s->parentId)
         m_guardian = m_context.parentProvider().findParentById(*s->parentId);
     if (const ParentPtr& p = m_guardian) {
-        auto* guardian = new InfoCard(QStringLiteral("Guardian Information"),
-                                      QStringLiteral("people_community_24_regular"), m_body);
+        auto* guardian =
+            new InfoCard(QStringLiteral("Guardian Information"), Icon::PeopleCommunity, m_body);
         guardian->setObjectName(QStringLiteral("guardianCard"));
         guardian->addRow(
             row(isSet(p->relationship) ? *p->relationship : QStringLiteral("Guardian"), p->name));
@@ -120,8 +119,7 @@ void StudentDetailsView::build() {
     }
 
     if (isSet(s->address)) {
-        auto* contact = new InfoCard(QStringLiteral("Contact Information"),
-                                     QStringLiteral("location_24_regular"), m_body);
+        auto* contact = new InfoCard(QStringLiteral("Contact Information"), Icon::Location, m_body);
         contact->setObjectName(QStringLiteral("contactCard"));
         contact->addRow(row(QStringLiteral("Address"), *s->address));
         column->addWidget(contact);

@@ -137,7 +137,7 @@ void StudentForm::buildForm() {
                 return onClassSelected(*c);
     });
     classControl->addWidget(m_classBox, 1);
-    m_quickClass = new fluent::IconButton(QStringLiteral("add"), body);
+    m_quickClass = new fluent::IconButton(Icon::Add, body);
     m_quickClass->setObjectName(QStringLiteral("quickClassButton"));
     m_quickClass->setToolTip(QStringLiteral("Quick Add Class"));
     connect(m_quickClass, &QAbstractButton::clicked, this, &StudentForm::showQuickAddClassDialog);
@@ -211,8 +211,8 @@ void StudentForm::buildForm() {
     connect(m_parentClear, &QAction::triggered, this, &StudentForm::clearParent);
     auto paintParentIcons = [this] {
         const QColor c = fluent::Theme::instance().colors().placeholderText;
-        m_parentSearchIcon->setIcon(fluent::FluentIcon::icon(QStringLiteral("search"), c, 16));
-        m_parentClear->setIcon(fluent::FluentIcon::icon(QStringLiteral("close"), c, 16));
+        m_parentSearchIcon->setIcon(fluent::FluentIcon::icon(Icon::Search, c, 16));
+        m_parentClear->setIcon(fluent::FluentIcon::icon(Icon::Dismiss, c, 16));
     };
     paintParentIcons();
     connect(&fluent::Theme::instance(), &fluent::Theme::changed, this, paintParentIcons);
@@ -224,7 +224,7 @@ void StudentForm::buildForm() {
             chooseParent(m_suggested.at(index));
     });
     parentControl->addWidget(m_parentBox, 1);
-    m_parentToggle = new fluent::IconButton(QStringLiteral("add"), body);
+    m_parentToggle = new fluent::IconButton(Icon::Add, body);
     m_parentToggle->setObjectName(QStringLiteral("parentToggle"));
     m_parentToggle->setToolTip(QStringLiteral("Add New Parent"));
     connect(m_parentToggle, &QAbstractButton::clicked, this,
@@ -506,7 +506,7 @@ void StudentForm::refreshParentBoxEnd() {
 
 void StudentForm::setQuickParentShown(bool shown) {
     m_showQuickParentForm = shown;
-    m_parentToggle->setGlyph(shown ? QStringLiteral("cancel") : QStringLiteral("add"));
+    m_parentToggle->setGlyph(shown ? Icon::DismissCircle : Icon::Add);
     if (shown && !m_quickParent) {
         m_quickParent = new QuickParentForm(m_context, m_quickParentHolder);
         m_quickParentHolder->layout()->addWidget(m_quickParent);

@@ -118,7 +118,7 @@ std::optional<RowAction> StudentsScreen::extraAction(const QString& place,
                                                      const StudentModel&) const {
     if (place != kFeeChallan)
         return std::nullopt;
-    return RowAction{kFeeChallan, QStringLiteral("payment"), fluent::AccentColors::green(),
+    return RowAction{kFeeChallan, Icon::Payment, fluent::AccentColors::green(),
                      QStringLiteral("Generate Fee Challan")};
 }
 

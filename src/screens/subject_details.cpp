@@ -44,7 +44,7 @@ SubjectDetails::SubjectDetails(QWidget* parent) : QWidget(parent) {
     names->addWidget(m_name);
     names->addWidget(m_code);
     top->addLayout(names, 1);
-    auto* close = new fluent::IconButton(QStringLiteral("close"));
+    auto* close = new fluent::IconButton(Icon::Dismiss);
     close->setObjectName(QStringLiteral("closeDetails"));
     close->setToolTip(QStringLiteral("Close"));
     connect(close, &QAbstractButton::clicked, this, &SubjectDetails::closeRequested);
@@ -54,9 +54,8 @@ SubjectDetails::SubjectDetails(QWidget* parent) : QWidget(parent) {
     for (const char* label : {"Description", "Status", "Created", "Updated"}) {
         auto* line = new QHBoxLayout();
         line->setSpacing(8);
-        line->addWidget(
-            new fluent::IconView(QStringLiteral("info"), 16, fluent::AccentColors::blue()), 0,
-            Qt::AlignTop);
+        line->addWidget(new fluent::IconView(Icon::Info, 16, fluent::AccentColors::blue()), 0,
+                        Qt::AlignTop);
         QLabel* name = fluent::plainLabel(QString::fromLatin1(label), 14, 500);
         QLabel* value = fluent::wrappedLabel({});
         fluent::setTextStyle(value, 14);
@@ -68,10 +67,10 @@ SubjectDetails::SubjectDetails(QWidget* parent) : QWidget(parent) {
 
     auto* buttons = new QHBoxLayout();
     buttons->setSpacing(8);
-    auto* edit = new fluent::FilledButton(QStringLiteral("edit"), QStringLiteral("Edit Subject"));
+    auto* edit = new fluent::FilledButton(Icon::Edit, QStringLiteral("Edit Subject"));
     edit->setObjectName(QStringLiteral("editSubject"));
     connect(edit, &QAbstractButton::clicked, this, &SubjectDetails::editRequested);
-    auto* remove = new fluent::Button(QStringLiteral("delete"), QStringLiteral("Delete"));
+    auto* remove = new fluent::Button(Icon::Delete, QStringLiteral("Delete"));
     remove->setObjectName(QStringLiteral("deleteSubject"));
     remove->setIconColor(fluent::AccentColors::red());
     connect(remove, &QAbstractButton::clicked, this, &SubjectDetails::deleteRequested);
@@ -79,11 +78,10 @@ SubjectDetails::SubjectDetails(QWidget* parent) : QWidget(parent) {
     buttons->addWidget(remove, 1);
     column->addLayout(buttons);
 
-    m_deactivate = new fluent::Button(QStringLiteral("cancel"), QStringLiteral("Mark as Inactive"));
+    m_deactivate = new fluent::Button(Icon::DismissCircle, QStringLiteral("Mark as Inactive"));
     m_deactivate->setObjectName(QStringLiteral("markInactive"));
     m_deactivate->setIconColor(fluent::AccentColors::orange());
-    m_activate =
-        new fluent::FilledButton(QStringLiteral("check"), QStringLiteral("Mark as Active"));
+    m_activate = new fluent::FilledButton(Icon::Checkmark, QStringLiteral("Mark as Active"));
     m_activate->setObjectName(QStringLiteral("markActive"));
     for (fluent::Button* b :
          {static_cast<fluent::Button*>(m_deactivate), static_cast<fluent::Button*>(m_activate)}) {

@@ -58,9 +58,9 @@ void ColorSwatch::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(box, 4, 4);
     if (chosen) {
         const int size = 18;
-        p.drawPixmap((width() - size) / 2, (height() - size) / 2,
-                     fluent::FluentIcon::pixmap(QStringLiteral("check"),
-                                                fluent::AccentColors::onAccent(), size));
+        p.drawPixmap(
+            (width() - size) / 2, (height() - size) / 2,
+            fluent::FluentIcon::pixmap(Icon::Checkmark, fluent::AccentColors::onAccent(), size));
     }
 }
 

@@ -35,8 +35,8 @@ ListPageSetup subjectsSetup(SubjectProvider& store, std::function<void()> query)
     };
     s.header.searchPlaceholder = QStringLiteral("Search by name, code, or description...");
     s.header.withExport = false;
-    s.empty.glyph = 0xF8A4;
-    s.emptySearch = {QStringLiteral("search"), QStringLiteral("No subjects match your filters"),
+    s.empty.glyph = Icon::BookOpen;
+    s.emptySearch = {Icon::Search, QStringLiteral("No subjects match your filters"),
                      QStringLiteral("Try adjusting your filters or search term"),
                      QStringLiteral("Clear All Filters")};
     s.store = &store;
@@ -119,7 +119,7 @@ std::optional<RowAction> SubjectsScreen::extraAction(const QString& place,
         return std::nullopt;
     const bool active = s.isActive;
     return RowAction{
-        kToggle, active ? QStringLiteral("cancel") : QStringLiteral("check"),
+        kToggle, active ? Icon::DismissCircle : Icon::Checkmark,
         active ? fluent::AccentColors::orange() : fluent::AccentColors::green(),
         active ? QStringLiteral("Mark as Inactive") : QStringLiteral("Mark as Active")};
 }

@@ -160,8 +160,8 @@ void TeacherForm::buildDetails() {
                       t->subject + QStringLiteral(" Teacher"), t->name + QStringLiteral(" Photo"));
     column->addWidget(header);
 
-    auto* professional = new InfoCard(QStringLiteral("Professional Information"),
-                                      QStringLiteral("hat_graduation_24_regular"), body);
+    auto* professional =
+        new InfoCard(QStringLiteral("Professional Information"), Icon::HatGraduation, body);
     professional->setObjectName(QStringLiteral("professionalCard"));
     professional->addRow(row(QStringLiteral("Subject"), t->subject));
     if (isSet(t->qualification))
@@ -174,7 +174,7 @@ void TeacherForm::buildDetails() {
 
     auto* buttonRow = new QHBoxLayout();
     buttonRow->setContentsMargins(12, 0, 12, 0);
-    m_salaryButton = new fluent::FilledButton(QStringLiteral("salary"), QString(), body);
+    m_salaryButton = new fluent::FilledButton(Icon::Money, QString(), body);
     m_salaryButton->setObjectName(QStringLiteral("salaryDetailsButton"));
     m_salaryButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(m_salaryButton, &QAbstractButton::clicked, this,
@@ -182,8 +182,7 @@ void TeacherForm::buildDetails() {
     buttonRow->addWidget(m_salaryButton);
     column->addLayout(buttonRow);
 
-    auto* contact = new InfoCard(QStringLiteral("Contact Information"),
-                                 QStringLiteral("mail_24_regular"), body);
+    auto* contact = new InfoCard(QStringLiteral("Contact Information"), Icon::Mail, body);
     contact->setObjectName(QStringLiteral("contactCard"));
     if (isSet(t->email))
         contact->addRow(row(QStringLiteral("Email"), *t->email));

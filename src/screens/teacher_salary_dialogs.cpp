@@ -264,8 +264,8 @@ SalaryHistoryDialog::SalaryHistoryDialog(QWidget* page, SalaryProvider& salaries
       m_teacher(std::move(teacher)),
       m_barMs(barMs) {
     setObjectName(QStringLiteral("salaryHistoryDialog"));
-    addClosingTitle(this, QStringLiteral("Salary History - ") + m_teacher->name,
-                    QStringLiteral("salary"), fluent::AccentColors::green());
+    addClosingTitle(this, QStringLiteral("Salary History - ") + m_teacher->name, Icon::Money,
+                    fluent::AccentColors::green());
     setContentWidth(640);
     const TeacherModel& t = *m_teacher;
 
@@ -303,9 +303,9 @@ SalaryHistoryDialog::SalaryHistoryDialog(QWidget* page, SalaryProvider& salaries
     m_emptyView->setObjectName(QStringLiteral("historyEmpty"));
     auto* emptyColumn = new QVBoxLayout(m_emptyView);
     emptyColumn->setContentsMargins(0, 24, 0, 24);
-    emptyColumn->addWidget(new fluent::IconView(QStringLiteral("salary"), 48,
-                                                fluent::AccentColors::grey(), m_emptyView),
-                           0, Qt::AlignHCenter);
+    emptyColumn->addWidget(
+        new fluent::IconView(Icon::Money, 48, fluent::AccentColors::grey(), m_emptyView), 0,
+        Qt::AlignHCenter);
     emptyColumn->addWidget(
         fluent::plainLabel(QStringLiteral("No salary records found"), 14, 600, {}, m_emptyView), 0,
         Qt::AlignHCenter);
@@ -354,11 +354,10 @@ SalaryHistoryDialog::SalaryHistoryDialog(QWidget* page, SalaryProvider& salaries
         },
         nullptr,
         [this](int row) {
-            QList<RowAction> actions{{kViewRecord, QStringLiteral("view"),
-                                      fluent::AccentColors::blue(),
+            QList<RowAction> actions{{kViewRecord, Icon::Eye, fluent::AccentColors::blue(),
                                       QStringLiteral("View Details")}};
             if (m_records.at(row)->status.toLower() == u"pending")
-                actions.append({kPayRecord, QStringLiteral("salary"), fluent::AccentColors::green(),
+                actions.append({kPayRecord, Icon::Money, fluent::AccentColors::green(),
                                 QStringLiteral("Mark as Paid")});
             return actions;
         },
@@ -377,11 +376,11 @@ SalaryHistoryDialog::SalaryHistoryDialog(QWidget* page, SalaryProvider& salaries
     m_summary = new fluent::Card(this);
     m_summary->setObjectName(QStringLiteral("historySummary"));
     auto* summaryRow = new QHBoxLayout();
-    summaryRow->addWidget(summaryItem(QStringLiteral("Total Records"), QStringLiteral("info"),
+    summaryRow->addWidget(summaryItem(QStringLiteral("Total Records"), Icon::Info,
                                       fluent::AccentColors::blue(), &m_totalRecords, m_summary));
-    summaryRow->addWidget(summaryItem(QStringLiteral("Total Paid"), QStringLiteral("success"),
+    summaryRow->addWidget(summaryItem(QStringLiteral("Total Paid"), Icon::CheckmarkCircle,
                                       fluent::AccentColors::green(), &m_totalPaid, m_summary));
-    summaryRow->addWidget(summaryItem(QStringLiteral("Total Pending"), QStringLiteral("time"),
+    summaryRow->addWidget(summaryItem(QStringLiteral("Total Pending"), Icon::Clock,
                                       fluent::AccentColors::orange(), &m_totalPending, m_summary));
     m_totalRecords->setObjectName(QStringLiteral("totalRecords"));
     m_totalPaid->setObjectName(QStringLiteral("totalPaid"));

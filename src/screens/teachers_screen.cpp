@@ -138,11 +138,11 @@ std::optional<RowAction> TeachersScreen::extraAction(const QString& place,
     const SalaryPtr record = monthSalaryOf(t);
     switch (teacher_salary::statusOf(record.get()).action) {
         case teacher_salary::Status::Action::Generate:
-            return RowAction{kGenerateSalary, QStringLiteral("salary"),
+            return RowAction{kGenerateSalary, Icon::Money,
                              teacher_salary_ui::toneColor(teacher_salary::Tone::Green),
                              QStringLiteral("Generate Salary")};
         case teacher_salary::Status::Action::MarkAsPaid:
-            return RowAction{kMarkAsPaid, QStringLiteral("salary"),
+            return RowAction{kMarkAsPaid, Icon::Money,
                              teacher_salary_ui::toneColor(teacher_salary::Tone::Orange),
                              QStringLiteral("Mark as Paid")};
         case teacher_salary::Status::Action::None:

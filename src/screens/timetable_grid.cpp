@@ -138,10 +138,10 @@ const TimetableGrid::Look& TimetableGrid::look() const {
         timetable_colors::tint(timetable_colors::orange(), 0.05),
         timetable_colors::tint(timetable_colors::orange(), 0.1),
         timetable_colors::tint(timetable_colors::blue(), 0.1),
-        fluent::FluentIcon::pixmap(QStringLiteral("delete"),
-                                   timetable_colors::text(timetable_colors::red()), 16),
-        fluent::FluentIcon::pixmap(QStringLiteral("add"), secondary, 16),
-        fluent::FluentIcon::pixmap(QStringLiteral("add"), theme.accentText, 14),
+        fluent::FluentIcon::pixmap(Icon::Delete, timetable_colors::text(timetable_colors::red()),
+                                   16),
+        fluent::FluentIcon::pixmap(Icon::Add, secondary, 16),
+        fluent::FluentIcon::pixmap(Icon::Add, theme.accentText, 14),
         {},
     });
     return *m_look;

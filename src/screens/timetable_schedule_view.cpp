@@ -54,7 +54,7 @@ TimetableScheduleView::TimetableScheduleView(QWidget* parent) : QWidget(parent) 
     auto* head = new QHBoxLayout(m_head);
     head->setContentsMargins(16, 12, 16, 12);
     head->setSpacing(8);
-    m_icon = new fluent::IconView(QStringLiteral("calendar"), 20, QColor(), m_head);
+    m_icon = new fluent::IconView(Icon::CalendarLtr, 20, QColor(), m_head);
     head->addWidget(m_icon);
     m_title = fluent::wrappedLabel(QString(), m_head);
     m_title->setObjectName(QStringLiteral("scheduleTitle"));
@@ -64,7 +64,7 @@ TimetableScheduleView::TimetableScheduleView(QWidget* parent) : QWidget(parent) 
     m_count->setObjectName(QStringLiteral("scheduleCount"));
     m_count->setWordWrap(false);
     head->addWidget(m_count);
-    m_print = new fluent::Button(QStringLiteral("print"), QStringLiteral("Print"), m_head);
+    m_print = new fluent::Button(Icon::Print, QStringLiteral("Print"), m_head);
     m_print->setObjectName(QStringLiteral("printSchedule"));
     head->addWidget(m_print);
     column->addWidget(m_head);

@@ -101,18 +101,16 @@ TimetableScreen::TimetableScreen(AppContext& context, QWidget* parent)
     m_teacherFilter = filterBox(QStringLiteral("teacherFilter"), this);
     addHeaderAction(m_classFilter);
     addHeaderAction(m_teacherFilter);
-    m_schoolTimings =
-        new fluent::Button(QStringLiteral("time"), QStringLiteral("School Timings"), this);
+    m_schoolTimings = new fluent::Button(Icon::Clock, QStringLiteral("School Timings"), this);
     m_schoolTimings->setObjectName(QStringLiteral("School Timings"));
     addHeaderAction(m_schoolTimings);
-    m_reset =
-        new fluent::Button(QStringLiteral("refresh"), QStringLiteral("Reset Timetable"), this);
+    m_reset = new fluent::Button(Icon::ArrowClockwise, QStringLiteral("Reset Timetable"), this);
     m_reset->setObjectName(QStringLiteral("Reset Timetable"));
     addHeaderAction(m_reset);
-    m_save = new fluent::FilledButton(QStringLiteral("save"), QStringLiteral("Save"), this);
+    m_save = new fluent::FilledButton(Icon::Save, QStringLiteral("Save"), this);
     m_save->setObjectName(QStringLiteral("Save"));
     addHeaderAction(m_save);
-    m_edit = new fluent::Button(QStringLiteral("edit"), QStringLiteral("Edit"), this);
+    m_edit = new fluent::Button(Icon::Edit, QStringLiteral("Edit"), this);
     m_edit->setObjectName(QStringLiteral("Edit"));
     addHeaderAction(m_edit);
 
@@ -136,7 +134,7 @@ TimetableScreen::TimetableScreen(AppContext& context, QWidget* parent)
     m_periodCount = fluent::plainLabel(QString(), m_summary);
     m_periodCount->setObjectName(QStringLiteral("periodCount"));
     summary->addWidget(m_periodCount);
-    auto* print = new fluent::Button(QStringLiteral("print"), QStringLiteral("Print"), m_summary);
+    auto* print = new fluent::Button(Icon::Print, QStringLiteral("Print"), m_summary);
     print->setObjectName(QStringLiteral("printTimetable"));
     summary->addWidget(print);
     gridColumn->addWidget(m_summary);
@@ -147,8 +145,8 @@ TimetableScreen::TimetableScreen(AppContext& context, QWidget* parent)
     auto* empty = new QVBoxLayout(m_emptyState);
     empty->setSpacing(12);
     empty->addStretch(1);
-    empty->addWidget(new fluent::IconView(QStringLiteral("calendar"), 48, QColor(), m_emptyState),
-                     0, Qt::AlignHCenter);
+    empty->addWidget(new fluent::IconView(Icon::CalendarLtr, 48, QColor(), m_emptyState), 0,
+                     Qt::AlignHCenter);
     auto* emptyTitle = fluent::plainLabel(QStringLiteral("No periods scheduled"), m_emptyState);
     fluent::setTextStyle(emptyTitle, fluent::TextStyle::Subtitle);
     empty->addWidget(emptyTitle, 0, Qt::AlignHCenter);
@@ -157,8 +155,8 @@ TimetableScreen::TimetableScreen(AppContext& context, QWidget* parent)
                                           "timetable"),
                            m_emptyState),
         0, Qt::AlignHCenter);
-    auto* addNew = new fluent::FilledButton(QStringLiteral("add"), QStringLiteral("Add New Period"),
-                                            m_emptyState);
+    auto* addNew =
+        new fluent::FilledButton(Icon::Add, QStringLiteral("Add New Period"), m_emptyState);
     addNew->setObjectName(QStringLiteral("Add New Period"));
     empty->addWidget(addNew, 0, Qt::AlignHCenter);
     empty->addStretch(1);
@@ -173,7 +171,7 @@ TimetableScreen::TimetableScreen(AppContext& context, QWidget* parent)
     auto* message = new QVBoxLayout(m_messagePage);
     message->setSpacing(8);
     message->addStretch(1);
-    message->addWidget(new fluent::IconView(QStringLiteral("info"), 48, QColor(), m_messagePage), 0,
+    message->addWidget(new fluent::IconView(Icon::Info, 48, QColor(), m_messagePage), 0,
                        Qt::AlignHCenter);
     m_message = fluent::plainLabel(QString(), m_messagePage);
     m_message->setObjectName(QStringLiteral("messageText"));
@@ -674,8 +672,7 @@ QCoro::Task<> resetPeriods(QPointer<TimetableProvider> store, rules::SlotList sl
 void TimetableScreen::showResetTimetableDialog() {
     auto* dialog = new TimetableDialog(QStringLiteral("Reset Timetable"), notifierOf(this), this);
     dialog->setObjectName(QStringLiteral("resetTimetableDialog"));
-    dialog->setTitleIcon(QStringLiteral("warning"),
-                         timetable_colors::text(timetable_colors::red()));
+    dialog->setTitleIcon(Icon::Warning, timetable_colors::text(timetable_colors::red()));
     dialog->setContentWidth(440);
     auto* question =
         dialog->addText(QStringLiteral("Are you sure you want to reset the entire timetable?"));
@@ -693,8 +690,7 @@ void TimetableScreen::showResetTimetableDialog() {
     box->setSpacing(4);
     auto* head = new QHBoxLayout();
     head->setSpacing(8);
-    head->addWidget(
-        new fluent::IconView(QStringLiteral("warning"), 16, timetable_colors::text(red), warning));
+    head->addWidget(new fluent::IconView(Icon::Warning, 16, timetable_colors::text(red), warning));
     auto* headText =
         fluent::plainLabel(QStringLiteral("Warning: This action cannot be undone!"), warning);
     fluent::setTextStyle(headText, 14, 700);

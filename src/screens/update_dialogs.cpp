@@ -33,7 +33,7 @@ fluent::Card* tintedBox(const QColor& color, double fillOpacity, double borderOp
 }
 
 // An icon and a line of text in one colour, side by side.
-QHBoxLayout* iconLine(uint glyph, const QString& text, const QColor& color, QWidget* parent,
+QHBoxLayout* iconLine(Icon glyph, const QString& text, const QColor& color, QWidget* parent,
                       const QString& objectName) {
     auto* row = new QHBoxLayout();
     row->setSpacing(8);
@@ -125,7 +125,7 @@ QCoro::Task<> UpdateDialogs::showUpToDate() {
     if (!dialog)
         co_return;
     dialog->setTitle(QStringLiteral("Up to Date"));
-    dialog->setTitleIcon(0xEC61, AccentColors::green());
+    dialog->setTitleIcon(Icon::CheckmarkCircle, AccentColors::green());
     dialog->addText(QStringLiteral("You are already using the latest version."));
     dialog->contentLayout()->addWidget(
         smallGreyLine(QStringLiteral("Current version: ") + UpdateChecker::currentVersion, dialog,
@@ -140,14 +140,14 @@ QCoro::Task<UpdateUi::UpdateAnswer> UpdateDialogs::showUpdateAvailable(
     if (!dialog)
         co_return UpdateAnswer::Dismissed;
     dialog->setTitle(QStringLiteral("Update Available"));
-    dialog->setTitleIcon(0xE777, AccentColors::blue());
+    dialog->setTitleIcon(Icon::ArrowSyncCircle, AccentColors::blue());
     dialog->setContentWidth(500);
     QVBoxLayout* content = dialog->contentLayout();
     content->setSpacing(12);
 
     fluent::Card* versions = tintedBox(AccentColors::blue(), 0.1, 0, 8, dialog);
     versions->layout()->addLayout(
-        iconLine(0xE946,
+        iconLine(Icon::Info,
                  QStringLiteral("Current: ") + UpdateChecker::currentVersion +
                      QStringLiteral(" → Latest: ") + info.version,
                  AccentColors::blue(), versions, QStringLiteral("versionLine")));
@@ -167,9 +167,9 @@ QCoro::Task<UpdateUi::UpdateAnswer> UpdateDialogs::showUpdateAvailable(
 
     if (info.isRequired) {
         fluent::Card* notice = tintedBox(AccentColors::orange(), 0.1, 0.3, 6, dialog);
-        notice->layout()->addLayout(iconLine(0xE7BA, QStringLiteral("This is a required update"),
-                                             AccentColors::orange(), notice,
-                                             QStringLiteral("requiredNotice")));
+        notice->layout()->addLayout(
+            iconLine(Icon::Warning, QStringLiteral("This is a required update"),
+                     AccentColors::orange(), notice, QStringLiteral("requiredNotice")));
         content->addWidget(notice);
     }
 
@@ -177,7 +177,7 @@ QCoro::Task<UpdateUi::UpdateAnswer> UpdateDialogs::showUpdateAvailable(
         dialog->addButton(QStringLiteral("Later"), QDialog::Rejected);
     // "Visit" leaves the dialog open, so it is not one of the dialog's closing buttons;
     // "Download", added after it, brings the button bar up for both.
-    auto* visitButton = new fluent::Button(0xE774, QStringLiteral("Visit"), dialog);
+    auto* visitButton = new fluent::Button(Icon::Globe, QStringLiteral("Visit"), dialog);
     visitButton->setObjectName(QStringLiteral("Visit"));
     visitButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     QObject::connect(visitButton, &QAbstractButton::clicked, dialog, [visit] {
@@ -196,7 +196,7 @@ QCoro::Task<> UpdateDialogs::showError(QString message) {
     if (!dialog)
         co_return;
     dialog->setTitle(QStringLiteral("Update Check Failed"));
-    dialog->setTitleIcon(0xE783, AccentColors::red());
+    dialog->setTitleIcon(Icon::ErrorCircle, AccentColors::red());
     dialog->addText(QStringLiteral("Unable to check for updates:"));
     fluent::Card* box = tintedBox(AccentColors::red(), 0.1, 0, 4, dialog);
     auto* text = fluent::plainLabel(message, 12, 400, {}, box);
@@ -224,7 +224,7 @@ QCoro::Task<UpdateUi::InstallAnswer> UpdateDialogs::showInstall(QString fileName
     if (!dialog)
         co_return InstallAnswer::Later;
     dialog->setTitle(QStringLiteral("Install Update"));
-    dialog->setTitleIcon(0xE311, AccentColors::green());
+    dialog->setTitleIcon(Icon::ArrowDownload, AccentColors::green());
     dialog->addText(QStringLiteral("The update has been downloaded successfully."))
         ->setAlignment(Qt::AlignCenter);
     QLabel* saved = smallGreyLine(QStringLiteral("File saved to: ") + fileName, dialog,

@@ -1,5 +1,6 @@
 #include "services/dashboard_figures.h"
 
+#include "models/icon.h"
 #include "models/number_format.h"
 
 #include <QLocale>
@@ -14,21 +15,6 @@ constexpr qint64 kMinute = 60LL * 1000;
 constexpr qint64 kHour = 60 * kMinute;
 constexpr qint64 kDay = 24 * kHour;
 constexpr qint64 kWeek = 7 * kDay;
-
-// Icon font glyphs.
-constexpr uint kPeople = 0xE716;
-constexpr uint kGraduation = 0xE7BE;
-constexpr uint kLibrary = 0xE8F1;
-constexpr uint kClipboard = 0xF3AF;
-constexpr uint kMoney = 0xEAFD;
-constexpr uint kReceipt = 0xE496;
-constexpr uint kTrending = 0xE999;
-constexpr uint kPersonAdd = 0xE8FA;
-constexpr uint kBook = 0xF8A4;
-constexpr uint kTeam = 0xE902;
-constexpr uint kCalendar = 0xE787;
-constexpr uint kSoccer = 0xED3F;
-constexpr uint kWarning = 0xE7BA;
 
 constexpr int kShownStudentActivities = 2;
 constexpr int kShownChallanActivities = 2;
@@ -123,24 +109,24 @@ QList<MetricCard> keyMetrics(const StoreData& data, const Timestamp& now) {
     const FinancialOverview money = financialOverview(data);
     return {
         {QStringLiteral("Total Students"), count(data.students.size()), students.text,
-         students.trend, Tone::Blue, kPeople},
+         students.trend, Tone::Blue, Icon::People},
         {QStringLiteral("Total Teachers"), count(data.teachers.size()), teachers.text,
-         teachers.trend, Tone::Green, kGraduation},
+         teachers.trend, Tone::Green, Icon::HatGraduation},
         {QStringLiteral("Active Classes"), count(data.classes.classCount),
          QStringLiteral("Capacity: ") + count(data.classes.totalCapacity), Trend::None,
-         Tone::Orange, kLibrary},
+         Tone::Orange, Icon::Library},
         {QStringLiteral("Upcoming Exams"), count(data.upcomingExams.size()),
-         QStringLiteral("Next: ") + nextExam, Trend::None, Tone::Purple, kClipboard},
+         QStringLiteral("Next: ") + nextExam, Trend::None, Tone::Purple, Icon::ClipboardTask},
         {QStringLiteral("Monthly Revenue"), amount(data.challans.revenueThisMonth), revenue.text,
-         revenue.trend, Tone::Teal, kMoney},
+         revenue.trend, Tone::Teal, Icon::Money},
         {QStringLiteral("Pending Fees"), amount(data.challans.pendingAmount),
          count(data.challans.pendingCount) + QStringLiteral(" challans"), Trend::Down, Tone::Red,
-         kReceipt},
+         Icon::ReceiptMoney},
         {QStringLiteral("Monthly Expenses"), amount(data.expenses.monthAmount),
          count(pendingExpenses) + QStringLiteral(" pending"),
-         pendingExpenses > 0 ? Trend::Down : Trend::Up, Tone::Orange, kReceipt},
+         pendingExpenses > 0 ? Trend::Down : Trend::Up, Tone::Orange, Icon::ReceiptMoney},
         {QStringLiteral("Net Profit"), amount(money.netProfit), money.profitStatus,
-         money.profitTrend, Tone::Green, kTrending},
+         money.profitTrend, Tone::Green, Icon::DataTrending},
     };
 }
 
@@ -201,16 +187,17 @@ QList<ListEntry> recentActivities(const StoreData& data, const Timestamp& now) {
     };
     gather(data.students, kShownStudentActivities, [](const StudentModel& s) {
         return ListEntry{
-            QStringLiteral("New student admission: ") + s.name, {}, kPersonAdd, Tone::Green};
+            QStringLiteral("New student admission: ") + s.name, {}, Icon::PersonAdd, Tone::Green};
     });
     gather(data.challans.recent, kShownChallanActivities, [](const FeeChallanModel& c) {
         return ListEntry{QStringLiteral("Fee challan %1: %2").arg(c.status, amount(c.totalAmount)),
                          {},
-                         kReceipt,
+                         Icon::ReceiptMoney,
                          Tone::Blue};
     });
     gather(data.exams, 1, [](const ExamModel& e) {
-        return ListEntry{QStringLiteral("Exam scheduled: ") + e.name, {}, kClipboard, Tone::Orange};
+        return ListEntry{
+            QStringLiteral("Exam scheduled: ") + e.name, {}, Icon::ClipboardTask, Tone::Orange};
     });
     return out;
 }
@@ -221,24 +208,26 @@ QList<QuickStat> quickStats(const StoreData& data) {
                                 ? QStringLiteral("0")
                                 : count(roundWhole(double(data.students.size()) / double(classes)));
     return {
-        {QStringLiteral("Total Students"), count(data.students.size()), kPeople, Tone::Blue},
-        {QStringLiteral("Active Teachers"), count(data.teachers.size()), kGraduation, Tone::Green},
-        {QStringLiteral("Total Subjects"), count(data.subjects.totalSubjects), kBook, Tone::Purple},
-        {QStringLiteral("Active Classes"), count(classes), kLibrary, Tone::Orange},
-        {QStringLiteral("Average Class Size"), average, kTeam, Tone::Teal},
+        {QStringLiteral("Total Students"), count(data.students.size()), Icon::People, Tone::Blue},
+        {QStringLiteral("Active Teachers"), count(data.teachers.size()), Icon::HatGraduation,
+         Tone::Green},
+        {QStringLiteral("Total Subjects"), count(data.subjects.totalSubjects), Icon::BookOpen,
+         Tone::Purple},
+        {QStringLiteral("Active Classes"), count(classes), Icon::Library, Tone::Orange},
+        {QStringLiteral("Average Class Size"), average, Icon::PeopleTeam, Tone::Teal},
     };
 }
 
-uint eventGlyph(const QString& iconKey) {
+Icon eventGlyph(const QString& iconKey) {
     if (iconKey == u"education")
-        return kGraduation;
+        return Icon::HatGraduation;
     if (iconKey == u"sports")
-        return kSoccer;
+        return Icon::SportSoccer;
     if (iconKey == u"meeting")
-        return kPeople;
+        return Icon::People;
     if (iconKey == u"exam")
-        return kClipboard;
-    return kCalendar;  // "calendar" and any other key
+        return Icon::ClipboardTask;
+    return Icon::CalendarLtr;  // "calendar" and any other key
 }
 
 Tone eventTone(const QString& priority) {
@@ -272,7 +261,7 @@ QList<ListEntry> alerts(const StoreData& data, const Timestamp& now) {
     if (pendingFees > 0) {
         const bool many = pendingFees > 10;
         out.append({QStringLiteral("Pending fee payments: %1 students").arg(pendingFees),
-                    many ? high : medium, kWarning, many ? Tone::Red : Tone::Orange});
+                    many ? high : medium, Icon::Warning, many ? Tone::Red : Tone::Orange});
     }
 
     const Timestamp weekAhead = now.addMSecs(kWeek);
@@ -282,19 +271,19 @@ QList<ListEntry> alerts(const StoreData& data, const Timestamp& now) {
             ++examsThisWeek;
     if (examsThisWeek > 0)
         out.append({QStringLiteral("Upcoming exams this week: %1").arg(examsThisWeek), medium,
-                    kClipboard, Tone::Blue});
+                    Icon::ClipboardTask, Tone::Blue});
 
     const qint64 pendingExpenses = data.expenses.pendingCount;
     if (pendingExpenses > 0) {
         const bool many = pendingExpenses > 5;
         out.append({QStringLiteral("Pending expense approvals: %1").arg(pendingExpenses),
-                    many ? high : low, kReceipt, many ? Tone::Red : Tone::Blue});
+                    many ? high : low, Icon::ReceiptMoney, many ? Tone::Red : Tone::Blue});
     }
 
     const qint64 overdue = data.expenses.overdueCount;
     if (overdue > 0)
-        out.append(
-            {QStringLiteral("Overdue expenses: %1 items").arg(overdue), high, kWarning, Tone::Red});
+        out.append({QStringLiteral("Overdue expenses: %1 items").arg(overdue), high, Icon::Warning,
+                    Tone::Red});
 
     return out.mid(0, kShownAlerts);
 }

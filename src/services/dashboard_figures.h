@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/icon.h"
 #include "providers/class_provider.h"
 #include "providers/event_provider.h"
 #include "providers/exam_provider.h"
@@ -74,7 +75,7 @@ struct MetricCard {
     QString subtitle;
     Trend trend = Trend::None;
     Tone tone = Tone::Blue;
-    uint glyph = 0;
+    Icon glyph = Icon::None;
 };
 // The eight cards in their order: students, teachers, classes, exams, revenue,
 // pending fees, monthly expenses, net profit.
@@ -105,7 +106,7 @@ FinancialOverview financialOverview(const StoreData& data);
 struct ListEntry {
     QString title;
     QString detail;
-    uint glyph = 0;
+    Icon glyph = Icon::None;
     Tone tone = Tone::Blue;
     bool operator==(const ListEntry&) const = default;
 };
@@ -117,7 +118,7 @@ QList<ListEntry> recentActivities(const StoreData& data, const Timestamp& now);
 struct QuickStat {
     QString label;
     QString value;
-    uint glyph = 0;
+    Icon glyph = Icon::None;
     Tone tone = Tone::Blue;
 };
 QList<QuickStat> quickStats(const StoreData& data);
@@ -125,7 +126,7 @@ QList<QuickStat> quickStats(const StoreData& data);
 // The first four events starting after now, with their start dates.
 inline constexpr int kShownEvents = 4;
 QList<ListEntry> upcomingEvents(const StoreData& data, const Timestamp& now);
-uint eventGlyph(const QString& iconKey);
+Icon eventGlyph(const QString& iconKey);
 Tone eventTone(const QString& priority);
 
 // Pending fees, exams within a week, pending and overdue expenses, each only

@@ -26,7 +26,7 @@ protected:
 
 TEST_P(InfoCardTest, TitleAndLabelsKeepTheirColoursWhateverTheThemeOrAccent) {
     setPrimaryColor(QColor::fromRgba(0xFFE81123));
-    InfoCard card(QStringLiteral("Fee Information"), QStringLiteral("salary"));
+    InfoCard card(QStringLiteral("Fee Information"), Icon::Money);
     EXPECT_EQ(textColour(card.findChild<QLabel*>(QStringLiteral("cardTitle"))).rgba(), 0xFF0078D4u);
     auto* icon = card.findChild<fluent::IconView*>();
     ASSERT_NE(icon, nullptr);
@@ -51,7 +51,7 @@ TEST_P(InfoCardTest, TitleAndLabelsKeepTheirColoursWhateverTheThemeOrAccent) {
 }
 
 TEST_P(InfoCardTest, ACardWithoutRowsShowsItsTitleLineAlone) {
-    InfoCard card(QStringLiteral("Guardian Information"), QStringLiteral("person"));
+    InfoCard card(QStringLiteral("Guardian Information"), Icon::Person);
     EXPECT_TRUE(card.rows().isEmpty());
     EXPECT_EQ(card.title(), QStringLiteral("Guardian Information"));
     card.show();

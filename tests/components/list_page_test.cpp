@@ -185,7 +185,7 @@ public:
             return std::nullopt;
         if (r.id == 2)
             return RowAction::none();
-        return RowAction{QStringLiteral("mark"), QStringLiteral("check"), Qt::darkGreen,
+        return RowAction{QStringLiteral("mark"), Icon::Checkmark, Qt::darkGreen,
                          QStringLiteral("Mark")};
     }
     void onRowAction(const QString& name, const ItemPtr& r) override {
@@ -1314,7 +1314,7 @@ TEST_F(ListPageTest, RowButtonsStandInThePagesOrderWithItsOwn) {
         const auto view = std::find_if(actions.begin(), actions.end(),
                                        [](const RowAction& a) { return a.name == u"view"; });
         ASSERT_NE(view, actions.end());
-        EXPECT_EQ(view->glyph.name(), fluent::Glyph(id == 2 ? "close" : "view").name()) << id;
+        EXPECT_EQ(view->glyph.icon(), id == 2 ? Icon::Dismiss : Icon::Eye) << id;
         EXPECT_EQ(view->color, id == 2 ? QColor(Qt::darkMagenta) : QColor(0xFF0078D4)) << id;
         EXPECT_EQ(view->toolTip, id == 2 ? "Close Details" : "View Details") << id;
     }

@@ -39,11 +39,11 @@ protected:
             },
             {},
             [](int row) {
-                QList<RowAction> actions{{QStringLiteral("edit"), QStringLiteral("edit"), {}, {}},
-                                         {QStringLiteral("view"), QStringLiteral("view"), {}, {}}};
+                QList<RowAction> actions{{QStringLiteral("edit"), Icon::Edit, {}, {}},
+                                         {QStringLiteral("view"), Icon::Eye, {}, {}}};
                 // Odd rows offer a third action.
                 if (row % 2)
-                    actions.append({QStringLiteral("delete"), QStringLiteral("delete"), {}, {}});
+                    actions.append({QStringLiteral("delete"), Icon::Delete, {}, {}});
                 return actions;
             },
         });
@@ -109,8 +109,7 @@ TEST_F(RecordTableTest, ActionIconsNameThemselvesInToolTips) {
     table->setSource({[](int, int) { return TableCell::plain(QStringLiteral("x")); },
                       {},
                       [](int) {
-                          return QList<RowAction>{{QStringLiteral("delete"),
-                                                   QStringLiteral("delete"), Qt::red,
+                          return QList<RowAction>{{QStringLiteral("delete"), Icon::Delete, Qt::red,
                                                    QStringLiteral("Delete Student")}};
                       }});
     const QPoint icon = cellCentre(0, 3);
@@ -145,14 +144,14 @@ TEST_F(RecordTableTest, AnActionARowLacksLeavesItsSlotAndTheOthersKeepTheirPlace
                       [](int row) {
                           QList<RowAction> actions;
                           if (row == 0)
-                              actions.append({QStringLiteral("pay"), QStringLiteral("payment"),
-                                              Qt::darkGreen, QStringLiteral("Mark as Paid")});
+                              actions.append({QStringLiteral("pay"), Icon::Payment, Qt::darkGreen,
+                                              QStringLiteral("Mark as Paid")});
                           else
                               actions.append(RowAction::none());
-                          actions.append({QStringLiteral("print"), QStringLiteral("print"),
-                                          Qt::darkYellow, QStringLiteral("Print")});
-                          actions.append({QStringLiteral("delete"), QStringLiteral("delete"),
-                                          Qt::red, QStringLiteral("Delete")});
+                          actions.append({QStringLiteral("print"), Icon::Print, Qt::darkYellow,
+                                          QStringLiteral("Print")});
+                          actions.append({QStringLiteral("delete"), Icon::Delete, Qt::red,
+                                          QStringLiteral("Delete")});
                           return actions;
                       }});
     table->refresh(2);
@@ -199,7 +198,7 @@ TEST_F(RecordTableTest, RedrawKeepsScrollPositionAndEmptyRowsShowTheMessage) {
     EXPECT_EQ(table->view()->model()->rowCount(), 5);
     EXPECT_FALSE(table->isShowingEmptyState());
 
-    table->setEmptyState({QStringLiteral("search"), QStringLiteral("No students match your search"),
+    table->setEmptyState({Icon::Search, QStringLiteral("No students match your search"),
                           QStringLiteral("Try a different search term")});
     table->refresh(0);
     EXPECT_TRUE(table->isShowingEmptyState());
@@ -301,13 +300,11 @@ TEST_F(RecordTableTest, FlexibleColumnsKeepTheirMinimumAndTheRowsScrollSideways)
 TEST_F(RecordTableTest, TheActionsColumnStaysPinnedAtTheRightEdgeWhileTheRowsScroll) {
     table->setSource(
         {table->source().cell, {}, [](int row) {
-             QList<RowAction> actions{{QStringLiteral("edit"), QStringLiteral("edit"), {}, {}},
-                                      {QStringLiteral("view"),
-                                       QStringLiteral("view"),
-                                       {},
-                                       QStringLiteral("View Details")}};
+             QList<RowAction> actions{
+                 {QStringLiteral("edit"), Icon::Edit, {}, {}},
+                 {QStringLiteral("view"), Icon::Eye, {}, QStringLiteral("View Details")}};
              if (row % 2)
-                 actions.append({QStringLiteral("delete"), QStringLiteral("delete"), {}, {}});
+                 actions.append({QStringLiteral("delete"), Icon::Delete, {}, {}});
              return actions;
          }});
     QScrollBar* across = table->view()->horizontalScrollBar();
@@ -422,19 +419,19 @@ TEST_F(RecordTableTest, RepaintsFollowEveryChangeOfWhatACellShows) {
     QColor pillColor = Qt::darkGreen;
     RowMark mark = RowMark::Plain;
     auto setSource = [&] {
-        table->setSource(
-            {[&](int row, int column) {
-                 if (row == 0 && column == 1)
-                     return TableCell::plain(text);
-                 if (row == 0 && column == 2)
-                     return TableCell::pill(QStringLiteral("Paid"), pillColor,
-                                            TableCell::PillStyle::Tinted);
-                 return TableCell::plain(QStringLiteral("r%1c%2").arg(row).arg(column));
-             },
-             [&](int row) { return row == 0 ? mark : RowMark::Plain; },
-             [](int) {
-                 return QList<RowAction>{{QStringLiteral("edit"), QStringLiteral("edit"), {}, {}}};
-             }});
+        table->setSource({[&](int row, int column) {
+                              if (row == 0 && column == 1)
+                                  return TableCell::plain(text);
+                              if (row == 0 && column == 2)
+                                  return TableCell::pill(QStringLiteral("Paid"), pillColor,
+                                                         TableCell::PillStyle::Tinted);
+                              return TableCell::plain(
+                                  QStringLiteral("r%1c%2").arg(row).arg(column));
+                          },
+                          [&](int row) { return row == 0 ? mark : RowMark::Plain; },
+                          [](int) {
+                              return QList<RowAction>{{QStringLiteral("edit"), Icon::Edit, {}, {}}};
+                          }});
         table->refresh(1000);
     };
     setSource();

@@ -40,9 +40,9 @@ void save(QWidget* w, const QString& name) {
 
 QWidget* galleryPage() {
     auto* page = new Page(QStringLiteral("Students Management"), true);
-    auto* add = new FilledButton(QStringLiteral("add"), QStringLiteral("Add Student"));
-    add->setGlyph(QStringLiteral("add"));
-    page->addHeaderAction(new Button(QStringLiteral("export"), QStringLiteral("Export")));
+    auto* add = new FilledButton(Icon::Add, QStringLiteral("Add Student"));
+    add->setGlyph(Icon::Add);
+    page->addHeaderAction(new Button(Icon::ArrowExportLtr, QStringLiteral("Export")));
     page->addHeaderAction(add);
 
     auto* buttons = new Card();
@@ -62,13 +62,13 @@ QWidget* galleryPage() {
     auto* ring = new FilledButton(QStringLiteral("Export Database"));
     ring->setBusy(true);
     row->addWidget(ring);
-    auto* green = new FilledButton(QStringLiteral("payment"), QStringLiteral("Mark as Paid"));
+    auto* green = new FilledButton(Icon::Payment, QStringLiteral("Mark as Paid"));
     green->setFillColor(QColor::fromRgba(0xFF107C10));
     row->addWidget(green);
-    auto* del = new Button(QStringLiteral("delete"), QStringLiteral("Delete"));
+    auto* del = new Button(Icon::Delete, QStringLiteral("Delete"));
     del->setIconColor(QColor::fromRgba(0xFFE81123));
     row->addWidget(del);
-    auto* icon = new IconButton(QStringLiteral("edit"));
+    auto* icon = new IconButton(Icon::Edit);
     icon->setIconColor(QColor::fromRgba(0xFF0078D4));
     row->addWidget(icon);
     row->addWidget(new HyperlinkButton(QStringLiteral("Privacy Policy")));
@@ -93,16 +93,16 @@ QWidget* galleryPage() {
     auto* search = new TextBox();
     search->setPlaceholderText(
         QStringLiteral("Search by name, student ID, roll number, or guardian..."));
-    search->setLeadingGlyph(QStringLiteral("search"));
+    search->setLeadingGlyph(Icon::Search);
     search->setClearButtonShown(true);
     search->setText(QStringLiteral("ali"));
     grid->addWidget(search, 1, 0);
     auto* combo = new ComboBox();
     combo->setPlaceholder(QStringLiteral("Select class"));
-    combo->addOption(QStringLiteral("System"), QStringLiteral("System"), 0xE713);
-    combo->addOption(QStringLiteral("Light"), QStringLiteral("Light"), 0xE9BD);
+    combo->addOption(QStringLiteral("System"), QStringLiteral("System"), Icon::Settings);
+    combo->addOption(QStringLiteral("Light"), QStringLiteral("Light"), Icon::WeatherSunny);
     combo->setObjectName(QStringLiteral("themeMode"));
-    combo->addOption(QStringLiteral("Dark"), QStringLiteral("Dark"), 0xE9C2);
+    combo->addOption(QStringLiteral("Dark"), QStringLiteral("Dark"), Icon::WeatherMoon);
     combo->setValue(QStringLiteral("Light"));
     auto* unknown = new ComboBox();
     unknown->setPlaceholder(QStringLiteral("Select class"));
@@ -147,8 +147,8 @@ QWidget* galleryPage() {
     auto* bar = new ProgressBar();
     bar->setValue(40);
     miscRow->addWidget(bar, 1);
-    miscRow->addWidget(new IconView(0xE783, 48, QColor::fromRgba(0xFFE81123)));
-    miscRow->addWidget(new IconView(0xE7BE, 32));
+    miscRow->addWidget(new IconView(Icon::ErrorCircle, 48, QColor::fromRgba(0xFFE81123)));
+    miscRow->addWidget(new IconView(Icon::HatGraduation, 32));
     auto* dots = new DotsIndicator(10);
     dots->setCurrent(3);
     miscRow->addWidget(dots);
@@ -187,15 +187,22 @@ TEST_P(GalleryTest, MainWidgets) {
     auto* titleBar = new QLabel(QStringLiteral("Halcyn Public School"));
     setTextStyle(titleBar, 18, 500);
     nav->setTitleBar(titleBar);
-    const std::pair<uint, const char*> items[] = {
-        {0xE80F, "Dashboard"},         {0xE716, "Students"}, {0xE7BE, "Teachers"},
-        {0xEBDA, "Parents"},           {0xE8F1, "Classes"},  {0xF8A4, "Subjects"},
-        {0xE787, "Timetable"},         {0xF3AF, "Exams"},    {0xE496, "Fee Challans"},
-        {0xEAFD, "Salary Management"}, {0xEE9A, "Events"},   {0xEAFD, "Expenses"}};
+    const std::pair<Icon, const char*> items[] = {{Icon::Home, "Dashboard"},
+                                                  {Icon::People, "Students"},
+                                                  {Icon::HatGraduation, "Teachers"},
+                                                  {Icon::PeopleCommunity, "Parents"},
+                                                  {Icon::Library, "Classes"},
+                                                  {Icon::BookOpen, "Subjects"},
+                                                  {Icon::CalendarLtr, "Timetable"},
+                                                  {Icon::ClipboardTask, "Exams"},
+                                                  {Icon::ReceiptMoney, "Fee Challans"},
+                                                  {Icon::Money, "Salary Management"},
+                                                  {Icon::CalendarStar, "Events"},
+                                                  {Icon::Money, "Expenses"}};
     for (const auto& [glyph, title] : items)
         nav->addItem(glyph, QString::fromLatin1(title), &galleryPage);
-    nav->addFooterItem(0xE713, QStringLiteral("Settings"), &galleryPage);
-    nav->addFooterItem(0xE946, QStringLiteral("About Us"), &galleryPage);
+    nav->addFooterItem(Icon::Settings, QStringLiteral("Settings"), &galleryPage);
+    nav->addFooterItem(Icon::Info, QStringLiteral("About Us"), &galleryPage);
     nav->setSelectedIndex(1);
     layout->addWidget(nav);
     window.show();
@@ -222,7 +229,7 @@ TEST_P(GalleryTest, MainWidgets) {
     }
 
     auto* dialog = new ContentDialog(&window, QStringLiteral("Reset Database"));
-    dialog->setTitleIcon(0xE7BA, QColor::fromRgba(0xFFF7630C));
+    dialog->setTitleIcon(Icon::Warning, QColor::fromRgba(0xFFF7630C));
     dialog->addText(
         QStringLiteral("This will delete all existing data and create a fresh database. "
                        "Are you sure you want to continue?"));

@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
-#include <QFileInfo>
 #include <QPixmapCache>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <thread>
@@ -14,63 +11,38 @@
 
 namespace {
 
-using fluent::FluentIcon::codePointTable;
-using fluent::FluentIcon::symbolTable;
-
-// Glyph code points of the icon font (its private-use range) written anywhere in src/,
-// except in the table itself.
-QSet<uint> codePointsUsedInSources() {
-    static const QRegularExpression glyph(
-        QStringLiteral("\\b0x(E[0-9A-Fa-f]{3}|F[0-8][0-9A-Fa-f]{2})\\b"));
-    QSet<uint> found;
-    QDirIterator it(QStringLiteral(HALCYN_SOURCE_DIR "/src"),
-                    {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile f(it.next());
-        if (QFileInfo(f).fileName() == QLatin1String("fluent_icon.cpp"))
-            continue;
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
-        const QString text = QString::fromUtf8(f.readAll());
-        for (auto m = glyph.globalMatch(text); m.hasNext();)
-            found.insert(m.next().captured(0).toUInt(nullptr, 16));
-    }
-    return found;
+QList<Icon> everyIcon() {
+    QList<Icon> out;
+    for (int i = 1; i < kIconCount; ++i) out.append(Icon(i));
+    return out;
 }
 
-TEST(FluentIconTest, EveryCodePointUsedInSourcesHasAnIcon) {
-    const QSet<uint> used = codePointsUsedInSources();
-    EXPECT_GE(used.size(), 30);  // the scan itself works
-    for (uint cp : used) {
-        EXPECT_FALSE(fluent::FluentIcon::nameFor(cp).isEmpty()) << std::hex << cp;
-    }
-    EXPECT_TRUE(fluent::FluentIcon::nameFor(0xE000u).isEmpty());
-}
-
-TEST(FluentIconTest, EveryTableEntryResolvesToAnEmbeddedIcon) {
-    QStringList names;
-    for (const auto& [cp, name] : codePointTable()) names << name;
-    for (const auto& [word, name] : symbolTable()) {
-        names << name;
-        EXPECT_EQ(fluent::FluentIcon::nameFor(word), name);
-    }
-    for (const QString& name : names) {
+// Each icon has a file of its own among those built in, and no file is built in that no icon
+// names: the enum and assets/icon_names.txt list the same icons.
+TEST(FluentIconTest, EveryIconHasItsOwnEmbeddedFile) {
+    QSet<QString> names;
+    for (const Icon icon : everyIcon()) {
+        const QString& name = fluent::Glyph(icon).name();
+        ASSERT_FALSE(name.isEmpty()) << int(icon);
+        EXPECT_FALSE(names.contains(name)) << "twice: " << name.toStdString();
+        names.insert(name);
         EXPECT_TRUE(QFile::exists(QStringLiteral(":/icons/%1.svg").arg(name)))
             << name.toStdString();
-        EXPECT_FALSE(fluent::FluentIcon::pixmap(name, Qt::black, 16).isNull())
+        EXPECT_FALSE(fluent::FluentIcon::pixmap(icon, Qt::black, 16).isNull())
             << name.toStdString();
     }
-    QSet<uint> seen;
-    for (const auto& [cp, name] : codePointTable()) {
-        EXPECT_FALSE(seen.contains(cp)) << "twice: " << std::hex << cp;
-        seen.insert(cp);
-    }
+    QSet<QString> files;
+    for (const QString& file : QDir(QStringLiteral(":/icons")).entryList(QDir::Files))
+        files.insert(file.chopped(4));  // less ".svg"
+    EXPECT_EQ(files, names);
+    EXPECT_TRUE(fluent::Glyph().isNull());
+    EXPECT_TRUE(fluent::Glyph().name().isEmpty());
+    EXPECT_TRUE(fluent::FluentIcon::pixmap(fluent::Glyph(), Qt::black, 16).isNull());
 }
 
 TEST(FluentIconTest, PixmapIsDrawnInTheGivenColour) {
     for (QRgb colour : {0xFFE81123u, 0xFF107C10u, 0xFFFFFFFFu}) {
-        const QImage img = fluent::FluentIcon::pixmap(0xE80F, QColor::fromRgba(colour), 24)
+        const QImage img = fluent::FluentIcon::pixmap(Icon::Home, QColor::fromRgba(colour), 24)
                                .toImage()
                                .convertToFormat(QImage::Format_ARGB32);
         int opaque = 0;
@@ -93,30 +65,28 @@ TEST(FluentIconTest, PixmapIsDrawnInTheGivenColour) {
 TEST(FluentIconTest, IconsDrawnAheadOnAnotherThreadAreTintedInEachColour) {
     std::thread preparing(&fluent::FluentIcon::prepareIcons, 1.0);
     preparing.join();
-    const QStringList files = QDir(QStringLiteral(":/icons")).entryList(QDir::Files);
-    ASSERT_GT(files.size(), 50);
+    ASSERT_GT(kIconCount, 50);
     const QColor translucent = QColor::fromRgba(0x80107C10);
-    for (const QString& file : files) {
+    for (const Icon icon : everyIcon()) {
+        const std::string file = fluent::Glyph(icon).name().toStdString();
         for (const int size : {16, 24}) {
-            const QString name = file.chopped(4);
-            const QImage black = fluent::FluentIcon::pixmap(name, Qt::black, size).toImage();
-            ASSERT_FALSE(black.isNull()) << file.toStdString();
+            const QImage black = fluent::FluentIcon::pixmap(icon, Qt::black, size).toImage();
+            ASSERT_FALSE(black.isNull()) << file;
             int inked = 0;
             for (int y = 0; y < black.height(); ++y)
                 for (int x = 0; x < black.width(); ++x) inked += qAlpha(black.pixel(x, y)) > 0;
-            EXPECT_GT(inked, 20) << file.toStdString();
-            const QImage once = fluent::FluentIcon::pixmap(name, translucent, size).toImage();
+            EXPECT_GT(inked, 20) << file;
+            const QImage once = fluent::FluentIcon::pixmap(icon, translucent, size).toImage();
             QPixmapCache::clear();
-            const QImage again = fluent::FluentIcon::pixmap(name, translucent, size).toImage();
-            EXPECT_EQ(once, again) << file.toStdString() << " at " << size;
+            const QImage again = fluent::FluentIcon::pixmap(icon, translucent, size).toImage();
+            EXPECT_EQ(once, again) << file << " at " << size;
             // Half the coverage of black, at its most covered pixel.
             QPoint at;
             for (int y = 0; y < black.height(); ++y)
                 for (int x = 0; x < black.width(); ++x)
                     if (qAlpha(black.pixel(x, y)) > qAlpha(black.pixel(at)))
                         at = QPoint(x, y);
-            EXPECT_NEAR(qAlpha(once.pixel(at)), qAlpha(black.pixel(at)) * 128 / 255, 1)
-                << file.toStdString();
+            EXPECT_NEAR(qAlpha(once.pixel(at)), qAlpha(black.pixel(at)) * 128 / 255, 1) << file;
         }
     }
 }

@@ -81,10 +81,11 @@ QWidget* makeFormPage(const QString& name, int* built) {
 TEST_F(KitTest, NavigationCreatesEachSelectedPageAnewAndDeletesThePreviousOne) {
     auto* nav = add(new NavigationView());
     int built = 0;
-    nav->addItem(0xE80F, QStringLiteral("Dashboard"), [&] { return makeFormPage("home", &built); });
-    nav->addFooterItem(0xE713, QStringLiteral("Settings"),
+    nav->addItem(Icon::Home, QStringLiteral("Dashboard"),
+                 [&] { return makeFormPage("home", &built); });
+    nav->addFooterItem(Icon::Settings, QStringLiteral("Settings"),
                        [&] { return makeFormPage("settings", &built); });
-    nav->addItem(0xE716, QStringLiteral("Students"),
+    nav->addItem(Icon::People, QStringLiteral("Students"),
                  [&] { return makeFormPage("students", &built); });
     showWindow();
     // Footer items count after all main items, whatever the order of adding.
@@ -119,7 +120,8 @@ TEST_F(KitTest, NavigationCreatesEachSelectedPageAnewAndDeletesThePreviousOne) {
 TEST_F(KitTest, ThemeChangeRestylesTheShownPageInPlace) {
     auto* nav = add(new NavigationView());
     int built = 0;
-    nav->addItem(0xE80F, QStringLiteral("Dashboard"), [&] { return makeFormPage("home", &built); });
+    nav->addItem(Icon::Home, QStringLiteral("Dashboard"),
+                 [&] { return makeFormPage("home", &built); });
     nav->setSelectedIndex(0);
     showWindow();
     QPointer<QWidget> page = nav->currentPage();
@@ -195,7 +197,7 @@ TEST_F(KitTest, ComboBoxShowsPlaceholderForUnknownValueAndEmitsOnlyOnUserChoice)
 TEST_F(KitTest, ComboBoxFaceAndItsListMadeWhenFirstOpened) {
     auto* combo = add(new ComboBox());
     combo->addOption(QStringLiteral("This Month"), 1);
-    combo->addOption(QStringLiteral("This Quarter"), 2, 0xE713);
+    combo->addOption(QStringLiteral("This Quarter"), 2, Icon::Settings);
     combo->setValue(1);
     auto* empty = add(new ComboBox());
     empty->setPlaceholder(QStringLiteral("Select class"));
@@ -306,7 +308,7 @@ TEST_F(KitTest, ComboBoxMeasuresItsItemsAsQtDoes) {
                 box->setPlaceholder(c.placeholder);
             box->setMinimumContentsLength(c.leastLength);
             for (const QString& text : c.items)
-                box->addOption(text, text, c.icons ? Glyph(0xE713) : Glyph());
+                box->addOption(text, text, c.icons ? Glyph(Icon::Settings) : Glyph());
         }
         pairs.push_back(pair);
     }
@@ -392,8 +394,8 @@ TEST_F(KitTest, ComboBoxDrawsAnOptionNoteAfterItsText) {
 // without a title shows no header, its actions neither.
 TEST_F(KitTest, PageHeaderActionsStandBesideTheTitleAndGoUnderItWhenNarrow) {
     auto* page = add(new Page(QStringLiteral("Timetable Management")));
-    auto* first = new Button(QStringLiteral("time"), QStringLiteral("School Timings"));
-    auto* last = new FilledButton(QStringLiteral("save"), QStringLiteral("Save"));
+    auto* first = new Button(Icon::Clock, QStringLiteral("School Timings"));
+    auto* last = new FilledButton(Icon::Save, QStringLiteral("Save"));
     page->addHeaderAction(first);
     page->addHeaderAction(last);
     showWindow();

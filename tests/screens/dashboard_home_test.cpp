@@ -98,8 +98,8 @@ protected:
             ->findChild<fluent::IconView*>("metricTrend")
             ->isVisibleTo(page);
     }
-    QString trendIcon(const QString& title) const {
-        return named("metric:" + title)->findChild<fluent::IconView*>("metricTrend")->iconName();
+    Icon trendIcon(const QString& title) const {
+        return named("metric:" + title)->findChild<fluent::IconView*>("metricTrend")->icon();
     }
     QStringList entries(const QString& card) const {
         QStringList out;
@@ -160,8 +160,8 @@ TEST_F(DashboardHomeTest, WithNothingStoredEveryFigureHasItsEmptyValue) {
         EXPECT_EQ(metric(c.title), c.shown);
         EXPECT_EQ(trendShown(c.title), c.arrow) << c.title;
     }
-    EXPECT_EQ(trendIcon("Pending Fees"), "arrow_trending_down_24_regular");
-    EXPECT_EQ(trendIcon("Monthly Expenses"), "arrow_trending_24_regular");
+    EXPECT_EQ(trendIcon("Pending Fees"), Icon::ArrowTrendingDown);
+    EXPECT_EQ(trendIcon("Monthly Expenses"), Icon::ArrowTrending);
 
     EXPECT_EQ(sliceTitles(), QStringList{"No Data"});
     for (const char* legend : {"Fee Collection", "Salary Expenses", "Other Expenses"})
@@ -202,7 +202,7 @@ TEST_F(DashboardHomeTest, FiguresCoverEveryStoredRowWhateverPageTheStoresShow) {
 
     EXPECT_EQ(metric("Pending Fees"), "12,000 | 12 challans");
     EXPECT_EQ(metric("Monthly Revenue"), "150 | -25% from last month");
-    EXPECT_EQ(trendIcon("Monthly Revenue"), "arrow_trending_down_24_regular");
+    EXPECT_EQ(trendIcon("Monthly Revenue"), Icon::ArrowTrendingDown);
     EXPECT_EQ(metric("Net Profit"), "350 | Profitable");
     EXPECT_EQ(sliceTitles(), (QStringList{"100%", "0%", "0%"}));
     EXPECT_EQ(entries("alertsCard"),

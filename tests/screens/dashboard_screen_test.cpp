@@ -67,24 +67,24 @@ protected:
 TEST_F(DashboardScreenTest, ThePaneHoldsTheFourteenPagesAndSelectsEach) {
     struct Item {
         const char* title;
-        uint glyph;
+        Icon glyph;
         const char* page;  // class of the page
     };
     const Item items[] = {
-        {"Dashboard", 0xE80F, "DashboardHome"},
-        {"Students", 0xE716, "StudentsScreen"},
-        {"Teachers", 0xE7BE, "TeachersScreen"},
-        {"Parents", 0xEBDA, "ParentsScreen"},
-        {"Classes", 0xE8F1, "ClassesScreen"},
-        {"Subjects", 0xF8A4, "SubjectsScreen"},
-        {"Timetable", 0xE787, "TimetableScreen"},
-        {"Exams", 0xF3AF, "ExamScreen"},
-        {"Fee Challans", 0xE496, "FeeChallansScreen"},
-        {"Salary Management", 0xEAFD, "SalaryManagementScreen"},
-        {"Events", 0xEE9A, "EventsScreen"},
-        {"Expenses", 0xEAFD, "ExpensesScreen"},
-        {"Settings", 0xE713, "Settings"},
-        {"About Us", 0xE946, "AboutUsScreen"},
+        {"Dashboard", Icon::Home, "DashboardHome"},
+        {"Students", Icon::People, "StudentsScreen"},
+        {"Teachers", Icon::HatGraduation, "TeachersScreen"},
+        {"Parents", Icon::PeopleCommunity, "ParentsScreen"},
+        {"Classes", Icon::Library, "ClassesScreen"},
+        {"Subjects", Icon::BookOpen, "SubjectsScreen"},
+        {"Timetable", Icon::CalendarLtr, "TimetableScreen"},
+        {"Exams", Icon::ClipboardTask, "ExamScreen"},
+        {"Fee Challans", Icon::ReceiptMoney, "FeeChallansScreen"},
+        {"Salary Management", Icon::Money, "SalaryManagementScreen"},
+        {"Events", Icon::CalendarStar, "EventsScreen"},
+        {"Expenses", Icon::Money, "ExpensesScreen"},
+        {"Settings", Icon::Settings, "Settings"},
+        {"About Us", Icon::Info, "AboutUsScreen"},
     };
     makeContext();
     DashboardScreen* screen = showDashboard();
@@ -103,7 +103,7 @@ TEST_F(DashboardScreenTest, ThePaneHoldsTheFourteenPagesAndSelectsEach) {
         SCOPED_TRACE(item.title);
         fluent::NavigationItem* button = nav->item(i);
         EXPECT_EQ(button->text(), item.title);
-        EXPECT_EQ(button->glyph().name(), fluent::FluentIcon::nameFor(item.glyph));
+        EXPECT_EQ(button->glyph().icon(), item.glyph);
         EXPECT_FALSE(button->glyph().isNull());
         QPointer<QWidget> before = nav->currentPage();
         button->click();

@@ -336,10 +336,12 @@ TEST_F(SettingsPageTest, ModeAndFontBoxesWriteOnlyOnAUsersChoice) {
 
     for (int i = 0; i < font->count(); ++i)
         EXPECT_EQ(font->itemData(i, Qt::FontRole).value<QFont>().family(), font->itemText(i));
-    const std::pair<const char*, uint> icons[] = {
-        {"System", 0xE713}, {"Light", 0xE9BD}, {"Dark", 0xE9C2}, {"Sepia", 0xE713}};
+    const std::pair<const char*, Icon> icons[] = {{"System", Icon::Settings},
+                                                  {"Light", Icon::WeatherSunny},
+                                                  {"Dark", Icon::WeatherMoon},
+                                                  {"Sepia", Icon::Settings}};
     for (const auto& [word, glyph] : icons)
-        EXPECT_EQ(Settings::getThemeIcon(word).name(), fluent::FluentIcon::nameFor(glyph)) << word;
+        EXPECT_EQ(Settings::getThemeIcon(word).icon(), glyph) << word;
 }
 
 TEST_F(SettingsPageTest, ResetIsAwaitedAndOnlyASuccessShowsItsBar) {

@@ -346,9 +346,8 @@ TEST_F(StudentsScreenTest, PanelFollowsTapsEditsAndLongPresses) {
     EXPECT_EQ(child<QLabel>("formTitle")->text(), "Student Details");
     EXPECT_EQ(table()->source().mark(1), RowMark::Shown);
     const auto actions = table()->source().actions(1);
-    EXPECT_EQ(actions.at(1).glyph.name(), fluent::Glyph(QStringLiteral("close")).name());
-    EXPECT_EQ(table()->source().actions(0).at(1).glyph.name(),
-              fluent::Glyph(QStringLiteral("view")).name());
+    EXPECT_EQ(actions.at(1).glyph.name(), fluent::Glyph(Icon::Dismiss).name());
+    EXPECT_EQ(table()->source().actions(0).at(1).glyph.name(), fluent::Glyph(Icon::Eye).name());
 
     table()->activateAction(2, QStringLiteral("edit"));
     EXPECT_EQ(child<StudentForm>("studentForm"), form) << "one form while the panel stays open";

@@ -314,14 +314,14 @@ TEST(DashboardFigures, UpcomingEventsAndTheNextExam) {
     const QList<ListEntry> events = upcomingEvents(data, kNow);
     ASSERT_EQ(events.size(), kShownEvents);
     const ListEntry expected[] = {
-        {"Sports Day", "Feb 3, 2025", 0xED3F, Tone::Red},
-        {"PTM", "Feb 10, 2025", 0xE716, Tone::Orange},
-        {"Science Fair", "Mar 1, 2025", 0xE7BE, Tone::Blue},
-        {"Board Exams", "Dec 25, 2025", 0xF3AF, Tone::Blue},
+        {"Sports Day", "Feb 3, 2025", Icon::SportSoccer, Tone::Red},
+        {"PTM", "Feb 10, 2025", Icon::People, Tone::Orange},
+        {"Science Fair", "Mar 1, 2025", Icon::HatGraduation, Tone::Blue},
+        {"Board Exams", "Dec 25, 2025", Icon::ClipboardTask, Tone::Blue},
     };
     for (int i = 0; i < kShownEvents; ++i) EXPECT_EQ(events[i], expected[i]) << i;
-    EXPECT_EQ(eventGlyph("calendar"), 0xE787u);
-    EXPECT_EQ(eventGlyph("party"), 0xE787u);
+    EXPECT_EQ(eventGlyph("calendar"), Icon::CalendarLtr);
+    EXPECT_EQ(eventGlyph("party"), Icon::CalendarLtr);
 
     data.upcomingExams = {exam("Maths", Timestamp(QDate(2025, 2, 7)), ago(kDay)),
                           exam("English", Timestamp(QDate(2025, 1, 20)), ago(kDay))};
@@ -337,14 +337,15 @@ TEST(DashboardFigures, AlertThresholds) {
         qint64 overdue = 0;
         QList<ListEntry> expected;
     };
-    const ListEntry feesMedium{"Pending fee payments: 10 students", "Medium Priority", 0xE7BA,
-                               Tone::Orange};
-    const ListEntry feesHigh{"Pending fee payments: 11 students", "High Priority", 0xE7BA,
+    const ListEntry feesMedium{"Pending fee payments: 10 students", "Medium Priority",
+                               Icon::Warning, Tone::Orange};
+    const ListEntry feesHigh{"Pending fee payments: 11 students", "High Priority", Icon::Warning,
                              Tone::Red};
-    const ListEntry expensesLow{"Pending expense approvals: 5", "Low Priority", 0xE496, Tone::Blue};
-    const ListEntry expensesHigh{"Pending expense approvals: 6", "High Priority", 0xE496,
-                                 Tone::Red};
-    const ListEntry overdue{"Overdue expenses: 2 items", "High Priority", 0xE7BA, Tone::Red};
+    const ListEntry expensesLow{"Pending expense approvals: 5", "Low Priority", Icon::ReceiptMoney,
+                                Tone::Blue};
+    const ListEntry expensesHigh{"Pending expense approvals: 6", "High Priority",
+                                 Icon::ReceiptMoney, Tone::Red};
+    const ListEntry overdue{"Overdue expenses: 2 items", "High Priority", Icon::Warning, Tone::Red};
     const Case cases[] = {
         {10, 0, 0, {feesMedium}},
         {11, 0, 0, {feesHigh}},
