@@ -5,6 +5,7 @@
 
 #include "models/fee_challan_model.h"
 #include "models/parent_model.h"
+#include "models/record_status.h"
 #include "models/salary_model.h"
 #include "models/school_model.h"
 #include "models/student_model.h"
@@ -56,10 +57,10 @@ QueryOptions moneyFilters(const FilterMap& filters, const QString& orderBy, cons
     if (const SqlValue* v = given("status"); v && v->toDisplayString() != u"All") {
         QString status = v->toDisplayString().toLower();
         if (status == u"unpaid")
-            status = QStringLiteral("pending");
-        if (overdue && status == u"overdue") {
+            status = record_status::kPending;
+        if (overdue && status == record_status::kOverdue) {
             conditions.append(QStringLiteral("status = ? AND due_date < ?"));
-            args << SqlValue(QStringLiteral("pending"))
+            args << SqlValue(record_status::kPending)
                  << SqlValue(Timestamp(Clock::now().date()).toIsoString());
         } else {
             conditions.append(QStringLiteral("status = ?"));

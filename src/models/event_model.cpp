@@ -1,5 +1,6 @@
 #include "models/event_model.h"
 
+#include "models/record_status.h"
 #include "models/record_text.h"
 #include "models/row_reader.h"
 
@@ -12,7 +13,7 @@ EventModel EventModel::fromMap(const Row& row) {
         .startDate = r.date("start_date"),
         .endDate = r.date("end_date"),
         .icon = r.text("icon", QStringLiteral("calendar")),
-        .status = r.text("status", QStringLiteral("upcoming")),
+        .status = r.text("status", record_status::kUpcoming),
         .priority = r.text("priority", QStringLiteral("medium")),
         .createdAt = r.date("created_at"),
         .updatedAt = r.date("updated_at"),

@@ -1,5 +1,6 @@
 #include "models/exam_model.h"
 
+#include "models/record_status.h"
 #include "models/row_reader.h"
 
 ExamModel ExamModel::fromMap(const Row& row) {
@@ -19,7 +20,7 @@ ExamModel ExamModel::fromMap(const Row& row) {
         .room = r.optionalText("room"),
         .invigilator = r.optionalText("invigilator"),
         .instructions = r.optionalText("instructions"),
-        .status = r.text("status", QStringLiteral("upcoming")),
+        .status = r.text("status", record_status::kUpcoming),
         .createdAt = r.date("created_at"),
         .updatedAt = r.date("updated_at"),
     };

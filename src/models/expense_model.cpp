@@ -1,5 +1,6 @@
 #include "models/expense_model.h"
 
+#include "models/record_status.h"
 #include "models/record_text.h"
 #include "models/row_reader.h"
 
@@ -15,7 +16,7 @@ ExpenseModel ExpenseModel::fromMap(const Row& row) {
         .paymentMethod = r.text("payment_method", QStringLiteral("cash")),
         .receiptNumber = r.optionalText("receipt_number"),
         .vendorName = r.optionalText("vendor_name"),
-        .status = r.text("status", QStringLiteral("pending")),
+        .status = r.text("status", record_status::kPending),
         .priority = r.text("priority", QStringLiteral("medium")),
         .createdAt = r.date("created_at"),
         .updatedAt = r.date("updated_at"),
@@ -47,11 +48,11 @@ ExpenseModel ExpenseModel::copyWith(const Timestamp& updated) const {
 }
 
 bool ExpenseModel::isPending() const {
-    return status == u"pending";
+    return status == record_status::kPending;
 }
 
 bool ExpenseModel::isOverdue() const {
-    if (status == u"paid")
+    if (status == record_status::kPaid)
         return false;
     constexpr qint64 kMicrosPerDay = 86'400'000'000;
     const qint64 elapsed = Clock::now().toMicrosSinceEpoch() - expenseDate.toMicrosSinceEpoch();

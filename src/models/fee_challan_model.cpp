@@ -1,6 +1,7 @@
 #include "models/fee_challan_model.h"
 
 #include "models/date_text.h"
+#include "models/record_status.h"
 #include "models/row_reader.h"
 
 FeeChallanModel FeeChallanModel::pendingFor(qint64 studentId, const QString& month, int year,
@@ -11,7 +12,7 @@ FeeChallanModel FeeChallanModel::pendingFor(qint64 studentId, const QString& mon
         .year = year,
         .monthlyFee = monthlyFee,
         .totalAmount = monthlyFee,
-        .status = QStringLiteral("pending"),
+        .status = record_status::kPending,
         .dueDate = Timestamp(QDate(year, date_text::monthNumber(month), 10)),
         .createdAt = Clock::now(),
     };
@@ -27,7 +28,7 @@ FeeChallanModel FeeChallanModel::fromMap(const Row& row) {
         .monthlyFee = r.amount("monthly_fee", 0.0),
         .lateFee = r.optionalAmount("late_fee"),
         .totalAmount = r.amount("total_amount", 0.0),
-        .status = r.text("status", QStringLiteral("pending")),
+        .status = r.text("status", record_status::kPending),
         .dueDate = r.date("due_date"),
         .paidDate = r.optionalDate("paid_date"),
         .remarks = r.optionalText("remarks"),

@@ -1,5 +1,6 @@
 #include "models/salary_model.h"
 
+#include "models/record_status.h"
 #include "models/row_reader.h"
 
 SalaryModel SalaryModel::fromMap(const Row& row) {
@@ -13,7 +14,7 @@ SalaryModel SalaryModel::fromMap(const Row& row) {
         .allowances = r.optionalAmount("allowances"),
         .deductions = r.optionalAmount("deductions"),
         .totalSalary = r.amount("total_salary", 0.0),
-        .status = r.text("status", QStringLiteral("pending")),
+        .status = r.text("status", record_status::kPending),
         .payDate = r.date("pay_date"),
         .paidDate = r.optionalDate("paid_date"),
         .remarks = r.optionalText("remarks"),

@@ -27,7 +27,7 @@
 //     s.amountsHeading = "Salary Details";
 //     s.amounts = {{"Basic Salary", number_format::twoDecimals(basic)}, ...};
 //     s.total = {"Total Salary", number_format::twoDecimals(total)};
-//     s.paid = status.toLower() == "paid";
+//     s.paid = status.toLower() == record_status::kPaid;
 //     s.note = "This is a computer generated salary slip.";
 //     s.sizes = {...};      // the Part's text sizes, label column and margins
 //     s.copies = {};        // one copy, or {office, student} for two side by side

@@ -1,6 +1,7 @@
 #include "providers/event_provider.h"
 
 #include "database/database_helper.h"
+#include "models/record_status.h"
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "providers/store_support.h"
@@ -82,13 +83,13 @@ QFuture<QList<EventModel>> EventProvider::searchEventsInDB(
     if (const SqlValue* v = Conditions::given(filters, "status")) {
         const QString status = v->toDisplayString().toLower();
         const QString now = Clock::now().toIsoString();
-        if (status == u"upcoming")
+        if (status == record_status::kUpcoming)
             c.add(QStringLiteral("start_date > ?"), {now});
-        else if (status == u"ongoing")
+        else if (status == record_status::kOngoing)
             c.add(QStringLiteral("start_date <= ? AND end_date >= ?"), {now, now});
-        else if (status == u"completed")
+        else if (status == record_status::kCompleted)
             c.add(QStringLiteral("end_date < ?"), {now});
-        else if (status == u"cancelled")
+        else if (status == record_status::kCancelled)
             c.add(QStringLiteral("status = ?"), {status});
     }
     if (const SqlValue* v = Conditions::chosen(filters, "priority"))
@@ -103,7 +104,7 @@ bool EventProvider::updateEventStatuses(RecordList<EventModel>& events,
     const Timestamp now = Clock::now();
     bool changed = false;
     for (EventPtr& event : events) {
-        if (event->status == u"cancelled")
+        if (event->status == record_status::kCancelled)
             continue;
         const std::optional<QString> status =
             store::scheduleStatus(now, event->startDate, event->endDate);

@@ -2,6 +2,7 @@
 
 #include "database/database_helper.h"
 #include "models/date_text.h"
+#include "models/record_status.h"
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "providers/store_support.h"
@@ -53,7 +54,7 @@ ExamProvider::ExamProvider(DatabaseHelper& database, QObject* parent)
 RecordList<ExamModel> ExamProvider::upcomingExams() const {
     RecordList<ExamModel> out;
     for (const ExamPtr& e : m_exams)
-        if (e->status == u"upcoming")
+        if (e->status == record_status::kUpcoming)
             out.append(e);
     return out;
 }

@@ -1,6 +1,7 @@
 #include "providers/salary_provider.h"
 
 #include "database/database_helper.h"
+#include "models/record_status.h"
 #include "platform/clock.h"
 #include "providers/store_support.h"
 
@@ -104,7 +105,7 @@ QCoro::Task<int> pay(DatabaseHelper& database, qint64 id, std::optional<SalaryMo
     }
     const Timestamp now = Clock::now();
     const SalaryModel paid =
-        record->copyWith(now, {.status = QStringLiteral("paid"), .paidDate = now});
+        record->copyWith(now, {.status = record_status::kPaid, .paidDate = now});
     co_return co_await store::updateRow(database, kSalaries, SqlValue::from(paid.id),
                                         paid.copyWith(Clock::now()).toMap());
 }

@@ -1,5 +1,6 @@
 #include "providers/store_support.h"
 
+#include "models/record_status.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "providers/provider.h"
@@ -64,11 +65,11 @@ QueryOptions Conditions::options(const QString& orderBy) const {
 std::optional<QString> scheduleStatus(const Timestamp& now, const Timestamp& start,
                                       const Timestamp& end) {
     if (now < start)
-        return QStringLiteral("upcoming");
+        return record_status::kUpcoming;
     if (now > start && now < end)
-        return QStringLiteral("ongoing");
+        return record_status::kOngoing;
     if (now > end)
-        return QStringLiteral("completed");
+        return record_status::kCompleted;
     return std::nullopt;
 }
 

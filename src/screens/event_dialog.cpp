@@ -8,6 +8,7 @@
 #include "fluent/pickers.h"
 #include "fluent/text_box.h"
 #include "fluent/theme.h"
+#include "models/record_status.h"
 #include "platform/clock.h"
 #include "screens/event_look.h"
 #include "services/event_rules.h"
@@ -152,7 +153,7 @@ EventModel EventDialog::record() const {
     e.icon = m_icon->value().toString();
     // An edit keeps the stored status (a cancelled event stays cancelled); the
     // store's next load works out the others from the dates.
-    e.status = m_event ? m_event->status : QStringLiteral("upcoming");
+    e.status = m_event ? m_event->status : record_status::kUpcoming;
     e.priority = m_priority->value().toString();
     e.createdAt = m_event && m_event->createdAt.isValid() ? m_event->createdAt : now;
     e.updatedAt = now;

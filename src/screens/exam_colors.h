@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fluent/accent_colors.h"
+#include "models/record_status.h"
 #include "screens/timetable_colors.h"
 
 #include <QColor>
@@ -25,11 +26,11 @@ inline QColor purple() {
 // The colour of a status word: upcoming blue, ongoing orange, completed
 // green, mixed purple, anything else grey.
 inline QColor status(const QString& word) {
-    if (word == u"upcoming")
+    if (word == record_status::kUpcoming)
         return blue();
-    if (word == u"ongoing")
+    if (word == record_status::kOngoing)
         return orange();
-    if (word == u"completed")
+    if (word == record_status::kCompleted)
         return green();
     if (word == u"mixed")
         return purple();

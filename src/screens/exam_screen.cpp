@@ -12,6 +12,7 @@
 #include "fluent/fluent_icon.h"
 #include "fluent/plain_label.h"
 #include "fluent/theme.h"
+#include "models/record_status.h"
 #include "pdf/pdf_writer.h"
 #include "platform/async.h"
 #include "platform/clock.h"
@@ -153,7 +154,7 @@ public:
         m_remove->setForegroundColor(red);
         m_remove->setIconColor(red);
         // Only a schedule still to come is edited or deleted.
-        const bool upcoming = schedule.status == u"upcoming";
+        const bool upcoming = schedule.status == record_status::kUpcoming;
         m_edit->setVisible(upcoming);
         m_remove->setVisible(upcoming);
     }

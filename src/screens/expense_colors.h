@@ -2,6 +2,7 @@
 
 #include "fluent/accent_colors.h"
 #include "fluent/fluent_icon.h"
+#include "models/record_status.h"
 
 #include <QColor>
 #include <QString>
@@ -12,13 +13,13 @@ namespace expense_colors {
 
 inline QColor status(const QString& status) {
     const QString s = status.toLower();
-    if (s == u"paid")
+    if (s == record_status::kPaid)
         return fluent::AccentColors::green();
-    if (s == u"approved")
+    if (s == record_status::kApproved)
         return fluent::AccentColors::blue();
-    if (s == u"pending")
+    if (s == record_status::kPending)
         return fluent::AccentColors::orange();
-    if (s == u"rejected")
+    if (s == record_status::kRejected)
         return fluent::AccentColors::red();
     return fluent::AccentColors::neutralGrey();
 }

@@ -11,6 +11,7 @@
 #include "fluent/theme.h"
 #include "models/date_text.h"
 #include "models/number_format.h"
+#include "models/record_status.h"
 #include "screens/expense_colors.h"
 #include "utilities/custom_theme.h"
 
@@ -90,5 +91,5 @@ void ExpenseDetails::setExpense(const ExpensePtr& expense) {
     if (!e.description.isEmpty())
         m_card->addRow(new CompactRow(QStringLiteral("Description"), e.description));
     m_cardPlace->addWidget(m_card);
-    m_pay->setVisible(e.status != u"paid");
+    m_pay->setVisible(e.status != record_status::kPaid);
 }

@@ -9,6 +9,7 @@
 #include "fluent/text_box.h"
 #include "fluent/theme.h"
 #include "models/number_format.h"
+#include "models/record_status.h"
 #include "platform/clock.h"
 
 #include <QGridLayout>
@@ -55,8 +56,8 @@ const QStringList& ExpenseDialog::paymentMethods() {
 }
 
 const QStringList& ExpenseDialog::statuses() {
-    static const QStringList v = {QStringLiteral("pending"), QStringLiteral("approved"),
-                                  QStringLiteral("paid"), QStringLiteral("rejected")};
+    static const QStringList v = {record_status::kPending, record_status::kApproved,
+                                  record_status::kPaid, record_status::kRejected};
     return v;
 }
 

@@ -6,6 +6,7 @@
 #include "fluent/theme.h"
 #include "models/date_text.h"
 #include "models/number_format.h"
+#include "models/record_status.h"
 #include "platform/clock.h"
 #include "screens/expense_colors.h"
 #include "screens/expense_details.h"
@@ -101,7 +102,7 @@ TableCell ExpensesScreen::cell(const ExpenseModel& e, int column) const {
 std::optional<RowAction> ExpensesScreen::extraAction(const QString& place,
                                                      const ExpenseModel& e) const {
     // Exactly "paid": a stored "Paid" may still be paid.
-    if (place != kPay || e.status == u"paid")
+    if (place != kPay || e.status == record_status::kPaid)
         return std::nullopt;
     return RowAction{kPay, Icon::Checkmark, fluent::AccentColors::green(),
                      QStringLiteral("Mark as Paid")};
@@ -177,7 +178,7 @@ QCoro::Task<> ExpensesScreen::pay(ExpensePtr expense) {
     if (!self || !yes)
         co_return;
     ExpenseModel paid = *expense;
-    paid.status = QStringLiteral("paid");
+    paid.status = record_status::kPaid;
     paid.updatedAt = Clock::now();
     ExpenseProvider& store = m_expenses;
     QCoro::Task<bool> writing = store.updateExpense(paid);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fluent/accent_colors.h"
+#include "models/record_status.h"
 
 #include <QColor>
 #include <QString>
@@ -10,11 +11,11 @@
 namespace fee_challan_colors {
 inline QColor status(const QString& status) {
     const QString s = status.toLower();
-    if (s == u"paid")
+    if (s == record_status::kPaid)
         return fluent::AccentColors::green();
-    if (s == u"pending")
+    if (s == record_status::kPending)
         return fluent::AccentColors::orange();
-    if (s == u"overdue")
+    if (s == record_status::kOverdue)
         return fluent::AccentColors::red();
     return fluent::AccentColors::neutralGrey();
 }

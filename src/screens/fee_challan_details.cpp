@@ -15,6 +15,7 @@
 #include "models/date_text.h"
 #include "models/finance_text.h"
 #include "models/number_format.h"
+#include "models/record_status.h"
 #include "screens/fee_challan_colors.h"
 
 #include <QHBoxLayout>
@@ -134,5 +135,5 @@ void FeeChallanDetails::setChallan(const FeeChallanPtr& challan,
         v->addWidget(remarks);
     }
     m_cards->addWidget(m_cardsBody);
-    m_pay->setVisible(c.status.toLower() != u"paid");
+    m_pay->setVisible(c.status.toLower() != record_status::kPaid);
 }

@@ -8,6 +8,7 @@
 #include "models/date_text.h"
 #include "models/finance_text.h"
 #include "models/number_format.h"
+#include "models/record_status.h"
 #include "platform/clock.h"
 #include "providers/school_provider.h"
 #include "screens/fee_challan_colors.h"
@@ -150,7 +151,7 @@ std::optional<RowAction> FeeChallansScreen::extraAction(const QString& place,
     if (place != kPay)
         return std::nullopt;
     // Only a pending challan is paid from its row; the others keep the place empty.
-    if (c.status.toLower() != u"pending")
+    if (c.status.toLower() != record_status::kPending)
         return RowAction::none();
     return RowAction{kPay, Icon::Payment, fluent::AccentColors::green(),
                      QStringLiteral("Mark as Paid")};
@@ -186,7 +187,7 @@ QCoro::Task<> FeeChallansScreen::pay(FeeChallanPtr challan) {
     if (!self || !yes)
         co_return;
     FeeChallanModel paid = *challan;
-    paid.status = QStringLiteral("paid");
+    paid.status = record_status::kPaid;
     paid.paidDate = Clock::now();
     FeeChallanProvider& store = m_challans;
     QCoro::Task<bool> writing = store.updateChallan(paid);

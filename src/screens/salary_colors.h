@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fluent/accent_colors.h"
+#include "models/record_status.h"
 
 #include <QColor>
 #include <QString>
@@ -11,11 +12,11 @@ namespace salary_colors {
 
 inline QColor status(const QString& status) {
     const QString s = status.toLower();
-    if (s == u"paid")
+    if (s == record_status::kPaid)
         return fluent::AccentColors::green();
-    if (s == u"pending")
+    if (s == record_status::kPending)
         return fluent::AccentColors::orange();
-    if (s == u"cancelled")
+    if (s == record_status::kCancelled)
         return fluent::AccentColors::red();
     return fluent::AccentColors::neutralGrey();
 }

@@ -13,6 +13,7 @@
 #include "fluent/theme.h"
 #include "models/date_text.h"
 #include "models/number_format.h"
+#include "models/record_status.h"
 #include "screens/salary_colors.h"
 
 #include <QHBoxLayout>
@@ -140,5 +141,5 @@ void SalaryDetails::setSalary(const SalaryPtr& salary, const TeacherPtr& teacher
         cards->addWidget(remarks);
     }
     m_cardPlace->addWidget(m_cardHost);
-    m_pay->setVisible(s.status.toLower() != u"paid");
+    m_pay->setVisible(s.status.toLower() != record_status::kPaid);
 }

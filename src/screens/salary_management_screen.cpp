@@ -6,6 +6,7 @@
 #include "fluent/accent_colors.h"
 #include "models/date_text.h"
 #include "models/number_format.h"
+#include "models/record_status.h"
 #include "platform/clock.h"
 #include "providers/school_provider.h"
 #include "screens/generate_salary_dialog.h"
@@ -149,7 +150,7 @@ std::optional<RowAction> SalaryManagementScreen::extraAction(const QString& plac
     if (place != kPay)
         return std::nullopt;
     // The row pays a pending salary only; the panel pays anything but a paid one.
-    if (s.status.toLower() != u"pending")
+    if (s.status.toLower() != record_status::kPending)
         return RowAction::none();
     return RowAction{kPay, Icon::Payment, fluent::AccentColors::green(),
                      QStringLiteral("Mark as Paid")};

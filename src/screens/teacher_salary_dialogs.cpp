@@ -12,6 +12,7 @@
 #include "fluent/theme.h"
 #include "models/date_text.h"
 #include "models/number_format.h"
+#include "models/record_status.h"
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
@@ -356,7 +357,7 @@ SalaryHistoryDialog::SalaryHistoryDialog(QWidget* page, SalaryProvider& salaries
         [this](int row) {
             QList<RowAction> actions{{kViewRecord, Icon::Eye, fluent::AccentColors::blue(),
                                       QStringLiteral("View Details")}};
-            if (m_records.at(row)->status.toLower() == u"pending")
+            if (m_records.at(row)->status.toLower() == record_status::kPending)
                 actions.append({kPayRecord, Icon::Money, fluent::AccentColors::green(),
                                 QStringLiteral("Mark as Paid")});
             return actions;

@@ -1,6 +1,7 @@
 #include "services/exam_rules.h"
 
 #include "models/date_text.h"
+#include "models/record_status.h"
 #include "platform/clock.h"
 #include "platform/natural_order.h"
 #include "platform/print_share_service.h"
@@ -14,9 +15,9 @@ namespace exam_rules {
 
 namespace {
 
-const QString kUpcoming = QStringLiteral("upcoming");
-const QString kOngoing = QStringLiteral("ongoing");
-const QString kCompleted = QStringLiteral("completed");
+using record_status::kCompleted;
+using record_status::kOngoing;
+using record_status::kUpcoming;
 
 // The statuses seen so far, for overallStatus.
 struct StatusFlags {

@@ -3,6 +3,7 @@
 #include "models/date_text.h"
 #include "models/finance_text.h"
 #include "models/number_format.h"
+#include "models/record_status.h"
 
 namespace fee_challan_slip {
 
@@ -32,7 +33,7 @@ Slip slip(const SchoolModel* school, const FeeChallanModel& challan, const Stude
         s.amounts.append(
             {QStringLiteral("Late Fee"), number_format::twoDecimals(*challan.lateFee)});
     s.total = {QStringLiteral("Total Amount"), number_format::twoDecimals(challan.totalAmount)};
-    s.paid = page && challan.status.toLower() == u"paid";
+    s.paid = page && challan.status.toLower() == record_status::kPaid;
     s.note = QStringLiteral("Note: Please pay before due date to avoid late charges.");
     s.copies = {{QStringLiteral("OFFICE COPY"), SlipCopy::Tone::Red},
                 {QStringLiteral("STUDENT COPY"), SlipCopy::Tone::Blue}};

@@ -3,6 +3,7 @@
 #include "models/date_text.h"
 #include "models/finance_text.h"
 #include "models/number_format.h"
+#include "models/record_status.h"
 
 namespace salary_slip {
 
@@ -32,7 +33,7 @@ Slip slip(const SchoolModel* school, const SalaryModel& salary, const TeacherMod
             {QStringLiteral("Deductions"), u'-' + number_format::twoDecimals(*salary.deductions)});
     // As stored: the slip computes no amount.
     s.total = {QStringLiteral("Total Salary"), number_format::twoDecimals(salary.totalSalary)};
-    s.paid = salary.status.toLower() == u"paid";
+    s.paid = salary.status.toLower() == record_status::kPaid;
     s.note = QStringLiteral("This is a computer generated salary slip.");
     s.sizes = {.schoolName = 18,
                .schoolLines = 10,

@@ -1,6 +1,7 @@
 #include "services/teacher_salary.h"
 
 #include "models/date_text.h"
+#include "models/record_status.h"
 
 #include <QSet>
 
@@ -10,11 +11,11 @@ Status statusOf(const SalaryModel* record) {
     if (!record)
         return {QStringLiteral("Unpaid"), Tone::Red, Status::Action::Generate};
     const QString s = record->status.toLower();
-    if (s == u"paid")
+    if (s == record_status::kPaid)
         return {QStringLiteral("Paid"), Tone::Green, Status::Action::None};
-    if (s == u"pending")
+    if (s == record_status::kPending)
         return {QStringLiteral("Pending"), Tone::Orange, Status::Action::MarkAsPaid};
-    if (s == u"cancelled")
+    if (s == record_status::kCancelled)
         return {QStringLiteral("Cancelled"), Tone::Grey, Status::Action::None};
     // A record of another status still holds the month: generating again would be refused.
     return {QStringLiteral("Unpaid"), Tone::Red, Status::Action::None};
@@ -36,7 +37,7 @@ SalaryModel monthRecord(const TeacherModel& teacher, int month, int year, const 
     r.year = year;
     r.basicSalary = salary;
     r.totalSalary = salary;
-    r.status = QStringLiteral("pending");
+    r.status = record_status::kPending;
     r.payDate = Timestamp(QDate(year, month, 25));
     r.createdAt = now;
     r.updatedAt = now;
@@ -60,9 +61,9 @@ Totals totalsOf(const QList<std::shared_ptr<const SalaryModel>>& records) {
     t.records = records.size();
     for (const auto& r : records) {
         const QString s = r->status.toLower();
-        if (s == u"paid")
+        if (s == record_status::kPaid)
             t.paid += r->totalSalary;
-        else if (s == u"pending")
+        else if (s == record_status::kPending)
             t.pending += r->totalSalary;
     }
     return t;

@@ -1,5 +1,6 @@
 #include "dbgen.h"
 
+#include "models/record_status.h"
 #include "random_source.h"
 #include "text_pools.h"
 
@@ -548,7 +549,7 @@ private:
                     .year = m.first.year(),
                     .monthlyFee = fee,
                     .totalAmount = fee,
-                    .status = QStringLiteral("pending"),
+                    .status = record_status::kPending,
                     .dueDate = due,
                     .createdAt = stamp(created),
                 };
@@ -558,7 +559,7 @@ private:
                                                           : rng.between(9 * 86400, 25 * 86400);
                     const Micros paid = created + delay * kSecond;
                     if (paid <= m_now) {
-                        c.status = QStringLiteral("paid");
+                        c.status = record_status::kPaid;
                         c.paidDate = stamp(paid);
                         if (paid > lateAfter && rng.chance(0.5)) {
                             c.lateFee = 200.0;
@@ -596,7 +597,7 @@ private:
                     .allowances = allowances,
                     .deductions = deductions,
                     .totalSalary = t.salary + allowances.value_or(0.0) - deductions.value_or(0.0),
-                    .status = QStringLiteral("pending"),
+                    .status = record_status::kPending,
                     .payDate = payDate,
                     .createdAt = created,
                     .updatedAt = created,
@@ -604,7 +605,7 @@ private:
                 const Micros paid =
                     payDate.toMicrosSinceEpoch() + 9 * kHour + rng.below(3 * 86400) * kSecond;
                 if (paid <= m_now && rng.chance(m.age == 0 ? 0.8 : 0.97)) {
-                    s.status = QStringLiteral("paid");
+                    s.status = record_status::kPaid;
                     s.paidDate = stamp(paid);
                     s.updatedAt = *s.paidDate;
                 }
@@ -732,9 +733,9 @@ private:
                     day = day.addDays(1);
                 const Micros start = at(day, 9);
                 const Micros end = at(day, 12);
-                const QString status = m_now < start ? QStringLiteral("upcoming")
-                                       : m_now > end ? QStringLiteral("completed")
-                                                     : QStringLiteral("ongoing");
+                const QString status = m_now < start ? record_status::kUpcoming
+                                       : m_now > end ? record_status::kCompleted
+                                                     : record_status::kOngoing;
                 const Timestamp created = stamp(clampToNow(start - 14 * kDay));
                 for (int c = 0; c < m_classes.size(); ++c) {
                     const ClassInfo& klass = m_classes.at(c);
@@ -758,7 +759,7 @@ private:
                             rng.chance(0.3) ? std::optional(rng.pick(instructions)) : std::nullopt,
                         .status = status,
                         .createdAt = created,
-                        .updatedAt = status == QStringLiteral("completed") ? stamp(end) : created,
+                        .updatedAt = status == record_status::kCompleted ? stamp(end) : created,
                     };
                     w.add(e.toMap());
                 }
@@ -797,11 +798,11 @@ private:
             }
             if (i != 0)
                 end = at(stamp(start).date().addDays(rng.below(3)), 16);
-            QString status = m_now < start ? QStringLiteral("upcoming")
-                             : m_now > end ? QStringLiteral("completed")
-                                           : QStringLiteral("ongoing");
+            QString status = m_now < start ? record_status::kUpcoming
+                             : m_now > end ? record_status::kCompleted
+                                           : record_status::kOngoing;
             if (i == 1)
-                status = QStringLiteral("cancelled");
+                status = record_status::kCancelled;
             const pools::Titled& t = pool.at(i % pool.size());
             const Timestamp created = stamp(clampToNow(std::max(m_setup, start - 20 * kDay)));
             const EventModel e{
@@ -834,15 +835,15 @@ private:
             const qint64 r = rng.below(100);
             QString status;
             if (old) {
-                status = r < 70   ? QStringLiteral("paid")
-                         : r < 85 ? QStringLiteral("approved")
-                         : r < 90 ? QStringLiteral("rejected")
-                                  : QStringLiteral("pending");
+                status = r < 70   ? record_status::kPaid
+                         : r < 85 ? record_status::kApproved
+                         : r < 90 ? record_status::kRejected
+                                  : record_status::kPending;
             } else {
-                status = r < 40   ? QStringLiteral("pending")
-                         : r < 70 ? QStringLiteral("approved")
-                         : r < 95 ? QStringLiteral("paid")
-                                  : QStringLiteral("rejected");
+                status = r < 40   ? record_status::kPending
+                         : r < 70 ? record_status::kApproved
+                         : r < 95 ? record_status::kPaid
+                                  : record_status::kRejected;
             }
             const qint64 p = rng.below(10);
             const ExpenseModel e{
@@ -864,7 +865,7 @@ private:
                             : p < 8 ? QStringLiteral("medium")
                                     : QStringLiteral("high"),
                 .createdAt = date,
-                .updatedAt = status == QStringLiteral("pending")
+                .updatedAt = status == record_status::kPending
                                  ? date
                                  : stamp(clampToNow(when + rng.between(3600, 5 * 86400) * kSecond)),
             };
