@@ -100,11 +100,8 @@ void Avatar::reload() {
     const int request = ++m_request;
     if (!m_path || m_path->isEmpty()) {
         m_loading = false;
-        const bool had = hasPhoto();
         m_photo = QImage();
         update();
-        if (had)
-            Q_EMIT photoChanged();
         return;
     }
     m_loading = true;
@@ -116,7 +113,6 @@ void Avatar::reload() {
                      m_loading = false;
                      m_photo = image;
                      update();
-                     Q_EMIT photoChanged();
                  });
 }
 

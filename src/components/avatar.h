@@ -57,8 +57,6 @@ public:
 
 Q_SIGNALS:
     void clicked();
-    // The photo shown changed (read, gone or replaced).
-    void photoChanged();
 
 protected:
     void paintEvent(QPaintEvent*) override;

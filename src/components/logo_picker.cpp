@@ -91,7 +91,6 @@ LogoPicker::LogoPicker(FileDialogs& dialogs, ImageCache& images, QWidget* parent
 void LogoPicker::setPath(std::optional<QString> path) {
     m_path = std::move(path);
     m_box->setPath(m_path);
-    Q_EMIT pathChanged();
 }
 
 QCoro::Task<> LogoPicker::pick() {

@@ -48,9 +48,6 @@ public:
     const std::optional<QString>& path() const { return m_path; }
     void setPath(std::optional<QString> path);
 
-Q_SIGNALS:
-    void pathChanged();
-
 private:
     QCoro::Task<> pick();
 

@@ -50,10 +50,7 @@ PhotoPicker::PhotoPicker(FileDialogs& dialogs, ImageCache& images, QWidget* pare
     connect(choose, &QAbstractButton::clicked, this, [this] { detach(pick()); });
     m_remove = new fluent::Button(Icon::Delete, QStringLiteral("Remove"), this);
     m_remove->setObjectName(QStringLiteral("removePhoto"));
-    connect(m_remove, &QAbstractButton::clicked, this, [this] {
-        setPath(std::nullopt);
-        Q_EMIT pathChanged();
-    });
+    connect(m_remove, &QAbstractButton::clicked, this, [this] { setPath(std::nullopt); });
     if (below) {
         auto* buttons = new QHBoxLayout();
         buttons->setSpacing(8);
@@ -87,5 +84,4 @@ QCoro::Task<> PhotoPicker::pick() {
     if (!self || !picked)
         co_return;
     setPath(picked);
-    Q_EMIT pathChanged();
 }

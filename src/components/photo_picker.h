@@ -36,10 +36,6 @@ public:
     void setPath(std::optional<QString> path);
     Avatar* frame() const { return m_frame; }
 
-Q_SIGNALS:
-    // Picked or removed by the user.
-    void pathChanged();
-
 private:
     QCoro::Task<> pick();
 

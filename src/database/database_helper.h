@@ -89,7 +89,6 @@ public:
     // Classes as raw rows with "teacher_name" and "student_count".
     QCoro::Task<PageResult<Row>> getClassesPaginated(int limit, int page);
     QCoro::Task<Rows> searchClasses(QString query);
-    QCoro::Task<qint64> insertClass(Row values);
     QCoro::Task<int> updateClass(Row values);
     QCoro::Task<int> deleteClass(qint64 id);
     QCoro::Task<bool> classExists(QString className, QString section,

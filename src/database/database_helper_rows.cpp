@@ -311,11 +311,6 @@ QCoro::Task<Rows> DatabaseHelper::searchClasses(QString query) {
         args);
 }
 
-QCoro::Task<qint64> DatabaseHelper::insertClass(Row values) {
-    auto db = co_await database();
-    co_return co_await db->insert(QStringLiteral("classes"), values);
-}
-
 QCoro::Task<int> DatabaseHelper::updateClass(Row values) {
     auto db = co_await database();
     const SqlArgs idArgs{values.value(QStringLiteral("id"))};

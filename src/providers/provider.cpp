@@ -33,11 +33,6 @@ void Provider::keepFailure(const FailureForm& form, const QString& failure) {
     m_error = form.text ? form.text(failure) : form.prefix + failure;
 }
 
-void Provider::reportFailure(const FailureForm& form, const QString& failure) {
-    keepFailure(form, failure);
-    notify();
-}
-
 QCoro::Task<> Provider::reload() {
     co_return;
 }

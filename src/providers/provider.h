@@ -145,12 +145,9 @@ protected:
     void notify() { Q_EMIT changed(); }
     // Sets the flag and notifies.
     void setLoading(bool value);
-    void setLoadingQuiet(bool value) { m_isLoading = value; }
     void setError(std::optional<QString> error) { m_error = std::move(error); }
     // Keeps a failure as error() in its form, without notifying.
     void keepFailure(const FailureForm& form, const QString& failure);
-    // As keepFailure, then notifies.
-    void reportFailure(const FailureForm& form, const QString& failure);
 
     // Every add, update and delete of a store runs through here. It starts the
     // write by the rules, runs the step (made only then, so the flag is set
