@@ -41,6 +41,12 @@ SqlValue wrapped(const QString& text) {
     return SqlValue(u'%' + text + u'%');
 }
 
+// A month chosen in the filters (not "All").
+bool oneMonth(const FilterMap& filters) {
+    const auto it = filters.constFind(QStringLiteral("month"));
+    return it != filters.constEnd() && !it->isNull() && it->toDisplayString() != u"All";
+}
+
 // The conditions of the challan and salary filtered reads. With `overdue`,
 // the status "overdue" selects what is still "pending" and fell due before
 // today (the start of today as ISO text, the form dates are stored in).
@@ -67,9 +73,9 @@ QueryOptions moneyFilters(const FilterMap& filters, const QString& orderBy, cons
             args.append(status);
         }
     }
-    if (const SqlValue* v = given("month"); v && v->toDisplayString() != u"All") {
+    if (oneMonth(filters)) {
         conditions.append(QStringLiteral("month = ?"));
-        args.append(*v);
+        args.append(*given("month"));
     }
     if (const SqlValue* v = given("year")) {
         conditions.append(QStringLiteral("year = ?"));
@@ -140,9 +146,9 @@ QCoro::Task<int> DatabaseHelper::updateSchool(SchoolModel school) {
 
 QCoro::Task<QList<std::shared_ptr<const StudentModel>>> DatabaseHelper::getAllStudents() {
     auto db = co_await database();
-    QueryOptions q;
-    q.orderBy = QStringLiteral("name ASC");
-    auto read = table_reads::readAllShared<StudentModel>(db, QStringLiteral("students"), q);
+    // In name order, as "ORDER BY name ASC".
+    auto read = table_reads::readAllSharedSortedBy<StudentModel>(db, QStringLiteral("students"),
+                                                                 QStringLiteral("name"));
     QList<std::shared_ptr<const StudentModel>> result = co_await takeResult(std::move(read));
     co_return result;
 }
@@ -361,11 +367,21 @@ QCoro::Task<PageResult<FeeChallanModel>> DatabaseHelper::getFeeChallanPaginated(
 QCoro::Task<QList<std::shared_ptr<const FeeChallanModel>>> DatabaseHelper::searchFeeChallan(
     FilterMap filters) {
     auto db = co_await database();
-    auto read = table_reads::readAllShared<FeeChallanModel>(
-        db, QStringLiteral("fee_challans"),
-        moneyFilters(filters, QStringLiteral("created_at DESC"),
-                     QStringLiteral("student_id IN (SELECT id FROM students WHERE name LIKE ?)"),
-                     true));
+    QueryOptions q = moneyFilters(
+        filters, QStringLiteral("created_at DESC"),
+        QStringLiteral("student_id IN (SELECT id FROM students WHERE name LIKE ?)"), true);
+    QFuture<QList<std::shared_ptr<const FeeChallanModel>>> read;
+    if (oneMonth(filters)) {
+        // One month's challans come through the month index in year and id order, and SQLite
+        // sorts them by created_at, the ties in that order: read in that order, sorted here.
+        q.orderBy = QStringLiteral("year ASC, id ASC");
+        read = table_reads::readAllSharedSortedBy<FeeChallanModel>(
+            db, QStringLiteral("fee_challans"), QStringLiteral("created_at"),
+            sql_order::Direction::Descending, q);
+    } else {
+        // Walks the created_at index: nothing to sort.
+        read = table_reads::readAllShared<FeeChallanModel>(db, QStringLiteral("fee_challans"), q);
+    }
     QList<std::shared_ptr<const FeeChallanModel>> result = co_await takeResult(std::move(read));
     co_return result;
 }

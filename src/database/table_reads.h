@@ -2,13 +2,16 @@
 
 #include "database/query_types.h"
 #include "platform/errors.h"
+#include "platform/sql_order.h"
 #include "platform/sqlite_database.h"
 
 #include <QFuture>
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 // Reads of one table into records, decoded on the database worker.
 namespace table_reads {
@@ -85,6 +88,39 @@ QFuture<QList<std::shared_ptr<const T>>> readAllShared(const SqliteDatabase::Han
         s.queryEach(table, q,
                     [&out](const Row& r) { out.append(std::make_shared<const T>(T::fromMap(r))); });
         return out;
+    });
+}
+
+// The rows of `table` that `read` selects, as shared records in the order of "ORDER BY <column>"
+// in that direction under the binary collation: read in the order `read` gives and sorted here,
+// stably, so rows of the same value keep that order, as SQLite's sorter keeps the order they
+// came to it in. The sorter would copy every whole row through its temporary files, which takes
+// most of the read of a large table.
+template <typename T>
+QList<std::shared_ptr<const T>> readSortedBy(
+    SqlSession& s, const QString& table, const QString& column,
+    sql_order::Direction direction = sql_order::Direction::Ascending,
+    const QueryOptions& read = {}) {
+    std::vector<SqlValue> keys;
+    QList<std::shared_ptr<const T>> records;
+    s.queryEach(table, read, [&](const Row& r) {
+        const SqlValue* key = r.find(column);
+        keys.push_back(key ? *key : SqlValue());
+        records.append(std::make_shared<const T>(T::fromMap(r)));
+    });
+    QList<std::shared_ptr<const T>> out;
+    out.reserve(records.size());
+    for (qsizetype i : sql_order::stableOrder(keys, direction)) out.append(std::move(records[i]));
+    return out;
+}
+
+// readSortedBy on the worker.
+template <typename T>
+QFuture<QList<std::shared_ptr<const T>>> readAllSharedSortedBy(
+    const SqliteDatabase::Handle& db, const QString& table, const QString& column,
+    sql_order::Direction direction = sql_order::Direction::Ascending, QueryOptions read = {}) {
+    return db->run([table, column, direction, read](SqlSession& s) {
+        return readSortedBy<T>(s, table, column, direction, read);
     });
 }
 

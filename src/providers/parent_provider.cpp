@@ -1,6 +1,7 @@
 #include "providers/parent_provider.h"
 
 #include "database/database_helper.h"
+#include "database/table_reads.h"
 #include "providers/store_support.h"
 
 #include <QCoroFuture>
@@ -11,8 +12,11 @@
 
 namespace {
 
-// "+name": a scan and a sort beat walking the name index for every row.
-const char* const kAllParents = "SELECT * FROM parents ORDER BY +name ASC";
+// Every parent in name order: a scan and a sort beat walking the name index for every row.
+RecordList<ParentModel> readEveryParent(SqlSession& s) {
+    return table_reads::readSortedBy<ParentModel>(s, QStringLiteral("parents"),
+                                                  QStringLiteral("name"));
+}
 // The ids travel as one bound JSON array, so the statement text stays fixed.
 const char* const kParentsByIds =
     "SELECT * FROM parents WHERE id IN (SELECT value FROM json_each(?)) ORDER BY name ASC";
@@ -50,8 +54,7 @@ QCoro::Task<ParentProvider::PageRead> ParentProvider::readPage(
     QCoro::Task<PageResult<ParentModel>> pageRead = database.getParentsPaginated(limit, page);
     PageRead out;
     out.db = co_await database.database();
-    out.everyParent = CachedRecords<ParentModel>::read(out.db, QString::fromLatin1(kAllParents),
-                                                       std::move(known));
+    out.everyParent = CachedRecords<ParentModel>::read(out.db, &readEveryParent, std::move(known));
     out.page = co_await std::move(pageRead);
     co_return out;
 }
@@ -147,7 +150,7 @@ QCoro::Task<bool> ParentProvider::refreshEveryParent() {
                                 {.read =
                                      [this, known = m_allParents.known()] {
                                          return store::readCache<ParentModel>(
-                                             m_database, QString::fromLatin1(kAllParents), known);
+                                             m_database, &readEveryParent, known);
                                      },
                                  .take =
                                      [this](Read& read) {

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -119,21 +120,34 @@ public:
     const RecordList<T>& list() const { return m_list; }
     Known known() const { return {m_handle, m_changes, m_list}; }
 
-    static QFuture<Read> read(const SqliteDatabase::Handle& db, QString sql, Known known) {
+    // Reads every record of the cache, on the worker.
+    using ReadAll = std::function<RecordList<T>(SqlSession&)>;
+
+    static QFuture<Read> read(const SqliteDatabase::Handle& db, ReadAll readAll, Known known) {
         const std::optional<qint64> seen =
             known.handle.lock() == db ? std::optional(known.changes) : std::nullopt;
-        return db->run([sql = std::move(sql), seen, old = std::move(known.list)](SqlSession& s) {
-            Read r;
-            r.changes = s.scalarInteger(QStringLiteral("SELECT total_changes()"));
-            if (seen == r.changes)
+        return db->run(
+            [readAll = std::move(readAll), seen, old = std::move(known.list)](SqlSession& s) {
+                Read r;
+                r.changes = s.scalarInteger(QStringLiteral("SELECT total_changes()"));
+                if (seen == r.changes)
+                    return r;
+                r.records = keepUnchanged(old, readAll(s));
                 return r;
-            RecordList<T> fresh;
-            s.rawQueryEach(sql, {}, [&fresh](const Row& row) {
-                fresh.append(std::make_shared<const T>(T::fromMap(row)));
             });
-            r.records = keepUnchanged(old, std::move(fresh));
-            return r;
-        });
+    }
+
+    static QFuture<Read> read(const SqliteDatabase::Handle& db, QString sql, Known known) {
+        return read(
+            db,
+            [sql = std::move(sql)](SqlSession& s) {
+                RecordList<T> fresh;
+                s.rawQueryEach(sql, {}, [&fresh](const Row& row) {
+                    fresh.append(std::make_shared<const T>(T::fromMap(row)));
+                });
+                return fresh;
+            },
+            std::move(known));
     }
 
     // Takes a read's result; true when the list changed.

@@ -66,14 +66,15 @@ struct CacheRead {
     typename CachedRecords<T>::Read read;
 };
 
-// Reads the records of the cache's query through the database owner's handle,
+// Reads the records of the cache through the database owner's handle,
 // compared with what the cache knew when the read was asked for.
 template <typename T>
-QCoro::Task<CacheRead<T>> readCache(DatabaseHelper& database, QString sql,
+QCoro::Task<CacheRead<T>> readCache(DatabaseHelper& database,
+                                    typename CachedRecords<T>::ReadAll readAll,
                                     typename CachedRecords<T>::Known known) {
     CacheRead<T> out;
     out.db = co_await database.database();
-    out.read = co_await CachedRecords<T>::read(out.db, sql, std::move(known));
+    out.read = co_await CachedRecords<T>::read(out.db, std::move(readAll), std::move(known));
     co_return out;
 }
 

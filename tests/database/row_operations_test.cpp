@@ -1,4 +1,5 @@
 #include "database/database_helper.h"
+#include "database/table_reads.h"
 #include "models/fee_challan_model.h"
 #include "models/parent_model.h"
 #include "models/salary_model.h"
@@ -179,6 +180,87 @@ TEST_F(RowOperationsTest, ChallanFiltersEachKey) {
     EXPECT_EQ(page.totalPages, 2);
     EXPECT_FALSE(await(helper.deleteFeeChallan(99)));
     EXPECT_TRUE(await(helper.deleteFeeChallan(1)));
+}
+
+// The large reads that sort their rows themselves list them exactly as SQLite's ORDER BY
+// does, rows of one value in the order SQLite leaves them.
+TEST_F(RowOperationsTest, LargeReadsListInTheOrderOfTheirSql) {
+    const char* const names[] = {
+        "b",      "Ahmed Ahmed",  "B",           "a", "\u00e9cole", "Ahmed Ahmed", "\U0001F600",
+        "\uFFFD", "Ahmed Ahmedi", "Ahmed Ahmed", "ab"};
+    for (const char* name : names) {
+        exec(
+            "INSERT INTO students (name, class_name, section, roll_number, created_at, "
+            "updated_at) VALUES (?, '1', 'A', '1', '2024-01-01T00:00:00.000', "
+            "'2024-01-01T00:00:00.000')",
+            {QString::fromUtf8(name)});
+        exec(
+            "INSERT INTO parents (name, created_at, updated_at) VALUES (?, "
+            "'2024-01-01T00:00:00.000', '2024-01-01T00:00:00.000')",
+            {QString::fromUtf8(name)});
+    }
+    const auto idsOf = [](const auto& records) {
+        QList<qint64> ids;
+        for (const auto& r : records) ids.append(r->id.value_or(0));
+        return ids;
+    };
+    const auto sqlIds = [this](const QString& sql, const SqlArgs& args = {}) {
+        QList<qint64> ids;
+        for (const Row& r : await(db->rawQuery(sql, args))) ids.append(r.valueAt(0).toInteger());
+        return ids;
+    };
+    EXPECT_EQ(idsOf(await(helper.getAllStudents())),
+              sqlIds("SELECT id FROM students ORDER BY name ASC"));
+    const auto parents = await(db->run([](SqlSession& s) {
+        return table_reads::readSortedBy<ParentModel>(s, "parents", "name");
+    }));
+    EXPECT_EQ(idsOf(parents), sqlIds("SELECT id FROM parents ORDER BY +name ASC"));
+
+    // One month's challans across two years, many made at the same instant, inserted so
+    // that neither the id nor the year alone gives the order of the ties.
+    const char* const made[] = {"2024-05-02T00:00:00.000", "2024-05-01T00:00:00.000",
+                                "2024-05-02T00:00:00.000", "2024-06-01T00:00:00.000"};
+    for (int i = 0; i < 12; ++i)
+        addChallan(i + 1, i % 4 == 3 ? "June" : "May", i % 3 == 0 ? 2025 : 2024,
+                   i % 2 ? "paid" : "pending", made[i % 4]);
+    const struct {
+        const char* name;
+        FilterMap filters;
+    } cases[] = {
+        {"month", {{"month", "May"}}},
+        {"month and year", {{"month", "May"}, {"year", 2024}}},
+        {"month and status", {{"month", "May"}, {"status", "Paid"}}},
+        {"month and search", {{"month", "May"}, {"searchQuery", "a"}}},
+        {"no month", {{"status", "pending"}}},
+        {"nothing", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList where;
+        SqlArgs args;
+        if (c.filters.contains("month")) {
+            where << "month = ?";
+            args << c.filters.value("month");
+        }
+        if (c.filters.contains("year")) {
+            where << "year = ?";
+            args << c.filters.value("year");
+        }
+        if (c.filters.contains("status")) {
+            where << "status = ?";
+            args << c.filters.value("status").toDisplayString().toLower();
+        }
+        if (c.filters.contains("searchQuery")) {
+            where << "(month LIKE '%a%' OR year LIKE '%a%' OR status LIKE '%a%' OR student_id "
+                     "IN (SELECT id FROM students WHERE name LIKE '%a%'))";
+        }
+        const QString sql = "SELECT id FROM fee_challans" +
+                            (where.isEmpty() ? QString() : " WHERE " + where.join(" AND ")) +
+                            " ORDER BY created_at DESC";
+        const QList<qint64> expected = sqlIds(sql, args);
+        EXPECT_FALSE(expected.isEmpty());
+        EXPECT_EQ(idsOf(await(helper.searchFeeChallan(c.filters))), expected);
+    }
 }
 
 TEST_F(RowOperationsTest, SalariesSortByCalendarMonth) {

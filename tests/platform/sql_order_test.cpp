@@ -1,0 +1,87 @@
+// The order of values that SQLite's ORDER BY gives under the binary collation, made without
+// SQLite: each list here is also stored and read back sorted by SQLite, which must agree.
+#include "platform/sql_order.h"
+#include "platform/sqlite_database.h"
+#include "support/test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+class SqlOrderTest : public TempDirTest {
+protected:
+    // The places of `values` as "ORDER BY v <direction>" returns their rows, which are stored
+    // in that order (so equal values come back in it: SQLite's sorter keeps it).
+    QList<qsizetype> sqliteOrder(const std::vector<SqlValue>& values, bool descending) {
+        SqliteDatabase::Handle db = await(SqliteDatabase::open(path("order.db"), OpenOptions{}));
+        await(db->execute(QStringLiteral("DROP TABLE IF EXISTS t")));
+        await(db->execute(QStringLiteral("CREATE TABLE t (place INTEGER, v)")));
+        for (size_t i = 0; i < values.size(); ++i)
+            await(db->execute(QStringLiteral("INSERT INTO t (place, v) VALUES (?, ?)"),
+                              {qint64(i), values[i]}));
+        QList<qsizetype> out;
+        const QString sql = QStringLiteral("SELECT place FROM t ORDER BY v ") +
+                            (descending ? QStringLiteral("DESC") : QStringLiteral("ASC"));
+        for (const Row& r : await(db->rawQuery(sql))) out.append(r.valueAt(0).toInteger());
+        await(db->close());
+        return out;
+    }
+
+    void expectSqliteOrder(const std::vector<SqlValue>& values) {
+        EXPECT_EQ(sql_order::stableOrder(values), sqliteOrder(values, false)) << "ascending";
+        EXPECT_EQ(sql_order::stableOrder(values, sql_order::Direction::Descending),
+                  sqliteOrder(values, true))
+            << "descending";
+    }
+};
+
+SqlValue text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+TEST_F(SqlOrderTest, TextsByCodePointWithEqualTextsInTheirOrder) {
+    // Upper case before lower, a prefix before what extends it, the code points above U+FFFF
+    // (surrogate pairs in UTF-16) after U+E000..U+FFFF as in UTF-8, and many equal names.
+    expectSqliteOrder({text("b"), text("Ahmed Ahmed"), text("B"), text("a"), text(""),
+                       text("Ahmed Ahmed"), text("\u00e9cole"), text("\U0001F600"), text("\uFFFD"),
+                       text("\uE000"), text("ab"), text("Ahmed Ahmed"), text("Ahmed Bront\u00eb"),
+                       text("a"), text("\U0001F600x"), text("Ahmed Ahmedi"), text("Ahmed Ahme"),
+                       text("b")});
+}
+
+TEST_F(SqlOrderTest, StorageClassesThenValues) {
+    // Null first, numbers by value whatever their kind (an integer beyond a double's
+    // precision too), texts, then blobs by byte.
+    expectSqliteOrder({text("10"), SqlValue(qint64(10)), SqlValue(9.5), SqlValue(),
+                       SqlValue::blob(QByteArray("\x01", 1)), SqlValue(qint64(-3)),
+                       SqlValue(qint64(9007199254740993LL)), SqlValue(9007199254740992.0),
+                       SqlValue(), SqlValue::blob(QByteArray()), SqlValue(10.0), text("9"),
+                       SqlValue::blob(QByteArray("\x00\x02", 2)), SqlValue(qint64(10))});
+}
+
+TEST_F(SqlOrderTest, CompareSaysWhichComesFirst) {
+    const struct {
+        SqlValue before;
+        SqlValue after;
+    } cases[] = {
+        {SqlValue(), SqlValue(qint64(-1))},
+        {SqlValue(qint64(2)), SqlValue(2.5)},
+        {SqlValue(1e300), text("")},
+        {text("\uFFFF"), text("\U00010000")},
+        {text("Z"), text("a")},
+        {text("abc"), SqlValue::blob(QByteArray("a"))},
+        {SqlValue::blob(QByteArray("a")), SqlValue::blob(QByteArray("ab"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before.toDisplayString().toStdString() + " < " +
+                     c.after.toDisplayString().toStdString());
+        EXPECT_LT(sql_order::compare(c.before, c.after), 0);
+        EXPECT_GT(sql_order::compare(c.after, c.before), 0);
+        EXPECT_EQ(sql_order::compare(c.before, c.before), 0);
+    }
+    EXPECT_EQ(sql_order::compare(SqlValue(qint64(3)), SqlValue(3.0)), 0);
+}
+
+}  // namespace
