@@ -10,16 +10,26 @@
 
 namespace {
 
+// One pass over the table. A month's challans are those whose created_at begins with its
+// "yyyy-MM", written as a range of texts (from the prefix up to the prefix with its last
+// character stepped on), which compares in place where substr() would copy every text.
 const QString kFiguresQuery = QStringLiteral(
-    "SELECT COALESCE(SUM(CASE WHEN status = 'pending' THEN total_amount END), 0) "
+    "SELECT COALESCE(SUM(total_amount) FILTER (WHERE status = 'pending'), 0) "
     "AS pending_amount, "
-    "COUNT(CASE WHEN status = 'pending' THEN 1 END) AS pending_count, "
-    "COALESCE(SUM(CASE WHEN status = 'paid' THEN total_amount END), 0) AS paid_amount, "
-    "COALESCE(SUM(CASE WHEN status = 'paid' AND substr(created_at, 1, 7) = ? "
-    "THEN total_amount END), 0) AS revenue_this_month, "
-    "COALESCE(SUM(CASE WHEN status = 'paid' AND substr(created_at, 1, 7) = ? "
-    "THEN total_amount END), 0) AS revenue_last_month "
+    "COUNT(*) FILTER (WHERE status = 'pending') AS pending_count, "
+    "COALESCE(SUM(total_amount) FILTER (WHERE status = 'paid'), 0) AS paid_amount, "
+    "COALESCE(SUM(total_amount) FILTER (WHERE status = 'paid' AND created_at >= ? "
+    "AND created_at < ?), 0) AS revenue_this_month, "
+    "COALESCE(SUM(total_amount) FILTER (WHERE status = 'paid' AND created_at >= ? "
+    "AND created_at < ?), 0) AS revenue_last_month "
     "FROM fee_challans");
+
+// The bounds of the texts that begin with `prefix`.
+SqlArgs beginningWith(const QString& prefix) {
+    QString end = prefix;
+    end.back() = QChar(end.back().unicode() + 1);
+    return {prefix, end};
+}
 
 // Each write clears the error first and reloads the plain page; a database
 // that wrote no row gives false with no error, no notification and no reload.
@@ -46,9 +56,10 @@ FigureRows readFigureRows(SqlSession& s, const Timestamp& now, FeeChallanProvide
     const qint64 changes = s.scalarInteger(QStringLiteral("SELECT total_changes()"));
     const QString month = store::monthPrefix(now.date());
     if (!sameHandle || changes != known.changes || month != known.month) {
-        const Row r =
-            s.rawQuery(kFiguresQuery, {month, store::monthPrefix(now.date().addMonths(-1))})
-                .first();
+        const Row r = s.rawQuery(kFiguresQuery,
+                                 beginningWith(month) +
+                                     beginningWith(store::monthPrefix(now.date().addMonths(-1))))
+                          .first();
         out.sums.changes = changes;
         out.sums.month = month;
         out.sums.pendingAmount = r.value(QStringLiteral("pending_amount")).toDouble();
