@@ -28,11 +28,29 @@ QString amount(double v) {
     return number_format::wholeIndianGrouped(v);
 }
 
+// The days of now's month, from its first up to the next month's first: a date is compared
+// with them as a day number, not taken apart into its month and year.
+struct MonthDays {
+    QDate first;
+    QDate next;
+
+    explicit MonthDays(const Timestamp& now) {
+        const QDate today = now.date();
+        first = QDate(today.year(), today.month(), 1);
+        next = first.addMonths(1);
+    }
+    bool contains(const Timestamp& t) const {
+        const QDate d = t.date();
+        return d.isValid() && d >= first && d < next;
+    }
+};
+
 template <typename Ptr>
 qint64 createdThisMonth(const QList<Ptr>& records, const Timestamp& now) {
+    const MonthDays month(now);
     qint64 n = 0;
     for (const Ptr& r : records)
-        if (isThisMonth(r->createdAt, now))
+        if (month.contains(r->createdAt))
             ++n;
     return n;
 }
@@ -55,9 +73,7 @@ qint64 roundWhole(double v) {
 }
 
 bool isThisMonth(const Timestamp& t, const Timestamp& now) {
-    const QDate d = t.date();
-    const QDate today = now.date();
-    return d.month() == today.month() && d.year() == today.year();
+    return MonthDays(now).contains(t);
 }
 
 QString timeAgo(const Timestamp& t, const Timestamp& now) {
