@@ -6,11 +6,14 @@
 #include "providers/store_support.h"
 
 #include <QCoroFuture>
+#include <QHash>
 #include <QPointer>
 #include <QSet>
+#include <QStringView>
 
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -108,11 +111,17 @@ void StudentProvider::countListed() {
     if (!m_listed)
         return;
     Counts counts;
+    counts.byParent.reserve(m_students.size());
+    // Counted by views of the students' own texts, with no copy of a name per student.
+    QHash<std::pair<QStringView, QStringView>, int> byClass;
     for (const StudentPtr& s : m_students) {
-        ++counts.byClass[qMakePair(s->className, s->section)];
+        ++byClass[{s->className, s->section}];
         if (s->parentId)
             ++counts.byParent[*s->parentId];
     }
+    for (auto it = byClass.cbegin(); it != byClass.cend(); ++it)
+        counts.byClass.insert(qMakePair(it.key().first.toString(), it.key().second.toString()),
+                              it.value());
     m_counts = std::move(counts);
 }
 

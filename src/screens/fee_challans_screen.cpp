@@ -100,8 +100,11 @@ FeeChallansScreen::FeeChallansScreen(AppContext& context, QWidget* parent)
 }
 
 void FeeChallansScreen::indexStudents() {
-    m_studentsById.clear();
     const RecordList<StudentModel>& all = m_students.students();
+    if (all == m_indexedStudents)
+        return;
+    m_indexedStudents = all;
+    m_studentsById.clear();
     m_studentsById.reserve(all.size());
     // The first student with an id wins, as a lookup from the front would.
     for (auto it = all.crbegin(); it != all.crend(); ++it)

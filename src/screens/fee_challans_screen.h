@@ -46,4 +46,6 @@ private:
     StudentProvider& m_students;
     // The loaded students by row id, made again when the student list changes.
     QHash<qint64, StudentPtr> m_studentsById;
+    // The list the index was made from: the store notifies for its loading flag too.
+    RecordList<StudentModel> m_indexedStudents;
 };
