@@ -332,8 +332,6 @@ QCoro::Task<int> DatabaseHelper::deleteClass(qint64 id) {
 QCoro::Task<bool> DatabaseHelper::classExists(QString className, QString section,
                                               std::optional<qint64> excludeId) {
     auto db = co_await database();
-    // Named, not a temporary: GCC 12 mishandles a capturing lambda made inside a co_await
-    // expression.
     const auto test = [className, section, excludeId](SqlSession& s) {
         return classExists(s, className, section, excludeId);
     };

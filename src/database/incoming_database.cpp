@@ -256,7 +256,6 @@ QCoro::Task<QString> prepare(QString picked, QString live) {
         if (needsWriting)
             privateCopy = co_await runInBackground(&makePrivateCopy, picked, live);
         incoming = sqlite_files::createImportTemporary(live);
-        // Named, not temporaries: GCC 12 mishandles temporaries in a co_await's operands.
         const QString source = needsWriting ? privateCopy : picked;
         OpenOptions sourceOptions;
         sourceOptions.readOnly = !needsWriting;

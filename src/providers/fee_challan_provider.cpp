@@ -82,8 +82,6 @@ QCoro::Task<FigureRead> readFigures(DatabaseHelper& database, FeeChallanProvider
     auto db = co_await database.database();
     const Timestamp now = Clock::now();
     const bool sameHandle = known.handle.lock() == db;
-    // Named, not a temporary: GCC 12 mishandles a capturing lambda made inside
-    // a co_await expression.
     const auto job = [now, known, sameHandle](SqlSession& s) {
         return readFigureRows(s, now, known, sameHandle);
     };

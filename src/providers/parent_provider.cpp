@@ -119,8 +119,6 @@ QCoro::Task<bool> ParentProvider::deleteParent(qint64 id) {
 }
 
 QCoro::Task<QList<bool>> ParentProvider::deleteParents(QList<qint64> ids) {
-    // Named, not a temporary: GCC 12 mishandles a capturing lambda made inside
-    // a co_await expression.
     QCoro::Task<std::optional<ItemOutcomes>> writing = writeEach(
         writeRules("Error deleting parent: ", NothingWritten::Gone),
         [this, ids] { return store::deleteRows(m_database, QStringLiteral("parents"), ids); },

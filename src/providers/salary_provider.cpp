@@ -155,8 +155,6 @@ QCoro::Task<bool> SalaryProvider::addSalary(SalaryModel salary) {
 }
 
 QCoro::Task<QList<bool>> SalaryProvider::addSalaries(QList<SalaryModel> salaries) {
-    // Named, not a temporary: GCC 12 mishandles a capturing lambda made inside
-    // a co_await expression.
     QCoro::Task<std::optional<ItemOutcomes>> writing = writeEach(
         kWrites, [this, salaries] { return insertEachFirstOfMonth(m_database, salaries); },
         [this](const ItemOutcomes& outcomes) {

@@ -102,8 +102,6 @@ template <typename F>
 QCoro::Task<F> readFigures(DatabaseHelper& database, F (*read)(SqlSession&, const Timestamp&)) {
     auto db = co_await database.database();
     const Timestamp now = Clock::now();
-    // Named, not a temporary: GCC 12 mishandles a capturing lambda made inside
-    // a co_await expression.
     const auto job = [read, now](SqlSession& s) {
         return read(s, now);
     };

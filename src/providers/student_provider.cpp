@@ -136,8 +136,6 @@ QCoro::Task<bool> StudentProvider::countedAfter(QCoro::Task<bool> written) {
 QCoro::Task<QString> StudentProvider::drawUnusedStudentId() {
     const qint64 start = timeDigits();
     auto db = co_await m_database.database();
-    // Named, not a temporary: GCC 12 mishandles a capturing lambda made inside a co_await
-    // expression.
     const auto draw = [start](SqlSession& s) {
         return firstUnusedStudentId(s, start);
     };
@@ -244,8 +242,6 @@ QCoro::Task<bool> StudentProvider::deleteStudent(qint64 id) {
 }
 
 QCoro::Task<QList<bool>> StudentProvider::deleteStudents(QList<qint64> ids) {
-    // Named, not a temporary: GCC 12 mishandles a capturing lambda made inside
-    // a co_await expression.
     QCoro::Task<std::optional<ItemOutcomes>> writing = writeEach(
         kRowWrites,
         [this, ids] { return store::deleteRows(m_database, QStringLiteral("students"), ids); },

@@ -199,7 +199,6 @@ QCoro::Task<rules::RunOutcome> writePlan(ExamProvider& exams, rules::SavePlan pl
     outcome.skipped = int(plan.skipped.size());
     for (rules::SaveStep& step : plan.writes) {
         const bool add = step.kind == rules::SaveStep::Kind::Add;
-        // Each await a statement of its own: gcc 12 mishandles co_await inside ?:.
         bool ok = false;
         if (add)
             ok = co_await exams.addExam(std::move(step.exam));

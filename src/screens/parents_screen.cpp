@@ -158,8 +158,6 @@ QCoro::Task<qsizetype> ParentsScreen::exportAllCount() {
 QCoro::Task<RecordList<ParentModel>> ParentsScreen::exportRecords(bool selectedOnly) {
     // Nothing of the page after the read: the export goes on when the page is left.
     ParentProvider& store = m_parents;
-    // Arguments made before the awaits: GCC 12 mishandles temporaries of a
-    // conditional expression inside a co_await.
     const QList<qint64> ids = state().selectedIds().ids();
     const QString query = exportQuery();
     std::optional<RecordList<ParentModel>> read;

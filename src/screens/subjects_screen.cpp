@@ -165,7 +165,6 @@ QCoro::Task<> SubjectsScreen::runQuery() {
     const QString search = searchQuery();
     const QString status = filterValue(QStringLiteral("status")).toString();
     SubjectProvider& store = m_subjects;
-    // Each await on its own line: gcc 12 mishandles co_await inside ?:.
     RecordList<SubjectModel> result;
     if (search.isEmpty())
         result = co_await store.filterSubjects(status);

@@ -196,8 +196,7 @@ QCoro::Task<> downloadToFile(QNetworkAccessManager& network, QUrl url, QString p
     if (busy)
         co_await writing;
     if (failure.isEmpty()) {
-        // The last flush waits for the disk. The future is named: GCC 12 destroyed a
-        // capturing temporary of an awaited expression twice.
+        // The last flush waits for the disk.
         QFuture<bool> committing =
             QtConcurrent::run(backgroundPool(), [file] { return file->commit(); });
         if (!co_await committing)
