@@ -28,10 +28,16 @@ QFuture<T> readyFuture(T value) {
 // Awaits a future and moves its result out. Awaiting the future itself copies
 // the result, and a list still shared with the future's store is deep-copied by
 // the first change.
+//
+// Not QFuture::takeResult: it resets the future's state, and a QPromise that its
+// thread lets go only afterwards (a database job, a pool task) then reports the
+// future cancelled and finished once more, so a watcher still waiting for its
+// deferred delete resumes the coroutine it woke, which has ended.
 template <typename T>
 QCoro::Task<T> takeResult(QFuture<T> future) {
     co_await QFuture<void>(future);  // rethrows the stored failure
-    T result = future.takeResult();
+    // The store holds the result in a heap object of its own, not a const one.
+    T result = std::move(const_cast<T&>(*future.constBegin()));
     co_return result;
 }
 
