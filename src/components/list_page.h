@@ -7,9 +7,9 @@
 #include "components/year_list.h"
 #include "fluent/accent_colors.h"
 #include "fluent/page.h"
+#include "models/record_ptr.h"
 #include "platform/async.h"
 #include "providers/provider.h"
-#include "providers/store_records.h"
 #include "services/list_state.h"
 #include "services/text_search_index.h"
 

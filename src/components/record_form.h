@@ -1,7 +1,7 @@
 #pragma once
 
 #include "fluent/text_box.h"
-#include "providers/store_records.h"
+#include "models/record_ptr.h"
 
 #include <QCoroTask>
 #include <QList>

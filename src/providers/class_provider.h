@@ -1,14 +1,13 @@
 #pragma once
 
 #include "models/class_model.h"
+#include "models/store_figures.h"
 #include "providers/provider.h"
 #include "providers/store_records.h"
 
 #include <QCoroTask>
 
 class DatabaseHelper;
-
-using ClassPtr = RecordPtr<ClassModel>;
 
 // One page of class-sections (10 at first, by class name and section), or
 // every match of a search, read again after each change. A class name and
@@ -19,12 +18,7 @@ class ClassProvider : public PagedProvider {
 public:
     static constexpr int kDefaultItemsPerPage = 10;
 
-    // Over every stored class.
-    struct Aggregates {
-        qint64 classCount = 0;
-        qint64 totalCapacity = 0;
-        bool operator==(const Aggregates&) const = default;
-    };
+    using Aggregates = ClassAggregates;
 
     explicit ClassProvider(DatabaseHelper& database, QObject* parent = nullptr);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/event_model.h"
+#include "models/store_figures.h"
 #include "providers/filtered_provider.h"
 
 #include <QCoroTask>
@@ -12,8 +13,6 @@
 class DatabaseHelper;
 class SqliteDatabase;
 
-using EventPtr = RecordPtr<EventModel>;
-
 // One page of school events by start date, or every event matching a filters
 // map. Each load works out the statuses from the clock (a cancelled event
 // keeps its status) and writes the changed ones to their rows in the
@@ -21,13 +20,7 @@ using EventPtr = RecordPtr<EventModel>;
 class EventProvider : public FilteredProvider {
     Q_OBJECT
 public:
-    // Read over every stored event at each load, whatever page or filter the
-    // list shows.
-    struct Figures {
-        Timestamp asOf;
-        // Events starting after asOf, by start date, at most kUpcomingLimit.
-        RecordList<EventModel> upcoming;
-    };
+    using Figures = EventFigures;
     static constexpr int kUpcomingLimit = 10;
 
     explicit EventProvider(DatabaseHelper& database, QObject* parent = nullptr);

@@ -11,8 +11,6 @@
 class DatabaseHelper;
 class SqliteDatabase;
 
-using ExamPtr = RecordPtr<ExamModel>;
-
 // Every exam paper, in date and start-time order. Each load works out the
 // statuses from the clock, puts the changed records in the list at once and
 // writes them to their rows in the background.

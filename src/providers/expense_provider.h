@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/expense_model.h"
+#include "models/store_figures.h"
 #include "providers/filtered_provider.h"
 
 #include <QCoroTask>
@@ -12,25 +13,12 @@
 class DatabaseHelper;
 class SqliteDatabase;
 
-using ExpensePtr = RecordPtr<ExpenseModel>;
-
 // One page of the school's expenses, newest first, or every expense matching
 // a filters map.
 class ExpenseProvider : public FilteredProvider {
     Q_OBJECT
 public:
-    // Sums and counts over every stored expense, read at each load whatever
-    // page or filter the list shows.
-    struct Figures {
-        Timestamp asOf;
-        // Expenses dated in asOf's month and year, whatever their status.
-        double monthAmount = 0.0;
-        qint64 monthCount = 0;
-        qint64 pendingCount = 0;  // status "pending"
-        double paidAmount = 0.0;  // status "paid", any date
-        // Not "paid" and dated more than 30 whole days before asOf.
-        qint64 overdueCount = 0;
-    };
+    using Figures = ExpenseFigures;
 
     explicit ExpenseProvider(DatabaseHelper& database, QObject* parent = nullptr);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/fee_challan_model.h"
+#include "models/store_figures.h"
 #include "providers/filtered_provider.h"
 
 #include <QCoroTask>
@@ -11,26 +12,12 @@
 
 class DatabaseHelper;
 
-using FeeChallanPtr = RecordPtr<FeeChallanModel>;
-
 // One page of students' fee challans, newest first, or every challan matching
 // a filters map.
 class FeeChallanProvider : public FilteredProvider {
     Q_OBJECT
 public:
-    // Sums and counts over every stored challan, read at each load whatever
-    // page or filter the list shows, once a plain load read them first. "This
-    // month" and "last month" go by the month and year of the creation time.
-    struct Figures {
-        Timestamp asOf;
-        double pendingAmount = 0.0;  // total amount of the "pending" challans
-        qint64 pendingCount = 0;
-        double paidAmount = 0.0;        // total amount of the "paid" challans, any date
-        double revenueThisMonth = 0.0;  // "paid", created in asOf's month
-        double revenueLastMonth = 0.0;  // "paid", created in the calendar month before
-        // Created after asOf minus 7 days, newest first, at most kRecentLimit.
-        RecordList<FeeChallanModel> recent;
-    };
+    using Figures = FeeChallanFigures;
     static constexpr int kRecentLimit = 5;
 
     explicit FeeChallanProvider(DatabaseHelper& database, QObject* parent = nullptr);

@@ -8,8 +8,6 @@
 
 class DatabaseHelper;
 
-using ParentPtr = RecordPtr<ParentModel>;
-
 // One page of parents (12 at first), or every match of a search, read again
 // after each change. Beside the page it keeps every parent, for the lookups
 // that must not depend on the page shown.

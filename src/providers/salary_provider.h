@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/salary_model.h"
+#include "models/store_figures.h"
 #include "providers/filtered_provider.h"
 
 #include <QCoroTask>
@@ -11,24 +12,13 @@
 
 class DatabaseHelper;
 
-using SalaryPtr = RecordPtr<SalaryModel>;
-
 // One page of teachers' salary records (by year, calendar month and creation,
 // newest first), or every record matching a filters map. Reads go through the
 // database owner; writes are the store's own SQL.
 class SalaryProvider : public FilteredProvider {
     Q_OBJECT
 public:
-    // Read from every stored record at each load, whatever page or filter the
-    // list shows.
-    struct Figures {
-        Timestamp asOf;
-        double paidAmount = 0.0;  // total salary of the "paid" records, any month
-        // asOf's month (English name) and year, and their records in list order.
-        QString month;
-        qint64 year = 0;
-        RecordList<SalaryModel> ofMonth;
-    };
+    using Figures = SalaryFigures;
 
     explicit SalaryProvider(DatabaseHelper& database, QObject* parent = nullptr);
 

@@ -8,8 +8,6 @@
 
 class DatabaseHelper;
 
-using SchoolPtr = RecordPtr<SchoolModel>;
-
 // The one school record. Its first load is the first database access of a
 // run: it opens the file (creating, upgrading and repairing it) and tells the
 // start-up view whether the school still has to be set up.

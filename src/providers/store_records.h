@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/record_ptr.h"
 #include "platform/sql_value.h"
 #include "platform/sqlite_database.h"
 
@@ -12,15 +13,7 @@
 #include <memory>
 #include <optional>
 
-// The stores hand out their records as shared immutable objects: a view that
-// keeps a record can tell by the pointer whether the store still holds that
-// same record or has replaced it.
-template <typename T>
-using RecordPtr = std::shared_ptr<const T>;
-
-template <typename T>
-using RecordList = QList<RecordPtr<T>>;
-
+// Records read as values, shared as the stores hand them out.
 template <typename T>
 RecordList<T> share(QList<T> records) {
     RecordList<T> out;
@@ -54,15 +47,6 @@ RecordList<T> keepUnchanged(const RecordList<T>& old, RecordList<T> fresh) {
 template <typename T>
 RecordList<T> shareKeepingUnchanged(const RecordList<T>& old, QList<T> fresh) {
     return keepUnchanged(old, share(std::move(fresh)));
-}
-
-// The first record with that id, or null.
-template <typename T>
-RecordPtr<T> firstWithId(const RecordList<T>& list, qint64 id) {
-    for (const RecordPtr<T>& r : list)
-        if (r->id == id)
-            return r;
-    return nullptr;
 }
 
 // After a delete (no record given): drops every entry with the id. After an

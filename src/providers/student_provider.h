@@ -11,8 +11,6 @@
 
 class DatabaseHelper;
 
-using StudentPtr = RecordPtr<StudentModel>;
-
 // Every student, in the order read (by name) with added students appended
 // until the next load. Gives stored students without a text id a generated one.
 class StudentProvider : public Provider {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/store_figures.h"
 #include "models/subject_model.h"
 #include "providers/provider.h"
 #include "providers/store_records.h"
@@ -7,8 +8,6 @@
 #include <QCoroTask>
 
 class DatabaseHelper;
-
-using SubjectPtr = RecordPtr<SubjectModel>;
 
 // One page of subjects (10 at first, by name), read again after every write.
 // Writes report failures only through error. Filtered and searched lists are
@@ -18,10 +17,7 @@ class SubjectProvider : public PagedProvider {
 public:
     static constexpr int kDefaultItemsPerPage = 10;
 
-    // Over every stored subject.
-    struct Aggregates {
-        qint64 totalSubjects = 0;
-    };
+    using Aggregates = SubjectAggregates;
 
     explicit SubjectProvider(DatabaseHelper& database, QObject* parent = nullptr);
 

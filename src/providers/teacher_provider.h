@@ -8,8 +8,6 @@
 
 class DatabaseHelper;
 
-using TeacherPtr = RecordPtr<TeacherModel>;
-
 // Every teacher, in the order read (by name) with added teachers appended
 // until the next load. A new teacher without an employee id gets one.
 class TeacherProvider : public Provider {

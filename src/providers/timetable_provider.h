@@ -10,10 +10,6 @@
 
 class DatabaseHelper;
 
-using TimetablePtr = RecordPtr<TimetableModel>;
-using TimetableSlotPtr = RecordPtr<TimetableSlot>;
-using SchoolTimingsPtr = RecordPtr<SchoolTimings>;
-
 // Every timetable (newest first), the active one with its slots, and the
 // school timings. Only loadTimetables() sets the loading flag and clears
 // error(); every failure keeps its own text.

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "models/record_ptr.h"
 #include "models/subject_model.h"
-#include "providers/store_records.h"
 
 #include <QCoroTask>
 #include <QObject>

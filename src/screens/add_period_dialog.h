@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/class_model.h"
-#include "providers/store_records.h"
+#include "models/record_ptr.h"
 #include "screens/timetable_dialog.h"
 
 #include <QCoroTask>

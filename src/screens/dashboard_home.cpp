@@ -12,6 +12,15 @@
 #include "fluent/theme.h"
 #include "models/number_format.h"
 #include "platform/clock.h"
+#include "providers/class_provider.h"
+#include "providers/event_provider.h"
+#include "providers/exam_provider.h"
+#include "providers/expense_provider.h"
+#include "providers/fee_challan_provider.h"
+#include "providers/salary_provider.h"
+#include "providers/student_provider.h"
+#include "providers/subject_provider.h"
+#include "providers/teacher_provider.h"
 #include "services/dashboard_figures.h"
 
 #include <QGridLayout>

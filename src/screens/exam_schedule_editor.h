@@ -1,8 +1,8 @@
 #pragma once
 
 #include "models/class_model.h"
+#include "models/record_ptr.h"
 #include "models/subject_model.h"
-#include "providers/store_records.h"
 
 #include <QDate>
 #include <QHash>

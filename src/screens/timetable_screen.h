@@ -3,7 +3,7 @@
 #include "fluent/info_bar.h"
 #include "fluent/page.h"
 #include "models/class_model.h"
-#include "providers/store_records.h"
+#include "models/record_ptr.h"
 #include "services/timetable_rules.h"
 
 #include <QCoroTask>

@@ -1,15 +1,12 @@
 #pragma once
 
+#include "models/exam_model.h"
 #include "models/icon.h"
-#include "providers/class_provider.h"
-#include "providers/event_provider.h"
-#include "providers/exam_provider.h"
-#include "providers/expense_provider.h"
-#include "providers/fee_challan_provider.h"
-#include "providers/salary_provider.h"
-#include "providers/student_provider.h"
-#include "providers/subject_provider.h"
-#include "providers/teacher_provider.h"
+#include "models/record_ptr.h"
+#include "models/store_figures.h"
+#include "models/student_model.h"
+#include "models/teacher_model.h"
+#include "platform/timestamp.h"
 
 #include <QList>
 #include <QString>
@@ -32,12 +29,12 @@ struct StoreData {
     RecordList<TeacherModel> teachers;
     RecordList<ExamModel> exams;          // in the store's order
     RecordList<ExamModel> upcomingExams;  // status "upcoming", in that order
-    ClassProvider::Aggregates classes;
-    SubjectProvider::Aggregates subjects;
-    FeeChallanProvider::Figures challans;
-    SalaryProvider::Figures salaries;
-    ExpenseProvider::Figures expenses;
-    EventProvider::Figures events;
+    ClassAggregates classes;
+    SubjectAggregates subjects;
+    FeeChallanFigures challans;
+    SalaryFigures salaries;
+    ExpenseFigures expenses;
+    EventFigures events;
 };
 
 // Halves away from zero.

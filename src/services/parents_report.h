@@ -1,8 +1,8 @@
 #pragma once
 
 #include "models/parent_model.h"
+#include "models/record_ptr.h"
 #include "pdf/document.h"
-#include "providers/parent_provider.h"
 
 #include <QByteArray>
 #include <QDate>

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "models/record_ptr.h"
+#include "models/student_model.h"
 #include "pdf/document.h"
-#include "providers/student_provider.h"
 
 #include <QByteArray>
 #include <QDate>

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "models/record_ptr.h"
+#include "models/teacher_model.h"
 #include "pdf/document.h"
-#include "providers/teacher_provider.h"
 
 #include <QByteArray>
 #include <QDateTime>

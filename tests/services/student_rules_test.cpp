@@ -1,6 +1,7 @@
 // The student form's rules for a new student: the next roll number and the full class.
 #include <gtest/gtest.h>
 
+#include "providers/store_records.h"
 #include "services/student_rules.h"
 
 #include <tuple>
