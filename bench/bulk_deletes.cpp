@@ -6,11 +6,11 @@
 // Prints "bulk delete of 2,000 students: <ours> vs <one DELETE of the same ids> ratio <r>"
 // and the same for parents.
 
-#include "app/app_context.h"
 #include "bench_size.h"
 #include "components/list_page.h"
 #include "components/pager.h"
 #include "components/record_table.h"
+#include "context/app_context.h"
 #include "database/database_helper.h"
 #include "fluent/content_dialog.h"
 #include "list_pages/list_bench.h"

@@ -6,7 +6,7 @@
 // --tiny, 300 students and one import each, with the check that both leave the same rows.
 #include "bench_support.h"
 
-#include "app/app_context.h"
+#include "context/app_context.h"
 #include "database/database_helper.h"
 #include "dbgen/dbgen.h"
 #include "platform/file_dialogs.h"

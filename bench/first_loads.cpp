@@ -12,10 +12,11 @@
 //
 // HALCYN_BENCH_TRACE_SQL=1 prints every statement that the program runs, with its time.
 
-#include "app/app_context.h"
 #include "bench_size.h"
 #include "components/record_table.h"
+#include "context/app_context.h"
 #include "database/database_helper.h"
+#include "documents/students_report.h"
 #include "list_pages/list_bench.h"
 #include "pdf/document.h"
 #include "pdf/laid_out.h"
@@ -43,7 +44,6 @@
 #include "screens/salary_management_screen.h"
 #include "screens/students_screen.h"
 #include "screens/update_dialogs.h"
-#include "services/students_report.h"
 #include "shared_school.h"
 
 #include <sqlite3.h>

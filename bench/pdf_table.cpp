@@ -8,9 +8,9 @@
 // the heading row was drawn once.
 
 #include "bench_size.h"
+#include "documents/report_frame.h"
 #include "pdf/document.h"
 #include "raw_pdf.h"
-#include "services/report_frame.h"
 
 #include <benchmark/benchmark.h>
 #include <hpdf.h>

@@ -5,9 +5,9 @@
 // file. Prints "salary generation for 600 teachers: <ours> vs <one transaction of the same
 // inserts> ratio <r>".
 
-#include "app/app_context.h"
 #include "bench_size.h"
 #include "components/list_layout.h"
+#include "context/app_context.h"
 #include "database/database_helper.h"
 #include "fluent/button.h"
 #include "fluent/combo_box.h"
@@ -16,9 +16,9 @@
 #include "platform/clock.h"
 #include "providers/salary_provider.h"
 #include "providers/teacher_provider.h"
+#include "rules/teacher_salary.h"
 #include "screens/generate_salary_dialog.h"
 #include "screens/salary_management_screen.h"
-#include "services/teacher_salary.h"
 #include "shared_school.h"
 
 #include <sqlite3.h>

@@ -11,16 +11,16 @@
 // periods, each measure taken three times, and the check that the rule pass and the plain loop
 // group the slots alike.
 
-#include "app/app_context.h"
+#include "context/app_context.h"
 #include "fluent/theme.h"
 #include "list_pages/list_bench.h"
 #include "platform/process_setup.h"
 #include "providers/class_provider.h"
 #include "providers/teacher_provider.h"
 #include "providers/timetable_provider.h"
+#include "rules/timetable_rules.h"
 #include "screens/timetable_grid.h"
 #include "screens/timetable_screen.h"
-#include "services/timetable_rules.h"
 #include "utilities/custom_theme.h"
 
 #include <benchmark/benchmark.h>

@@ -6,16 +6,16 @@
 // refresh against one frame. With "--tiny": a few schedules, a few runs, and only the check
 // that the page and the plain loop group alike.
 
-#include "app/app_context.h"
 #include "bench_support.h"
+#include "context/app_context.h"
 #include "database/database_helper.h"
 #include "dbgen/dbgen.h"
 #include "fluent/theme.h"
 #include "list_pages/list_bench.h"
 #include "platform/process_setup.h"
 #include "providers/exam_provider.h"
+#include "rules/exam_rules.h"
 #include "screens/exam_screen.h"
-#include "services/exam_rules.h"
 #include "utilities/custom_theme.h"
 
 #include <QApplication>

@@ -5,9 +5,9 @@
 // "<what>: <ours> vs <baseline> ratio <r>". With "--tiny": a few hundred expenses, a few runs,
 // and only the check that the page shows what the store's load found.
 
-#include "app/app_context.h"
 #include "bench_support.h"
 #include "components/record_table.h"
+#include "context/app_context.h"
 #include "database/database_helper.h"
 #include "dbgen/dbgen.h"
 #include "fluent/combo_box.h"

@@ -6,19 +6,19 @@
 // With "--tiny": a few hundred challans, a few runs, and only the checks that the page shows
 // what the store's read found and that the PDF is written.
 
-#include "app/app_context.h"
 #include "bench_support.h"
 #include "components/export_runner.h"
 #include "components/record_table.h"
+#include "context/app_context.h"
 #include "dbgen/dbgen.h"
+#include "documents/fee_challan_slip.h"
+#include "documents/slip_pdf.h"
 #include "fluent/combo_box.h"
 #include "list_pages/list_bench.h"
 #include "providers/fee_challan_provider.h"
 #include "providers/school_provider.h"
 #include "providers/student_provider.h"
 #include "screens/fee_challans_screen.h"
-#include "services/fee_challan_slip.h"
-#include "services/slip_pdf.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -5,9 +5,9 @@
 // that answer nothing, a median timer, the "<what>: <ours> vs <baseline>
 // ratio <r>" line and the check that the page and its baseline found the same.
 
-#include "app/app_context.h"
 #include "bench_support.h"
 #include "components/search_box.h"
+#include "context/app_context.h"
 #include "database/database_helper.h"
 #include "dbgen/dbgen.h"
 #include "fluent/theme.h"

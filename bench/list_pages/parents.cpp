@@ -5,10 +5,10 @@
 // <baseline> ratio <r>". With "--tiny": one school of a few hundred parents, a few runs, and
 // only the check that the page shows what the store's search found.
 
-#include "app/app_context.h"
 #include "bench_support.h"
 #include "components/record_table.h"
 #include "components/search_box.h"
+#include "context/app_context.h"
 #include "database/database_helper.h"
 #include "dbgen/dbgen.h"
 #include "list_pages/list_bench.h"

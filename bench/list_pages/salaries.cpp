@@ -7,12 +7,14 @@
 // few runs, and only the checks that the page shows what the store's read found and that the
 // slip is written.
 
-#include "app/app_context.h"
 #include "bench_support.h"
 #include "components/export_runner.h"
 #include "components/record_table.h"
+#include "context/app_context.h"
 #include "database/database_helper.h"
 #include "dbgen/dbgen.h"
+#include "documents/salary_slip.h"
+#include "documents/slip_pdf.h"
 #include "fluent/combo_box.h"
 #include "fluent/theme.h"
 #include "list_pages/list_bench.h"
@@ -22,8 +24,6 @@
 #include "providers/school_provider.h"
 #include "providers/teacher_provider.h"
 #include "screens/salary_management_screen.h"
-#include "services/salary_slip.h"
-#include "services/slip_pdf.h"
 #include "utilities/custom_theme.h"
 
 #include <QApplication>

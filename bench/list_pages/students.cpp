@@ -11,12 +11,13 @@
 // students, short timings, and only the checks that the page shows the students the plain
 // loop finds and that the export writes the plain loop's bytes.
 
-#include "app/app_context.h"
 #include "components/export_runner.h"
 #include "components/record_table.h"
 #include "components/search_box.h"
+#include "context/app_context.h"
 #include "database/database_helper.h"
 #include "dbgen/dbgen.h"
+#include "documents/students_report.h"
 #include "list_pages/list_bench.h"
 #include "platform/code_signature.h"
 #include "platform/file_dialogs.h"
@@ -27,7 +28,6 @@
 #include "providers/parent_provider.h"
 #include "providers/student_provider.h"
 #include "screens/students_screen.h"
-#include "services/students_report.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,10 +5,10 @@
 // "<what>: <ours> vs <baseline> ratio <r>". With "--tiny": a few hundred teachers over two
 // months, a few runs, and only the check that the page shows the rows the plain loop finds.
 
-#include "app/app_context.h"
 #include "bench_support.h"
 #include "components/record_table.h"
 #include "components/search_box.h"
+#include "context/app_context.h"
 #include "database/database_helper.h"
 #include "dbgen/dbgen.h"
 #include "list_pages/list_bench.h"

@@ -1,7 +1,7 @@
 #include "app/app_initializer.h"
 
-#include "app/app_context.h"
 #include "components/first_frame.h"
+#include "context/app_context.h"
 #include "database/database_helper.h"
 #include "fluent/accent_colors.h"
 #include "fluent/button.h"

@@ -1,8 +1,8 @@
 #include "app/halcyn_app.h"
 
-#include "app/app_context.h"
 #include "app/app_initializer.h"
 #include "components/first_frame.h"
+#include "context/app_context.h"
 #include "desktop/native_file_dialogs.h"
 #include "fluent/info_bar.h"
 #include "fluent/theme.h"

@@ -1,8 +1,8 @@
 #include "app/start_up.h"
 
-#include "app/app_context.h"
 #include "app/halcyn_app.h"
 #include "app/single_instance.h"
+#include "context/app_context.h"
 #include "database/database_helper.h"
 #include "desktop/font_config_warm_up.h"
 #include "fluent/fluent_icon.h"

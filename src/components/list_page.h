@@ -10,8 +10,8 @@
 #include "models/record_ptr.h"
 #include "platform/async.h"
 #include "providers/provider.h"
-#include "services/list_state.h"
-#include "services/text_search_index.h"
+#include "rules/list_state.h"
+#include "rules/text_search_index.h"
 
 #include <QColor>
 #include <QCoroTask>
@@ -60,7 +60,7 @@ class ComboBox;
 //     and the search box, sends the store the map of what is set, and shows
 //     "Filtered Results" in place of the pager while anything is.
 // The rules that need no widget (panel states, selection, paging) are
-// ListPageState and ClientPaging in services/list_state.h.
+// ListPageState and ClientPaging in rules/list_state.h.
 
 // One drop-down of a filter row, under its caption.
 struct ListFilter {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/list_state.h"
+#include "rules/list_state.h"
 
 #include <QList>
 #include <QWidget>

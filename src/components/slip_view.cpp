@@ -2,6 +2,7 @@
 
 #include "components/dialog_title.h"
 #include "components/text_views.h"
+#include "documents/slip_pdf.h"
 #include "fluent/accent_colors.h"
 #include "fluent/button.h"
 #include "fluent/default_button.h"
@@ -12,7 +13,6 @@
 #include "platform/async.h"
 #include "platform/errors.h"
 #include "providers/provider.h"
-#include "services/slip_pdf.h"
 #include "utilities/custom_theme.h"
 
 #include <QHBoxLayout>

@@ -8,7 +8,7 @@
 
 // A printed slip (a fee challan, a salary slip) as plain values: every text
 // already made and every conditional row already chosen, so the PDF drawer
-// (services/slip_pdf.h) and the on-screen view (components/slip_view.h) draw
+// (documents/slip_pdf.h) and the on-screen view (components/slip_view.h) draw
 // the same content and decide nothing themselves.
 //
 // Top to bottom, a slip reads: the copy label (when it has copies), the school

@@ -5,9 +5,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/app_context.h"
 #include "components/text_views.h"
 #include "components/tiles.h"
+#include "context/app_context.h"
 #include "fluent/accent_colors.h"
 #include "fluent/button.h"
 #include "fluent/card.h"

@@ -7,9 +7,9 @@
 #include "platform/async.h"
 #include "providers/class_provider.h"
 #include "providers/timetable_provider.h"
+#include "rules/timetable_rules.h"
 #include "screens/timetable_colors.h"
 #include "screens/timetable_slots.h"
-#include "services/timetable_rules.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>

@@ -4,9 +4,9 @@
 #include "fluent/combo_box.h"
 #include "platform/async.h"
 #include "providers/timetable_provider.h"
+#include "rules/timetable_rules.h"
 #include "screens/timetable_colors.h"
 #include "screens/timetable_slots.h"
-#include "services/timetable_rules.h"
 
 #include <QPointer>
 #include <QVBoxLayout>

@@ -8,10 +8,10 @@
 #include "providers/class_provider.h"
 #include "providers/teacher_provider.h"
 #include "providers/timetable_provider.h"
+#include "rules/timetable_rules.h"
 #include "screens/active_subject_list.h"
 #include "screens/timetable_colors.h"
 #include "screens/timetable_slots.h"
-#include "services/timetable_rules.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -5,11 +5,11 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "app/app_context.h"
 #include "components/form_fields.h"
 #include "components/info_card.h"
 #include "components/refresh_coalescer.h"
 #include "components/two_column_layout.h"
+#include "context/app_context.h"
 #include "fluent/card.h"
 #include "fluent/combo_box.h"
 #include "fluent/fluent_icon.h"

@@ -1,8 +1,8 @@
 #include "screens/classes_screen.h"
 
-#include "app/app_context.h"
 #include "components/first_frame.h"
 #include "components/search_box.h"
+#include "context/app_context.h"
 #include "fluent/accent_colors.h"
 #include "screens/class_form.h"
 

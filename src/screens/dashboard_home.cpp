@@ -1,8 +1,8 @@
 #include "screens/dashboard_home.h"
 
-#include "app/app_context.h"
 #include "components/donut_chart.h"
 #include "components/text_views.h"
+#include "context/app_context.h"
 #include "fluent/accent_colors.h"
 #include "fluent/card.h"
 #include "fluent/combo_box.h"
@@ -21,7 +21,7 @@
 #include "providers/student_provider.h"
 #include "providers/subject_provider.h"
 #include "providers/teacher_provider.h"
-#include "services/dashboard_figures.h"
+#include "rules/dashboard_figures.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

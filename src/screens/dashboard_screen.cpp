@@ -1,10 +1,10 @@
 #include "screens/dashboard_screen.h"
 
-#include "app/app_context.h"
 #include "components/first_frame.h"
 #include "components/image_cache.h"
 #include "components/rounded_image.h"
 #include "components/text_views.h"
+#include "context/app_context.h"
 #include "fluent/fluent_icon.h"
 #include "fluent/navigation_view.h"
 #include "fluent/theme.h"

@@ -10,8 +10,8 @@
 #include "fluent/plain_label.h"
 #include "fluent/theme.h"
 #include "models/date_text.h"
+#include "rules/event_rules.h"
 #include "screens/event_look.h"
-#include "services/event_rules.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -10,8 +10,8 @@
 #include "fluent/theme.h"
 #include "models/record_status.h"
 #include "platform/clock.h"
+#include "rules/event_rules.h"
 #include "screens/event_look.h"
-#include "services/event_rules.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

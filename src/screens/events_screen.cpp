@@ -1,15 +1,15 @@
 #include "screens/events_screen.h"
 
-#include "app/app_context.h"
 #include "components/first_frame.h"
+#include "context/app_context.h"
 #include "fluent/accent_colors.h"
 #include "fluent/theme.h"
 #include "models/date_text.h"
 #include "platform/clock.h"
+#include "rules/event_rules.h"
 #include "screens/event_details.h"
 #include "screens/event_dialog.h"
 #include "screens/event_look.h"
-#include "services/event_rules.h"
 
 namespace {
 

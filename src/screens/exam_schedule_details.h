@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/exam_rules.h"
+#include "rules/exam_rules.h"
 
 #include <QWidget>
 

@@ -1,11 +1,12 @@
 #include "screens/exam_screen.h"
 
-#include "app/app_context.h"
 #include "components/first_frame.h"
 #include "components/lazy_list.h"
 #include "components/refresh_coalescer.h"
 #include "components/state_frame.h"
 #include "components/tiles.h"
+#include "context/app_context.h"
+#include "documents/exam_date_sheet.h"
 #include "fluent/button.h"
 #include "fluent/card.h"
 #include "fluent/content_dialog.h"
@@ -26,7 +27,6 @@
 #include "screens/exam_colors.h"
 #include "screens/exam_schedule_details.h"
 #include "screens/exam_schedule_editor.h"
-#include "services/exam_date_sheet.h"
 
 #include <QCoroFuture>
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "fluent/info_bar.h"
 #include "fluent/page.h"
-#include "services/exam_rules.h"
+#include "rules/exam_rules.h"
 
 #include <QCoroTask>
 

@@ -1,7 +1,7 @@
 #include "screens/expenses_screen.h"
 
-#include "app/app_context.h"
 #include "components/first_frame.h"
+#include "context/app_context.h"
 #include "fluent/accent_colors.h"
 #include "fluent/theme.h"
 #include "models/date_text.h"

@@ -1,10 +1,11 @@
 #include "screens/fee_challan_dialog.h"
 
-#include "app/app_context.h"
 #include "components/first_frame.h"
 #include "components/form_fields.h"
 #include "components/slip_view.h"
 #include "components/text_views.h"
+#include "context/app_context.h"
+#include "documents/fee_challan_slip.h"
 #include "fluent/accent_colors.h"
 #include "fluent/button.h"
 #include "fluent/card.h"
@@ -20,7 +21,6 @@
 #include "platform/errors.h"
 #include "providers/fee_challan_provider.h"
 #include "providers/school_provider.h"
-#include "services/fee_challan_slip.h"
 #include "utilities/custom_theme.h"
 
 #include <QDebug>

@@ -1,8 +1,9 @@
 #include "screens/fee_challans_screen.h"
 
-#include "app/app_context.h"
 #include "components/first_frame.h"
 #include "components/slip_view.h"
+#include "context/app_context.h"
+#include "documents/fee_challan_slip.h"
 #include "fluent/accent_colors.h"
 #include "fluent/content_dialog.h"
 #include "models/date_text.h"
@@ -13,7 +14,6 @@
 #include "providers/school_provider.h"
 #include "screens/fee_challan_colors.h"
 #include "screens/fee_challan_details.h"
-#include "services/fee_challan_slip.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
-#include "services/teacher_salary.h"
+#include "rules/teacher_salary.h"
 #include "utilities/custom_theme.h"
 
 #include <QHBoxLayout>

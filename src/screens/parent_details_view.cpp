@@ -3,10 +3,10 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/app_context.h"
 #include "components/avatar.h"
 #include "components/info_card.h"
 #include "components/person_header.h"
+#include "context/app_context.h"
 #include "fluent/plain_label.h"
 #include "fluent/theme.h"
 #include "models/parent_id.h"

@@ -3,9 +3,9 @@
 #include <QGridLayout>
 #include <QVBoxLayout>
 
-#include "app/app_context.h"
 #include "components/form_fields.h"
 #include "components/photo_picker.h"
+#include "context/app_context.h"
 #include "fluent/combo_box.h"
 #include "fluent/text_box.h"
 #include "platform/clock.h"

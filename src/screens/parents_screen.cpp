@@ -1,16 +1,16 @@
 #include "screens/parents_screen.h"
 
-#include "app/app_context.h"
 #include "components/first_frame.h"
 #include "components/search_box.h"
+#include "context/app_context.h"
+#include "documents/parents_report.h"
+#include "documents/report_frame.h"
 #include "fluent/accent_colors.h"
 #include "models/parent_id.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "providers/school_provider.h"
 #include "screens/parent_form.h"
-#include "services/parents_report.h"
-#include "services/report_frame.h"
 
 #include <QHash>
 

@@ -3,9 +3,9 @@
 #include "fluent/button.h"
 #include "platform/async.h"
 #include "providers/timetable_provider.h"
+#include "rules/timetable_rules.h"
 #include "screens/timetable_colors.h"
 #include "screens/timetable_slots.h"
-#include "services/timetable_rules.h"
 
 #include <QPointer>
 

@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 #include <QPointer>
 
-#include "app/app_context.h"
+#include "context/app_context.h"
 #include "fluent/button.h"
 #include "fluent/default_button.h"
 #include "fluent/info_bar.h"

@@ -5,10 +5,10 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "app/app_context.h"
 #include "components/form_fields.h"
 #include "components/record_form.h"
 #include "components/two_column_layout.h"
+#include "context/app_context.h"
 #include "fluent/button.h"
 #include "fluent/combo_box.h"
 #include "fluent/default_button.h"

@@ -1,8 +1,9 @@
 #include "screens/salary_management_screen.h"
 
-#include "app/app_context.h"
 #include "components/first_frame.h"
 #include "components/slip_view.h"
+#include "context/app_context.h"
+#include "documents/salary_slip.h"
 #include "fluent/accent_colors.h"
 #include "models/date_text.h"
 #include "models/number_format.h"
@@ -13,7 +14,6 @@
 #include "screens/salary_colors.h"
 #include "screens/salary_details.h"
 #include "screens/teacher_salary_dialogs.h"
-#include "services/salary_slip.h"
 
 namespace {
 

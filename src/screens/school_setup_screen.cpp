@@ -1,7 +1,7 @@
 #include "screens/school_setup_screen.h"
 
-#include "app/app_context.h"
 #include "components/school_fields.h"
+#include "context/app_context.h"
 #include "fluent/accent_colors.h"
 #include "fluent/button.h"
 #include "fluent/card.h"

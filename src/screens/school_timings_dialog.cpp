@@ -3,7 +3,7 @@
 #include "fluent/button.h"
 #include "platform/async.h"
 #include "providers/timetable_provider.h"
-#include "services/timetable_rules.h"
+#include "rules/timetable_rules.h"
 
 #include <QLabel>
 #include <QPointer>

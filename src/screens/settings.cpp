@@ -1,11 +1,11 @@
 #include "screens/settings.h"
 
-#include "app/app_context.h"
 #include "components/form_fields.h"
 #include "components/logo_picker.h"
 #include "components/school_fields.h"
 #include "components/text_views.h"
 #include "components/tutorials_dialog.h"
+#include "context/app_context.h"
 #include "fluent/accent_colors.h"
 #include "fluent/button.h"
 #include "fluent/card.h"

@@ -3,9 +3,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/app_context.h"
 #include "components/info_card.h"
 #include "components/person_header.h"
+#include "context/app_context.h"
 #include "models/number_format.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "app/app_context.h"
 #include "components/avatar.h"
 #include "components/form_fields.h"
 #include "components/image_cache.h"
 #include "components/photo_picker.h"
 #include "components/two_column_layout.h"
+#include "context/app_context.h"
 #include "fluent/accent_colors.h"
 #include "fluent/auto_suggest_box.h"
 #include "fluent/button.h"
@@ -25,10 +25,10 @@
 #include "models/parent_id.h"
 #include "platform/async.h"
 #include "platform/clock.h"
+#include "rules/student_rules.h"
 #include "screens/quick_class_dialog.h"
 #include "screens/quick_parent_form.h"
 #include "screens/student_details_view.h"
-#include "services/student_rules.h"
 #include "utilities/custom_theme.h"
 #include "utilities/parent_colors.h"
 

@@ -1,13 +1,13 @@
 #include "screens/students_screen.h"
 
-#include "app/app_context.h"
+#include "context/app_context.h"
+#include "documents/report_frame.h"
+#include "documents/students_report.h"
 #include "fluent/accent_colors.h"
 #include "platform/clock.h"
 #include "providers/school_provider.h"
 #include "screens/fee_challan_dialog.h"
 #include "screens/student_form.h"
-#include "services/report_frame.h"
-#include "services/students_report.h"
 
 namespace {
 

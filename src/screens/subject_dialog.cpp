@@ -8,7 +8,7 @@
 #include "fluent/text_box.h"
 #include "fluent/theme.h"
 #include "platform/clock.h"
-#include "services/subject_colors.h"
+#include "rules/subject_colors.h"
 #include "utilities/custom_theme.h"
 
 #include <QGridLayout>

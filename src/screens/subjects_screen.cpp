@@ -1,12 +1,12 @@
 #include "screens/subjects_screen.h"
 
-#include "app/app_context.h"
 #include "components/first_frame.h"
+#include "context/app_context.h"
 #include "fluent/accent_colors.h"
 #include "fluent/theme.h"
+#include "rules/subject_colors.h"
 #include "screens/subject_details.h"
 #include "screens/subject_dialog.h"
-#include "services/subject_colors.h"
 #include "utilities/custom_theme.h"
 
 namespace {

@@ -9,11 +9,11 @@
 
 #include <utility>
 
-#include "app/app_context.h"
 #include "components/form_fields.h"
 #include "components/info_card.h"
 #include "components/person_header.h"
 #include "components/photo_picker.h"
+#include "context/app_context.h"
 #include "database/database_helper.h"
 #include "fluent/button.h"
 #include "fluent/text_box.h"

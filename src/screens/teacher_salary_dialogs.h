@@ -3,7 +3,7 @@
 #include "fluent/content_dialog.h"
 #include "providers/salary_provider.h"
 #include "providers/teacher_provider.h"
-#include "services/teacher_salary.h"
+#include "rules/teacher_salary.h"
 
 #include <QColor>
 #include <QCoroTask>

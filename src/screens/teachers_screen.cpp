@@ -1,14 +1,14 @@
 #include "screens/teachers_screen.h"
 
-#include "app/app_context.h"
 #include "components/first_frame.h"
+#include "context/app_context.h"
+#include "documents/teachers_report.h"
 #include "fluent/accent_colors.h"
 #include "models/date_text.h"
 #include "platform/clock.h"
+#include "rules/teacher_salary.h"
 #include "screens/teacher_form.h"
 #include "screens/teacher_salary_dialogs.h"
-#include "services/teacher_salary.h"
-#include "services/teachers_report.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "fluent/pickers.h"
 #include "fluent/plain_label.h"
 #include "fluent/theme.h"
+#include "rules/timetable_rules.h"
 #include "screens/timetable_colors.h"
-#include "services/timetable_rules.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/timetable_rules.h"
+#include "rules/timetable_rules.h"
 
 #include <QList>
 #include <QWidget>

@@ -1,9 +1,10 @@
 #include "screens/timetable_screen.h"
 
-#include "app/app_context.h"
 #include "components/first_frame.h"
 #include "components/refresh_coalescer.h"
 #include "components/state_frame.h"
+#include "context/app_context.h"
+#include "documents/timetable_documents.h"
 #include "fluent/button.h"
 #include "fluent/combo_box.h"
 #include "fluent/content_dialog.h"
@@ -30,7 +31,6 @@
 #include "screens/timetable_grid.h"
 #include "screens/timetable_schedule_view.h"
 #include "screens/timetable_slots.h"
-#include "services/timetable_documents.h"
 #include "utilities/custom_theme.h"
 
 #include <QCoroFuture>

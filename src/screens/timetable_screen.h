@@ -4,7 +4,7 @@
 #include "fluent/page.h"
 #include "models/class_model.h"
 #include "models/record_ptr.h"
-#include "services/timetable_rules.h"
+#include "rules/timetable_rules.h"
 
 #include <QCoroTask>
 

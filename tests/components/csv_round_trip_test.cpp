@@ -2,7 +2,7 @@
 // fields, for random fields drawn from the characters that need quoting.
 #include <gtest/gtest.h>
 
-#include "services/csv_writer.h"
+#include "documents/csv_writer.h"
 #include "support/csv_reader.h"
 #include "support/qt_printers.h"
 

@@ -3,9 +3,9 @@
 // with no text at all (no field, or one empty field) is an empty line, which CSV cannot
 // tell from no row: such rows are the only ones that may not come back.
 
+#include "documents/csv_writer.h"
 #include "fuzz_cases.h"
 #include "fuzz_input.h"
-#include "services/csv_writer.h"
 #include "support/csv_reader.h"
 
 namespace fuzz_cases {

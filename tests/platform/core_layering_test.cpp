@@ -11,34 +11,35 @@ namespace {
 
 // Every folder of src/ with its rank, lowest first. A file may include its own folder and
 // any folder of a rank not above its own; folders of one rank may include each other. A
-// longer entry wins over a shorter one: the context the pages take sits below them, the
-// rest of app/ builds the pages. A folder missing here fails the scan, so a new one is
-// placed on purpose.
+// longer entry wins over a shorter one. A folder missing here fails the scan, so a new one
+// is placed on purpose.
 struct Layer {
     const char* path;
     int rank;
 };
-constexpr int kTopOfCore = 3;
+constexpr int kTopOfCore = 6;
 const Layer kLayers[] = {
     // The core library: no Qt Gui, no widgets.
     {"platform/", 0},
     {"pdf/", 1},
     {"models/", 1},
     {"database/", 2},
-    {"providers/", 3},
     {"services/", 3},
+    {"rules/", 4},
+    {"documents/", 5},
+    {"providers/", 6},
     {"pch_core.h", kTopOfCore},
     // The UI library.
-    {"fluent/", 4},
-    {"desktop/", 5},
-    {"utilities/", 5},
-    {"components/", 6},
-    {"app/app_context", 7},
-    {"screens/", 8},
-    {"app/", 9},
+    {"fluent/", 7},
+    {"desktop/", 8},
+    {"utilities/", 8},
+    {"components/", 9},
+    {"context/", 10},
+    {"screens/", 11},
+    {"app/", 12},
     // The program.
-    {"main.cpp", 10},
-    {"pch_ui.h", 10},
+    {"main.cpp", 13},
+    {"pch_ui.h", 13},
 };
 
 // The rank of a path under src/, by the longest entry it starts with.
@@ -111,7 +112,14 @@ TEST(CoreLayeringTest, TheRuleRefusesEveryUpwardInclude) {
     const Case cases[] = {
         {"providers/student_provider.cpp", "database/database_helper.h", true},
         {"providers/tutorial_provider.cpp", "services/firebase_rest_service.h", true},
-        {"services/dashboard_figures.h", "providers/student_provider.h", true},
+        {"providers/exam_provider.cpp", "rules/exam_rules.h", true},
+        {"documents/exam_date_sheet.h", "rules/exam_rules.h", true},
+        {"rules/dashboard_figures.h", "models/store_figures.h", true},
+        {"rules/dashboard_figures.h", "providers/student_provider.h", false},
+        {"rules/exam_rules.cpp", "documents/exam_date_sheet.h", false},
+        {"documents/students_report.h", "providers/student_provider.h", false},
+        {"services/firebase_rest_service.cpp", "rules/list_state.h", false},
+        {"services/firebase_rest_service.cpp", "providers/provider.h", false},
         {"database/schema.cpp", "providers/provider.h", false},
         {"providers/settings_provider.cpp", "fluent/theme.h", false},
         {"services/update_checker.cpp", "desktop/desktop_launcher.h", false},
@@ -120,11 +128,11 @@ TEST(CoreLayeringTest, TheRuleRefusesEveryUpwardInclude) {
         {"desktop/native_file_dialogs.cpp", "fluent/content_dialog.h", true},
         {"components/pager.cpp", "utilities/custom_theme.h", true},
         {"components/pager.cpp", "screens/students_screen.h", false},
-        {"components/tutorials_dialog.cpp", "app/app_context.h", false},
-        {"app/app_context.cpp", "components/image_cache.h", true},
-        {"app/app_context.cpp", "screens/update_dialogs.h", false},
-        {"app/app_context.h", "app/halcyn_app.h", false},
-        {"screens/settings.cpp", "app/app_context.h", true},
+        {"components/tutorials_dialog.cpp", "context/app_context.h", false},
+        {"context/app_context.cpp", "components/image_cache.h", true},
+        {"context/app_context.cpp", "screens/update_dialogs.h", false},
+        {"context/app_context.h", "app/halcyn_app.h", false},
+        {"screens/settings.cpp", "context/app_context.h", true},
         {"screens/settings.cpp", "app/halcyn_app.h", false},
         {"app/app_initializer.cpp", "screens/dashboard_screen.h", true},
         {"main.cpp", "screens/update_dialogs.h", true},

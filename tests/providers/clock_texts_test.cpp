@@ -1,7 +1,7 @@
 #include "models/date_text.h"
 #include "providers/exam_provider.h"
-#include "services/exam_rules.h"
-#include "services/timetable_rules.h"
+#include "rules/exam_rules.h"
+#include "rules/timetable_rules.h"
 
 #include <gtest/gtest.h>
 

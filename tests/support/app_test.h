@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/app_context.h"
 #include "app/halcyn_app.h"
+#include "context/app_context.h"
 #include "support/fake_file_dialogs.h"
 #include "support/fake_system_theme.h"
 #include "support/test_app_context.h"

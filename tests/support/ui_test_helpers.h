@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/app_context.h"
+#include "context/app_context.h"
 #include "support/fake_installer_platform.h"
 #include "support/recording_launcher.h"
 #include "support/test_app_context.h"
