@@ -4,7 +4,6 @@
 #include "components/form_fields.h"
 #include "components/slip_view.h"
 #include "components/text_views.h"
-#include "context/app_context.h"
 #include "documents/fee_challan_slip.h"
 #include "fluent/accent_colors.h"
 #include "fluent/button.h"
@@ -75,10 +74,12 @@ QList<const void*> identities(const RecordList<FeeChallanModel>& list) {
 
 }  // namespace
 
-FeeChallanDialog::FeeChallanDialog(AppContext& context, StudentModel student, QWidget* parent)
+FeeChallanDialog::FeeChallanDialog(Services services, Timings timings, StudentModel student,
+                                   QWidget* parent)
     : fluent::ContentDialog(parent, QStringLiteral("Generate Fee Challan")),
-      m_context(context),
-      m_store(context.feeChallanProvider()),
+      m_services(services),
+      m_timings(timings),
+      m_store(services.store),
       m_student(std::move(student)),
       m_anchor(parent),
       m_selectedYear(Clock::now().date().year()) {
@@ -146,7 +147,7 @@ FeeChallanDialog::FeeChallanDialog(AppContext& context, StudentModel student, QW
     connect(m_save, &QAbstractButton::clicked, this, [this] { detach(saveChallan()); });
 
     connect(&m_store, &Provider::changed, this, &FeeChallanDialog::storeChanged);
-    connect(&context.schoolProvider(), &Provider::changed, this, [this] {
+    connect(&services.school, &Provider::changed, this, [this] {
         if (m_generated)
             showPreview();
     });
@@ -164,7 +165,7 @@ FeeChallanDialog::FeeChallanDialog(AppContext& context, StudentModel student, QW
 }
 
 int FeeChallanDialog::barDuration() const {
-    return int(m_context.timings().infoBarDuration.count());
+    return int(m_timings.infoBarDuration.count());
 }
 
 void FeeChallanDialog::chooseMonth(const QVariant& value) {
@@ -261,7 +262,7 @@ void FeeChallanDialog::generatePreview() {
 }
 
 void FeeChallanDialog::showPreview() {
-    const SchoolPtr& school = m_context.schoolProvider().school();
+    const SchoolPtr& school = m_services.school.school();
     m_slip->setSlip(fee_challan_slip::slip(school.get(), *m_generated, &m_student,
                                            fee_challan_slip::Member::DialogScreen,
                                            Clock::now().date()));
@@ -293,14 +294,14 @@ QCoro::Task<> FeeChallanDialog::saveChallan() {
         co_return;
     }
     const QString period = challan.monthYear();
-    const SchoolPtr& school = m_context.schoolProvider().school();
+    const SchoolPtr& school = m_services.school.school();
     const Slip slip =
         fee_challan_slip::slip(school.get(), challan, &m_student,
                                fee_challan_slip::Member::DialogPdf, Clock::now().date());
     std::optional<QString> pdfFailure;
     try {
         QCoro::Task<std::optional<QString>> saving =
-            saveDocument(m_context.fileDialogs(), m_context.launcher(),
+            saveDocument(m_services.fileDialogs, m_services.launcher,
                          slipDocumentSave(slip, fee_challan_slip::kSaveTitle,
                                           fee_challan_slip::fileName(challan, &m_student), false));
         co_await std::move(saving);
@@ -333,12 +334,12 @@ QCoro::Task<> FeeChallanDialog::printAndSavePdf() {
         co_return;
     QPointer self(this);
     const int bar = barDuration();
-    const SchoolPtr& school = m_context.schoolProvider().school();
+    const SchoolPtr& school = m_services.school.school();
     const Slip slip =
         fee_challan_slip::slip(school.get(), *m_generated, &m_student,
                                fee_challan_slip::Member::DialogPdf, Clock::now().date());
     QCoro::Task<bool> saving = saveAndOpenSlip(
-        m_context.fileDialogs(), m_context.launcher(), this,
+        m_services.fileDialogs, m_services.launcher, this,
         slipDocumentSave(slip, fee_challan_slip::kSaveTitle,
                          fee_challan_slip::fileName(*m_generated, &m_student), true),
         bar);

@@ -3,6 +3,7 @@
 #include "fluent/content_dialog.h"
 #include "models/fee_challan_model.h"
 #include "models/student_model.h"
+#include "platform/timings.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -10,11 +11,13 @@
 
 #include <optional>
 
-class AppContext;
 class FeeChallanProvider;
+class FileDialogs;
+class Launcher;
 class QLabel;
 class QScrollArea;
 class QStackedWidget;
+class SchoolProvider;
 class SlipView;
 namespace fluent {
 class Button;
@@ -29,7 +32,16 @@ class ComboBox;
 class FeeChallanDialog : public fluent::ContentDialog {
     Q_OBJECT
 public:
-    FeeChallanDialog(AppContext& context, StudentModel student, QWidget* parent = nullptr);
+    // The challans it stores, the school the slip names, and where its PDF is saved and opened.
+    struct Services {
+        FeeChallanProvider& store;
+        SchoolProvider& school;
+        FileDialogs& fileDialogs;
+        Launcher& launcher;
+    };
+
+    FeeChallanDialog(Services services, Timings timings, StudentModel student,
+                     QWidget* parent = nullptr);
 
     const StudentModel& student() const { return m_student; }
     const std::optional<QString>& selectedMonth() const { return m_selectedMonth; }
@@ -55,7 +67,8 @@ private:
     void showPreview();
     int barDuration() const;
 
-    AppContext& m_context;
+    Services m_services;
+    Timings m_timings;
     FeeChallanProvider& m_store;
     StudentModel m_student;
     QPointer<QWidget> m_anchor;  // where the bars go once the dialog has closed

@@ -125,7 +125,9 @@ std::optional<RowAction> StudentsScreen::extraAction(const QString& place,
 void StudentsScreen::onRowAction(const QString& name, const StudentPtr& s) {
     if (name != kFeeChallan)
         return;
-    auto* dialog = new FeeChallanDialog(m_context, *s, this);
+    auto* dialog = new FeeChallanDialog({m_context.feeChallanProvider(), m_context.schoolProvider(),
+                                         m_context.fileDialogs(), m_context.launcher()},
+                                        m_context.timings(), *s, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
 }

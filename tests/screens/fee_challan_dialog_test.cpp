@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "components/slip_view.h"
+#include "context/app_context.h"
 #include "fluent/button.h"
 #include "fluent/combo_box.h"
 #include "models/date_text.h"
@@ -82,7 +83,10 @@ protected:
     // Opens the dialog and waits for its first read of the used months.
     FeeChallanDialog* open(const StudentModel& student) {
         QSignalSpy changes(&store(), &Provider::changed);
-        auto* d = new FeeChallanDialog(*m_app->context, student, m_window.get());
+        AppContext& context = *m_app->context;
+        auto* d = new FeeChallanDialog({context.feeChallanProvider(), context.schoolProvider(),
+                                        context.fileDialogs(), context.launcher()},
+                                       context.timings(), student, m_window.get());
         d->setAttribute(Qt::WA_DeleteOnClose);
         d->open();
         // The opening load of the store's page, begun and ended, and the reads it asked for.
