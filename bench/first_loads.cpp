@@ -302,10 +302,12 @@ double firstVisit(const PageCase& page, const QString& folder, const QString& sc
 
 // ---------------------------------------------------------------- the pages
 
+// The first page of classes, each with its students counted and its teacher's name; the
+// count comes first, for the sum compared with the page.
 const char* const kClassPage =
-    "SELECT c.*, t.name AS teacher_name, "
-    "(SELECT COUNT(*) FROM students s WHERE s.class_name = c.class_name AND s.section = "
-    "c.section) AS student_count FROM classes c LEFT JOIN teachers t ON c.teacher_id = t.id "
+    "SELECT (SELECT COUNT(*) FROM students s WHERE s.class_name = c.class_name AND s.section = "
+    "c.section) AS student_count, c.*, t.name AS teacher_name FROM classes c LEFT JOIN teachers "
+    "t ON c.teacher_id = t.id "
     "ORDER BY c.class_name COLLATE NATURAL_ORDER ASC, c.section ASC, c.id ASC LIMIT 10";
 
 std::vector<PageCase> pages() {
@@ -389,7 +391,7 @@ std::vector<PageCase> pages() {
          }});
     out.push_back({"classes", &openPage<ClassesScreen>,
                    [](AppContext& c) -> QList<Provider*> {
-                       return {&c.classProvider(), &c.teacherProvider(), &c.studentProvider()};
+                       return {&c.classProvider(), &c.teacherProvider()};
                    },
                    [](AppContext& c, QWidget& page) {
                        // The students counted on the first page.
@@ -402,20 +404,7 @@ std::vector<PageCase> pages() {
                    [](sqlite3* db) {
                        rawRows(db, "SELECT COUNT(*) FROM classes");
                        qint64 counted = 0;
-                       sqlite3_stmt* stmt = nullptr;
-                       // The same rows, summing their counts for the comparison.
-                       rawRows(db, kClassPage);
-                       sqlite3_prepare_v2(
-                           db,
-                           "SELECT SUM(student_count) FROM (SELECT (SELECT COUNT(*) FROM "
-                           "students s WHERE s.class_name = c.class_name AND s.section = "
-                           "c.section) AS student_count FROM classes c ORDER BY "
-                           "c.class_name COLLATE NATURAL_ORDER ASC, c.section ASC, c.id ASC "
-                           "LIMIT 10)",
-                           -1, &stmt, nullptr);
-                       if (sqlite3_step(stmt) == SQLITE_ROW)
-                           counted = sqlite3_column_int64(stmt, 0);
-                       sqlite3_finalize(stmt);
+                       rawRows(db, kClassPage, {}, &counted);
                        return counted;
                    }});
     out.push_back({"fee challans", &openPage<FeeChallansScreen>,

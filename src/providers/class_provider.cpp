@@ -1,6 +1,7 @@
 #include "providers/class_provider.h"
 
 #include "database/database_helper.h"
+#include "providers/student_provider.h"
 
 #include <QCoroFuture>
 
@@ -20,22 +21,38 @@ QList<ClassModel> decodeClasses(const Rows& rows) {
     return out;
 }
 
+// The student count that the list's rows carry beside each class.
+QHash<QPair<QString, QString>, int> listedCounts(const QList<ClassModel>& classes,
+                                                 const Rows& rows) {
+    QHash<QPair<QString, QString>, int> out;
+    out.reserve(classes.size());
+    for (qsizetype i = 0; i < classes.size(); ++i)
+        out.insert(qMakePair(classes[i].className, classes[i].section),
+                   int(rows[i].value(QStringLiteral("student_count")).toInteger()));
+    return out;
+}
+
 const FailureForm kLoadFailed{.prefix = QStringLiteral("Failed to load classes: ")};
 
 // A page with the table's count, or every match of a search (no count).
 struct ClassesRead {
     QList<ClassModel> classes;
     std::optional<qint64> total;
+    QHash<QPair<QString, QString>, int> studentCounts;
 };
 
 QCoro::Task<ClassesRead> readClasses(DatabaseHelper& database, QString searchQuery, int limit,
                                      int page) {
     if (searchQuery.isEmpty()) {
         const PageResult<Row> read = co_await database.getClassesPaginated(limit, page);
-        co_return ClassesRead{decodeClasses(read.items), read.total};
+        QList<ClassModel> classes = decodeClasses(read.items);
+        QHash<QPair<QString, QString>, int> counts = listedCounts(classes, read.items);
+        co_return ClassesRead{std::move(classes), read.total, std::move(counts)};
     }
     const Rows matches = co_await database.searchClasses(searchQuery);
-    co_return ClassesRead{decodeClasses(matches), std::nullopt};
+    QList<ClassModel> classes = decodeClasses(matches);
+    QHash<QPair<QString, QString>, int> counts = listedCounts(classes, matches);
+    co_return ClassesRead{std::move(classes), std::nullopt, std::move(counts)};
 }
 
 // Each write clears the error first and reloads the plain page; a database
@@ -109,6 +126,7 @@ QCoro::Task<> ClassProvider::loadClasses(QString searchQuery) {
         .take =
             [this](ClassesRead& read) {
                 m_classes = shareKeepingUnchanged(m_classes, std::move(read.classes));
+                m_listedCounts = std::move(read.studentCounts);
                 if (read.total) {
                     setTotalItems(*read.total);
                 } else {
@@ -160,6 +178,16 @@ QCoro::Task<bool> ClassProvider::deleteClass(qint64 id) {
     return succeeded(write<int>(
         writeRules("Failed to delete class: "), [this, id] { return m_database.deleteClass(id); },
         [this](int) { countDeleted(m_classes.size()); }));
+}
+
+int ClassProvider::listedStudentCount(const ClassModel& c) const {
+    return m_listedCounts.value(qMakePair(c.className, c.section));
+}
+
+int studentCountOf(const ClassModel& c, const ClassProvider& classes,
+                   const StudentProvider& students) {
+    return students.holdsCounts() ? students.getStudentCountByClass(c.className, c.section)
+                                  : classes.listedStudentCount(c);
 }
 
 QCoro::Task<> ClassProvider::reload() {

@@ -6,8 +6,11 @@
 #include "providers/store_records.h"
 
 #include <QCoroTask>
+#include <QHash>
+#include <QPair>
 
 class DatabaseHelper;
+class StudentProvider;
 
 // One page of class-sections (10 at first, by class name and section), or
 // every match of a search, read again after each change. A class name and
@@ -23,6 +26,9 @@ public:
     explicit ClassProvider(DatabaseHelper& database, QObject* parent = nullptr);
 
     const RecordList<ClassModel>& classes() const { return m_classes; }
+    // The students of a listed class (by its exact class name and section), as the database
+    // counted them when the list was read; 0 for a class not listed.
+    int listedStudentCount(const ClassModel& c) const;
 
     // An empty text reads the page at currentPage; any other text every class
     // whose name, section, description or teacher name contains it, with
@@ -63,7 +69,14 @@ private:
 
     DatabaseHelper& m_database;
     RecordList<ClassModel> m_classes;
+    QHash<QPair<QString, QString>, int> m_listedCounts;
     CachedRecords<ClassModel> m_allClasses;
     bool m_allClassesRead = false;
     Aggregates m_aggregates;
 };
+
+// The students of a class: as the student store counts them once it holds its counts, else
+// as the class store counted them with its list. A page of classes then needs no count of
+// every student before it shows.
+int studentCountOf(const ClassModel& c, const ClassProvider& classes,
+                   const StudentProvider& students);

@@ -104,6 +104,7 @@ QCoro::Task<> StudentProvider::loadCounts() {
                                       .take =
                                           [this](Counts& counts) {
                                               m_counts = std::move(counts);
+                                              m_counted = true;
                                           }}));
 }
 
@@ -123,6 +124,7 @@ void StudentProvider::countListed() {
         counts.byClass.insert(qMakePair(it.key().first.toString(), it.key().second.toString()),
                               it.value());
     m_counts = std::move(counts);
+    m_counted = true;
 }
 
 QCoro::Task<bool> StudentProvider::countedAfter(QCoro::Task<bool> written) {

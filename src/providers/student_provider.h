@@ -35,6 +35,9 @@ public:
     // loaded students, or as loadCounts read them, and kept up by this store's writes.
     int getStudentCountByClass(const QString& className, const QString& section) const;
     int getStudentCountByParentId(qint64 parentId) const;
+    // Whether the counts were read, as counts or with every student: false before that,
+    // when every count is 0.
+    bool holdsCounts() const { return m_counted; }
     // The counts alone, grouped by the database: for a page that shows counts and no student,
     // without reading every student.
     QCoro::Task<> loadCounts();
@@ -59,6 +62,7 @@ private:
 
     DatabaseHelper& m_database;
     RecordList<StudentModel> m_students;
-    bool m_listed = false;  // m_students is a read of every student
+    bool m_listed = false;   // m_students is a read of every student
+    bool m_counted = false;  // m_counts was read
     Counts m_counts;
 };

@@ -72,7 +72,8 @@ ClassForm::ClassForm(AppContext& context, QWidget* parent)
     m_details->setObjectName(QStringLiteral("classDetails"));
     setDetailsFace(m_details);
 
-    // The teacher list and the details' teacher and student cards follow their stores.
+    // The teacher list and the details' teacher and student cards follow their stores (the
+    // counts may be those read with the classes).
     auto* coalescer = new RefreshCoalescer(this, [this] {
         offerTeachers();
         m_detailsStale = true;
@@ -81,6 +82,7 @@ ClassForm::ClassForm(AppContext& context, QWidget* parent)
     });
     coalescer->watch(&m_context.teacherProvider(), &Provider::changed);
     coalescer->watch(&m_context.studentProvider(), &Provider::changed);
+    coalescer->watch(&m_context.classProvider(), &Provider::changed);
     offerTeachers();
 }
 
@@ -251,7 +253,7 @@ void ClassForm::buildDetails() {
 
     auto* statistics = new InfoCard(QStringLiteral("Student Statistics"), Icon::PeopleTeam, body);
     statistics->setObjectName(QStringLiteral("studentStatisticsCard"));
-    const int count = m_context.studentProvider().getStudentCountByClass(c.className, c.section);
+    const int count = studentCountOf(c, m_context.classProvider(), m_context.studentProvider());
     statistics->addRow(row(QStringLiteral("Total Students"), QString::number(count)));
     statistics->addRow(row(QStringLiteral("Available Seats"), QString::number(c.capacity - count)));
     statistics->addRow(row(QStringLiteral("Occupancy"), occupancyText(count, c.capacity)));

@@ -56,11 +56,10 @@ ClassesScreen::ClassesScreen(AppContext& context, QWidget* parent)
     watch(m_students);
     watch(m_teachers);
     runAfterFirstFrame(this, [this] {
-        // What was typed before the first frame is not overtaken by the plain page.
+        // What was typed before the first frame is not overtaken by the plain page. The
+        // classes come with their counts: the page shows no student.
         detach(m_classes.loadClasses(storeQuery()));
         detach(m_teachers.loadTeachers());
-        // The counts alone: the page shows no student.
-        detach(m_students.loadCounts());
     });
 }
 
@@ -111,7 +110,7 @@ void ClassesScreen::prepare() {
 }
 
 int ClassesScreen::studentCount(const ClassModel& c) const {
-    return m_students.getStudentCountByClass(c.className, c.section);
+    return studentCountOf(c, m_classes, m_students);
 }
 
 void ClassesScreen::onQueryChanged(const QString&) {

@@ -15,7 +15,7 @@ class ClassesScreen : public RecordListPage<ClassModel> {
 public:
     explicit ClassesScreen(AppContext& context, QWidget* parent = nullptr);
 
-    // The students whose class name and section are exactly the class's.
+    // The students whose class name and section are exactly the class's (studentCountOf).
     int studentCount(const ClassModel& c) const;
 
 private:

@@ -2,6 +2,7 @@
 // counts, the two-stage search, store paging, deletes and the side panel.
 #include <gtest/gtest.h>
 
+#include "components/info_card.h"
 #include "components/pager.h"
 #include "components/record_table.h"
 #include "components/search_box.h"
@@ -78,6 +79,14 @@ protected:
 
     void afterInput() override { settle(); }
     ClassForm* form() const { return child<ClassForm>("classForm"); }
+    // The panel's "Total Students" line.
+    QString totalStudentsShown() const {
+        if (auto* card = child<InfoCard>("studentStatisticsCard"))
+            for (QWidget* r : card->rows())
+                if (auto* row = static_cast<CompactRow*>(r); row->label() == u"Total Students")
+                    return row->value();
+        return {};
+    }
     // The bar titled so, after which every bar is waited away.
     ui::Bar takeBar(const QString& title) {
         const std::optional<ui::Bar> bar = ui::waitForBar(title);
@@ -114,6 +123,8 @@ TEST_F(ClassesScreenTest, StudentCountsTeachersAndTheirColours) {
     EXPECT_EQ(column(StudentsCol), (QStringList{"0", "30", "31"}));
     EXPECT_TRUE(students().students().isEmpty())
         << "the counts are read alone, not by loading every student";
+    EXPECT_FALSE(students().holdsCounts())
+        << "the counts come with the page's classes, not from a count of every student";
     EXPECT_EQ(column(CapacityCol), (QStringList{"30", "30", "30"}));
     EXPECT_EQ(column(TeacherCol), (QStringList{"Not assigned", "Not assigned", "Sana Mir"}));
     const RecordTableSource& source = table()->source();
@@ -121,6 +132,13 @@ TEST_F(ClassesScreenTest, StudentCountsTeachersAndTheirColours) {
     EXPECT_EQ(source.cell(1, StudentsCol).color, fluent::AccentColors::green())
         << "a class exactly at capacity is green";
     EXPECT_EQ(source.cell(0, StudentsCol).weight, 600);
+    // The panel counts as the table does.
+    table()->tapRow(2);
+    settle();
+    ASSERT_NE(form(), nullptr);
+    EXPECT_EQ(totalStudentsShown(), "31");
+    table()->tapRow(2);
+    settle();
 
     // The counts follow the student store.
     StudentModel one;
