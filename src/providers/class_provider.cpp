@@ -204,10 +204,13 @@ QCoro::Task<ClassProvider::EveryClassRead> ClassProvider::readEveryClass(
                           row.value(QStringLiteral("total_capacity")).toInteger()};
     };
     // The figures cost one cheap aggregate, so they are read every time; both
-    // reads must succeed before either is taken.
-    out.figures = co_await out.db->run(readFigures);
-    out.classes = co_await CachedRecords<ClassModel>::read(out.db, QString::fromLatin1(kAllClasses),
-                                                           std::move(known));
+    // reads must succeed before either is taken. Queued together, they run in one turn of
+    // the worker.
+    QFuture<Aggregates> figures = out.db->run(readFigures);
+    QFuture<CachedRecords<ClassModel>::Read> classes =
+        CachedRecords<ClassModel>::read(out.db, QString::fromLatin1(kAllClasses), std::move(known));
+    out.figures = co_await figures;
+    out.classes = co_await classes;
     co_return out;
 }
 

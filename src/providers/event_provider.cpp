@@ -48,11 +48,18 @@ QCoro::Task<EventProvider::Read> EventProvider::readEvents(DatabaseHelper& datab
                                                            FilterMap filters, int limit, int page) {
     Read out;
     out.db = co_await database.database();
-    if (filters.isEmpty())
-        out.list = pageRead(co_await getEventsPaginated(out.db, limit, page));
-    else
-        out.list = matchesRead(co_await searchEventsInDB(out.db, filters));
-    out.figures = co_await store::readFigures(database, &readFigures);
+    // The list and the figures queued together.
+    if (filters.isEmpty()) {
+        QFuture<PageResult<EventModel>> list = getEventsPaginated(out.db, limit, page);
+        QFuture<Figures> figures = store::queueFigures(out.db, &readFigures);
+        out.list = pageRead(co_await list);
+        out.figures = co_await figures;
+    } else {
+        QFuture<QList<EventModel>> list = searchEventsInDB(out.db, filters);
+        QFuture<Figures> figures = store::queueFigures(out.db, &readFigures);
+        out.list = matchesRead(co_await list);
+        out.figures = co_await figures;
+    }
     co_return out;
 }
 

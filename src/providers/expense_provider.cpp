@@ -73,11 +73,18 @@ QCoro::Task<ExpenseProvider::Read> ExpenseProvider::readExpenses(DatabaseHelper&
                                                                  int page) {
     auto db = co_await database.database();
     Read out;
-    if (filters.isEmpty())
-        out.list = pageRead(co_await getExpensesPaginated(db, limit, page));
-    else
-        out.list = matchesRead(co_await searchExpensesInDB(db, filters));
-    out.figures = co_await store::readFigures(database, &readFigures);
+    // The list and the figures queued together.
+    if (filters.isEmpty()) {
+        QFuture<PageResult<ExpenseModel>> list = getExpensesPaginated(db, limit, page);
+        QFuture<Figures> figures = store::queueFigures(db, &readFigures);
+        out.list = pageRead(co_await list);
+        out.figures = co_await figures;
+    } else {
+        QFuture<QList<ExpenseModel>> list = searchExpensesInDB(db, filters);
+        QFuture<Figures> figures = store::queueFigures(db, &readFigures);
+        out.list = matchesRead(co_await list);
+        out.figures = co_await figures;
+    }
     co_return out;
 }
 

@@ -122,11 +122,20 @@ SalaryPtr SalaryProvider::monthSalaryOf(qint64 teacherId) const {
 QCoro::Task<SalaryProvider::Read> SalaryProvider::readList(DatabaseHelper& database,
                                                            FilterMap filters, int limit, int page) {
     Read out;
-    if (filters.isEmpty())
-        out.list = pageRead(co_await database.getSalariesPaginated(limit, page));
-    else
-        out.list = matchesRead(co_await database.searchSalaries(filters));
-    out.figures = co_await store::readFigures(database, &readFigures);
+    // The list and the figures queued together: with the handle at hand, the list's task
+    // queues its read before it first waits.
+    auto db = co_await database.database();
+    if (filters.isEmpty()) {
+        QCoro::Task<PageResult<SalaryModel>> list = database.getSalariesPaginated(limit, page);
+        QFuture<Figures> figures = store::queueFigures(db, &readFigures);
+        out.list = pageRead(co_await std::move(list));
+        out.figures = co_await figures;
+    } else {
+        QCoro::Task<QList<SalaryModel>> list = database.searchSalaries(filters);
+        QFuture<Figures> figures = store::queueFigures(db, &readFigures);
+        out.list = matchesRead(co_await std::move(list));
+        out.figures = co_await figures;
+    }
     co_return out;
 }
 

@@ -96,16 +96,22 @@ std::vector<ItemOutcome> eachInOneTransaction(
 // (eachInOneTransaction); each outcome counts the rows it removed.
 QCoro::Task<ItemOutcomes> deleteRows(DatabaseHelper& database, QString table, QList<qint64> ids);
 
-// Runs a function of (table, now) on the worker with the clock's now: the
-// figures a store reads over all its rows.
+// Queues a function of (table, now) on the worker with the clock's now: the figures a store
+// reads over all its rows. Queued right behind a list's read, they run in the same turn of
+// the worker, without a hand-back to this thread between the two.
+template <typename F>
+QFuture<F> queueFigures(const SqliteDatabase::Handle& db,
+                        F (*read)(SqlSession&, const Timestamp&)) {
+    const Timestamp now = Clock::now();
+    return db->run([read, now](SqlSession& s) { return read(s, now); });
+}
+
+// As queueFigures, through the database owner's handle, awaited.
 template <typename F>
 QCoro::Task<F> readFigures(DatabaseHelper& database, F (*read)(SqlSession&, const Timestamp&)) {
     auto db = co_await database.database();
-    const Timestamp now = Clock::now();
-    const auto job = [read, now](SqlSession& s) {
-        return read(s, now);
-    };
-    co_return co_await db->run(job);
+    QFuture<F> figures = queueFigures(db, read);
+    co_return co_await figures;
 }
 
 // The conditions of a filtered read, joined with " AND ", every value bound.

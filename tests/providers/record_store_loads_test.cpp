@@ -5,6 +5,7 @@
 #include "providers/salary_provider.h"
 #include "providers/timetable_provider.h"
 #include "support/record_store_test.h"
+#include "support/statement_failure.h"
 #include "support/worker_hold.h"
 
 #include <QCoreApplication>
@@ -128,12 +129,13 @@ std::unique_ptr<FiguresStore> figuresStore(DatabaseHelper& helper) {
     return std::make_unique<FiguresStoreOf<Store, Load, List>>(helper);
 }
 
-// The four filtered stores over their tables: a row maker, and the error a
-// load gets when its table is gone.
+// The four filtered stores over their tables: a row maker, a text of the figures' statement
+// alone, and the error a load gets when that statement fails.
 struct FiguresCase {
     const char* table;
     std::unique_ptr<FiguresStore> (*make)(DatabaseHelper&);
     std::function<Row(qint64)> row;
+    const char* figures;
     const char* error;
 };
 
@@ -150,7 +152,7 @@ std::vector<FiguresCase> RecordStoreLoadsTest::figuresCases(const Timestamp& cre
                                .updatedAt = created}
                  .toMap();
          },
-         "Failed to load events: no such table: events"},
+         "WHERE start_date >", "Failed to load events: interrupted"},
         {"expenses",
          &figuresStore<ExpenseProvider, &ExpenseProvider::loadExpenses, &ExpenseProvider::expenses>,
          [created](qint64 i) {
@@ -164,7 +166,7 @@ std::vector<FiguresCase> RecordStoreLoadsTest::figuresCases(const Timestamp& cre
                                  .updatedAt = created}
                  .toMap();
          },
-         "Failed to load expenses: no such table: expenses"},
+         "AS month_amount", "Failed to load expenses: interrupted"},
         {"fee_challans",
          &figuresStore<FeeChallanProvider, &FeeChallanProvider::loadChallans,
                        &FeeChallanProvider::challans>,
@@ -179,7 +181,7 @@ std::vector<FiguresCase> RecordStoreLoadsTest::figuresCases(const Timestamp& cre
                                     .createdAt = created.addDays(i)}
                  .toMap();
          },
-         "no such table: fee_challans"},
+         "AS pending_amount", "interrupted"},
         {"salaries",
          &figuresStore<SalaryProvider, &SalaryProvider::loadSalaries, &SalaryProvider::salaries>,
          [created](qint64 i) {
@@ -194,14 +196,12 @@ std::vector<FiguresCase> RecordStoreLoadsTest::figuresCases(const Timestamp& cre
                                 .updatedAt = created}
                  .toMap();
          },
-         "no such table: salaries"},
+         "AS paid_amount", "interrupted"},
     };
 }
 
-// The page read and the figures read of these loads go to the same table, so
-// only the order of the jobs can fail one alone: the worker is held while the
-// load posts its page read, a rename is queued behind it, and the figures read
-// the load posts after its page came back finds no table.
+// The page read and the figures read of these loads go to the same table, queued
+// together: the figures' statement alone is made to fail.
 TEST_F(RecordStoreLoadsTest, AFailedFiguresReadAfterAGoodPageKeepsTheFormerList) {
     ScopedClock clock(at(QStringLiteral("2025-03-03T10:00:00")));
     const Timestamp created = at(QStringLiteral("2025-01-01T00:00:00"));
@@ -228,15 +228,11 @@ TEST_F(RecordStoreLoadsTest, AFailedFiguresReadAfterAGoodPageKeepsTheFormerList)
 
         for (const FilterMap& filters : {plain, filtered}) {
             SCOPED_TRACE(testing::Message() << c.table << (filters.isEmpty() ? "" : ", filtered"));
-            WorkerHold hold(db);
             QSignalSpy spy(&store, &Provider::changed);
-            QCoro::Task<> load = subject->load(filters);
-            const QFuture<void> rename =
-                db->execute(QStringLiteral("ALTER TABLE %1 RENAME TO kept").arg(table));
-            hold.release();
-            await(std::move(load));
-            await(rename);
-            exec(QStringLiteral("ALTER TABLE kept RENAME TO %1").arg(table));
+            {
+                const StatementFailure failing(db, c.figures);
+                await(subject->load(filters));
+            }
 
             EXPECT_EQ(store.error(), c.error);
             EXPECT_EQ(subject->ids(), shown);
