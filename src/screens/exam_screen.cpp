@@ -362,6 +362,9 @@ ExamScreen::ExamScreen(AppContext& context, QWidget* parent)
     m_coalescer->watch(&m_teachers, &TeacherProvider::changed);
     m_coalescer->watch(m_subjects, &ActiveSubjectList::changed);
     m_coalescer->watch(&fluent::Theme::instance(), &fluent::Theme::changed);
+    // The cards take their colours from the theme as it is.
+    connect(&fluent::Theme::instance(), &fluent::Theme::changed, this,
+            [this] { m_listDrawn = false; });
     refresh();
     runAfterFirstFrame(this, [this] { detach(firstLoad()); });
 }
@@ -431,6 +434,10 @@ void ExamScreen::refresh() {
 }
 
 void ExamScreen::refreshList() {
+    if (m_listDrawn && m_listedExams == m_exams.exams())
+        return;
+    m_listedExams = m_exams.exams();
+    m_listDrawn = true;
     m_overview = rules::overview(m_exams.exams());
     const qsizetype figures[4] = {m_overview.schedules.size(), m_overview.totalExams,
                                   m_overview.classesInvolved, m_overview.subjects};

@@ -104,6 +104,10 @@ private:
     std::optional<QString> m_dateFilter;   // a date text
     ExamEditorState m_editor;
     exam_rules::ExamOverview m_overview;
+    // The exams the list view was drawn from, and whether the theme changed since: the
+    // classes, subjects and teachers (the editor's) leave the list as it is.
+    exam_rules::ExamList m_listedExams;
+    bool m_listDrawn = false;
 
     StateFrame* m_frame;
     QStackedWidget* m_views;
