@@ -10,7 +10,8 @@
 // run is a first visit: a new context over the file (opened, as it is before any page shows),
 // so no store holds anything yet, and on the raw side a new connection likewise.
 //
-// HALCYN_BENCH_TRACE_SQL=1 prints every statement that the program runs, with its time.
+// HALCYN_BENCH_TRACE_SQL=1 prints every statement that the program runs, with its time, and
+// each store notification, each line at its time since the first load request.
 
 #include "bench_size.h"
 #include "components/record_table.h"
@@ -163,6 +164,14 @@ QString isoNow() {
 
 // ---------------------------------------------------------------- the program's side
 
+int g_traceDepth = 0;
+// The trace's clock: from the page's first load request, so each line says when it came.
+QElapsedTimer g_traceClock;
+
+double traceAt() {
+    return g_traceClock.isValid() ? double(g_traceClock.nsecsElapsed()) / 1e6 : -1;
+}
+
 // Follows a set of stores through their first loads: done once each was seen loading, none
 // is loading now, and what the page queued on their last notification (its table or figures
 // filled from them) has run. The page's repaint, queued behind that at a lower priority, is
@@ -196,6 +205,9 @@ private:
         return true;
     }
     void note(qsizetype i) {
+        if (g_traceDepth > 0)
+            std::printf("    at %8.3f store %lld %s\n", traceAt(), qint64(i),
+                        m_stores[i]->isLoading() ? "loading" : "idle");
         if (!m_stores[i]->isLoading()) {
             // This slot runs before the page's, which queues its refresh after this call:
             // the check goes to the back of the queue once more, behind that refresh.
@@ -213,12 +225,15 @@ private:
         if (!m_started) {
             m_started = true;
             m_timer.start();
+            g_traceClock.start();
         }
     }
     void settle() {
         if (m_filled || !idle())
             return;
         m_filledMs = double(m_timer.nsecsElapsed()) / 1e6;
+        if (g_traceDepth > 0)
+            std::printf("    at %8.3f filled\n", traceAt());
         m_filled = true;
         m_loop.quit();
     }
@@ -255,12 +270,10 @@ int tableRows(QWidget& page) {
     return list ? list->table()->rowCount() : -1;
 }
 
-int g_traceDepth = 0;
-
 int traceStatement(unsigned, void*, void* stmt, void* nanos) {
     char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(stmt));
-    std::printf("    sql %8.2f ms  %.160s\n", double(*static_cast<sqlite3_int64*>(nanos)) / 1e6,
-                sql ? sql : "?");
+    std::printf("    at %8.3f sql %8.2f ms  %.160s\n", traceAt(),
+                double(*static_cast<sqlite3_int64*>(nanos)) / 1e6, sql ? sql : "?");
     sqlite3_free(sql);
     return 0;
 }
