@@ -105,12 +105,21 @@ QCoro::Task<> StudentProvider::loadCounts() {
                                           [this](Counts& counts) {
                                               m_counts = std::move(counts);
                                               m_counted = true;
+                                              m_countsStale = false;
                                           }}));
 }
 
 void StudentProvider::countListed() {
     if (!m_listed)
         return;
+    m_countsStale = true;
+    m_counted = true;
+}
+
+const StudentProvider::Counts& StudentProvider::counts() const {
+    if (!m_countsStale)
+        return m_counts;
+    m_countsStale = false;
     Counts counts;
     counts.byParent.reserve(m_students.size());
     // Counted by views of the students' own texts, with no copy of a name per student.
@@ -124,7 +133,7 @@ void StudentProvider::countListed() {
         counts.byClass.insert(qMakePair(it.key().first.toString(), it.key().second.toString()),
                               it.value());
     m_counts = std::move(counts);
-    m_counted = true;
+    return m_counts;
 }
 
 QCoro::Task<bool> StudentProvider::countedAfter(QCoro::Task<bool> written) {
@@ -162,9 +171,9 @@ QCoro::Task<> StudentProvider::generateMissingStudentIds() {
             co_return;
         // By index: the list may grow or shrink while a write is awaited.
         for (qsizetype i = 0; i < m_students.size(); ++i) {
-            const StudentPtr student = m_students.at(i);
-            if (hasStudentId(*student) || !student->id)
+            if (hasStudentId(*m_students.at(i)) || !m_students.at(i)->id)
                 continue;
+            const StudentPtr student = m_students.at(i);
             // The id alone, drawn and written in one job and only while the row still has
             // none: an edit saved meanwhile keeps what it saved.
             const Timestamp now = Clock::now();
@@ -266,9 +275,9 @@ QCoro::Task<QList<bool>> StudentProvider::deleteStudents(QList<qint64> ids) {
 
 int StudentProvider::getStudentCountByClass(const QString& className,
                                             const QString& section) const {
-    return m_counts.byClass.value(qMakePair(className, section));
+    return counts().byClass.value(qMakePair(className, section));
 }
 
 int StudentProvider::getStudentCountByParentId(qint64 parentId) const {
-    return m_counts.byParent.value(parentId);
+    return counts().byParent.value(parentId);
 }

@@ -50,10 +50,11 @@ public:
         QHash<QPair<QString, QString>, int> byClass;
         QHash<qint64, int> byParent;
     };
-    const Counts& counts() const { return m_counts; }
+    const Counts& counts() const;
 
 private:
-    // Counts the loaded students again, after a load or a write.
+    // After a load or a write: the loaded students are counted again when the counts are
+    // next asked for (a page that shows no count never waits for them).
     void countListed();
     // After a write: the counts of a store without its list are read again.
     QCoro::Task<bool> countedAfter(QCoro::Task<bool> written);
@@ -63,6 +64,7 @@ private:
     DatabaseHelper& m_database;
     RecordList<StudentModel> m_students;
     bool m_listed = false;   // m_students is a read of every student
-    bool m_counted = false;  // m_counts was read
-    Counts m_counts;
+    bool m_counted = false;  // m_counts was read, or is made from m_students when asked for
+    mutable Counts m_counts;
+    mutable bool m_countsStale = false;  // m_counts is to be made from m_students
 };
