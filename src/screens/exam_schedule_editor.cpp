@@ -11,7 +11,7 @@
 #include "models/date_text.h"
 #include "platform/clock.h"
 #include "screens/exam_colors.h"
-#include "screens/exam_screen.h"
+#include "screens/exam_editor_state.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

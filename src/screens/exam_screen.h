@@ -3,6 +3,7 @@
 #include "fluent/info_bar.h"
 #include "fluent/page.h"
 #include "rules/exam_rules.h"
+#include "screens/exam_editor_state.h"
 
 #include <QCoroTask>
 
@@ -25,20 +26,6 @@ class TeacherProvider;
 namespace fluent {
 class FilledButton;
 }
-
-// What the schedule editor holds while it is open. The dates and default
-// times outlive a closing of the editor; the rest is cleared by it.
-struct ExamEditorState {
-    QString scheduleName;
-    QDate startDate;
-    QDate endDate;
-    QTime startTime{9, 0};
-    QTime endTime{12, 0};
-    exam_rules::ExamGrid grid;
-    // The edited schedule's exams as they were when editing began; none while
-    // a new schedule is made.
-    std::optional<exam_rules::ExamList> editing;
-};
 
 // The exam schedules of the school: the list of schedules with four figures,
 // the editor of a schedule as a grid of classes by days, and the details of

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "rules/exam_rules.h"
+
+#include <QDate>
+#include <QString>
+#include <QTime>
+
+#include <optional>
+
+// What the schedule editor holds while it is open. The dates and default
+// times outlive a closing of the editor; the rest is cleared by it.
+struct ExamEditorState {
+    QString scheduleName;
+    QDate startDate;
+    QDate endDate;
+    QTime startTime{9, 0};
+    QTime endTime{12, 0};
+    exam_rules::ExamGrid grid;
+    // The edited schedule's exams as they were when editing began; none while
+    // a new schedule is made.
+    std::optional<exam_rules::ExamList> editing;
+};
