@@ -16,8 +16,8 @@
 #include "list_pages/list_bench.h"
 #include "providers/parent_provider.h"
 #include "providers/student_provider.h"
-#include "screens/parents_screen.h"
-#include "screens/students_screen.h"
+#include "screens/parents/parents_screen.h"
+#include "screens/students/students_screen.h"
 #include "shared_school.h"
 
 #include <sqlite3.h>

@@ -17,8 +17,8 @@
 #include "providers/salary_provider.h"
 #include "providers/teacher_provider.h"
 #include "rules/teacher_salary.h"
-#include "screens/generate_salary_dialog.h"
-#include "screens/salary_management_screen.h"
+#include "screens/salaries/generate_salary_dialog.h"
+#include "screens/salaries/salary_management_screen.h"
 #include "shared_school.h"
 
 #include <sqlite3.h>

@@ -19,8 +19,8 @@
 #include "providers/teacher_provider.h"
 #include "providers/timetable_provider.h"
 #include "rules/timetable_rules.h"
-#include "screens/timetable_grid.h"
-#include "screens/timetable_screen.h"
+#include "screens/timetable/timetable_grid.h"
+#include "screens/timetable/timetable_screen.h"
 #include "utilities/custom_theme.h"
 
 #include <benchmark/benchmark.h>

@@ -16,7 +16,7 @@
 #include "providers/class_provider.h"
 #include "providers/student_provider.h"
 #include "providers/teacher_provider.h"
-#include "screens/classes_screen.h"
+#include "screens/classes/classes_screen.h"
 
 #include <QDir>
 #include <QTableView>

@@ -15,7 +15,7 @@
 #include "platform/process_setup.h"
 #include "providers/exam_provider.h"
 #include "rules/exam_rules.h"
-#include "screens/exam_screen.h"
+#include "screens/exams/exam_screen.h"
 #include "utilities/custom_theme.h"
 
 #include <QApplication>

@@ -15,7 +15,7 @@
 #include "list_pages/list_bench.h"
 #include "platform/process_setup.h"
 #include "providers/expense_provider.h"
-#include "screens/expenses_screen.h"
+#include "screens/expenses/expenses_screen.h"
 #include "utilities/custom_theme.h"
 
 #include <QApplication>

@@ -18,7 +18,7 @@
 #include "providers/fee_challan_provider.h"
 #include "providers/school_provider.h"
 #include "providers/student_provider.h"
-#include "screens/fee_challans_screen.h"
+#include "screens/fee_challans/fee_challans_screen.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -14,7 +14,7 @@
 #include "list_pages/list_bench.h"
 #include "providers/parent_provider.h"
 #include "providers/student_provider.h"
-#include "screens/parents_screen.h"
+#include "screens/parents/parents_screen.h"
 
 #include <QApplication>
 #include <QDir>

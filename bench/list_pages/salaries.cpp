@@ -23,7 +23,7 @@
 #include "providers/salary_provider.h"
 #include "providers/school_provider.h"
 #include "providers/teacher_provider.h"
-#include "screens/salary_management_screen.h"
+#include "screens/salaries/salary_management_screen.h"
 #include "utilities/custom_theme.h"
 
 #include <QApplication>

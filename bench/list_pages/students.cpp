@@ -27,7 +27,7 @@
 #include "platform/system_theme.h"
 #include "providers/parent_provider.h"
 #include "providers/student_provider.h"
-#include "screens/students_screen.h"
+#include "screens/students/students_screen.h"
 
 #include <benchmark/benchmark.h>
 

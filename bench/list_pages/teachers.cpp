@@ -14,7 +14,7 @@
 #include "list_pages/list_bench.h"
 #include "providers/salary_provider.h"
 #include "providers/teacher_provider.h"
-#include "screens/teachers_screen.h"
+#include "screens/teachers/teachers_screen.h"
 
 #include <QApplication>
 #include <QCoroTask>

@@ -12,8 +12,8 @@
 #include "fluent/theme.h"
 #include "platform/async.h"
 #include "providers/school_provider.h"
-#include "screens/dashboard_screen.h"
-#include "screens/school_setup_screen.h"
+#include "screens/shell/dashboard_screen.h"
+#include "screens/shell/school_setup_screen.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -9,7 +9,7 @@
 #include "fluent/theme.h"
 #include "platform/process_setup.h"
 #include "providers/settings_provider.h"
-#include "screens/update_dialogs.h"
+#include "screens/shell/update_dialogs.h"
 
 #include <QApplication>
 #include <QDir>

@@ -7,8 +7,8 @@
 #include "models/school_model.h"
 #include "providers/school_provider.h"
 #include "providers/settings_provider.h"
-#include "screens/dashboard_screen.h"
-#include "screens/school_setup_screen.h"
+#include "screens/shell/dashboard_screen.h"
+#include "screens/shell/school_setup_screen.h"
 #include "support/app_test.h"
 #include "utilities/custom_theme.h"
 

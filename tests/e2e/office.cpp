@@ -5,7 +5,7 @@
 #include "fluent/content_dialog.h"
 #include "fluent/navigation_view.h"
 #include "fluent/text_box.h"
-#include "screens/dashboard_screen.h"
+#include "screens/shell/dashboard_screen.h"
 #include "support/test_env.h"
 #include "support/ui_helpers.h"
 

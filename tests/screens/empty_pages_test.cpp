@@ -4,7 +4,7 @@
 
 #include "fluent/content_dialog.h"
 #include "fluent/info_bar.h"
-#include "record_pages.h"
+#include "screens/record_pages.h"
 #include "support/fake_file_dialogs.h"
 #include "support/test_app_context.h"
 

@@ -8,12 +8,12 @@
 #include "components/search_box.h"
 #include "components/state_frame.h"
 #include "platform/clock.h"
-#include "screen_test.h"
-#include "screens/events_screen.h"
-#include "screens/expenses_screen.h"
-#include "screens/fee_challans_screen.h"
-#include "screens/salary_management_screen.h"
-#include "screens/subjects_screen.h"
+#include "screens/events/events_screen.h"
+#include "screens/expenses/expenses_screen.h"
+#include "screens/fee_challans/fee_challans_screen.h"
+#include "screens/salaries/salary_management_screen.h"
+#include "screens/subjects/subjects_screen.h"
+#include "support/screen_test.h"
 #include "support/ui_test_helpers.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screen_test.h"
+#include "support/screen_test.h"
 
 #include "fluent/button.h"
 #include "fluent/text_box.h"

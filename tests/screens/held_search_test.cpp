@@ -5,7 +5,7 @@
 
 #include "components/state_frame.h"
 #include "platform/sqlite_database.h"
-#include "record_pages.h"
+#include "screens/record_pages.h"
 #include "support/seed.h"
 #include "support/worker_hold.h"
 

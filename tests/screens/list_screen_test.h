@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screen_test.h"
+#include "support/screen_test.h"
 
 #include "components/list_page.h"
 #include "components/pager.h"

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "list_screen_test.h"
+#include "screens/list_screen_test.h"
 
 #include "providers/class_provider.h"
 #include "providers/parent_provider.h"
 #include "providers/salary_provider.h"
 #include "providers/student_provider.h"
 #include "providers/teacher_provider.h"
-#include "screens/classes_screen.h"
-#include "screens/parents_screen.h"
-#include "screens/students_screen.h"
-#include "screens/teachers_screen.h"
+#include "screens/classes/classes_screen.h"
+#include "screens/parents/parents_screen.h"
+#include "screens/students/students_screen.h"
+#include "screens/teachers/teachers_screen.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
 #include "support/test_app_context.h"
 
-#include "screens/update_dialogs.h"
+#include "screens/shell/update_dialogs.h"
 #include "support/fake_file_dialogs.h"
 #include "support/fake_installer_platform.h"
 #include "support/fake_system_theme.h"

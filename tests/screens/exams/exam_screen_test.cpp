@@ -1,0 +1,608 @@
+// The exams page over a real database file, driven through its widgets:
+// making, editing and deleting a schedule, failing writes, a save running on
+// while the editor is opened again, the details with their filters, the
+// printed date sheet, and pictures of all of it.
+#include "support/screen_test.h"
+
+#include "components/state_frame.h"
+#include "fluent/button.h"
+#include "fluent/combo_box.h"
+#include "fluent/content_dialog.h"
+#include "fluent/pickers.h"
+#include "fluent/text_box.h"
+#include "platform/async.h"
+#include "platform/clock.h"
+#include "providers/exam_provider.h"
+#include "screens/exams/exam_schedule_details.h"
+#include "screens/exams/exam_schedule_editor.h"
+#include "screens/exams/exam_screen.h"
+#include "support/pdf_readback.h"
+#include "support/recording_print_share_service.h"
+#include "support/seed.h"
+#include "support/ui_helpers.h"
+#include "support/ui_test_helpers.h"
+#include "support/worker_hold.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLayout>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// Saturday 1 March 2025, 9:00: the editor's first range is Mar 2 to Mar 8.
+const Timestamp kNow(QDate(2025, 3, 1), QTime(9, 0));
+
+QDate march(int day) {
+    return QDate(2025, 3, day);
+}
+
+class ExamScreenTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        m_clock = std::make_unique<ScopedClock>(kNow);
+    }
+    void TearDown() override {
+        ui::closeDialogs();
+        QCoreApplication::processEvents();
+        ScreenTest::TearDown();
+        m_clock.reset();
+    }
+
+    qint64 addClass(const QString& name, const QString& section = QStringLiteral("A")) {
+        return seed::schoolClass(db(), {.className = name, .section = section});
+    }
+    qint64 addSubject(const QString& name) { return seed::subject(db(), {.name = name}); }
+    qint64 addExam(const QString& name, qint64 classId, const QString& className, qint64 subjectId,
+                   const QString& subjectName, const QDate& day) {
+        ExamModel e;
+        e.name = name;
+        e.classId = QString::number(classId);
+        e.className = className;
+        e.subjectId = QString::number(subjectId);
+        e.subjectName = subjectName;
+        e.examDate = Timestamp(day, QTime(0, 0));
+        e.startTime = QStringLiteral("9:00 AM");
+        e.endTime = QStringLiteral("12:00 PM");
+        e.duration = 180;
+        e.totalMarks = 100;
+        e.status = QStringLiteral("upcoming");
+        return await(db()->insert("exams", e.toMap()));
+    }
+    QList<ExamModel> stored() {
+        QList<ExamModel> out;
+        for (const Row& r : await(db()->rawQuery("SELECT * FROM exams ORDER BY id")))
+            out.append(ExamModel::fromMap(r));
+        return out;
+    }
+    void failWrites(const QString& when, const QString& condition = QStringLiteral("1")) {
+        seed::exec(db(), "CREATE TRIGGER fail_" + when + " BEFORE " + when + " ON exams WHEN " +
+                             condition + " BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
+    }
+
+    ExamScreen* open(QSize size = {804, 592}) {
+        auto* screen = new ExamScreen(*m_app->context, m_window.get());
+        QSignalSpy loaded(screen, &ExamScreen::firstLoadFinished);
+        m_window->layout()->setContentsMargins(0, 0, 0, 0);
+        m_window->layout()->addWidget(screen);
+        m_window->resize(size);
+        m_window->show();
+        EXPECT_TRUE(loaded.wait(10000));
+        settle(screen);
+        return screen;
+    }
+    static void settle(ExamScreen* screen) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        screen->flushRefresh();
+        QCoreApplication::processEvents();
+    }
+    bool sawBar(const QString& entry) {
+        const bool seen = waitUntil([&] { return bars().contains(entry); }, 5000);
+        if (seen)
+            m_bars->shown.removeOne(entry);
+        return seen;
+    }
+    static fluent::Button* button(QWidget* root, const QString& name) {
+        return root->findChild<fluent::Button*>(name);
+    }
+    static QList<QWidget*> cards(ExamScreen* s) {
+        QList<QWidget*> out;
+        for (QWidget* w : s->findChildren<QWidget*>("scheduleCard"))
+            if (w->isVisibleTo(s))
+                out.append(w);
+        return out;
+    }
+    static QWidget* cardNamed(ExamScreen* s, const QString& name) {
+        for (QWidget* c : cards(s))
+            if (text(c, "cardTitle") == name)
+                return c;
+        return nullptr;
+    }
+    static QString text(QWidget* root, const QString& name) {
+        auto* l = root->findChild<QLabel*>(name);
+        return l ? l->text() : QStringLiteral("<none>");
+    }
+    static QStringList figures(ExamScreen* s) {
+        QStringList out;
+        for (const char* card : {"statSchedules", "statExams", "statClasses", "statSubjects"})
+            out.append(text(s->findChild<QWidget*>(card), "figure"));
+        return out;
+    }
+    // Chooses the item shown as `item` in the cell's list.
+    static void choose(ExamScreen* s, qint64 classId, const QDate& day, const QString& item) {
+        fluent::ComboBox* box = s->editor()->cell(classId, day);
+        ASSERT_TRUE(box) << day.toString().toStdString();
+        const int index = box->findText(item);
+        ASSERT_GE(index, 0) << item.toStdString();
+        box->choose(index);
+    }
+    static QStringList items(ExamScreen* s, qint64 classId, const QDate& day) {
+        QStringList out;
+        fluent::ComboBox* box = s->editor()->cell(classId, day);
+        for (int i = 0; box && i < box->count(); ++i) out.append(box->itemText(i));
+        return out;
+    }
+    RecordingPrintShareService& printed() { return *m_app->printShare; }
+
+    std::unique_ptr<ScopedClock> m_clock;
+};
+
+TEST_F(ExamScreenTest, AScheduleIsCreatedEditedAndDeleted) {
+    const qint64 grade5 = addClass("Grade 5", "A");
+    const qint64 grade6 = addClass("Grade 6", "B");
+    const qint64 maths = addSubject("Mathematics");
+    const qint64 physics = addSubject("Physics");
+    const qint64 chemistry = addSubject("Chemistry");
+    ExamScreen* screen = open();
+    EXPECT_EQ(screen->view(), ExamScreen::View::List);
+    EXPECT_TRUE(screen->findChild<QWidget*>("noSchedules")->isVisible());
+    EXPECT_EQ(screen->titleLabel()->text(), "Exam Timetables");
+
+    button(screen, "Create Exam Schedule")->click();
+    settle(screen);
+    ASSERT_EQ(screen->view(), ExamScreen::View::Editor);
+    ExamScheduleEditor* editor = screen->editor();
+    EXPECT_FALSE(button(screen, "Create Exam Schedule")->isVisible());
+    EXPECT_FALSE(editor->saveButton()->isEnabled());
+    EXPECT_EQ(text(editor, "nameError"), "Exam schedule name is required");
+    EXPECT_EQ(editor->startPicker()->text(), "Mar 2, 2025");
+    EXPECT_EQ(editor->endPicker()->text(), "Mar 8, 2025");
+    EXPECT_EQ(editor->startTimePicker()->text(), "9:00 AM");
+    EXPECT_TRUE(editor->cell(grade5, march(8)));
+    EXPECT_FALSE(editor->cell(grade5, march(9)));
+    EXPECT_EQ(items(screen, grade5, march(2)),
+              (QStringList{"No Exam", "Chemistry", "Mathematics", "Physics"}));
+
+    // The grid stays where it is when the name's error goes.
+    auto* grid = editor->findChild<QWidget*>("scheduleGrid");
+    const QPoint gridAt = grid->mapTo(editor, QPoint());
+    QTest::keyClicks(editor->nameBox(), "Mid-Term");
+    EXPECT_TRUE(editor->saveButton()->isEnabled());
+    EXPECT_FALSE(editor->findChild<QLabel*>("nameError")->isVisible());
+    settle(screen);
+    EXPECT_EQ(grid->mapTo(editor, QPoint()), gridAt);
+    choose(screen, grade5, march(2), "Mathematics");
+    // The subject is taken out of the class's other days only.
+    EXPECT_FALSE(items(screen, grade5, march(3)).contains("Mathematics"));
+    EXPECT_TRUE(items(screen, grade6, march(2)).contains("Mathematics"));
+    choose(screen, grade5, march(3), "Physics");
+    choose(screen, grade6, march(2), "Mathematics");
+    editor->saveButton()->click();
+    EXPECT_EQ(screen->view(), ExamScreen::View::List) << "the editor closes at once";
+    EXPECT_TRUE(sawBar("Created 3 exams for \"Mid-Term\" successfully: "));
+    settle(screen);
+
+    QList<ExamModel> exams = stored();
+    ASSERT_EQ(exams.size(), 3);
+    EXPECT_EQ(exams[0].name, "Mid-Term - Mathematics");
+    EXPECT_EQ(exams[0].classId, QString::number(grade5));
+    EXPECT_EQ(exams[0].className, "Grade 5 A");
+    EXPECT_EQ(exams[0].subjectId, QString::number(maths));
+    EXPECT_EQ(exams[0].examDate, Timestamp(march(2), QTime(0, 0)));
+    EXPECT_EQ(exams[0].startTime, "9:00 AM");
+    EXPECT_EQ(exams[0].endTime, "12:00 PM");
+    EXPECT_EQ(exams[0].duration, 180);
+    EXPECT_EQ(exams[1].subjectId, QString::number(physics));
+    EXPECT_EQ(exams[2].classId, QString::number(grade6));
+
+    ASSERT_EQ(cards(screen).size(), 1);
+    QWidget* card = cards(screen).first();
+    EXPECT_EQ(text(card, "cardTitle"), "Mid-Term");
+    EXPECT_EQ(text(card, "cardSubtitle"), "2 classes participating • 3 exams scheduled");
+    EXPECT_EQ(text(card, "cardStatus"), "UPCOMING");
+    EXPECT_EQ(text(card, "cardDates"), "Mar 2, 2025 - Mar 3, 2025");
+    EXPECT_EQ(figures(screen), (QStringList{"1", "3", "2", "2"}));
+
+    // Edit: the grid comes back from the exams; clear one cell, change one,
+    // add one.
+    button(card, "Edit")->click();
+    settle(screen);
+    ASSERT_EQ(screen->view(), ExamScreen::View::Editor);
+    EXPECT_EQ(editor->nameBox()->text(), "Mid-Term");
+    EXPECT_EQ(editor->saveButton()->text(), "Update Schedule");
+    EXPECT_EQ(editor->startPicker()->text(), "Mar 2, 2025");
+    EXPECT_EQ(editor->endPicker()->text(), "Mar 3, 2025");
+    EXPECT_EQ(editor->cell(grade5, march(2))->currentText(), "Mathematics");
+    EXPECT_EQ(editor->cell(grade6, march(3))->currentIndex(), -1);
+    choose(screen, grade5, march(3), "No Exam");
+    choose(screen, grade6, march(2), "Chemistry");
+    choose(screen, grade6, march(3), "Physics");
+    editor->saveButton()->click();
+    EXPECT_TRUE(sawBar("Updated exam schedule: 2 updated, 1 created: "));
+    settle(screen);
+    exams = stored();
+    ASSERT_EQ(exams.size(), 3);
+    EXPECT_EQ(exams[0].id, 1);
+    EXPECT_EQ(exams[1].id, 3);
+    EXPECT_EQ(exams[1].subjectId, QString::number(chemistry));
+    EXPECT_EQ(exams[1].name, "Mid-Term - Chemistry");
+    EXPECT_EQ(exams[2].id, 4);
+    EXPECT_EQ(exams[2].examDate, Timestamp(march(3), QTime(0, 0)));
+
+    // Delete, after the question.
+    card = cards(screen).first();
+    button(card, "Delete Schedule")->click();
+    auto* dialog = waitForWindow<fluent::ContentDialog>("deleteScheduleDialog");
+    ASSERT_TRUE(dialog);
+    const QStringList shown = visibleLabelTexts(dialog);
+    EXPECT_TRUE(
+        shown.contains("Are you sure you want to delete the entire \"Mid-Term\" schedule?"));
+    EXPECT_TRUE(shown.contains("This will delete 3 exams across 2 classes."));
+    button(dialog, "Delete Schedule")->click();
+    EXPECT_TRUE(sawBar("Exam schedule deleted successfully: "));
+    EXPECT_TRUE(stored().isEmpty());
+    settle(screen);
+    EXPECT_TRUE(screen->findChild<QWidget*>("noSchedules")->isVisible());
+}
+
+TEST_F(ExamScreenTest, TheEditorRefusesWhatWouldBreakTheSchedule) {
+    const qint64 grade5 = addClass("Grade 5");
+    addSubject("Mathematics");
+    ExamScreen* screen = open();
+    button(screen, "Create Exam Schedule")->click();
+    settle(screen);
+    ExamScheduleEditor* editor = screen->editor();
+    QTest::keyClicks(editor->nameBox(), "Term 1 - 2025");
+    EXPECT_FALSE(editor->saveButton()->isEnabled());
+    EXPECT_TRUE(editor->findChild<QLabel*>("nameError")->isVisible());
+    editor->nameBox()->clear();
+    QTest::keyClicks(editor->nameBox(), "Term 1");
+    EXPECT_TRUE(editor->saveButton()->isEnabled());
+    choose(screen, grade5, march(2), "Mathematics");
+
+    // An end time not after the start.
+    editor->endTimePicker()->setTime(QTime(9, 0));
+    Q_EMIT editor->endTimePicker()->timeChosen(QTime(9, 0));
+    EXPECT_FALSE(editor->saveButton()->isEnabled());
+    EXPECT_EQ(text(editor, "timeError"), "The end time must be after the start time");
+    QTest::keyClick(editor->nameBox(), Qt::Key_Return);
+    settle(screen);
+    EXPECT_EQ(screen->view(), ExamScreen::View::Editor);
+    editor->endTimePicker()->setTime(QTime(11, 30));
+    Q_EMIT editor->endTimePicker()->timeChosen(QTime(11, 30));
+    EXPECT_TRUE(editor->saveButton()->isEnabled());
+
+    // A start past the end moves the end a week on; the range then has eight days.
+    Q_EMIT editor->startPicker()->dateChosen(march(10));
+    EXPECT_EQ(editor->endPicker()->text(), "Mar 17, 2025");
+    EXPECT_TRUE(editor->cell(grade5, march(17)));
+    EXPECT_FALSE(editor->cell(grade5, march(2)));
+
+    // Enter in the name box saves; the choice on the hidden day is not saved.
+    QTest::keyClick(editor->nameBox(), Qt::Key_Return);
+    EXPECT_TRUE(
+        sawBar("No exams were saved: 1 chosen cells were not saved: their day lies "
+               "outside the date range, or their subject or class is no longer stored."));
+    EXPECT_TRUE(stored().isEmpty());
+}
+
+TEST_F(ExamScreenTest, AStoredStartBeforeTodayStaysWhenThePickerOpens) {
+    const qint64 grade5 = addClass("Grade 5");
+    const qint64 maths = addSubject("Mathematics");
+    addExam("Mid - Mathematics", grade5, "Grade 5 A", maths, "Mathematics", QDate(2025, 2, 20));
+    addExam("Mid - Mathematics", grade5, "Grade 5 A", maths, "Mathematics", march(4));
+    ExamScreen* screen = open();
+    ASSERT_EQ(cards(screen).size(), 1);
+    EXPECT_EQ(text(cards(screen).first(), "cardStatus"), "UPCOMING");
+    button(cards(screen).first(), "Edit")->click();
+    settle(screen);
+    ExamScheduleEditor* editor = screen->editor();
+    EXPECT_EQ(editor->startPicker()->text(), "Feb 20, 2025");
+    editor->startPicker()->click();
+    auto* picker = waitForWindow<fluent::ContentDialog>("datePickerDialog");
+    ASSERT_TRUE(picker);
+    button(picker, "OK")->click();
+    settle(screen);
+    EXPECT_EQ(screen->editorState().startDate, QDate(2025, 2, 20));
+    EXPECT_EQ(editor->startPicker()->text(), "Feb 20, 2025");
+}
+
+TEST_F(ExamScreenTest, FailingWritesEndInAnErrorBarAndTheErrorView) {
+    const qint64 grade5 = addClass("Grade 5");
+    const qint64 maths = addSubject("Mathematics");
+    const qint64 physics = addSubject("Physics");
+    const qint64 first =
+        addExam("Mid - Mathematics", grade5, "Grade 5 A", maths, "Mathematics", march(3));
+    addExam("Mid - Physics", grade5, "Grade 5 A", physics, "Physics", march(4));
+    ExamScreen* screen = open();
+
+    failWrites("DELETE", QStringLiteral("OLD.id = %1").arg(first));
+    button(cards(screen).first(), "Delete Schedule")->click();
+    auto* dialog = waitForWindow<fluent::ContentDialog>("deleteScheduleDialog");
+    ASSERT_TRUE(dialog);
+    button(dialog, "Delete Schedule")->click();
+    EXPECT_TRUE(sawBar("Failed to delete exam schedule: 1 deleted, 1 failed."));
+    EXPECT_FALSE(bars().contains("Exam schedule deleted successfully: "));
+    settle(screen);
+    EXPECT_EQ(screen->frame()->face(), StateFrame::Face::Error);
+    EXPECT_EQ(stored().size(), 1);
+
+    // Retry brings the list back with what is left.
+    seed::exec(db(), "DROP TRIGGER fail_DELETE");
+    screen->frame()->findChild<fluent::Button*>("retryButton")->click();
+    EXPECT_TRUE(waitUntil([&] {
+        settle(screen);
+        return screen->frame()->face() == StateFrame::Face::Content;
+    }));
+    ASSERT_EQ(cards(screen).size(), 1);
+    EXPECT_EQ(text(cards(screen).first(), "cardSubtitle"),
+              "1 classes participating • 1 exams scheduled");
+
+    // A failing insert is an error, never a success.
+    failWrites("INSERT");
+    button(screen, "Create Exam Schedule")->click();
+    settle(screen);
+    QTest::keyClicks(screen->editor()->nameBox(), "Finals");
+    choose(screen, grade5, march(2), "Mathematics");
+    choose(screen, grade5, march(3), "Physics");
+    screen->editor()->saveButton()->click();
+    EXPECT_TRUE(sawBar("Failed to save exam schedule: 2 failed."));
+    EXPECT_EQ(stored().size(), 1);
+}
+
+TEST_F(ExamScreenTest, AnEditorOpenedWhileASaveRunsKeepsItsOwnState) {
+    const qint64 grade5 = addClass("Grade 5");
+    addSubject("Mathematics");
+    addSubject("Physics");
+    ExamScreen* screen = open();
+    button(screen, "Create Exam Schedule")->click();
+    settle(screen);
+    QTest::keyClicks(screen->editor()->nameBox(), "Mid-Term");
+    choose(screen, grade5, march(2), "Mathematics");
+    {
+        WorkerHold hold(db());
+        screen->editor()->saveButton()->click();
+        settle(screen);
+        // Opened again while the save waits: empty, and filled anew.
+        button(screen, "Create Exam Schedule")->click();
+        settle(screen);
+        EXPECT_EQ(screen->editor()->nameBox()->text(), "");
+        EXPECT_EQ(screen->editor()->cell(grade5, march(2))->currentIndex(), -1);
+        QTest::keyClicks(screen->editor()->nameBox(), "Finals");
+        choose(screen, grade5, march(4), "Physics");
+    }
+    EXPECT_TRUE(sawBar("Created 1 exams for \"Mid-Term\" successfully: "));
+    settle(screen);
+    EXPECT_EQ(screen->view(), ExamScreen::View::Editor);
+    EXPECT_EQ(screen->editor()->nameBox()->text(), "Finals");
+    EXPECT_EQ(screen->editor()->cell(grade5, march(4))->currentText(), "Physics");
+    const QList<ExamModel> exams = stored();
+    ASSERT_EQ(exams.size(), 1);
+    EXPECT_EQ(exams[0].name, "Mid-Term - Mathematics");
+}
+
+class DateSheetTest : public ExamScreenTest {
+protected:
+    // Term One: four classes, every day of two weeks from Mar 3.
+    void addTerm() {
+        const QStringList subjects{"Mathematics", "Physics", "Chemistry", "Biology",
+                                   "English",     "Urdu",    "History"};
+        QList<qint64> subjectIds;
+        for (const QString& s : subjects) subjectIds.append(addSubject(s));
+        for (int c = 1; c <= 4; ++c) {
+            const QString name = QStringLiteral("Grade %1").arg(c);
+            m_classIds.append(addClass(name, "A"));
+        }
+        for (int d = 0; d < 14; ++d) {
+            for (int c = 0; c < 4; ++c) {
+                const int s = (d + c) % 7;
+                addExam("Term One - " + subjects[s], m_classIds[c],
+                        QStringLiteral("Grade %1 A").arg(c + 1), subjectIds[s], subjects[s],
+                        march(3).addDays(d));
+            }
+        }
+    }
+    QList<qint64> m_classIds;
+};
+
+TEST_F(DateSheetTest, TwoWeeksFlowOverPagesWithOneHeadingRow) {
+    addTerm();
+    ExamScreen* screen = open();
+    ASSERT_EQ(cards(screen).size(), 1);
+    button(cards(screen).first(), "Print")->click();
+    ASSERT_TRUE(waitUntil([&] { return printed().calls.size() == 1; }));
+    EXPECT_EQ(printed().calls[0].suggestedName, "Term_One_Schedule.pdf");
+    EXPECT_TRUE(bars().isEmpty()) << "a print ends silently";
+    const QStringList pages = pdf_readback::pageTexts(printed().calls[0].pdf);
+    ASSERT_GE(pages.size(), 2);
+    const QRegularExpression heading(QStringLiteral("Date\\s+Class\\s+Subject"));
+    EXPECT_TRUE(pages[0].contains(heading));
+    for (qsizetype p = 1; p < pages.size(); ++p) EXPECT_FALSE(pages[p].contains(heading)) << p;
+    EXPECT_TRUE(pages[0].contains("Term One"));
+    EXPECT_TRUE(pages[0].contains("Generated on: Mar 1, 2025"));
+    EXPECT_TRUE(pages[0].contains("Date Range: Mar 3, 2025 - Mar 16, 2025"));
+    EXPECT_TRUE(pages[0].contains("Status: UPCOMING"));
+    const QString all = pages.join('\n');
+    // Each day's date once, on the first of its four rows.
+    EXPECT_EQ(all.count("Mar 5, 2025"), 1);
+    EXPECT_EQ(all.count("Mar 9, 2025"), 1);
+    EXPECT_EQ(all.count("Grade 3 A"), 14);
+    // Days run in date order over the pages.
+    EXPECT_LT(all.indexOf("Mar 9, 2025"), all.indexOf("Mar 10, 2025"));
+    const QString rowOfDay = all.mid(all.indexOf("Mar 5, 2025"),
+                                     all.indexOf("Mar 6, 2025") - all.indexOf("Mar 5, 2025"));
+    EXPECT_EQ(rowOfDay.count("Grade "), 4);
+
+    // From the details with a class filter: that class's papers under the filtered title.
+    button(cards(screen).first(), "View Details")->click();
+    settle(screen);
+    ASSERT_EQ(screen->view(), ExamScreen::View::Details);
+    fluent::ComboBox* classes = screen->details()->classFilter();
+    ASSERT_EQ(classes->count(), 5);
+    classes->choose(classes->findText("Grade 2 A"));
+    settle(screen);
+    EXPECT_EQ(screen->details()->filtered().size(), 14);
+    button(screen, "Print Schedule")->click();
+    ASSERT_TRUE(waitUntil([&] { return printed().calls.size() == 2; }));
+    EXPECT_EQ(printed().calls[1].suggestedName, "Term_One_(Filtered)_Schedule.pdf");
+    const QString filtered = pdf_readback::pageTexts(printed().calls[1].pdf).join('\n');
+    EXPECT_TRUE(filtered.contains("Term One (Filtered)"));
+    EXPECT_EQ(filtered.count("Grade 2 A"), 14);
+    EXPECT_EQ(filtered.count("Grade 1 A"), 0);
+}
+
+TEST_F(DateSheetTest, ACharacterOutsideWinAnsiIsAnErrorNotASilentPrint) {
+    const qint64 klass = addClass("Łódź", "A");
+    const qint64 euro = addClass("Class €", "B");
+    const qint64 maths = addSubject("Mathematics");
+    addExam("Polish - Mathematics", klass, "Łódź A", maths, "Mathematics", march(3));
+    addExam("Euro - Mathematics", euro, "Class € B", maths, "Mathematics", march(3));
+    ExamScreen* screen = open();
+    ASSERT_EQ(cards(screen).size(), 2);
+    button(cardNamed(screen, "Polish"), "Print")->click();
+    ASSERT_TRUE(waitUntil([&] { return !bars().isEmpty(); }));
+    EXPECT_TRUE(lastBar().startsWith("Failed to print exam schedule: ")) << lastBar().toStdString();
+    EXPECT_TRUE(lastBar().contains(QStringLiteral("Ł"))) << lastBar().toStdString();
+    EXPECT_TRUE(printed().calls.isEmpty());
+
+    button(cardNamed(screen, "Euro"), "Print")->click();
+    ASSERT_TRUE(waitUntil([&] { return printed().calls.size() == 1; }));
+    EXPECT_TRUE(pdf_readback::pageTexts(printed().calls[0].pdf).join("").contains("Class € B"));
+
+    // A hand-over failure is named too.
+    printed().failure = "the disk is full";
+    button(cardNamed(screen, "Euro"), "Print")->click();
+    EXPECT_TRUE(sawBar("Failed to print exam schedule: the disk is full"));
+}
+
+TEST_F(DateSheetTest, DetailsFiltersAndTables) {
+    addTerm();
+    ExamScreen* screen = open();
+    button(cards(screen).first(), "View Details")->click();
+    settle(screen);
+    ExamScheduleDetails* details = screen->details();
+    EXPECT_EQ(text(details, "detailsTitle"), "Term One - Details");
+    EXPECT_EQ(text(details, "summaryHeading"), "Schedule Summary");
+    EXPECT_EQ(details->findChildren<QWidget*>("examRow").size(), 56);
+    fluent::ComboBox* dates = details->dateFilter();
+    ASSERT_EQ(dates->count(), 15);
+    EXPECT_EQ(dates->itemText(1), "Mar 3, 2025");
+    EXPECT_EQ(dates->itemText(14), "Mar 16, 2025");
+
+    dates->choose(dates->findText("Mar 5, 2025"));
+    settle(screen);
+    EXPECT_EQ(text(details, "summaryHeading"), "Filtered Schedule Summary");
+    EXPECT_EQ(text(details, "bandTitle"), "Mar 5, 2025 - Exam Schedule");
+    EXPECT_EQ(text(details, "bandCount"), "4 exams scheduled");
+
+    // A class on a day: one paper; on a day the class has none, the empty note.
+    details->classFilter()->choose(1);
+    settle(screen);
+    EXPECT_EQ(text(details, "bandCount"), "1 exams scheduled");
+    QStringList summary;
+    for (QLabel* l : details->findChildren<QLabel*>("summaryLine")) summary.append(l->text());
+    EXPECT_EQ(summary, (QStringList{"Total Exams: 1", "Date Range: Mar 5, 2025", "Status: UPCOMING",
+                                    "Class: Grade 1 A", "Date: Mar 5, 2025"}));
+    // Grade 1's paper of Mar 6 (rows go day by day, four classes a day).
+    seed::exec(db(), "DELETE FROM exams WHERE id = 13");
+    // The view keeps the list it was opened with; back and open again to see the change.
+    details->findChild<fluent::Button*>("detailsBack")->click();
+    settle(screen);
+    EXPECT_EQ(screen->view(), ExamScreen::View::List);
+    detach(m_app->context->examProvider().loadExams());
+    EXPECT_TRUE(waitUntil([&] {
+        settle(screen);
+        const QList<QWidget*> shown = cards(screen);
+        return shown.size() == 1 && text(shown.first(), "cardSubtitle").contains("55 exams");
+    }));
+    button(cards(screen).first(), "View Details")->click();
+    settle(screen);
+    EXPECT_EQ(text(details, "summaryHeading"), "Schedule Summary") << "opened again unfiltered";
+    details->classFilter()->choose(1);
+    dates->choose(dates->findText("Mar 6, 2025"));
+    settle(screen);
+    EXPECT_TRUE(details->findChild<QWidget*>("noClassExams"));
+    summary.clear();
+    for (QLabel* l : details->findChildren<QLabel*>("summaryLine")) summary.append(l->text());
+    EXPECT_EQ(summary.mid(0, 3),
+              (QStringList{"Total Exams: 0", "Date Range: ", "Status: UNKNOWN"}));
+}
+
+TEST_F(DateSheetTest, Pictures) {
+    addTerm();
+    addExam("Unit Test 1", m_classIds[1], "Grade 2 A", 1, "Mathematics", QDate(2025, 2, 10));
+    ExamScreen* screen = open();
+    const auto shoot = [&](const QString& name) {
+        for (const auto& [size, label] :
+             {std::pair{QSize(804, 592), "1024x640"}, std::pair{QSize(1060, 752), "1280x800"}}) {
+            m_window->resize(size);
+            settle(screen);
+            screenshot(m_window.get(), "exams_" + name + "_" + label);
+        }
+        m_window->resize(804, 592);
+        settle(screen);
+    };
+    for (const bool dark : {false, true}) {
+        applyTestTheme(dark);
+        const QString theme = dark ? "dark" : "light";
+        shoot("list_" + theme);
+        button(cardNamed(screen, "Term One"), "Edit")->click();
+        settle(screen);
+        shoot("editor_" + theme);
+        // Every button of the editor stays reachable in the small window.
+        for (QWidget* w : {static_cast<QWidget*>(screen->editor()->saveButton()),
+                           static_cast<QWidget*>(button(screen->editor(), "Cancel"))}) {
+            const QRect r(w->mapTo(screen, QPoint(0, 0)), w->size());
+            EXPECT_TRUE(screen->rect().contains(r)) << w->objectName().toStdString();
+        }
+        button(screen->editor(), "Cancel")->click();
+        settle(screen);
+        button(cardNamed(screen, "Term One"), "View Details")->click();
+        settle(screen);
+        shoot("details_" + theme);
+        screen->details()->classFilter()->choose(2);
+        settle(screen);
+        shoot("details_class_" + theme);
+        screen->details()->findChild<fluent::Button*>("detailsBack")->click();
+        settle(screen);
+        button(cardNamed(screen, "Term One"), "Delete Schedule")->click();
+        auto* dialog = waitForWindow<fluent::ContentDialog>("deleteScheduleDialog");
+        ASSERT_TRUE(dialog);
+        QCoreApplication::processEvents();
+        screenshot(dialog, "exams_delete_" + theme);
+        ui::closeDialogs();
+        settle(screen);
+    }
+    applyTestTheme(false);
+
+    button(cardNamed(screen, "Term One"), "Print")->click();
+    ASSERT_TRUE(waitUntil([&] { return printed().calls.size() == 1; }));
+    const QString dir = qEnvironmentVariable("HALCYN_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        const QString file = QDir(dir).filePath("exams_date_sheet.pdf");
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(printed().calls[0].pdf);
+        out.close();
+        QProcess::execute("pdftoppm",
+                          {"-png", "-r", "60", file, QDir(dir).filePath("exams_date_sheet")});
+    }
+}
+
+}  // namespace
