@@ -11,11 +11,14 @@ namespace {
 
 // Every folder of src/ with its rank, lowest first. A file may include its own folder and
 // any folder of a rank not above its own; folders of one rank may include each other. A
-// longer entry wins over a shorter one. A folder missing here fails the scan, so a new one
-// is placed on purpose.
+// longer entry wins over a shorter one. A folder of features holds one folder per feature
+// and no file of its own: the features share its rank and include none of each other, so
+// what two of them use moves below them. A folder missing here fails the scan, so a new
+// one is placed on purpose.
 struct Layer {
     const char* path;
     int rank;
+    bool features = false;
 };
 constexpr int kTopOfCore = 6;
 const Layer kLayers[] = {
@@ -35,37 +38,52 @@ const Layer kLayers[] = {
     {"utilities/", 8},
     {"components/", 9},
     {"context/", 10},
-    {"screens/", 11},
-    {"app/", 12},
+    {"screens/", 11, true},
+    // The main window opens every page.
+    {"screens/shell/", 12},
+    {"app/", 13},
     // The program.
-    {"main.cpp", 13},
-    {"pch_ui.h", 13},
+    {"main.cpp", 14},
+    {"pch_ui.h", 14},
 };
 
-// The rank of a path under src/, by the longest entry it starts with.
-std::optional<int> rankOf(const QString& path) {
-    std::optional<int> rank;
-    qsizetype matched = 0;
+// Where a path under src/ stands: the rank of the longest entry it starts with and, in a
+// folder of features, the folder of its feature. None for a path outside every layer.
+struct Place {
+    int rank = 0;
+    QString feature;
+};
+std::optional<Place> placeOf(const QString& path) {
+    const Layer* layer = nullptr;
     for (const Layer& l : kLayers) {
-        const QLatin1String prefix(l.path);
-        if (path.startsWith(prefix) && prefix.size() > matched) {
-            matched = prefix.size();
-            rank = l.rank;
-        }
+        if (path.startsWith(QLatin1String(l.path)) &&
+            (!layer || qstrlen(l.path) > qstrlen(layer->path)))
+            layer = &l;
     }
-    return rank;
+    if (!layer)
+        return std::nullopt;
+    Place place{layer->rank, {}};
+    if (layer->features) {
+        const qsizetype end = path.indexOf(u'/', qstrlen(layer->path));
+        if (end < 0)
+            return std::nullopt;
+        place.feature = path.left(end + 1);
+    }
+    return place;
 }
 
 // Why `file` may not include `included` (both under src/), or nothing when it may.
 std::optional<QString> upwardInclude(const QString& file, const QString& included) {
-    const std::optional<int> from = rankOf(file);
-    const std::optional<int> to = rankOf(included);
+    const std::optional<Place> from = placeOf(file);
+    const std::optional<Place> to = placeOf(included);
     if (!from)
         return file + " is in no layer";
     if (!to)
         return included + " is in no layer";
-    if (*to > *from)
+    if (to->rank > from->rank)
         return file + " includes " + included + " from a layer above it";
+    if (!from->feature.isEmpty() && !to->feature.isEmpty() && from->feature != to->feature)
+        return file + " includes " + included + " from another feature";
     return std::nullopt;
 }
 
@@ -127,21 +145,56 @@ TEST(CoreLayeringTest, TheRuleRefusesEveryUpwardInclude) {
         {"fluent/button.cpp", "desktop/native_file_dialogs.h", false},
         {"desktop/native_file_dialogs.cpp", "fluent/content_dialog.h", true},
         {"components/pager.cpp", "utilities/custom_theme.h", true},
-        {"components/pager.cpp", "screens/students_screen.h", false},
+        {"components/pager.cpp", "screens/students/students_screen.h", false},
         {"components/tutorials_dialog.cpp", "context/app_context.h", false},
         {"context/app_context.cpp", "components/image_cache.h", true},
-        {"context/app_context.cpp", "screens/update_dialogs.h", false},
+        {"context/app_context.cpp", "screens/shell/update_dialogs.h", false},
         {"context/app_context.h", "app/halcyn_app.h", false},
-        {"screens/settings.cpp", "context/app_context.h", true},
-        {"screens/settings.cpp", "app/halcyn_app.h", false},
-        {"app/app_initializer.cpp", "screens/dashboard_screen.h", true},
-        {"main.cpp", "screens/update_dialogs.h", true},
+        {"screens/shell/settings.cpp", "context/app_context.h", true},
+        {"screens/shell/settings.cpp", "app/halcyn_app.h", false},
+        {"screens/exams/exam_colors.h", "components/timetable_colors.h", true},
+        {"screens/students/students_screen.cpp", "components/fee_challan_dialog.h", true},
+        {"app/app_initializer.cpp", "screens/shell/dashboard_screen.h", true},
+        {"main.cpp", "screens/shell/update_dialogs.h", true},
         {"pch_ui.h", "pch_core.h", true},
         {"newfolder/thing.cpp", "platform/async.h", false},
-        {"screens/settings.cpp", "newfolder/thing.h", false},
+        {"screens/shell/settings.cpp", "newfolder/thing.h", false},
+        // The folder of features holds folders only.
+        {"screens/settings.cpp", "context/app_context.h", false},
+        {"screens/shell/settings.cpp", "screens/settings.h", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(!upwardInclude(c.file, c.included), c.allowed) << c.file << " -> " << c.included;
+    }
+}
+
+// A page's feature takes nothing from another feature's folder; the main window's folder
+// above them opens every page, and no feature reaches up into it.
+TEST(CoreLayeringTest, FeaturesIncludeNoneOfEachOther) {
+    struct Case {
+        const char* file;
+        const char* included;
+        const char* fault;  // none: allowed
+    };
+    const Case cases[] = {
+        {"screens/exams/exam_schedule_editor.cpp", "screens/exams/exam_editor_state.h", nullptr},
+        {"screens/exams/exam_schedule_editor.cpp", "screens/exams/exam_screen.h", nullptr},
+        {"screens/students/students_screen.cpp", "screens/fee_challans/fee_challan_details.h",
+         "from another feature"},
+        {"screens/exams/exam_colors.h", "screens/timetable/timetable_grid.h",
+         "from another feature"},
+        {"screens/shell/dashboard_screen.cpp", "screens/students/students_screen.h", nullptr},
+        {"screens/students/students_screen.cpp", "screens/shell/dashboard_screen.h",
+         "from a layer above it"},
+    };
+    for (const Case& c : cases) {
+        const std::optional<QString> fault = upwardInclude(c.file, c.included);
+        if (!c.fault)
+            EXPECT_FALSE(fault) << fault.value_or(QString()).toStdString();
+        else
+            EXPECT_TRUE(fault && fault->endsWith(QLatin1String(c.fault)))
+                << c.file << " -> " << c.included << ": "
+                << fault.value_or(QStringLiteral("allowed")).toStdString();
     }
 }
 
@@ -181,8 +234,8 @@ TEST(CoreLayeringTest, CoreSourcesIncludeNoGuiOrWidgets) {
         QRegularExpression::MultilineOption);
     int scanned = 0;
     for (const Source& s : sources()) {
-        const std::optional<int> rank = rankOf(s.path);
-        if (!rank || *rank > kTopOfCore)
+        const std::optional<Place> place = placeOf(s.path);
+        if (!place || place->rank > kTopOfCore)
             continue;
         const auto m = bad.match(s.text);
         EXPECT_FALSE(m.hasMatch()) << s.path.toStdString() << ": " << m.captured(0).toStdString();
