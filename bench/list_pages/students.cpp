@@ -19,6 +19,7 @@
 #include "dbgen/dbgen.h"
 #include "documents/students_report.h"
 #include "list_pages/list_bench.h"
+#include "models/icon.h"
 #include "platform/code_signature.h"
 #include "platform/file_dialogs.h"
 #include "platform/known_folders.h"
@@ -263,9 +264,9 @@ int main(int argc, char** argv) {
          },
          [](int row) { return row % 50 == 7 ? RowMark::Selected : RowMark::Plain; },
          [](int) {
-             return QList<RowAction>{{QStringLiteral("view"), QStringLiteral("view"), {}, {}},
-                                     {QStringLiteral("edit"), QStringLiteral("edit"), {}, {}},
-                                     {QStringLiteral("delete"), QStringLiteral("delete"), {}, {}}};
+             return QList<RowAction>{{QStringLiteral("view"), Icon::Eye, {}, {}},
+                                     {QStringLiteral("edit"), Icon::Edit, {}, {}},
+                                     {QStringLiteral("delete"), Icon::Delete, {}, {}}};
          }});
     bigTable.resize(1200, 760);
     bigTable.refresh(int(all.size()));
