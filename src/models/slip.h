@@ -29,7 +29,7 @@
 //     s.total = {"Total Salary", number_format::twoDecimals(total)};
 //     s.paid = status.toLower() == record_status::kPaid;
 //     s.note = "This is a computer generated salary slip.";
-//     s.sizes = {...};      // the Part's text sizes, label column and margins
+//     s.sizes = {...};      // the slip's text sizes, label column and margins
 //     s.copies = {};        // one copy, or {office, student} for two side by side
 //
 // then `slip_pdf::document(s)` for the one-page PDF and `SlipView` /
