@@ -36,6 +36,9 @@ QFuture<T> readyFuture(T value) {
 template <typename T>
 QCoro::Task<T> takeResult(QFuture<T> future) {
     co_await QFuture<void>(future);  // rethrows the stored failure
+    // A promise let go before it finished leaves a cancelled future with no result.
+    if (future.resultCount() < 1)
+        throw AppException(QStringLiteral("The work ended without a result"));
     // The store holds the result in a heap object of its own, not a const one.
     T result = std::move(const_cast<T&>(*future.constBegin()));
     co_return result;

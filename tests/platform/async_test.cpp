@@ -46,4 +46,13 @@ TEST(TakeResultTest, RethrowsTheStoredFailure) {
     EXPECT_THROW(await(takeResult(failed)), std::runtime_error);
 }
 
+TEST(TakeResultTest, APromiseLetGoUnfinishedFailsTheAwait) {
+    auto promise = std::make_shared<QPromise<QList<int>>>();
+    promise->start();
+    const QFuture<QList<int>> future = promise->future();
+    QCoro::Task<QList<int>> taking = takeResult(future);
+    promise.reset();
+    EXPECT_THROW(await(std::move(taking)), AppException);
+}
+
 }  // namespace
