@@ -215,8 +215,10 @@ private:
         quint64 high = 0;  // bytes 8..11, and the length plus one in the top byte
         bool isEmpty() const { return high == 0; }
         bool operator==(const Key&) const = default;
+        // The top bits of a product depend on every bit of the key; the middle ones only on
+        // its first bytes, and texts alike there ("Room 101", "Room 102") would share a slot.
         size_t hash() const {
-            return size_t(((low * 0x9E3779B97F4A7C15ULL) ^ (high * 0xC2B2AE3D27D4EB4FULL)) >> 17);
+            return size_t(((low * 0x9E3779B97F4A7C15ULL) ^ (high * 0xC2B2AE3D27D4EB4FULL)) >> 40);
         }
     };
     struct Slot {
