@@ -6,6 +6,7 @@
 #include "database/database_helper.h"
 #include "database/query_types.h"
 #include "database/table_reads.h"
+#include "platform/async.h"
 #include "platform/clock.h"
 #include "platform/sqlite_database.h"
 #include "platform/timestamp.h"
@@ -30,11 +31,20 @@ RecordList<T> decode(const Rows& rows) {
     return share(table_reads::decode<T>(rows));
 }
 
-// Every row of a read as shared records.
+// Every row of a read as shared records, each decoded straight into its own on the worker:
+// the records are never copied, nor shared out on this thread.
 template <typename T>
 QCoro::Task<RecordList<T>> readShared(SqliteDatabase::Handle db, QString table,
                                       QueryOptions options) {
-    co_return share(co_await table_reads::readAll<T>(db, table, options));
+    QFuture<RecordList<T>> read = db->run([table, options](SqlSession& s) {
+        RecordList<T> out;
+        qint64 place = 0;
+        s.queryEach(table, options, [&](const Row& r) {
+            out.append(std::make_shared<const T>(table_reads::recordOf<T>(table, r, ++place)));
+        });
+        return out;
+    });
+    co_return co_await takeResult(std::move(read));
 }
 
 // As readShared, through the database owner's handle.
