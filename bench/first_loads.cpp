@@ -435,9 +435,9 @@ std::vector<PageCase> pages() {
                    }});
     out.push_back(
         {"salaries", &openPage<SalaryManagementScreen>,
-         [](AppContext& c) -> QList<Provider*> {
-             return {&c.salaryProvider(), &c.teacherProvider()};
-         },
+         // The rows bring their teachers' names: the teachers, read beside them, are the
+         // dialogs' and the panel's, and change nothing in the table.
+         [](AppContext& c) -> QList<Provider*> { return {&c.salaryProvider()}; },
          [](AppContext&, QWidget& page) { return qint64(tableRows(page)); },
          [](sqlite3* db) {
              return rawRows(

@@ -94,6 +94,29 @@ QueryOptions moneyFilters(const FilterMap& filters, const QString& orderBy, cons
     return q;
 }
 
+// The salaries that `q` selects (its columns aside), each with the name of its teacher, none
+// when the teacher is gone: the list shows the names from its own read.
+QList<SalaryModel> readNamedSalaries(SqlSession& s, const QueryOptions& q) {
+    QString sql = QStringLiteral(
+        "SELECT *, (SELECT t.name FROM teachers t WHERE t.id = salaries.teacher_id) AS "
+        "teacher_name FROM salaries");
+    SqlArgs args = q.whereArgs;
+    if (!q.where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + q.where;
+    if (!q.orderBy.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + q.orderBy;
+    if (q.limit) {
+        sql += QStringLiteral(" LIMIT ? OFFSET ?");
+        args << SqlValue(*q.limit) << SqlValue(q.offset.value_or(0));
+    }
+    QList<SalaryModel> out;
+    qint64 place = 0;
+    s.rawQueryEach(sql, args, [&](const Row& r) {
+        out.append(table_reads::recordOf<SalaryModel>(QStringLiteral("salaries"), r, ++place));
+    });
+    return out;
+}
+
 SqlArgs idArg(const std::optional<qint64>& id) {
     return {SqlValue::from(id)};
 }
@@ -407,19 +430,33 @@ QCoro::Task<bool> DatabaseHelper::deleteFeeChallan(qint64 id) {
 
 QCoro::Task<PageResult<SalaryModel>> DatabaseHelper::getSalariesPaginated(int limit, int page) {
     auto db = co_await database();
-    QFuture<PageResult<SalaryModel>> read =
-        pageRead<SalaryModel>(db, QStringLiteral("salaries"), salaryOrder(), limit, page);
+    QFuture<PageResult<SalaryModel>> read = db->run([limit, page](SqlSession& s) {
+        PageResult<SalaryModel> r;
+        r.total = s.rawQuery(QStringLiteral("SELECT COUNT(*) AS count FROM salaries"))
+                      .first()
+                      .value(QStringLiteral("count"))
+                      .toInteger();
+        QueryOptions q;
+        q.orderBy = salaryOrder();
+        q.limit = limit;
+        q.offset = qint64(limit) * (page - 1);
+        r.items = readNamedSalaries(s, q);
+        r.page = page;
+        r.limit = limit;
+        r.totalPages = totalPagesFor(r.total, limit);
+        return r;
+    });
     PageResult<SalaryModel> result = co_await takeResult(std::move(read));
     co_return result;
 }
 
 QCoro::Task<QList<SalaryModel>> DatabaseHelper::searchSalaries(FilterMap filters) {
     auto db = co_await database();
+    const QueryOptions q =
+        moneyFilters(filters, salaryOrder(),
+                     QStringLiteral("teacher_id IN (SELECT id FROM teachers WHERE name LIKE ?)"));
     QFuture<QList<SalaryModel>> read =
-        readAll<SalaryModel>(db, QStringLiteral("salaries"),
-                             moneyFilters(filters, salaryOrder(),
-                                          QStringLiteral("teacher_id IN (SELECT id FROM "
-                                                         "teachers WHERE name LIKE ?)")));
+        db->run([q](SqlSession& s) { return readNamedSalaries(s, q); });
     QList<SalaryModel> result = co_await takeResult(std::move(read));
     co_return result;
 }

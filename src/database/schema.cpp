@@ -569,6 +569,12 @@ void ensureTablesExist(SqlSession& s) {
         columnExists(s, QStringLiteral("salaries"), QStringLiteral("year")))
         s.executeScript(QStringLiteral(
             "CREATE INDEX IF NOT EXISTS idx_salaries_month_year ON salaries(month, year)"));
+    // The paid total of every salary load, summed from the index alone.
+    if (columnExists(s, QStringLiteral("salaries"), QStringLiteral("status")) &&
+        columnExists(s, QStringLiteral("salaries"), QStringLiteral("total_salary")))
+        s.executeScript(
+            QStringLiteral("CREATE INDEX IF NOT EXISTS idx_salaries_status_total "
+                           "ON salaries(status, total_salary)"));
     index("idx_timetable_slots_timetable_id", "timetable_slots", "timetable_id");
     index("idx_events_start_date", "events", "start_date");
     index("idx_expenses_expense_date", "expenses", "expense_date");

@@ -20,6 +20,7 @@ SalaryModel SalaryModel::fromMap(const Row& row) {
         .remarks = r.optionalText("remarks"),
         .createdAt = r.date("created_at"),
         .updatedAt = r.date("updated_at"),
+        .teacherName = r.optionalText("teacher_name"),
     };
 }
 

@@ -23,6 +23,8 @@ struct SalaryModel {
     std::optional<QString> remarks{};
     Timestamp createdAt = Clock::now();
     Timestamp updatedAt = Clock::now();
+    // The teacher's name as the list's read found it beside the row; never written.
+    std::optional<QString> teacherName{};
 
     static SalaryModel fromMap(const Row& row);
     Row toMap() const;

@@ -27,22 +27,48 @@ QueryOptions ofMonth(const QString& month, qint64 year) {
     return q;
 }
 
+QString monthOf(const Timestamp& now) {
+    return QLocale(QLocale::English, QLocale::UnitedStates)
+        .monthName(now.date().month(), QLocale::LongFormat);
+}
+
+double paidAmount(SqlSession& s) {
+    return s
+        .rawQuery(QStringLiteral("SELECT COALESCE(SUM(total_salary), 0) AS paid_amount "
+                                 "FROM salaries WHERE status = 'paid'"))
+        .first()
+        .value(QStringLiteral("paid_amount"))
+        .toDouble();
+}
+
 SalaryProvider::Figures readFigures(SqlSession& s, const Timestamp& now) {
-    const QString month = QLocale(QLocale::English, QLocale::UnitedStates)
-                              .monthName(now.date().month(), QLocale::LongFormat);
+    const QString month = monthOf(now);
     const qint64 year = now.date().year();
     return {
         .asOf = now,
-        .paidAmount =
-            s.rawQuery(QStringLiteral("SELECT COALESCE(SUM(total_salary), 0) AS paid_amount "
-                                      "FROM salaries WHERE status = 'paid'"))
-                .first()
-                .value(QStringLiteral("paid_amount"))
-                .toDouble(),
+        .paidAmount = paidAmount(s),
         .month = month,
         .year = year,
         .ofMonth = store::decode<SalaryModel>(s.query(kSalaries, ofMonth(month, year))),
     };
+}
+
+// The figures but the month's records, which the list read beside them holds.
+SalaryProvider::Figures readPaidOnly(SqlSession& s, const Timestamp& now) {
+    return {.asOf = now,
+            .paidAmount = paidAmount(s),
+            .month = monthOf(now),
+            .year = now.date().year(),
+            .ofMonth = {}};
+}
+
+// Whether the filters list every record of that month and year, and maybe other years'.
+bool listsWholeMonth(const FilterMap& filters, const QString& month, qint64 year) {
+    const SqlValue* chosenMonth = store::Conditions::chosen(filters, "month");
+    const SqlValue* chosenYear = store::Conditions::given(filters, "year");
+    return chosenMonth && chosenMonth->toDisplayString() == month &&
+           (!chosenYear || chosenYear->toDisplayString() == QString::number(year)) &&
+           !store::Conditions::chosen(filters, "status") && !store::Conditions::searchTerm(filters);
 }
 
 const QString kSecondRecord = QStringLiteral("Salary for this teacher and month already exists");
@@ -131,10 +157,19 @@ QCoro::Task<SalaryProvider::Read> SalaryProvider::readList(DatabaseHelper& datab
         out.list = pageRead(co_await std::move(list));
         out.figures = co_await figures;
     } else {
+        const Timestamp now = Clock::now();
+        const bool wholeMonth = listsWholeMonth(filters, monthOf(now), now.date().year());
         QCoro::Task<QList<SalaryModel>> list = database.searchSalaries(filters);
-        QFuture<Figures> figures = store::queueFigures(db, &readFigures);
+        QFuture<Figures> figures = db->run([now, wholeMonth](SqlSession& s) {
+            return wholeMonth ? readPaidOnly(s, now) : readFigures(s, now);
+        });
         out.list = matchesRead(co_await std::move(list));
         out.figures = co_await figures;
+        // The month's records are the list's of that year, in the list's order.
+        if (wholeMonth)
+            for (const SalaryPtr& s : out.list.items)
+                if (s->year == out.figures.year && s->month == out.figures.month)
+                    out.figures.ofMonth.append(s);
     }
     co_return out;
 }

@@ -22,6 +22,8 @@ const IndexCase kIndexes[] = {
     {"idx_timetable_slots_timetable_id", "SELECT * FROM timetable_slots WHERE timetable_id = 3"},
     {"idx_salaries_month_year", "SELECT * FROM salaries WHERE month = 'March' AND year = 2025"},
     {"idx_salaries_month_year", "SELECT * FROM salaries WHERE month = 'March'"},
+    {"COVERING INDEX idx_salaries_status_total",
+     "SELECT COALESCE(SUM(total_salary), 0) FROM salaries WHERE status = 'paid'"},
     {"idx_fee_challans_month_year",
      "SELECT * FROM fee_challans WHERE status = 'pending' AND month = 'May' AND year = 2024 "
      "ORDER BY created_at DESC"},
@@ -66,7 +68,8 @@ TEST_F(StoreIndexesTest, AnOldTableWithoutTheColumnStillOpens) {
     for (const Row& r : indexes) names.append(r.value("name").text());
     EXPECT_EQ(names, (QStringList{"idx_expenses_category_status", "idx_expenses_expense_date",
                                   "idx_fee_challans_created_at", "idx_fee_challans_month_year",
-                                  "idx_salaries_month_year", "idx_timetable_slots_timetable_id"}));
+                                  "idx_salaries_month_year", "idx_salaries_status_total",
+                                  "idx_timetable_slots_timetable_id"}));
 }
 
 }  // namespace

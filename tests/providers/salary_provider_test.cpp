@@ -270,6 +270,66 @@ TEST_F(SalaryProviderTest, FiguresAndMonthRecordsComeFromEveryRow) {
     EXPECT_FALSE(store.monthSalaryOf(1));
 }
 
+TEST_F(SalaryProviderTest, EveryFilteredLoadKeepsTheFiguresOfAPlainOne) {
+    seed(salary(1, "March", 2025, "pending", 3000, "2025-03-01T00:00:00"));
+    seed(salary(2, "March", 2025, "paid", 2500, "2025-03-02T00:00:00"));
+    seed(salary(3, "march", 2025, "pending"));
+    seed(salary(4, "March", 2024, "paid", 7));
+    seed(salary(5, "March", 2025, "cancelled", 11, "2025-02-01T00:00:00"));
+    seed(salary(6, "April", 2025, "paid", 100));
+    const auto monthRecords = [this] {
+        QList<qint64> teachers;
+        for (const auto& s : store.figures().ofMonth) teachers.append(s->teacherId);
+        return teachers;
+    };
+    await(store.loadSalaries());
+    ASSERT_EQ(monthRecords(), (QList<qint64>{2, 1, 5}));
+    ASSERT_DOUBLE_EQ(store.figures().paidAmount, 2500 + 7 + 100);
+    // Those that list the whole month and those that list less or other records.
+    const FilterMap cases[] = {
+        {{"month", "March"}},
+        {{"month", "March"}, {"year", 2025}},
+        {{"month", "March"}, {"year", "2025"}, {"status", "All"}, {"searchQuery", ""}},
+        {{"month", "March"}, {"year", 2024}},
+        {{"month", "March"}, {"status", "Paid"}},
+        {{"month", "March"}, {"searchQuery", "khan"}},
+        {{"month", "march"}},
+        {{"month", "April"}},
+        {{"status", "Pending"}},
+    };
+    for (const FilterMap& filters : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&filters - cases));
+        await(store.loadSalaries(filters));
+        EXPECT_EQ(monthRecords(), (QList<qint64>{2, 1, 5}));
+        EXPECT_DOUBLE_EQ(store.figures().paidAmount, 2500 + 7 + 100);
+        EXPECT_EQ(store.figures().month, "March");
+        EXPECT_EQ(store.figures().year, 2025);
+        ASSERT_TRUE(store.monthSalaryOf(5));
+        EXPECT_EQ(store.monthSalaryOf(5)->totalSalary, 11);
+        EXPECT_FALSE(store.monthSalaryOf(3));
+        EXPECT_FALSE(store.monthSalaryOf(4));
+    }
+}
+
+TEST_F(SalaryProviderTest, ListedRecordsBringTheirTeachersName) {
+    for (const char* name : {"Imran Khan", "Sara Ali"})
+        insert(QStringLiteral("teachers"), Row{{"name", QString::fromLatin1(name)},
+                                               {"subject", QStringLiteral("Urdu")},
+                                               {"created_at", QStringLiteral("2025-01-01")},
+                                               {"updated_at", QStringLiteral("2025-01-01")}});
+    seed(salary(1, "March", 2025));
+    seed(salary(2, "February", 2025));
+    // Its teacher is gone.
+    seed(salary(9, "January", 2025));
+    for (const FilterMap& filters : {FilterMap{}, FilterMap{{"year", 2025}}}) {
+        SCOPED_TRACE(filters.isEmpty() ? "the page" : "the matches");
+        await(store.loadSalaries(filters));
+        QStringList names;
+        for (const auto& s : store.salaries()) names.append(s->teacherName.value_or("none"));
+        EXPECT_EQ(names, (QStringList{"Imran Khan", "Sara Ali", "none"}));
+    }
+}
+
 TEST_F(SalaryProviderTest, FailuresKeepTheFailuresOwnText) {
     seed(salary(1, "March", 2025));
     await(store.loadSalaries());

@@ -87,7 +87,8 @@ SalaryManagementScreen::SalaryManagementScreen(AppContext& context, QWidget* par
     setObjectName(QStringLiteral("salaryManagementScreen"));
     watch(m_teachers);
 
-    // The preset month applies from the first load.
+    // The preset month applies from the first load. The rows bring their teachers' names, so
+    // the table fills without waiting for the teachers (the slip's, the panel's, the dialogs').
     runAfterFirstFrame(this, [this] {
         applyFilters();
         detach(m_teachers.loadTeachers());
@@ -123,8 +124,9 @@ TeacherPtr SalaryManagementScreen::teacherOf(const SalaryModel& salary) const {
 TableCell SalaryManagementScreen::cell(const SalaryModel& s, int column) const {
     switch (column) {
         case TeacherName: {
+            // The loaded teacher's name is the newest; until they are loaded, the row's own.
             const TeacherPtr t = teacherOf(s);
-            return TableCell::plain(t ? t->name : kUnknownTeacher, 500);
+            return TableCell::plain(t ? t->name : s.teacherName.value_or(kUnknownTeacher), 500);
         }
         case MonthYear:
             return TableCell::plain(s.monthYear());

@@ -169,6 +169,24 @@ TEST_F(SalaryManagementScreenTest, ThePresetMonthFiltersFromTheFirstLoadAndAfter
     EXPECT_EQ(stored(s.asmaMarch).paidDate, kNow);
 }
 
+TEST_F(SalaryManagementScreenTest, ARowTheLoadedTeachersDoNotCoverShowsTheNameItWasReadWith) {
+    const School s = addSchool();
+    open();
+    // Written behind the stores: the teachers' store never read Nida, and teacher 999 is gone.
+    const qint64 nida = seed::teacher(db(), {.name = QStringLiteral("Nida Rauf")});
+    seed::salary(db(), {.teacherId = nida, .createdAt = QStringLiteral("2025-01-01T00:03:00.000")});
+    seed::salary(db(), {.teacherId = 999, .createdAt = QStringLiteral("2025-01-01T00:04:00.000")});
+    // Asma renamed behind the stores: the loaded teacher's name stays the one shown.
+    await(db()->rawQuery(QStringLiteral("UPDATE teachers SET name = 'Asma Rauf' WHERE id = ?"),
+                         {SqlValue(s.asma)}));
+    screen->applyFilters();
+    settle();
+    EXPECT_EQ(rows(),
+              (QStringList{"Unknown Teacher March 2025 PENDING", "Nida Rauf March 2025 PENDING",
+                           "Asma Khan March 2025 PENDING", "Bilal Shah March 2025 CANCELLED",
+                           "Asma Khan March 2024 PENDING"}));
+}
+
 TEST_F(SalaryManagementScreenTest, EachFilterNarrowsTheStoresReadAndClearListsThePage) {
     addSchool();
     struct Case {
