@@ -461,19 +461,14 @@ std::vector<PageCase> pages() {
                        rawRows(db, "SELECT COUNT(*) FROM events");
                        return rawRows(db, "SELECT * FROM events ORDER BY start_date ASC LIMIT 10");
                    }});
+    // The schedule cards and the figures come from the exams alone; the page reads the
+    // editor's classes and subjects, and the teachers, after them.
     out.push_back({"exams", &openPage<ExamScreen>,
-                   [](AppContext& c) -> QList<Provider*> {
-                       return {&c.examProvider(), &c.classProvider(), &c.subjectProvider(),
-                               &c.teacherProvider()};
-                   },
+                   [](AppContext& c) -> QList<Provider*> { return {&c.examProvider()}; },
                    [](AppContext& c, QWidget&) { return qint64(c.examProvider().exams().size()); },
                    [](sqlite3* db) {
-                       const qint64 exams = rawRows(
-                           db, "SELECT * FROM exams ORDER BY exam_date ASC, start_time ASC");
-                       rawRows(db, "SELECT * FROM classes ORDER BY class_name ASC, section ASC");
-                       rawRows(db, "SELECT * FROM subjects ORDER BY name ASC");
-                       rawRows(db, "SELECT * FROM teachers ORDER BY name ASC");
-                       return exams;
+                       return rawRows(db,
+                                      "SELECT * FROM exams ORDER BY exam_date ASC, start_time ASC");
                    }});
     out.push_back({"parents", &openPage<ParentsScreen>,
                    [](AppContext& c) -> QList<Provider*> {

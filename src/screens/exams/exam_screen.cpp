@@ -390,13 +390,15 @@ void ExamScreen::flushRefresh() {
 
 QCoro::Task<> ExamScreen::firstLoad() {
     QPointer self(this);
-    // Started side by side; each store draws as it arrives.
-    auto exams = m_exams.loadExams();
+    // The list view and its figures come from the exams alone: they are read first, and the
+    // editor's classes and subjects and the teachers once they are in, side by side.
+    co_await m_exams.loadExams();
+    if (!self)
+        co_return;
     auto classes = m_classes.loadClasses();
     auto subjects = m_subjectStore.loadSubjects();
     auto teachers = m_teachers.loadTeachers();
     auto active = m_subjects->reload();
-    co_await std::move(exams);
     co_await std::move(classes);
     co_await std::move(subjects);
     co_await std::move(teachers);

@@ -5,6 +5,7 @@
 #include "support/screen_test.h"
 
 #include "components/state_frame.h"
+#include "context/app_context.h"
 #include "fluent/button.h"
 #include "fluent/combo_box.h"
 #include "fluent/content_dialog.h"
@@ -12,7 +13,10 @@
 #include "fluent/text_box.h"
 #include "platform/async.h"
 #include "platform/clock.h"
+#include "providers/class_provider.h"
 #include "providers/exam_provider.h"
+#include "providers/subject_provider.h"
+#include "providers/teacher_provider.h"
 #include "screens/exams/exam_schedule_details.h"
 #include "screens/exams/exam_schedule_editor.h"
 #include "screens/exams/exam_screen.h"
@@ -259,6 +263,39 @@ TEST_F(ExamScreenTest, AScheduleIsCreatedEditedAndDeleted) {
     EXPECT_TRUE(stored().isEmpty());
     settle(screen);
     EXPECT_TRUE(screen->findChild<QWidget*>("noSchedules")->isVisible());
+}
+
+TEST_F(ExamScreenTest, TheSchedulesAreReadFirstAndTheEditorsSourcesOnceTheyAreIn) {
+    const qint64 grade5 = addClass("Grade 5");
+    const qint64 maths = addSubject("Mathematics");
+    addExam("Mid-Term - Mathematics", grade5, "Grade 5 A", maths, "Mathematics", march(3));
+    AppContext& c = *m_app->context;
+    QStringList seen;
+    QObject following;
+    const auto follow = [&](Provider& store, const QString& name) {
+        QObject::connect(&store, &Provider::changed, &following, [&seen, &store, name] {
+            seen.append(name + (store.isLoading() ? u" loading" : u" idle"));
+        });
+    };
+    follow(c.examProvider(), "exams");
+    follow(c.classProvider(), "classes");
+    follow(c.subjectProvider(), "subjects");
+    follow(c.teacherProvider(), "teachers");
+    ExamScreen* screen = open();
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_EQ(seen.first(), "exams loading");
+    const qsizetype examsIn = seen.indexOf("exams idle");
+    ASSERT_GE(examsIn, 0);
+    for (const QString store : {"classes", "subjects", "teachers"}) {
+        SCOPED_TRACE(store.toStdString());
+        EXPECT_GT(seen.indexOf(store + " loading"), examsIn) << seen.join(", ").toStdString();
+        EXPECT_TRUE(seen.contains(store + " idle"));
+    }
+    EXPECT_EQ(cards(screen).size(), 1);
+    // The editor has its classes and subjects by the time the first load ends.
+    screen->openEditor();
+    settle(screen);
+    EXPECT_EQ(items(screen, grade5, march(2)), (QStringList{"No Exam", "Mathematics"}));
 }
 
 TEST_F(ExamScreenTest, TheEditorRefusesWhatWouldBreakTheSchedule) {
