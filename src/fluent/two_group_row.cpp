@@ -43,8 +43,10 @@ QSize TwoGroupRow::minimumSizeHint() const {
 
 bool TwoGroupRow::event(QEvent* e) {
     const bool handled = QWidget::event(e);
-    // A group's least width changed (a longer title, a button's new text).
-    if (e->type() == QEvent::LayoutRequest)
+    // A group's least width changed (a longer title, a button's new text). A row not shown
+    // keeps the width it last had (a face of a stack that was never current: none), so it
+    // decides when it shows, or its owner decides for it (wrapFor).
+    if ((e->type() == QEvent::LayoutRequest && isVisible()) || e->type() == QEvent::Show)
         place();
     return handled;
 }

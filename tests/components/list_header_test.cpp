@@ -60,6 +60,40 @@ TEST(ListHeaderTest, WrapsItsToolsUnderTheTitleWhenNarrow) {
     }
 }
 
+// The selection face, never shown, has no width of its own: its layout passes after the
+// first frame must not wrap it as if it were narrow, or the header grows to two rows and the
+// whole list moves down and back (and is drawn again) at the first load.
+TEST(ListHeaderTest, AWideHeaderKeepsOneRowThroughItsLayoutPasses) {
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* header = new ListHeader(
+        {.addText = QStringLiteral("Add Event"), .searchPlaceholder = {}, .withExport = false},
+        &window);
+    header->setTitle(QStringLiteral("Events (0)"));
+    column->addWidget(header);
+    column->addStretch(1);
+    layOut(window, header, 1000);
+    const int oneRow = header->height();
+    EXPECT_LT(oneRow, 2 * header->titleLabel()->height());
+    QList<int> heights;
+    for (int pass = 0; pass < 4; ++pass) {
+        QApplication::processEvents();
+        heights << header->height();
+    }
+    EXPECT_EQ(heights, QList<int>(4, oneRow));
+
+    // The selection face still wraps by the header's width when it shows.
+    header->showSelectionTools(3, false);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(header->height(), oneRow);
+    window.resize(300, 200);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_GT(header->height(), oneRow);
+}
+
 TEST(ListHeaderTest, ThePagerPutsItsRangeUnderThePageSizesWhenNarrow) {
     for (const int width : {900, 240}) {
         SCOPED_TRACE(width);
