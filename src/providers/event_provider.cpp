@@ -45,37 +45,55 @@ RecordList<EventModel> EventProvider::upcomingEvents() const {
 }
 
 QCoro::Task<EventProvider::Read> EventProvider::readEvents(DatabaseHelper& database,
-                                                           FilterMap filters, int limit, int page) {
+                                                           FilterMap filters, int limit, int page,
+                                                           bool withFigures) {
     Read out;
     out.db = co_await database.database();
-    // The list and the figures queued together.
+    // The list and, for a full load, the figures queued together.
     if (filters.isEmpty()) {
         QFuture<PageResult<EventModel>> list = getEventsPaginated(out.db, limit, page);
-        QFuture<Figures> figures = store::queueFigures(out.db, &readFigures);
+        std::optional<QFuture<Figures>> figures;
+        if (withFigures)
+            figures = store::queueFigures(out.db, &readFigures);
         out.list = pageRead(co_await list);
-        out.figures = co_await figures;
+        if (figures)
+            out.figures = co_await *figures;
     } else {
         QFuture<QList<EventModel>> list = searchEventsInDB(out.db, filters);
-        QFuture<Figures> figures = store::queueFigures(out.db, &readFigures);
+        std::optional<QFuture<Figures>> figures;
+        if (withFigures)
+            figures = store::queueFigures(out.db, &readFigures);
         out.list = matchesRead(co_await list);
-        out.figures = co_await figures;
+        if (figures)
+            out.figures = co_await *figures;
     }
     co_return out;
 }
 
 QCoro::Task<> EventProvider::loadEvents(FilterMap filters) {
-    return finished(load<Read>(
-        {.latestOnly = true, .failure = failedTo("load", "loading", "events")},
-        {.read = [this, filters, limit = itemsPerPage(),
-                  page = currentPage()] { return readEvents(m_database, filters, limit, page); },
-         .take =
-             [this](Read& read) {
-                 const bool restated = updateEventStatuses(read.list.items, read.db);
-                 take(m_events, std::move(read.list));
-                 m_figures = read.figures;
-                 if (restated)
-                     notify();
-             }}));
+    return loadList(std::move(filters), true);
+}
+
+QCoro::Task<> EventProvider::loadPage(FilterMap filters) {
+    return loadList(std::move(filters), false);
+}
+
+QCoro::Task<> EventProvider::loadList(FilterMap filters, bool withFigures) {
+    return finished(
+        load<Read>({.latestOnly = true, .failure = failedTo("load", "loading", "events")},
+                   {.read =
+                        [this, filters, limit = itemsPerPage(), page = currentPage(), withFigures] {
+                            return readEvents(m_database, filters, limit, page, withFigures);
+                        },
+                    .take =
+                        [this, withFigures](Read& read) {
+                            const bool restated = updateEventStatuses(read.list.items, read.db);
+                            take(m_events, std::move(read.list));
+                            if (withFigures)
+                                m_figures = read.figures;
+                            if (restated)
+                                notify();
+                        }}));
 }
 
 QFuture<PageResult<EventModel>> EventProvider::getEventsPaginated(

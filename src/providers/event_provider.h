@@ -36,6 +36,9 @@ public:
     // "priority", "searchQuery".
     // A load overtaken by a later one drops its result.
     QCoro::Task<> loadEvents(FilterMap filters = {});
+    // As loadEvents, without the figures: the list the events page shows. The
+    // figures stay as the last full load or write read them.
+    QCoro::Task<> loadPage(FilterMap filters = {});
     // Each write returns whether its own statement succeeded, apart from the
     // reload of the plain page that follows it; error() follows the reload.
     QCoro::Task<bool> addEvent(EventModel event);
@@ -50,7 +53,8 @@ private:
         Figures figures;
     };
     static QCoro::Task<Read> readEvents(DatabaseHelper& database, FilterMap filters, int limit,
-                                        int page);
+                                        int page, bool withFigures);
+    QCoro::Task<> loadList(FilterMap filters, bool withFigures);
 
     QCoro::Task<> reload() override;
     static QFuture<PageResult<EventModel>> getEventsPaginated(

@@ -70,34 +70,51 @@ RecordList<ExpenseModel> ExpenseProvider::pendingExpenses() const {
 
 QCoro::Task<ExpenseProvider::Read> ExpenseProvider::readExpenses(DatabaseHelper& database,
                                                                  FilterMap filters, int limit,
-                                                                 int page) {
+                                                                 int page, bool withFigures) {
     auto db = co_await database.database();
     Read out;
-    // The list and the figures queued together.
+    // The list and, for a full load, the figures queued together.
     if (filters.isEmpty()) {
         QFuture<PageResult<ExpenseModel>> list = getExpensesPaginated(db, limit, page);
-        QFuture<Figures> figures = store::queueFigures(db, &readFigures);
+        std::optional<QFuture<Figures>> figures;
+        if (withFigures)
+            figures = store::queueFigures(db, &readFigures);
         out.list = pageRead(co_await list);
-        out.figures = co_await figures;
+        if (figures)
+            out.figures = co_await *figures;
     } else {
         QFuture<QList<ExpenseModel>> list = searchExpensesInDB(db, filters);
-        QFuture<Figures> figures = store::queueFigures(db, &readFigures);
+        std::optional<QFuture<Figures>> figures;
+        if (withFigures)
+            figures = store::queueFigures(db, &readFigures);
         out.list = matchesRead(co_await list);
-        out.figures = co_await figures;
+        if (figures)
+            out.figures = co_await *figures;
     }
     co_return out;
 }
 
 QCoro::Task<> ExpenseProvider::loadExpenses(FilterMap filters) {
-    return finished(load<Read>(
-        {.latestOnly = true, .failure = failedTo("load", "loading", "expenses")},
-        {.read = [this, filters, limit = itemsPerPage(),
-                  page = currentPage()] { return readExpenses(m_database, filters, limit, page); },
-         .take =
-             [this](Read& read) {
-                 take(m_expenses, std::move(read.list));
-                 m_figures = read.figures;
-             }}));
+    return loadList(std::move(filters), true);
+}
+
+QCoro::Task<> ExpenseProvider::loadPage(FilterMap filters) {
+    return loadList(std::move(filters), false);
+}
+
+QCoro::Task<> ExpenseProvider::loadList(FilterMap filters, bool withFigures) {
+    return finished(
+        load<Read>({.latestOnly = true, .failure = failedTo("load", "loading", "expenses")},
+                   {.read =
+                        [this, filters, limit = itemsPerPage(), page = currentPage(), withFigures] {
+                            return readExpenses(m_database, filters, limit, page, withFigures);
+                        },
+                    .take =
+                        [this, withFigures](Read& read) {
+                            take(m_expenses, std::move(read.list));
+                            if (withFigures)
+                                m_figures = read.figures;
+                        }}));
 }
 
 QFuture<PageResult<ExpenseModel>> ExpenseProvider::getExpensesPaginated(

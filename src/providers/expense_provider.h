@@ -36,6 +36,9 @@ public:
     // "status" (lower-cased), "searchQuery".
     // A load overtaken by a later one drops its result.
     QCoro::Task<> loadExpenses(FilterMap filters = {});
+    // As loadExpenses, without the figures: the list the expenses page shows. The
+    // figures stay as the last full load or write read them.
+    QCoro::Task<> loadPage(FilterMap filters = {});
     // Each write returns whether its own statement succeeded, apart from the
     // reload of the plain page that follows it; error() follows the reload.
     QCoro::Task<bool> addExpense(ExpenseModel expense);
@@ -45,7 +48,8 @@ public:
 private:
     using Read = ListAndFigures<ExpenseModel, Figures>;
     static QCoro::Task<Read> readExpenses(DatabaseHelper& database, FilterMap filters, int limit,
-                                          int page);
+                                          int page, bool withFigures);
+    QCoro::Task<> loadList(FilterMap filters, bool withFigures);
 
     QCoro::Task<> reload() override;
     static QFuture<PageResult<ExpenseModel>> getExpensesPaginated(

@@ -295,4 +295,31 @@ TEST_F(EventProviderTest, UpcomingFiguresCoverEveryRowNotThePage) {
     EXPECT_EQ(store.figures().upcoming.first()->title, "Soonest");
 }
 
+// The events page reads its list alone: the upcoming events are the dashboard's, read by a
+// full load and kept fresh by the writes, and a page or filter load leaves them as they were.
+TEST_F(EventProviderTest, APageLoadReadsTheListAloneAndLeavesTheFigures) {
+    seedFuture(3);
+    const FilterMap filtered{{"priority", "Medium"}};
+    for (const FilterMap& filters : {FilterMap{}, filtered}) {
+        await(store.loadPage(filters));
+        EXPECT_EQ(store.events().size(), 3);
+        EXPECT_TRUE(store.figures().upcoming.isEmpty()) << "no full load yet";
+        EXPECT_EQ(store.figures().asOf, Timestamp());
+    }
+    await(store.loadEvents());
+    ASSERT_EQ(store.figures().upcoming.size(), 3);
+
+    seed(event("Unseen", "2025-03-10T15:00:00", "2025-03-10T16:00:00", "upcoming"));
+    for (const FilterMap& filters : {FilterMap{}, filtered}) {
+        await(store.loadPage(filters));
+        EXPECT_EQ(store.events().size(), 4);
+        EXPECT_EQ(titles(store.figures().upcoming),
+                  (QStringList{"Future 00", "Future 01", "Future 02"}));
+    }
+    // A write's reload reads both.
+    EXPECT_TRUE(await(store.addEvent(
+        event("Soonest", "2025-03-10T13:00:00", "2025-03-10T14:00:00", "upcoming"))));
+    EXPECT_EQ(titles(store.figures().upcoming).mid(0, 2), (QStringList{"Soonest", "Unseen"}));
+}
+
 }  // namespace

@@ -118,6 +118,33 @@ TEST_F(ExpenseProviderTest, FiguresCoverEveryRowWithTheMonthAndOverdueRules) {
     EXPECT_EQ(store.figures().pendingCount, 3);
 }
 
+// The expenses page reads its list alone: the figures are the dashboard's, read by a full load
+// and kept fresh by the writes, and a page or filter load leaves them as they were.
+TEST_F(ExpenseProviderTest, APageLoadReadsTheListAloneAndLeavesTheFigures) {
+    seed(expense("March pending", "2025-03-02T00:00:00", 100));
+    const FilterMap filtered{{"status", "Pending"}};
+    for (const FilterMap& filters : {FilterMap{}, filtered}) {
+        await(store.loadPage(filters));
+        EXPECT_EQ(store.expenses().size(), 1);
+        EXPECT_EQ(store.figures().asOf, Timestamp()) << "no full load yet";
+        EXPECT_EQ(store.figures().pendingCount, 0);
+    }
+    await(store.loadExpenses());
+    ASSERT_EQ(store.figures().pendingCount, 1);
+
+    seed(expense("March unseen", "2025-03-03T00:00:00", 50));
+    for (const FilterMap& filters : {FilterMap{}, filtered}) {
+        await(store.loadPage(filters));
+        EXPECT_EQ(store.expenses().size(), 2);
+        EXPECT_EQ(store.figures().pendingCount, 1);
+        EXPECT_DOUBLE_EQ(store.figures().monthAmount, 100);
+    }
+    // A write's reload reads both.
+    EXPECT_TRUE(await(store.addExpense(expense("New", "2025-03-15T09:00:00", 45))));
+    EXPECT_EQ(store.figures().pendingCount, 3);
+    EXPECT_DOUBLE_EQ(store.figures().monthAmount, 195);
+}
+
 TEST_F(ExpenseProviderTest, WritesReloadThePlainPageAndReportTheirOwnOutcome) {
     seedMany(11);
     await(store.loadExpenses({{"searchQuery", "Bill"}}));

@@ -37,7 +37,7 @@ ListPageSetup eventsSetup(EventProvider& store) {
     s.storePaging = &store;
     // Retry and the pager load the store's page without filters.
     s.load = [&store] {
-        detach(store.loadEvents());
+        detach(store.loadPage());
     };
     s.remove = [store = &store](qint64 id) {
         return store->deleteEvent(id);
@@ -61,7 +61,7 @@ ListPageSetup eventsSetup(EventProvider& store) {
          {QStringLiteral("Low"), QStringLiteral("Medium"), QStringLiteral("High")}},
     };
     s.filterRow.load = [&store](FilterMap filters) {
-        return store.loadEvents(std::move(filters));
+        return store.loadPage(std::move(filters));
     };
     s.filterRow.clearGlyph = false;
     return s;

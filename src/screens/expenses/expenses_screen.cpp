@@ -58,7 +58,7 @@ ListPageSetup expensesSetup(ExpenseProvider& store) {
           QStringLiteral("Rejected")}},
     };
     s.filterRow.load = [&store](FilterMap filters) {
-        return store.loadExpenses(std::move(filters));
+        return store.loadPage(std::move(filters));
     };
     return s;
 }
