@@ -402,10 +402,10 @@ std::vector<PageCase> pages() {
                      {}, &withGuardian);
              return withGuardian;
          }});
+    // The teacher column comes with the page's classes; the teachers, read after them, are
+    // the form's and the search's.
     out.push_back({"classes", &openPage<ClassesScreen>,
-                   [](AppContext& c) -> QList<Provider*> {
-                       return {&c.classProvider(), &c.teacherProvider()};
-                   },
+                   [](AppContext& c) -> QList<Provider*> { return {&c.classProvider()}; },
                    [](AppContext& c, QWidget& page) {
                        // The students counted on the first page.
                        const auto& screen = static_cast<ClassesScreen&>(page);

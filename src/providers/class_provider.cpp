@@ -34,11 +34,23 @@ QHash<QPair<QString, QString>, int> listedCounts(const QList<ClassModel>& classe
 
 const FailureForm kLoadFailed{.prefix = QStringLiteral("Failed to load classes: ")};
 
+// The teacher names that the list's rows carry beside each class, by teacher id.
+QHash<qint64, QString> listedTeachers(const QList<ClassModel>& classes, const Rows& rows) {
+    QHash<qint64, QString> out;
+    for (qsizetype i = 0; i < classes.size(); ++i) {
+        const SqlValue name = rows[i].value(QStringLiteral("teacher_name"));
+        if (classes[i].teacherId && !name.isNull())
+            out.insert(*classes[i].teacherId, name.toDisplayString());
+    }
+    return out;
+}
+
 // A page with the table's count, or every match of a search (no count).
 struct ClassesRead {
     QList<ClassModel> classes;
     std::optional<qint64> total;
     QHash<QPair<QString, QString>, int> studentCounts;
+    QHash<qint64, QString> teachers;
 };
 
 QCoro::Task<ClassesRead> readClasses(DatabaseHelper& database, QString searchQuery, int limit,
@@ -47,12 +59,15 @@ QCoro::Task<ClassesRead> readClasses(DatabaseHelper& database, QString searchQue
         const PageResult<Row> read = co_await database.getClassesPaginated(limit, page);
         QList<ClassModel> classes = decodeClasses(read.items);
         QHash<QPair<QString, QString>, int> counts = listedCounts(classes, read.items);
-        co_return ClassesRead{std::move(classes), read.total, std::move(counts)};
+        QHash<qint64, QString> teachers = listedTeachers(classes, read.items);
+        co_return ClassesRead{std::move(classes), read.total, std::move(counts),
+                              std::move(teachers)};
     }
     const Rows matches = co_await database.searchClasses(searchQuery);
     QList<ClassModel> classes = decodeClasses(matches);
     QHash<QPair<QString, QString>, int> counts = listedCounts(classes, matches);
-    co_return ClassesRead{std::move(classes), std::nullopt, std::move(counts)};
+    QHash<qint64, QString> teachers = listedTeachers(classes, matches);
+    co_return ClassesRead{std::move(classes), std::nullopt, std::move(counts), std::move(teachers)};
 }
 
 // Each write clears the error first and reloads the plain page; a database
@@ -119,6 +134,14 @@ ClassProvider::ClassProvider(DatabaseHelper& database, QObject* parent)
     : PagedProvider(kDefaultItemsPerPage, parent), m_database(database) {}
 
 QCoro::Task<> ClassProvider::loadClasses(QString searchQuery) {
+    return loadList(std::move(searchQuery), true);
+}
+
+QCoro::Task<> ClassProvider::loadPage(QString searchQuery) {
+    return loadList(std::move(searchQuery), false);
+}
+
+QCoro::Task<> ClassProvider::loadList(QString searchQuery, bool everyClass) {
     LoadSteps<ClassesRead> steps{
         .read = [this, searchQuery, limit = itemsPerPage(),
                  page =
@@ -127,6 +150,7 @@ QCoro::Task<> ClassProvider::loadClasses(QString searchQuery) {
             [this](ClassesRead& read) {
                 m_classes = shareKeepingUnchanged(m_classes, std::move(read.classes));
                 m_listedCounts = std::move(read.studentCounts);
+                m_listedTeachers = std::move(read.teachers);
                 if (read.total) {
                     setTotalItems(*read.total);
                 } else {
@@ -139,7 +163,7 @@ QCoro::Task<> ClassProvider::loadClasses(QString searchQuery) {
                 m_allClassesRead = false;
             }};
     // A plain load reads every class and the figures after its page.
-    if (searchQuery.isEmpty()) {
+    if (searchQuery.isEmpty() && everyClass) {
         steps.then = [this](const ClassesRead&) {
             return readMore<EveryClassRead>({.read =
                                                  [this, known = m_allClasses.known()] {
@@ -182,6 +206,15 @@ QCoro::Task<bool> ClassProvider::deleteClass(qint64 id) {
 
 int ClassProvider::listedStudentCount(const ClassModel& c) const {
     return m_listedCounts.value(qMakePair(c.className, c.section));
+}
+
+std::optional<QString> ClassProvider::listedTeacherName(const ClassModel& c) const {
+    if (!c.teacherId)
+        return std::nullopt;
+    const auto found = m_listedTeachers.constFind(*c.teacherId);
+    if (found == m_listedTeachers.cend())
+        return std::nullopt;
+    return *found;
 }
 
 int studentCountOf(const ClassModel& c, const ClassProvider& classes,

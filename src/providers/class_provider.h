@@ -29,11 +29,16 @@ public:
     // The students of a listed class (by its exact class name and section), as the database
     // counted them when the list was read; 0 for a class not listed.
     int listedStudentCount(const ClassModel& c) const;
+    // The name of a class's teacher as the list's read found it; none without a teacher id,
+    // or when no listed class had a teacher of that id.
+    std::optional<QString> listedTeacherName(const ClassModel& c) const;
 
     // An empty text reads the page at currentPage; any other text every class
     // whose name, section, description or teacher name contains it, with
     // currentPage 1. A load overtaken by a later one drops its result.
     QCoro::Task<> loadClasses(QString searchQuery = {});
+    // As loadClasses, without every class and the figures: the list the classes page shows.
+    QCoro::Task<> loadPage(QString searchQuery = {});
     // False with an error text for a class name and section that exist; false
     // without one when the database adds no row.
     QCoro::Task<bool> addClass(ClassModel model);
@@ -66,10 +71,12 @@ private:
     // Takes the read; true when the list or the figures changed, or were not read before.
     bool takeEveryClass(EveryClassRead& read);
     QCoro::Task<> reload() override;
+    QCoro::Task<> loadList(QString searchQuery, bool everyClass);
 
     DatabaseHelper& m_database;
     RecordList<ClassModel> m_classes;
     QHash<QPair<QString, QString>, int> m_listedCounts;
+    QHash<qint64, QString> m_listedTeachers;
     CachedRecords<ClassModel> m_allClasses;
     bool m_allClassesRead = false;
     Aggregates m_aggregates;

@@ -31,6 +31,7 @@ QCoro::Task<> TeacherProvider::loadTeachers() {
              .take =
                  [this](QList<TeacherModel>& rows) {
                      m_teachers = shareKeepingUnchanged(m_teachers, std::move(rows));
+                     m_read = true;
                  }}));
 }
 

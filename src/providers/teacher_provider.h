@@ -16,6 +16,8 @@ public:
     explicit TeacherProvider(DatabaseHelper& database, QObject* parent = nullptr);
 
     const RecordList<TeacherModel>& teachers() const { return m_teachers; }
+    // Whether a load has taken the teachers: false until the first one has.
+    bool teachersRead() const { return m_read; }
 
     QCoro::Task<> loadTeachers();
     // A blank employee id is replaced by a generated one; any other is kept
@@ -31,4 +33,5 @@ public:
 private:
     DatabaseHelper& m_database;
     RecordList<TeacherModel> m_teachers;
+    bool m_read = false;
 };

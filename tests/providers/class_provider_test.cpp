@@ -281,6 +281,42 @@ TEST_F(ClassProviderTest, EveryClassAndTheFiguresCoverAllPages) {
     EXPECT_EQ(store.allClasses().size(), 13);
 }
 
+// The classes page reads its list alone, each class with its teacher's name as the read found
+// it; every class and the figures are read by a full load (the other pages' and the writes').
+TEST_F(ClassProviderTest, APageLoadReadsTheListWithItsTeacherNamesAlone) {
+    seedClasses(12);
+    const qint64 khan = seed::teacher(db, {.name = "Mrs Khan"});
+    const qint64 gone = seed::teacher(db, {.name = "Gone"});
+    seed::exec(db, "UPDATE classes SET teacher_id = ? WHERE class_name = '01'", {khan});
+    seed::exec(db, "UPDATE classes SET teacher_id = ? WHERE class_name = '02'", {gone});
+    seed::exec(db, "DELETE FROM teachers WHERE id = ?", {gone});
+    for (const QString& query : {QString(), QStringLiteral("0")}) {
+        SCOPED_TRACE(query.toStdString());
+        await(store.loadPage(query));
+        ASSERT_EQ(names().mid(0, 3), (QStringList{"01-A", "02-A", "03-A"}));
+        EXPECT_EQ(store.listedTeacherName(*store.classes()[0]), "Mrs Khan");
+        EXPECT_EQ(store.listedTeacherName(*store.classes()[1]), std::nullopt) << "teacher gone";
+        EXPECT_EQ(store.listedTeacherName(*store.classes()[2]), std::nullopt) << "no teacher";
+        EXPECT_FALSE(store.allClassesRead());
+        EXPECT_TRUE(store.allClasses().isEmpty());
+    }
+    ClassModel unlisted = model("99", "A", 99);
+    unlisted.teacherId = khan + 100;
+    EXPECT_EQ(store.listedTeacherName(unlisted), std::nullopt) << "a teacher no row named";
+
+    await(store.loadClasses());
+    EXPECT_EQ(store.allClasses().size(), 12);
+    seedClasses(1, 13);
+    await(store.loadPage());
+    EXPECT_EQ(store.totalItems(), 13);
+    EXPECT_EQ(store.allClasses().size(), 12) << "left as the full load read them";
+    EXPECT_EQ(store.aggregates().classCount, 12);
+    // A write's reload reads them all again.
+    ASSERT_TRUE(await(store.addClass(model("99", "A"))));
+    EXPECT_EQ(store.allClasses().size(), 14);
+    EXPECT_EQ(store.aggregates().classCount, 14);
+}
+
 TEST_F(ClassProviderTest, ClassNamesSortByTheirNumbersInThePageAndInEveryClass) {
     for (const char* name : {"12", "Grade 10", "1", "10", "Grade 2", "2", "11"})
         seed::schoolClass(db, {.className = QString::fromLatin1(name)});

@@ -30,7 +30,7 @@ ListPageSetup classesSetup(ClassProvider& store) {
     s.store = &store;
     s.storePaging = &store;
     s.load = [&store] {
-        detach(store.loadClasses());
+        detach(store.loadPage());
     };
     s.remove = [&store](qint64 id) {
         return store.deleteClass(id);
@@ -57,8 +57,9 @@ ClassesScreen::ClassesScreen(AppContext& context, QWidget* parent)
     watch(m_teachers);
     runAfterFirstFrame(this, [this] {
         // What was typed before the first frame is not overtaken by the plain page. The
-        // classes come with their counts: the page shows no student.
-        detach(m_classes.loadClasses(storeQuery()));
+        // classes come with their counts and teacher names: the page shows no student, and
+        // the teachers, read after the classes, are the form's and the search's.
+        detach(m_classes.loadPage(storeQuery()));
         detach(m_teachers.loadTeachers());
     });
 }
@@ -81,30 +82,36 @@ ListFooter ClassesScreen::footer() const {
     return ListFooter::searchResults(isSearching(), visibleRecords().size());
 }
 
-TeacherPtr ClassesScreen::teacherOf(const ClassModel& c) const {
-    return c.teacherId ? m_teachers.getTeacherById(*c.teacherId) : nullptr;
+std::optional<QString> ClassesScreen::teacherName(const ClassModel& c) const {
+    if (!m_teachers.teachersRead())
+        return m_classes.listedTeacherName(c);
+    const TeacherPtr t = c.teacherId ? m_teachers.getTeacherById(*c.teacherId) : nullptr;
+    return t ? std::optional(t->name) : std::nullopt;
 }
 
 QStringList ClassesScreen::searchFields(const ClassModel& c) const {
     QStringList fields{c.className.toLower(), c.section.toLower()};
     if (c.description)
         fields.append(c.description->toLower());
-    if (const TeacherPtr t = teacherOf(c))
-        fields.append(t->name.toLower());
+    if (const std::optional<QString> teacher = teacherName(c))
+        fields.append(teacher->toLower());
     return fields;
 }
 
 const void* ClassesScreen::searchDependency(const ClassModel& c) const {
-    return teacherOf(c).get();
+    return c.teacherId ? m_teachers.getTeacherById(*c.teacherId).get() : nullptr;
 }
 
 void ClassesScreen::prepare() {
     // The panel shows the class as the store now holds it.
     if (const ClassPtr& shown = state().selectedRecord(); shown && shown->id)
         mutableState().follow(firstWithId(m_classes.classes(), *shown->id));
-    // A teacher renamed or gone changes what the search finds.
-    if (m_seenTeachers != m_teachers.teachers()) {
+    // A teacher renamed or gone changes what the search finds, and so do the names of the
+    // class store's read while they stand in for the teachers.
+    if (m_seenTeachers != m_teachers.teachers() || !m_teachers.teachersRead() ||
+        m_seenTeachersRead != m_teachers.teachersRead()) {
         m_seenTeachers = m_teachers.teachers();
+        m_seenTeachersRead = m_teachers.teachersRead();
         invalidateSearch();
     }
 }
@@ -115,7 +122,7 @@ int ClassesScreen::studentCount(const ClassModel& c) const {
 
 void ClassesScreen::onQueryChanged(const QString&) {
     // Blanks alone read the plain page again; the page filter still applies them.
-    detach(m_classes.loadClasses(storeQuery()));
+    detach(m_classes.loadPage(storeQuery()));
 }
 
 TableCell ClassesScreen::cell(const ClassModel& c, int column) const {
@@ -132,10 +139,8 @@ TableCell ClassesScreen::cell(const ClassModel& c, int column) const {
         }
         case Capacity:
             return TableCell::plain(QString::number(c.capacity));
-        case ClassTeacher: {
-            const TeacherPtr t = teacherOf(c);
-            return TableCell::plain(t ? t->name : kNotAssigned);
-        }
+        case ClassTeacher:
+            return TableCell::plain(teacherName(c).value_or(kNotAssigned));
         default:
             return {};
     }

@@ -33,11 +33,14 @@ private:
 
     // The box's text trimmed: what the store searches for.
     QString storeQuery() const;
-    TeacherPtr teacherOf(const ClassModel& c) const;
+    // The class teacher's name as the teacher store finds it once it has read the teachers;
+    // until then as the class store's read found it, so the first page needs no teacher read.
+    std::optional<QString> teacherName(const ClassModel& c) const;
 
     AppContext& m_context;
     ClassProvider& m_classes;
     TeacherProvider& m_teachers;
     StudentProvider& m_students;
     RecordList<TeacherModel> m_seenTeachers;
+    bool m_seenTeachersRead = false;
 };

@@ -159,6 +159,36 @@ TEST_F(ClassesScreenTest, StudentCountsTeachersAndTheirColours) {
     EXPECT_EQ(column(ClassNameCol), (QStringList{"10"}));
 }
 
+// The first page names each class's teacher from its own read, so it needs no teacher read;
+// once the teacher store has read, the column and the search follow it.
+TEST_F(ClassesScreenTest, TheTeacherColumnComesWithTheClassesUntilTheTeachersAreRead) {
+    const qint64 sana = seed::teacher(db(), {.name = QStringLiteral("Sana Mir")});
+    addClass(QStringLiteral("10"), QStringLiteral("A"), sana);
+    addClass(QStringLiteral("9"), QStringLiteral("A"));
+    // A row the teacher store cannot read: its load fails and it holds no teachers.
+    seed::exec(db(), QStringLiteral("UPDATE teachers SET created_at = 'soon' WHERE id = ?"),
+               {sana});
+    open();
+    ASSERT_TRUE(teachers().error());
+    ASSERT_FALSE(teachers().teachersRead());
+    EXPECT_EQ(column(TeacherCol), (QStringList{"Not assigned", "Sana Mir"}));
+    search(QStringLiteral("sana"));
+    EXPECT_EQ(column(ClassNameCol), (QStringList{"10"}));
+    search(QString());
+
+    seed::exec(db(),
+               QStringLiteral("UPDATE teachers SET created_at = updated_at, name = 'Sana Tariq' "
+                              "WHERE id = ?"),
+               {sana});
+    await(teachers().loadTeachers());
+    settle();
+    ASSERT_TRUE(teachers().teachersRead());
+    EXPECT_EQ(column(TeacherCol), (QStringList{"Not assigned", "Sana Tariq"}))
+        << "the teacher store's name, not the page read's";
+    search(QStringLiteral("tariq"));
+    EXPECT_EQ(column(ClassNameCol), (QStringList{"10"}));
+}
+
 struct SearchCase {
     const char* name;
     const char* typed;
