@@ -5,12 +5,14 @@
 #include "models/record_status.h"
 #include "platform/async.h"
 #include "platform/clock.h"
+#include "platform/sql_order.h"
 #include "providers/store_support.h"
 
 #include <QCoroFuture>
 #include <QHash>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -22,12 +24,38 @@ struct ExamsRead {
     RecordList<ExamModel> exams;
 };
 
+// Every exam in the order of "ORDER BY exam_date ASC, start_time ASC": read in table order and
+// sorted here, stably, as SQLite's sorter keeps rows of equal keys in the order they came to it.
+// The sorter would copy every whole row, which took about half the read.
+RecordList<ExamModel> readInDateOrder(SqlSession& s) {
+    struct Keyed {
+        SqlValue date;
+        SqlValue start;
+        ExamPtr exam;
+    };
+    std::vector<Keyed> keyed;
+    qint64 place = 0;
+    s.queryEach(kExams, {}, [&](const Row& r) {
+        const SqlValue* date = r.find(u"exam_date");
+        const SqlValue* start = r.find(u"start_time");
+        keyed.push_back({date ? *date : SqlValue(), start ? *start : SqlValue(),
+                         std::make_shared<const ExamModel>(
+                             table_reads::recordOf<ExamModel>(kExams, r, ++place))});
+    });
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        const int byDate = sql_order::compare(a.date, b.date);
+        return byDate != 0 ? byDate < 0 : sql_order::compare(a.start, b.start) < 0;
+    });
+    RecordList<ExamModel> out;
+    out.reserve(qsizetype(keyed.size()));
+    for (Keyed& k : keyed) out.append(std::move(k.exam));
+    return out;
+}
+
 QCoro::Task<ExamsRead> readExams(DatabaseHelper& database) {
     ExamsRead out;
     out.db = co_await database.database();
-    QueryOptions q;
-    q.orderBy = QStringLiteral("exam_date ASC, start_time ASC");
-    out.exams = co_await store::readShared<ExamModel>(out.db, kExams, q);
+    out.exams = co_await takeResult(out.db->run(&readInDateOrder));
     co_return out;
 }
 

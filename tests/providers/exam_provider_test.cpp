@@ -168,6 +168,41 @@ TEST_F(ExamProviderTest, LoadKeepsTextOrderAndWritesSortByParsedStartTime) {
     for (const auto& e : store.exams()) EXPECT_TRUE(e->id.has_value());
 }
 
+TEST_F(ExamProviderTest, TheLoadedOrderIsTheDatabasesOrderByDateThenStartTimeText) {
+    ScopedClock clock(at(QStringLiteral("2025-01-01T00:00:00")));
+    // Dates and start times as other writers may have left them: a date alone, a lower-case
+    // marker, letters beyond ASCII and beyond U+FFFF, and ties, which keep the table's order.
+    const char* const rows[][2] = {
+        {"2025-03-03T00:00:00.000", "9:00 AM"},
+        {"2025-03-03", "9:00 AM"},
+        {"2025-03-03T00:00:00.000", "10:00 AM"},
+        {"2025-03-03T00:00:00.000", "9:00 AM"},
+        {"2025-03-02T00:00:00.000", "3:00 PM"},
+        {"2025-03-03T00:00:00.000", "9:00 am"},
+        {"2025-03-03T00:00:00.000", "9:00 \xef\xbf\xbd"},
+        {"2025-03-03T00:00:00.000", "9:00 \xf0\x9f\x98\x80"},
+        {"2025-03-03T00:00:00.000", "9:00 \xc3\x84M"},
+    };
+    for (const auto& [date, start] : rows) {
+        Row r = exam(QStringLiteral("Exam"), QStringLiteral("2025-03-03T00:00:00"),
+                     QString::fromUtf8(start), QStringLiteral("11:00 PM"))
+                    .toMap();
+        r.remove(QStringLiteral("id"));
+        r.set(QStringLiteral("exam_date"), QString::fromUtf8(date));
+        insert(QStringLiteral("exams"), r);
+    }
+    await(store.loadExams());
+    QList<qint64> expected;
+    for (const Row& r :
+         select(QStringLiteral("SELECT id FROM exams ORDER BY exam_date ASC, start_time ASC")))
+        expected.append(r.value(QStringLiteral("id")).integer());
+    QList<qint64> loaded;
+    for (const auto& e : store.exams()) loaded.append(*e->id);
+    EXPECT_EQ(loaded, expected);
+    ASSERT_EQ(loaded.size(), 9);
+    EXPECT_LT(loaded.indexOf(1), loaded.indexOf(4));
+}
+
 TEST_F(ExamProviderTest, UpdateReplacesTheLoadedEntryOrOnlyWritesTheRow) {
     ScopedClock clock(at(QStringLiteral("2025-01-01T00:00:00")));
     const qint64 early = seed(exam(QStringLiteral("Early"), QStringLiteral("2025-03-03T00:00:00"),
