@@ -452,9 +452,13 @@ QCoro::Task<PageResult<SalaryModel>> DatabaseHelper::getSalariesPaginated(int li
 
 QCoro::Task<QList<SalaryModel>> DatabaseHelper::searchSalaries(FilterMap filters) {
     auto db = co_await database();
-    const QueryOptions q =
+    QueryOptions q =
         moneyFilters(filters, salaryOrder(),
                      QStringLiteral("teacher_id IN (SELECT id FROM teachers WHERE name LIKE ?)"));
+    // Of one month, the month's place in the year is the same for every row: the same order
+    // without working it out for each.
+    if (oneMonth(filters))
+        q.orderBy = QStringLiteral("year DESC, created_at DESC");
     QFuture<QList<SalaryModel>> read =
         db->run([q](SqlSession& s) { return readNamedSalaries(s, q); });
     QList<SalaryModel> result = co_await takeResult(std::move(read));
