@@ -481,12 +481,54 @@ quint64 fontNumber(const QFont& font) {
     return n;
 }
 
+// What a cell adds to its ground: the part of its picture that differs from the plain
+// ground, and where in the cell that part stands (none: the cell is its ground alone).
+struct CellInk {
+    QImage image;
+    QPoint offset;
+};
+
 // Cell pictures shared by every table: shaping and drawing the texts and pills of a
 // row is most of a repaint, and the same cells come back at every repaint (hover,
 // scrolling back, a search typed again). Bounded by bytes.
-QCache<CellImageKey, QImage>& cellImages() {
-    static QCache<CellImageKey, QImage> cache(16 * 1024 * 1024);
+QCache<CellImageKey, CellInk>& cellImages() {
+    static QCache<CellImageKey, CellInk> cache(16 * 1024 * 1024);
     return cache;
+}
+
+// The picture cut to the pixels that differ from the one pixel of `ground`, in whole
+// logical pixels. A cell is mostly ground: filling it and copying the rest reads a
+// fraction of the bytes.
+CellInk inkOf(QImage picture, const QImage& ground, int dpr) {
+    if (picture.depth() != 32 || ground.depth() != 32)
+        return {std::move(picture), {}};
+    const QRgb plain = *reinterpret_cast<const QRgb*>(ground.constScanLine(0));
+    int left = picture.width(), right = -1, top = picture.height(), bottom = -1;
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        int first = 0;
+        while (first < picture.width() && line[first] == plain) ++first;
+        if (first == picture.width())
+            continue;
+        int last = picture.width() - 1;
+        while (line[last] == plain) --last;
+        left = std::min(left, first);
+        right = std::max(right, last);
+        top = std::min(top, y);
+        bottom = y;
+    }
+    if (right < 0)
+        return {};
+    // Out to whole logical pixels; the picture's sides are whole ones already.
+    const auto whole = [dpr](int n) {
+        return (n + dpr - 1) / dpr * dpr;
+    };
+    left -= left % dpr;
+    top -= top % dpr;
+    const QRect cut(left, top, whole(right + 1 - left), whole(bottom + 1 - top));
+    CellInk ink{picture.copy(cut), cut.topLeft() / dpr};
+    ink.image.setDevicePixelRatio(dpr);
+    return ink;
 }
 
 // The format of the raster image `p` draws on, when it is one that a cached picture
@@ -598,24 +640,28 @@ public:
                  colorValue(background), quint64(hovered), colorValue(colors.subtleHover),
                  colorValue(colors.text), quint64(fluent::Theme::instance().isDark()), quint64(dpr),
                  quint64(format)});
-        if (const QImage* kept = cellImages().object(key)) {
-            p->drawImage(area.topLeft(), *kept);
+        if (const CellInk* ink = cellImages().object(key)) {
+            ground(area);
+            if (!ink->image.isNull())
+                p->drawImage(area.topLeft() + ink->offset, ink->image);
             return;
         }
         // The same layers as on the row: its background, the hover, then the content.
         QImage image(area.size() * dpr, format);
         image.setDevicePixelRatio(dpr);
-        {
-            QPainter q(&image);
-            const QRect local(QPoint(0, 0), area.size());
+        QImage plain(QSize(1, 1), format);
+        for (QImage* target : {&image, &plain}) {
+            QPainter q(target);
+            const QRect local(QPoint(0, 0), target->deviceIndependentSize().toSize());
             q.fillRect(local, background);
             if (hovered)
                 q.fillRect(local, colors.subtleHover);
-            draw(&q, content.translated(-area.topLeft()));
+            if (target == &image)
+                draw(&q, content.translated(-area.topLeft()));
         }
         p->drawImage(area.topLeft(), image);
-        const qsizetype bytes = image.sizeInBytes();
-        cellImages().insert(key, new QImage(std::move(image)), bytes);
+        auto* ink = new CellInk(inkOf(std::move(image), plain, int(dpr)));
+        cellImages().insert(key, ink, ink->image.sizeInBytes() + qsizetype(sizeof(CellInk)));
     }
 
 private:

@@ -493,4 +493,53 @@ TEST_F(RecordTableTest, RepaintsFollowEveryChangeOfWhatACellShows) {
     }
 }
 
+TEST_F(RecordTableTest, ACellPaintedFromItsKeptPictureIsTheCellFirstPainted) {
+    // A cell's first paint draws its whole picture; later ones fill its ground and copy
+    // only the part that differs from it. Both must give the same pixels for every kind
+    // of cell, on a marked and on a hovered row alike.
+    fluent::Theme::instance().apply(getCurrentTheme(QStringLiteral("Geist"), false));
+    // Texts and colours no earlier paint used, so the first grab draws whole pictures.
+    static int runs = 0;
+    const int run = ++runs;
+    const QString tag = QStringLiteral(" %1").arg(run);
+    const QColor unused(11, 22, 33 + run);
+    const QList<TableCell> kinds{
+        TableCell::plain(QStringLiteral("Ayesha") + tag),
+        TableCell::pill(QStringLiteral("Paid") + tag, unused),
+        TableCell::pill(QStringLiteral("Due") + tag, unused, TableCell::PillStyle::Tinted),
+        TableCell::chip(QStringLiteral("Class 5") + tag),
+        TableCell::swatch(unused),
+        TableCell::small(QStringLiteral("2024-01-") + tag),
+        TableCell::plain(QString(), 400, unused),
+    };
+    const auto cell = [&](int row, int column) {
+        if (column == 1)
+            return kinds.at(row % kinds.size());
+        // Long enough to be cut with an ellipsis at the cell's edge.
+        return TableCell::plain(QString(200, QChar(u'W')) + tag, 600, unused);
+    };
+    const auto mark = [](int row) {
+        return row == 1 ? RowMark::Selected : row == 3 ? RowMark::Shown : RowMark::Plain;
+    };
+    const auto actions = [&](int) {
+        return QList<RowAction>{{QStringLiteral("edit"), Icon::Edit, unused, {}},
+                                {QStringLiteral("view"), Icon::Eye, {}, {}}};
+    };
+    table->setSource({cell, mark, actions});
+    table->refresh(int(kinds.size()));
+    const QPoint hover = cellCentre(2, 1);
+    QMouseEvent move(QEvent::MouseMove, hover, viewport()->mapToGlobal(hover), Qt::NoButton,
+                     Qt::NoButton, {});
+    QCoreApplication::sendEvent(viewport(), &move);
+    const QImage first = viewport()->grab().toImage();
+    const QImage again = viewport()->grab().toImage();
+    ASSERT_EQ(again.size(), first.size());
+    int differing = 0;
+    for (int y = 0; y < first.height(); ++y)
+        for (int x = 0; x < first.width(); ++x)
+            if (first.pixel(x, y) != again.pixel(x, y))
+                ++differing;
+    EXPECT_EQ(differing, 0);
+}
+
 }  // namespace
