@@ -7,8 +7,10 @@
 
 #include <QCoroFuture>
 #include <QLocale>
+#include <QPointer>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -146,42 +148,66 @@ SalaryPtr SalaryProvider::monthSalaryOf(qint64 teacherId) const {
 }
 
 QCoro::Task<SalaryProvider::Read> SalaryProvider::readList(DatabaseHelper& database,
-                                                           FilterMap filters, int limit, int page) {
+                                                           FilterMap filters, int limit, int page,
+                                                           bool withFigures) {
     Read out;
-    // The list and the figures queued together: with the handle at hand, the list's task
-    // queues its read before it first waits.
+    // The list and, for a full load, the figures queued together: with the handle at hand, the
+    // list's task queues its read before it first waits.
     auto db = co_await database.database();
     if (filters.isEmpty()) {
         QCoro::Task<PageResult<SalaryModel>> list = database.getSalariesPaginated(limit, page);
-        QFuture<Figures> figures = store::queueFigures(db, &readFigures);
+        std::optional<QFuture<Figures>> figures;
+        if (withFigures)
+            figures = store::queueFigures(db, &readFigures);
         out.list = pageRead(co_await std::move(list));
-        out.figures = co_await figures;
+        if (figures)
+            out.figures = co_await *figures;
     } else {
         const Timestamp now = Clock::now();
         const bool wholeMonth = listsWholeMonth(filters, monthOf(now), now.date().year());
         QCoro::Task<QList<SalaryModel>> list = database.searchSalaries(filters);
-        QFuture<Figures> figures = db->run([now, wholeMonth](SqlSession& s) {
-            return wholeMonth ? readPaidOnly(s, now) : readFigures(s, now);
-        });
+        std::optional<QFuture<Figures>> figures;
+        if (withFigures)
+            figures = db->run([now, wholeMonth](SqlSession& s) {
+                return wholeMonth ? readPaidOnly(s, now) : readFigures(s, now);
+            });
         out.list = matchesRead(co_await std::move(list));
-        out.figures = co_await figures;
-        // The month's records are the list's of that year, in the list's order.
-        if (wholeMonth)
-            for (const SalaryPtr& s : out.list.items)
-                if (s->year == out.figures.year && s->month == out.figures.month)
-                    out.figures.ofMonth.append(s);
+        if (figures) {
+            out.figures = co_await *figures;
+            // The month's records are the list's of that year, in the list's order.
+            if (wholeMonth)
+                for (const SalaryPtr& s : out.list.items)
+                    if (s->year == out.figures.year && s->month == out.figures.month)
+                        out.figures.ofMonth.append(s);
+        }
     }
     co_return out;
 }
 
 QCoro::Task<> SalaryProvider::loadSalaries(FilterMap filters) {
+    QPointer self(this);
+    ++m_fullLoads;
+    co_await loadList(std::move(filters), true);
+    if (self)
+        --m_fullLoads;
+}
+
+QCoro::Task<> SalaryProvider::loadPage(FilterMap filters) {
+    // A full load still running is overtaken by this one and takes nothing: its figures
+    // come with this one instead.
+    return loadList(std::move(filters), m_fullLoads > 0);
+}
+
+QCoro::Task<> SalaryProvider::loadList(FilterMap filters, bool withFigures) {
     return finished(load<Read>(
         {.clearsErrorFirst = true, .clearsErrorOnSuccess = false, .latestOnly = true},
-        {.read = [this, filters, limit = itemsPerPage(),
-                  page = currentPage()] { return readList(m_database, filters, limit, page); },
+        {.read = [this, filters, limit = itemsPerPage(), page = currentPage(),
+                  withFigures] { return readList(m_database, filters, limit, page, withFigures); },
          .take =
-             [this](Read& read) {
+             [this, withFigures](Read& read) {
                  take(m_salaries, std::move(read.list));
+                 if (!withFigures)
+                     return;
                  m_figures = std::move(read.figures);
                  // Every shown teacher row asks for its record at each repaint.
                  m_monthOfTeacher.clear();

@@ -32,6 +32,10 @@ public:
     // "year", "searchQuery".
     // A load overtaken by a later one drops its result.
     QCoro::Task<> loadSalaries(FilterMap filters = {});
+    // As loadSalaries, without the figures: the list the salaries page shows. The figures
+    // stay as the last full load or write read them, unless this load overtakes a full
+    // one, whose figures it then reads.
+    QCoro::Task<> loadPage(FilterMap filters = {});
     // Refuses a second record of one teacher, month and year.
     QCoro::Task<bool> addSalary(SalaryModel salary);
     // Each of these added in order, as addSalary would (a second record refused), in one
@@ -55,7 +59,8 @@ public:
 private:
     using Read = ListAndFigures<SalaryModel, Figures>;
     static QCoro::Task<Read> readList(DatabaseHelper& database, FilterMap filters, int limit,
-                                      int page);
+                                      int page, bool withFigures);
+    QCoro::Task<> loadList(FilterMap filters, bool withFigures);
 
     QCoro::Task<> reload() override;
 
@@ -63,4 +68,5 @@ private:
     RecordList<SalaryModel> m_salaries;
     Figures m_figures;
     QHash<qint64, SalaryPtr> m_monthOfTeacher;  // the first of figures().ofMonth per teacher
+    int m_fullLoads = 0;                        // loadSalaries calls not yet ended
 };

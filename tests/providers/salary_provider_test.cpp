@@ -311,6 +311,52 @@ TEST_F(SalaryProviderTest, EveryFilteredLoadKeepsTheFiguresOfAPlainOne) {
     }
 }
 
+TEST_F(SalaryProviderTest, APageLoadReadsTheListAloneUnlessItOvertakesAFullLoad) {
+    seed(salary(1, "March", 2025, "pending", 3000, "2025-03-01T00:00:00"));
+    seed(salary(2, "March", 2025, "paid", 2500, "2025-03-02T00:00:00"));
+    seed(salary(3, "February", 2025, "paid", 100));
+    const FilterMap march{{"month", "March"}};
+    const auto teachersOf = [](const RecordList<SalaryModel>& list) {
+        QList<qint64> out;
+        for (const auto& s : list) out.append(s->teacherId);
+        return out;
+    };
+    QSignalSpy spy(&store, &Provider::changed);
+    await(store.loadPage(march));
+    EXPECT_EQ(teachersOf(store.salaries()), (QList<qint64>{2, 1}));
+    EXPECT_EQ(store.figures().asOf, Timestamp()) << "no full load yet";
+    EXPECT_DOUBLE_EQ(store.figures().paidAmount, 0);
+    EXPECT_FALSE(store.monthSalaryOf(1));
+    EXPECT_EQ(spy.count(), 2);
+
+    // The full load's figures stay through the page loads after it.
+    await(store.loadSalaries());
+    seed(salary(4, "March", 2025, "paid", 7));
+    await(store.loadPage(march));
+    EXPECT_EQ(teachersOf(store.salaries()), (QList<qint64>{2, 1, 4}));
+    EXPECT_DOUBLE_EQ(store.figures().paidAmount, 2500 + 100);
+    EXPECT_FALSE(store.monthSalaryOf(4));
+
+    // Overtaken, the full load takes nothing: the page load brings its figures.
+    clock.advanceMSecs(60'000);
+    QCoro::Task<> full = store.loadSalaries();
+    QCoro::Task<> page = store.loadPage(march);
+    await(std::move(full));
+    await(std::move(page));
+    EXPECT_EQ(teachersOf(store.salaries()), (QList<qint64>{2, 1, 4}));
+    EXPECT_EQ(store.figures().asOf, Clock::now());
+    EXPECT_DOUBLE_EQ(store.figures().paidAmount, 2500 + 100 + 7);
+    EXPECT_EQ(teachersOf(store.figures().ofMonth), (QList<qint64>{2, 1, 4}));
+    EXPECT_TRUE(store.monthSalaryOf(4));
+    EXPECT_FALSE(store.isLoading());
+
+    // With no full load running, a page load reads the list alone again.
+    seed(salary(5, "March", 2025, "paid", 11));
+    await(store.loadPage(march));
+    EXPECT_EQ(store.salaries().size(), 4);
+    EXPECT_DOUBLE_EQ(store.figures().paidAmount, 2500 + 100 + 7);
+}
+
 TEST_F(SalaryProviderTest, ListedRecordsBringTheirTeachersName) {
     for (const char* name : {"Imran Khan", "Sara Ali"})
         insert(QStringLiteral("teachers"), Row{{"name", QString::fromLatin1(name)},

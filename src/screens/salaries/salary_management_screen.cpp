@@ -69,7 +69,7 @@ ListPageSetup salariesSetup(SalaryProvider& store) {
         ListFilter::yearList(QStringLiteral("Year"), QStringLiteral("year")),
     };
     s.filterRow.load = [&store](FilterMap filters) {
-        return store.loadSalaries(std::move(filters));
+        return store.loadPage(std::move(filters));
     };
     s.filterRow.resultsFooter = false;
     return s;
@@ -207,7 +207,7 @@ QCoro::Task<> SalaryManagementScreen::pay(SalaryPtr salary) {
         co_return;
     // The store reloaded its plain page; the list follows the filters again.
     if (hasActiveFilters()) {
-        co_await m_salaries.loadSalaries(filterMap());
+        co_await m_salaries.loadPage(filterMap());
         if (!self)
             co_return;
     }
