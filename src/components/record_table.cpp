@@ -949,7 +949,10 @@ void RecordTable::setColumnWidth(int column, int width) {
 
 void RecordTable::refresh(int rowCount) {
     m_model->setRows(rowCount);
-    m_view->layoutRowsNow();
+    // A view not shown (under the loading ring) lays its rows out as it shows, at the size it
+    // then has; laid out now, at the size it last had, they would be laid out again there.
+    if (m_view->isVisible())
+        m_view->layoutRowsNow();
     if (m_view->currentRow() >= rowCount)
         m_view->setCurrentRow(rowCount - 1);
     m_faces->setCurrentWidget(rowCount > 0 ? m_tablePane : m_empty);

@@ -15,14 +15,32 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStackedLayout>
 #include <QStyleHints>
 #include <QTableView>
 #include <QTest>
 #include <QToolTip>
 
 #include <functional>
+#include <memory>
 
 namespace {
+
+// The widths a widget is resized to, in order.
+class ResizeWatch : public QObject {
+public:
+    ResizeWatch(QWidget* widget, QList<int>* widths) : m_widths(widths) {
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Resize)
+            m_widths->append(static_cast<QResizeEvent*>(e)->size().width());
+        return false;
+    }
+
+private:
+    QList<int>* m_widths;
+};
 
 class RecordTableTest : public ::testing::Test {
 protected:
@@ -235,6 +253,39 @@ TEST_F(RecordTableTest, BelowTheLastRowTheCardShows) {
                     ++wrong;
         EXPECT_EQ(wrong, 0);
     }
+}
+
+// Rows refreshed while the table is hidden (a page's loading ring covers it) are laid out
+// when it shows, at the size it then has. Laid out at once, at the size of a table face never
+// shown, ten rows took a scroll bar, which the show took away again: the rows were laid out
+// twice, the viewport given two widths.
+TEST(RecordTableShowTest, RowsRefreshedWhileHiddenAreLaidOutWhenShown) {
+    QWidget window;
+    auto* faces = new QStackedLayout(&window);
+    auto* ring = new QWidget();
+    faces->addWidget(ring);
+    auto* table = new RecordTable({{QStringLiteral("S/N"), 40}, {QStringLiteral("Name"), 0, 1}});
+    table->setSource({[](int row, int) { return TableCell::plain(QString::number(row)); }, {}, {}});
+    faces->addWidget(table);
+    faces->setCurrentWidget(table);
+    window.resize(800, 700);
+    table->refresh(0);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(table->isShowingEmptyState());
+
+    faces->setCurrentWidget(ring);
+    table->refresh(10);
+    QWidget* viewport = table->view()->viewport();
+    QList<int> widths;
+    const auto watch = std::make_unique<ResizeWatch>(viewport, &widths);
+    faces->setCurrentWidget(table);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(table->view()->verticalScrollBar()->isVisible()) << "ten rows fit";
+    EXPECT_EQ(widths, QList<int>(widths.size(), viewport->width()));
+    const QRect last = table->view()->visualRect(table->view()->model()->index(9, 1));
+    EXPECT_EQ(last.top(), 9 * RecordTable::kRowHeight);
+    EXPECT_LE(last.bottom(), viewport->height());
 }
 
 TEST_F(RecordTableTest, FixedWidthsAreContentWidthsAndFlexibleColumnsShareTheRest) {
