@@ -71,11 +71,11 @@ QCoro::Task<EventProvider::Read> EventProvider::readEvents(DatabaseHelper& datab
 }
 
 QCoro::Task<> EventProvider::loadEvents(FilterMap filters) {
-    return loadList(std::move(filters), true);
+    return countedFullLoad(loadList(std::move(filters), true));
 }
 
 QCoro::Task<> EventProvider::loadPage(FilterMap filters) {
-    return loadList(std::move(filters), false);
+    return loadList(std::move(filters), overtakesFullLoad());
 }
 
 QCoro::Task<> EventProvider::loadList(FilterMap filters, bool withFigures) {

@@ -37,7 +37,8 @@ public:
     // A load overtaken by a later one drops its result.
     QCoro::Task<> loadEvents(FilterMap filters = {});
     // As loadEvents, without the figures: the list the events page shows. The
-    // figures stay as the last full load or write read them.
+    // figures stay as the last full load or write read them, unless this load overtakes a
+    // full one, whose figures it then reads.
     QCoro::Task<> loadPage(FilterMap filters = {});
     // Each write returns whether its own statement succeeded, apart from the
     // reload of the plain page that follows it; error() follows the reload.

@@ -95,11 +95,11 @@ QCoro::Task<ExpenseProvider::Read> ExpenseProvider::readExpenses(DatabaseHelper&
 }
 
 QCoro::Task<> ExpenseProvider::loadExpenses(FilterMap filters) {
-    return loadList(std::move(filters), true);
+    return countedFullLoad(loadList(std::move(filters), true));
 }
 
 QCoro::Task<> ExpenseProvider::loadPage(FilterMap filters) {
-    return loadList(std::move(filters), false);
+    return loadList(std::move(filters), overtakesFullLoad());
 }
 
 QCoro::Task<> ExpenseProvider::loadList(FilterMap filters, bool withFigures) {

@@ -4,6 +4,8 @@
 #include "providers/provider.h"
 #include "providers/store_records.h"
 
+#include <QPointer>
+
 #include <optional>
 
 // A paged store whose loads take a filters map.
@@ -39,6 +41,17 @@ protected:
         ListRead<T> list;
         Figures figures;
     };
+    // Awaits the store's full load (its list and the figures), counted while it runs.
+    QCoro::Task<> countedFullLoad(QCoro::Task<> load) {
+        QPointer self(this);
+        ++m_fullLoads;
+        co_await std::move(load);
+        if (self)
+            --m_fullLoads;
+    }
+    // Whether a load of the list alone must read the figures too: it overtakes a full load
+    // still running, which then takes nothing.
+    bool overtakesFullLoad() const { return m_fullLoads > 0; }
     // The list becomes the read: a page sets totalItems to the table's count,
     // the matches set it to their number and go back to page 1.
     template <typename T>
@@ -51,4 +64,7 @@ protected:
             setCurrentPage(1);
         }
     }
+
+private:
+    int m_fullLoads = 0;  // countedFullLoad calls not yet ended
 };

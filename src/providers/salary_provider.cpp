@@ -7,7 +7,6 @@
 
 #include <QCoroFuture>
 #include <QLocale>
-#include <QPointer>
 
 #include <algorithm>
 #include <optional>
@@ -185,17 +184,13 @@ QCoro::Task<SalaryProvider::Read> SalaryProvider::readList(DatabaseHelper& datab
 }
 
 QCoro::Task<> SalaryProvider::loadSalaries(FilterMap filters) {
-    QPointer self(this);
-    ++m_fullLoads;
-    co_await loadList(std::move(filters), true);
-    if (self)
-        --m_fullLoads;
+    return countedFullLoad(loadList(std::move(filters), true));
 }
 
 QCoro::Task<> SalaryProvider::loadPage(FilterMap filters) {
     // A full load still running is overtaken by this one and takes nothing: its figures
     // come with this one instead.
-    return loadList(std::move(filters), m_fullLoads > 0);
+    return loadList(std::move(filters), overtakesFullLoad());
 }
 
 QCoro::Task<> SalaryProvider::loadList(FilterMap filters, bool withFigures) {

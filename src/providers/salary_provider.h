@@ -68,5 +68,4 @@ private:
     RecordList<SalaryModel> m_salaries;
     Figures m_figures;
     QHash<qint64, SalaryPtr> m_monthOfTeacher;  // the first of figures().ofMonth per teacher
-    int m_fullLoads = 0;                        // loadSalaries calls not yet ended
 };

@@ -320,6 +320,19 @@ TEST_F(EventProviderTest, APageLoadReadsTheListAloneAndLeavesTheFigures) {
     EXPECT_TRUE(await(store.addEvent(
         event("Soonest", "2025-03-10T13:00:00", "2025-03-10T14:00:00", "upcoming"))));
     EXPECT_EQ(titles(store.figures().upcoming).mid(0, 2), (QStringList{"Soonest", "Unseen"}));
+
+    // Overtaken, a full load takes nothing: the page load brings its figures, and the next
+    // page load, with no full load running, reads the list alone again.
+    seed(event("Sooner", "2025-03-10T12:30:00", "2025-03-10T12:45:00", "upcoming"));
+    QCoro::Task<> full = store.loadEvents();
+    QCoro::Task<> page = store.loadPage(filtered);
+    await(std::move(full));
+    await(std::move(page));
+    EXPECT_FALSE(store.isLoading());
+    EXPECT_EQ(titles(store.figures().upcoming).first(), "Sooner");
+    seed(event("Soonest yet", "2025-03-10T12:10:00", "2025-03-10T12:20:00", "upcoming"));
+    await(store.loadPage(filtered));
+    EXPECT_EQ(titles(store.figures().upcoming).first(), "Sooner");
 }
 
 }  // namespace

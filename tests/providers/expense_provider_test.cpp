@@ -143,6 +143,19 @@ TEST_F(ExpenseProviderTest, APageLoadReadsTheListAloneAndLeavesTheFigures) {
     EXPECT_TRUE(await(store.addExpense(expense("New", "2025-03-15T09:00:00", 45))));
     EXPECT_EQ(store.figures().pendingCount, 3);
     EXPECT_DOUBLE_EQ(store.figures().monthAmount, 195);
+
+    // Overtaken, a full load takes nothing: the page load brings its figures, and the next
+    // page load, with no full load running, reads the list alone again.
+    seed(expense("March later", "2025-03-04T00:00:00", 5));
+    QCoro::Task<> full = store.loadExpenses();
+    QCoro::Task<> page = store.loadPage(filtered);
+    await(std::move(full));
+    await(std::move(page));
+    EXPECT_FALSE(store.isLoading());
+    EXPECT_EQ(store.figures().pendingCount, 4);
+    seed(expense("March last", "2025-03-05T00:00:00", 5));
+    await(store.loadPage(filtered));
+    EXPECT_EQ(store.figures().pendingCount, 4);
 }
 
 TEST_F(ExpenseProviderTest, WritesReloadThePlainPageAndReportTheirOwnOutcome) {
