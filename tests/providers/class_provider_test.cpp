@@ -315,6 +315,16 @@ TEST_F(ClassProviderTest, APageLoadReadsTheListWithItsTeacherNamesAlone) {
     ASSERT_TRUE(await(store.addClass(model("99", "A"))));
     EXPECT_EQ(store.allClasses().size(), 14);
     EXPECT_EQ(store.aggregates().classCount, 14);
+
+    // A full load that a page load overtakes still reads every class after its page.
+    seedClasses(1, 20);
+    QCoro::Task<> full = store.loadClasses();
+    QCoro::Task<> page = store.loadPage("2");
+    await(std::move(full));
+    await(std::move(page));
+    EXPECT_EQ(store.allClasses().size(), 15);
+    EXPECT_EQ(store.aggregates().classCount, 15);
+    EXPECT_EQ(names(), (QStringList{"02-A", "12-A", "20-A"}));
 }
 
 TEST_F(ClassProviderTest, ClassNamesSortByTheirNumbersInThePageAndInEveryClass) {
