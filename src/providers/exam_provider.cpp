@@ -12,6 +12,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -24,27 +25,71 @@ struct ExamsRead {
     RecordList<ExamModel> exams;
 };
 
+// Values numbered by their place in SQLite's order, equal values under one number: the rows
+// then sort by two numbers each instead of comparing their texts over and over.
+class OrderPlaces {
+public:
+    int slotOf(const SqlValue& v) {
+        if (v.isText()) {
+            const auto seen = m_texts.constFind(v.text());
+            if (seen != m_texts.cend())
+                return *seen;
+            m_texts.insert(v.text(), int(m_values.size()));
+        }
+        m_values.push_back(v);
+        return int(m_values.size()) - 1;
+    }
+    // The place of each slot's value.
+    std::vector<int> places() const {
+        std::vector<int> order(m_values.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(), [this](int a, int b) {
+            return sql_order::compare(m_values[size_t(a)], m_values[size_t(b)]) < 0;
+        });
+        std::vector<int> place(m_values.size());
+        int at = 0;
+        for (size_t i = 0; i < order.size(); ++i) {
+            if (i > 0 &&
+                sql_order::compare(m_values[size_t(order[i - 1])], m_values[size_t(order[i])]) != 0)
+                ++at;
+            place[size_t(order[i])] = at;
+        }
+        return place;
+    }
+
+private:
+    QHash<QString, int> m_texts;
+    std::vector<SqlValue> m_values;
+};
+
 // Every exam in the order of "ORDER BY exam_date ASC, start_time ASC": read in table order and
 // sorted here, stably, as SQLite's sorter keeps rows of equal keys in the order they came to it.
 // The sorter would copy every whole row, which took about half the read.
 RecordList<ExamModel> readInDateOrder(SqlSession& s) {
     struct Keyed {
-        SqlValue date;
-        SqlValue start;
+        int date;
+        int start;
         ExamPtr exam;
     };
     std::vector<Keyed> keyed;
+    OrderPlaces dates, starts;
     qint64 place = 0;
     s.queryEach(kExams, {}, [&](const Row& r) {
         const SqlValue* date = r.find(u"exam_date");
         const SqlValue* start = r.find(u"start_time");
-        keyed.push_back({date ? *date : SqlValue(), start ? *start : SqlValue(),
+        keyed.push_back({dates.slotOf(date ? *date : SqlValue()),
+                         starts.slotOf(start ? *start : SqlValue()),
                          std::make_shared<const ExamModel>(
                              table_reads::recordOf<ExamModel>(kExams, r, ++place))});
     });
+    const std::vector<int> datePlaces = dates.places();
+    const std::vector<int> startPlaces = starts.places();
+    for (Keyed& k : keyed) {
+        k.date = datePlaces[size_t(k.date)];
+        k.start = startPlaces[size_t(k.start)];
+    }
     std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-        const int byDate = sql_order::compare(a.date, b.date);
-        return byDate != 0 ? byDate < 0 : sql_order::compare(a.start, b.start) < 0;
+        return a.date != b.date ? a.date < b.date : a.start < b.start;
     });
     RecordList<ExamModel> out;
     out.reserve(qsizetype(keyed.size()));
