@@ -198,15 +198,21 @@ ExamOverview overview(const ExamList& exams) {
     std::vector<Building> building;
     // The (schedule, class) pairs counted so far.
     QSet<quint64> counted;
+    // The schedule of each exam name seen: a school's exams repeat a few hundred names.
+    QHash<QString, qsizetype> scheduleOfName;
     for (const ExamPtr& e : exams) {
-        const QString name = extractExamScheduleName(e->name);
-        auto schedule = scheduleAt.find(name);
-        if (schedule == scheduleAt.end()) {
-            schedule = scheduleAt.insert(name, out.schedules.size());
-            out.schedules.append(Schedule{name, {}, 0, {}, {}});
-            building.emplace_back();
+        auto named = scheduleOfName.constFind(e->name);
+        if (named == scheduleOfName.cend()) {
+            const QString name = extractExamScheduleName(e->name);
+            auto schedule = scheduleAt.find(name);
+            if (schedule == scheduleAt.end()) {
+                schedule = scheduleAt.insert(name, out.schedules.size());
+                out.schedules.append(Schedule{name, {}, 0, {}, {}});
+                building.emplace_back();
+            }
+            named = scheduleOfName.insert(e->name, *schedule);
         }
-        const qsizetype s = *schedule;
+        const qsizetype s = *named;
         Schedule& into = out.schedules[s];
         into.exams.append(e);
         auto klass = classAt.find(e->classId);

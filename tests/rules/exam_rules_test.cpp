@@ -196,6 +196,31 @@ TEST(ExamRulesTest, OverviewGroupsInStoreOrderAndCountsDistinctIds) {
     EXPECT_TRUE(overview({}).schedules.isEmpty());
 }
 
+TEST(ExamRulesTest, OverviewPutsEveryExamOfANameInItsSchedule) {
+    // One name for each class's paper, names of two schedules interleaved, and a name
+    // without the separator that joins another schedule's by its words.
+    const ExamList exams{
+        exam(1, "Mid - Maths", "1", "10", march(10)),
+        exam(2, "Final - Maths", "1", "10", march(20)),
+        exam(3, "Mid - Maths", "2", "10", march(10)),
+        exam(4, "Midterm Maths", "3", "11", march(11)),
+        exam(5, "Final - Maths", "2", "10", march(21)),
+        exam(6, "Mid - Maths", "3", "10", march(12)),
+    };
+    const ExamOverview o = overview(exams);
+    ASSERT_EQ(o.schedules.size(), 3);
+    EXPECT_EQ(o.schedules[0].name, QStringLiteral("Mid"));
+    EXPECT_EQ(o.schedules[0].exams, (ExamList{exams[0], exams[2], exams[5]}));
+    EXPECT_EQ(o.schedules[0].classCount, 3);
+    EXPECT_EQ(o.schedules[1].name, QStringLiteral("Final"));
+    EXPECT_EQ(o.schedules[1].exams, (ExamList{exams[1], exams[4]}));
+    EXPECT_EQ(o.schedules[1].classCount, 2);
+    EXPECT_EQ(o.schedules[2].name, QStringLiteral("Mid-Term Exams"));
+    EXPECT_EQ(o.schedules[2].exams, (ExamList{exams[3]}));
+    EXPECT_EQ(o.totalExams, 6);
+    EXPECT_EQ(o.classesInvolved, 3);
+}
+
 TEST(ExamRulesTest, DetailsGroupsFiltersAndTables) {
     ScopedClock clock(kNow);
     ExamList exams{
