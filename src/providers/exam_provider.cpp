@@ -119,6 +119,18 @@ private:
     QHash<QString, Timestamp> m_read;
 };
 
+// An exam's day and clock texts, which alone make its status.
+struct ExamSlot {
+    qint64 day;
+    QString start;
+    QString end;
+    bool operator==(const ExamSlot&) const = default;
+};
+
+size_t qHash(const ExamSlot& s, size_t seed = 0) {
+    return qHashMulti(seed, s.day, s.start, s.end);
+}
+
 }  // namespace
 
 ExamProvider::ExamProvider(DatabaseHelper& database, QObject* parent)
@@ -188,11 +200,18 @@ void ExamProvider::updateExamStatuses(const std::shared_ptr<SqliteDatabase>& db)
     const Timestamp now = Clock::now();
     bool changed = false;
     ClockTexts clocks;
+    // The exams of one day and clock texts share their status: it is worked out once.
+    QHash<ExamSlot, std::optional<QString>> statusOf;
     for (ExamPtr& exam : m_exams) {
         const QDate day = exam->examDate.date();
-        const Timestamp start(day, clocks.at(exam->startTime).time());
-        const Timestamp end(day, clocks.at(exam->endTime).time());
-        const std::optional<QString> status = store::scheduleStatus(now, start, end);
+        const ExamSlot slot{day.toJulianDay(), exam->startTime, exam->endTime};
+        auto known = statusOf.constFind(slot);
+        if (known == statusOf.cend()) {
+            const Timestamp start(day, clocks.at(exam->startTime).time());
+            const Timestamp end(day, clocks.at(exam->endTime).time());
+            known = statusOf.insert(slot, store::scheduleStatus(now, start, end));
+        }
+        const std::optional<QString>& status = *known;
         if (!status || *status == exam->status)
             continue;
         exam = std::make_shared<const ExamModel>(exam->copyWith({.status = *status}));

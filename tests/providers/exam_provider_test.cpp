@@ -113,6 +113,40 @@ TEST_F(ExamProviderTest, LoadWorksOutStatusesFromTheClockAndWritesChangedOnes) {
     }
 }
 
+TEST_F(ExamProviderTest, ExamsSharingADayOrClockTextsEachGetTheirOwnStatus) {
+    ScopedClock clock(at(QStringLiteral("2025-03-03T10:30:00")));
+    struct Case {
+        const char* date;
+        const char* start;
+        const char* end;
+        const char* stored;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"2025-03-03T00:00:00", "9:00 AM", "12:00 PM", "upcoming", "ongoing"},
+        {"2025-03-03T00:00:00", "9:00 AM", "10:00 AM", "upcoming", "completed"},
+        {"2025-03-03T00:00:00", "9:00 AM", "12:00 PM", "ongoing", "ongoing"},
+        {"2025-03-04T00:00:00", "9:00 AM", "12:00 PM", "ongoing", "upcoming"},
+        {"2025-03-02T00:00:00", "9:00 AM", "12:00 PM", "upcoming", "completed"},
+        {"2025-03-03T00:00:00", "11:00 AM", "12:00 PM", "completed", "upcoming"},
+    };
+    QList<qint64> ids;
+    for (const Case& c : cases)
+        ids.append(seed(exam(QStringLiteral("Paper"), QString::fromUtf8(c.date),
+                             QString::fromUtf8(c.start), QString::fromUtf8(c.end),
+                             QString::fromUtf8(c.stored))));
+    await(store.loadExams());
+    ASSERT_EQ(store.exams().size(), 6);
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "exam " << i);
+        const auto loaded = std::find_if(store.exams().cbegin(), store.exams().cend(),
+                                         [&](const ExamPtr& e) { return e->id == ids[i]; });
+        ASSERT_NE(loaded, store.exams().cend());
+        EXPECT_EQ((*loaded)->status, cases[i].expected);
+        EXPECT_EQ(storedStatus(ids[i]), cases[i].expected);
+    }
+}
+
 TEST_F(ExamProviderTest, BackgroundStatusWriteLandsBeforeTheNextLoadReads) {
     ScopedClock clock(at(QStringLiteral("2025-03-03T10:00:00")));
     seed(exam(QStringLiteral("Paper"), QStringLiteral("2025-03-03T00:00:00"),
