@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-// Reads of one table into records, decoded on the database worker.
+// Reads of one table into records, decoded on the database's threads.
 namespace table_reads {
 
 // A row of `table` as a record. One that cannot become a record fails with a text that names
@@ -75,15 +75,15 @@ QFuture<PageResult<T>> pageRead(const SqliteDatabase::Handle& db, const QString&
 
 template <typename T>
 QFuture<QList<T>> readAll(const SqliteDatabase::Handle& db, const QString& table, QueryOptions q) {
-    return db->run([table, q](SqlSession& s) { return readRecords<T>(s, table, q); });
+    return db->read([table, q](SqlSession& s) { return readRecords<T>(s, table, q); });
 }
 
 // As readAll, each row decoded straight into its shared record: a large read is decoded
-// once, on the worker, and never grows a list of whole records.
+// once, where it is read, and never grows a list of whole records.
 template <typename T>
 QFuture<QList<std::shared_ptr<const T>>> readAllShared(const SqliteDatabase::Handle& db,
                                                        const QString& table, QueryOptions q) {
-    return db->run([table, q](SqlSession& s) {
+    return db->read([table, q](SqlSession& s) {
         QList<std::shared_ptr<const T>> out;
         s.queryEach(table, q,
                     [&out](const Row& r) { out.append(std::make_shared<const T>(T::fromMap(r))); });
@@ -114,12 +114,12 @@ QList<std::shared_ptr<const T>> readSortedBy(
     return out;
 }
 
-// readSortedBy on the worker.
+// readSortedBy, as a read beside the worker.
 template <typename T>
 QFuture<QList<std::shared_ptr<const T>>> readAllSharedSortedBy(
     const SqliteDatabase::Handle& db, const QString& table, const QString& column,
     sql_order::Direction direction = sql_order::Direction::Ascending, QueryOptions read = {}) {
-    return db->run([table, column, direction, read](SqlSession& s) {
+    return db->read([table, column, direction, read](SqlSession& s) {
         return readSortedBy<T>(s, table, column, direction, read);
     });
 }

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QCoroFuture>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -15,7 +16,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -459,6 +462,10 @@ qint64 SqlSession::scalarInteger(const QString& sql, const SqlArgs& args) {
     return rows.first().valueAt(0).toInteger();
 }
 
+qint64 SqlSession::totalChanges() const {
+    return m_writerChanges ? *m_writerChanges : sqlite3_total_changes64(m_db);
+}
+
 SqlTransaction::SqlTransaction(SqlSession& session, Mode mode) : m_session(session) {
     switch (mode) {
         case Mode::Deferred:
@@ -486,21 +493,184 @@ void SqlTransaction::commit() {
 
 // ---------------------------------------------------------------- worker
 
-// Lives on the connection's thread and owns the SQLite handle there.
+namespace {
+// SQLite hands the texts over as native UTF-16, aligned, their lengths in bytes.
+int naturalCollation(void*, int lengthA, const void* a, int lengthB, const void* b) {
+    return natural_order::compare(QStringView(static_cast<const char16_t*>(a), lengthA / 2),
+                                  QStringView(static_cast<const char16_t*>(b), lengthB / 2));
+}
+
+// How long a connection waits for another program's lock on the file.
+constexpr int kBusyTimeoutMs = 5000;
+
+// Forgets a connection's statements and closes it.
+void closeConnection(sqlite3*& db, std::unique_ptr<SqlSession>& session) {
+    if (session)
+        session->finalizeAll();
+    session.reset();
+    if (db)
+        sqlite3_close_v2(db);
+    db = nullptr;
+}
+
+// What every connection of the program sets before its first statement. Throws.
+void configure(sqlite3* db) {
+    // Schema cannot smuggle in functions or virtual tables, and the file
+    // cannot be corrupted through ordinary SQL.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    const int collation = sqlite3_create_collation_v2(
+        db, natural_order::kCollation, SQLITE_UTF16_ALIGNED, nullptr, &naturalCollation, nullptr);
+    if (collation != SQLITE_OK)
+        throw SqlError(QString::fromUtf8(sqlite3_errmsg(db)), collation);
+}
+}  // namespace
+
+// A read-only connection to the file of a worker's connection, with a thread of its own, for
+// the reads that run beside that worker. Only the worker starts a read on it, and only while
+// it is idle; it then belongs to its thread until the read ends.
+class SqliteReader {
+public:
+    explicit SqliteReader(QString path) : m_path(std::move(path)) {
+        m_thread.setObjectName(QStringLiteral("sqlite-reader"));
+        m_context.moveToThread(&m_thread);
+        m_thread.start();
+    }
+    ~SqliteReader() {
+        close();
+        m_thread.quit();
+        m_thread.wait();
+    }
+
+    // On the worker, in the read's turn: begins the read transaction here and hands the read
+    // to this thread; false when busy with another read or when the file cannot be read here.
+    bool start(sqlite3* writer, std::function<void(SqlSession*)>& job) {
+        if (m_busy.load())
+            return false;
+        if (!m_db && !openHandle())
+            return false;
+        if (sqlite3_exec(m_db, "BEGIN DEFERRED; SELECT count(*) FROM sqlite_schema", nullptr,
+                         nullptr, nullptr) != SQLITE_OK) {
+            endTransaction();
+            return false;
+        }
+        m_session->setWriterChanges(sqlite3_total_changes64(writer));
+        m_busy.store(true);
+        QMetaObject::invokeMethod(
+            &m_context,
+            [this, job = std::move(job)] {
+                job(m_session.get());
+                endTransaction();
+                {
+                    std::lock_guard lock(m_mutex);
+                    m_busy.store(false);
+                }
+                m_idle.notify_all();
+            },
+            Qt::QueuedConnection);
+        return true;
+    }
+
+    // Waits until the read under way, if any, has ended its transaction; true when one had.
+    bool waitIdle() {
+        std::unique_lock lock(m_mutex);
+        if (!m_busy.load())
+            return false;
+        m_idle.wait(lock, [this] { return !m_busy.load(); });
+        return true;
+    }
+
+    // On the worker: after the read under way, if any, has ended.
+    void close() {
+        waitIdle();
+        closeConnection(m_db, m_session);
+    }
+
+private:
+    bool openHandle() {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(QFile::encodeName(m_path).constData(), &db,
+                            SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+            sqlite3_close_v2(db);
+            return false;
+        }
+        try {
+            configure(db);
+        } catch (...) {
+            sqlite3_close_v2(db);
+            return false;
+        }
+        m_db = db;
+        m_session = std::make_unique<SqlSession>(db, m_path);
+        return true;
+    }
+
+    void endTransaction() {
+        if (!sqlite3_get_autocommit(m_db))
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+
+    QString m_path;
+    QThread m_thread;
+    QObject m_context;
+    sqlite3* m_db = nullptr;
+    std::unique_ptr<SqlSession> m_session;
+    std::atomic<bool> m_busy{false};
+    std::mutex m_mutex;
+    std::condition_variable m_idle;
+};
+
+// Lives on the connection's thread and owns the SQLite handle there, and the readers beside it.
 class SqliteWorker : public QObject {
 public:
+    static constexpr int kReaders = 2;
+
     sqlite3* db = nullptr;
     std::unique_ptr<SqlSession> session;
+    std::vector<std::unique_ptr<SqliteReader>> readers;
+
+    // Runs a read in its turn: on an idle reader, else here. A database in memory has none.
+    void read(std::function<void(SqlSession*)>& job) {
+        if (session) {
+            const char* file = sqlite3_db_filename(db, "main");
+            if (readers.empty() && file && *file)
+                for (int i = 0; i < kReaders; ++i)
+                    readers.push_back(
+                        std::make_unique<SqliteReader>(QFile::decodeName(QByteArray(file))));
+            for (const auto& reader : readers)
+                if (reader->start(db, job))
+                    return;
+        }
+        job(session.get());
+    }
 
     void closeHandle() {
-        if (session)
-            session->finalizeAll();
-        session.reset();
-        if (db)
-            sqlite3_close_v2(db);
-        db = nullptr;
+        // The readers end their reads and let the file go first.
+        readers.clear();
+        closeConnection(db, session);
     }
     ~SqliteWorker() override { closeHandle(); }
+
+    // The writing connection's wait for a lock on the file (its busy handler). A read beside
+    // it holds the file until it ends, however long that takes: a write behind it waits for
+    // that, rather than fail once the timeout meant for other programs has passed.
+    static int waitForLock(void* self, int attempt) {
+        auto* w = static_cast<SqliteWorker*>(self);
+        bool waited = false;
+        for (const auto& reader : w->readers) waited = reader->waitIdle() || waited;
+        if (attempt == 0 || waited)
+            w->m_busySince.start();
+        if (waited)
+            return 1;
+        if (w->m_busySince.elapsed() >= kBusyTimeoutMs)
+            return 0;
+        sqlite3_sleep(std::min(attempt + 1, 20));
+        return 1;
+    }
+
+private:
+    QElapsedTimer m_busySince;
 };
 
 SqliteDatabase::SqliteDatabase(QString path) : m_path(std::move(path)) {
@@ -545,10 +715,17 @@ std::exception_ptr SqliteDatabase::closedError() {
     return std::make_exception_ptr(SqlError(QStringLiteral("database is closed"), SQLITE_MISUSE));
 }
 
-void SqliteDatabase::postJob(std::function<void(SqlSession*)> job) {
+void SqliteDatabase::postJob(std::function<void(SqlSession*)> job, bool readOnly) {
     SqliteWorker* w = m_worker;
     QMetaObject::invokeMethod(
-        w, [w, job = std::move(job)] { job(w->session.get()); }, Qt::QueuedConnection);
+        w,
+        [w, job = std::move(job), readOnly]() mutable {
+            if (readOnly)
+                w->read(job);
+            else
+                job(w->session.get());
+        },
+        Qt::QueuedConnection);
 }
 
 QFuture<Rows> SqliteDatabase::rawQuery(QString sql, SqlArgs args) {
@@ -599,14 +776,6 @@ QFuture<void> SqliteDatabase::close() {
     return f;
 }
 
-namespace {
-// SQLite hands the texts over as native UTF-16, aligned, their lengths in bytes.
-int naturalCollation(void*, int lengthA, const void* a, int lengthB, const void* b) {
-    return natural_order::compare(QStringView(static_cast<const char16_t*>(a), lengthA / 2),
-                                  QStringView(static_cast<const char16_t*>(b), lengthB / 2));
-}
-}  // namespace
-
 // Runs on the worker: the whole open sequence as one job.
 void SqliteDatabase::openOnWorker(const OpenOptions& options) {
     SqliteWorker* w = m_worker;
@@ -633,16 +802,8 @@ void SqliteDatabase::openOnWorker(const OpenOptions& options) {
     w->db = db;
     w->session = std::make_unique<SqlSession>(db, m_path);
     try {
-        // Schema cannot smuggle in functions or virtual tables, and the file
-        // cannot be corrupted through ordinary SQL.
-        sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-        sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-        sqlite3_busy_timeout(db, 5000);
-        const int collation =
-            sqlite3_create_collation_v2(db, natural_order::kCollation, SQLITE_UTF16_ALIGNED,
-                                        nullptr, &naturalCollation, nullptr);
-        if (collation != SQLITE_OK)
-            throw SqlError(QString::fromUtf8(sqlite3_errmsg(db)), collation);
+        configure(db);
+        sqlite3_busy_handler(db, &SqliteWorker::waitForLock, w);
         SqlSession& s = *w->session;
         s.executeScript(QStringLiteral("PRAGMA trusted_schema=OFF"));
         const int version = int(s.scalarInteger(QStringLiteral("PRAGMA user_version")));

@@ -75,11 +75,18 @@ public:
     // Reads the first column of the first row as an integer (0 without rows).
     qint64 scalarInteger(const QString& sql, const SqlArgs& args = {});
 
+    // The rows that the connection which writes the file has changed since it opened: this
+    // one's, or for a read beside it (SqliteDatabase::read) that connection's when the read
+    // began.
+    qint64 totalChanges() const;
+
     const QString& path() const { return m_path; }
     sqlite3* handle() const { return m_db; }
 
     // For the owner: forgets prepared statements before the handle closes.
     void finalizeAll();
+    // For a read beside the writing connection: its count of changes when the read began.
+    void setWriterChanges(qint64 changes) { m_writerChanges = changes; }
 
 private:
     sqlite3_stmt* prepare(const QString& sql);
@@ -93,6 +100,7 @@ private:
     sqlite3* m_db;
     QString m_path;
     QHash<QString, sqlite3_stmt*> m_cache;
+    std::optional<qint64> m_writerChanges;
 };
 
 // Begins a transaction on construction and rolls it back on destruction unless
@@ -158,16 +166,26 @@ public:
         using R = std::invoke_result_t<F, SqlSession&>;
         return post<R>(std::function<R(SqlSession&)>(std::move(fn)));
     }
+    // As run, for a function that only reads: when its turn comes it runs on a read-only
+    // connection of its own beside this one, whose worker goes on with the next jobs. It sees
+    // what every job before it wrote and nothing of the jobs after it, as on the worker: it
+    // begins its read transaction in its turn, and a later write waits for it to end before
+    // it commits. Two reads run beside each other; a third runs on the worker itself.
+    template <typename F>
+    auto read(F fn) -> QFuture<std::invoke_result_t<F, SqlSession&>> {
+        using R = std::invoke_result_t<F, SqlSession&>;
+        return post<R>(std::function<R(SqlSession&)>(std::move(fn)), true);
+    }
 
 private:
     explicit SqliteDatabase(QString path);
     QFuture<void> runOpen(OpenOptions options);
     void openOnWorker(const OpenOptions& options);
-    void postJob(std::function<void(SqlSession*)> job);
+    void postJob(std::function<void(SqlSession*)> job, bool readOnly = false);
     static std::exception_ptr closedError();
 
     template <typename R>
-    QFuture<R> post(std::function<R(SqlSession&)> fn);
+    QFuture<R> post(std::function<R(SqlSession&)> fn, bool readOnly = false);
 
     friend class SqliteOpener;
 
@@ -180,7 +198,7 @@ private:
 #include <QPromise>
 
 template <typename R>
-QFuture<R> SqliteDatabase::post(std::function<R(SqlSession&)> fn) {
+QFuture<R> SqliteDatabase::post(std::function<R(SqlSession&)> fn, bool readOnly) {
     auto promise = std::make_shared<QPromise<R>>();
     promise->start();
     QFuture<R> future = promise->future();
@@ -189,19 +207,21 @@ QFuture<R> SqliteDatabase::post(std::function<R(SqlSession&)> fn) {
         promise->finish();
         return future;
     }
-    postJob([promise, fn = std::move(fn)](SqlSession* session) {
-        try {
-            if (!session)
-                throw SqlError(QStringLiteral("database is closed"));
-            if constexpr (std::is_void_v<R>) {
-                fn(*session);
-            } else {
-                promise->addResult(fn(*session));
+    postJob(
+        [promise, fn = std::move(fn)](SqlSession* session) {
+            try {
+                if (!session)
+                    throw SqlError(QStringLiteral("database is closed"));
+                if constexpr (std::is_void_v<R>) {
+                    fn(*session);
+                } else {
+                    promise->addResult(fn(*session));
+                }
+            } catch (...) {
+                promise->setException(std::current_exception());
             }
-        } catch (...) {
-            promise->setException(std::current_exception());
-        }
-        promise->finish();
-    });
+            promise->finish();
+        },
+        readOnly);
     return future;
 }

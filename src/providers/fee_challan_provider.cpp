@@ -53,7 +53,7 @@ FigureRows readFigureRows(SqlSession& s, const Timestamp& now, FeeChallanProvide
     constexpr qint64 k7Days = 7LL * 24 * 60 * 60 * 1000;
     FigureRows out;
     out.sums = known;
-    const qint64 changes = s.scalarInteger(QStringLiteral("SELECT total_changes()"));
+    const qint64 changes = s.totalChanges();
     const QString month = store::monthPrefix(now.date());
     if (!sameHandle || changes != known.changes || month != known.month) {
         const Row r = s.rawQuery(kFiguresQuery,

@@ -70,11 +70,11 @@ inline QString recordNoLongerExistsText() {
     return QStringLiteral("Record no longer exists");
 }
 
-// Reads records with the store's own SQL; the rows are decoded on the worker,
+// Reads records with the store's own SQL; the rows are decoded where they are read,
 // so a row that cannot become a record fails the read.
 template <typename T>
 QFuture<QList<T>> readRecords(const SqliteDatabase::Handle& db, QString sql, SqlArgs args = {}) {
-    return db->run([sql = std::move(sql), args = std::move(args)](SqlSession& s) {
+    return db->read([sql = std::move(sql), args = std::move(args)](SqlSession& s) {
         QList<T> out;
         s.rawQueryEach(sql, args, [&out](const Row& r) { out.append(T::fromMap(r)); });
         return out;
@@ -84,12 +84,12 @@ QFuture<QList<T>> readRecords(const SqliteDatabase::Handle& db, QString sql, Sql
 // Every record of one query, kept beside a store's page. It is read again only
 // when the connection has changed rows since the last read (every store writes
 // through the one connection; an import brings a new one), and the comparison
-// that keeps unchanged objects runs on the worker too.
+// that keeps unchanged objects runs where the read does.
 template <typename T>
 class CachedRecords {
 public:
     struct Read {
-        qint64 changes = 0;                    // the connection's total_changes()
+        qint64 changes = 0;                    // SqlSession::totalChanges()
         std::optional<RecordList<T>> records;  // none: nothing changed
     };
 
@@ -104,16 +104,16 @@ public:
     const RecordList<T>& list() const { return m_list; }
     Known known() const { return {m_handle, m_changes, m_list}; }
 
-    // Reads every record of the cache, on the worker.
+    // Reads every record of the cache, where the read runs.
     using ReadAll = std::function<RecordList<T>(SqlSession&)>;
 
     static QFuture<Read> read(const SqliteDatabase::Handle& db, ReadAll readAll, Known known) {
         const std::optional<qint64> seen =
             known.handle.lock() == db ? std::optional(known.changes) : std::nullopt;
-        return db->run(
+        return db->read(
             [readAll = std::move(readAll), seen, old = std::move(known.list)](SqlSession& s) {
                 Read r;
-                r.changes = s.scalarInteger(QStringLiteral("SELECT total_changes()"));
+                r.changes = s.totalChanges();
                 if (seen == r.changes)
                     return r;
                 r.records = keepUnchanged(old, readAll(s));

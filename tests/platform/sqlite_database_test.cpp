@@ -4,6 +4,12 @@
 #include <QCoroFuture>
 #include <QDir>
 #include <QFile>
+#include <QThread>
+
+#include <atomic>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -103,6 +109,122 @@ TEST_F(SqliteDatabaseTest, StatementsRunInSubmissionOrder) {
         EXPECT_EQ(rows[i].valueAt(0), SqlValue(i));
         EXPECT_TRUE(inserts[i].isFinished());
     }
+}
+
+// A read beside the worker sees what was written before it and nothing written after it,
+// however late it reads: the worker goes on meanwhile, and a write after it commits only once
+// the read ended. The read counts the worker's changes.
+TEST_F(SqliteDatabaseTest, AReadBesideTheWorkerKeepsItsTurn) {
+    auto db = await(SqliteDatabase::open(path("beside.db"), versioned(1)));
+    await(db->insert("t", Row{{"x", 1}}));
+    std::atomic<bool> wentOn{false};
+    std::atomic<bool> written{false};
+    struct Seen {
+        bool wentOn = false;
+        bool written = false;
+        qint64 rows = 0;
+        qint64 changes = 0;
+    };
+    QFuture<Seen> before = db->read([&](SqlSession& s) {
+        Seen seen;
+        for (int i = 0; i < 1000 && !wentOn; ++i) QThread::msleep(10);
+        seen.wentOn = wentOn;
+        // Time for the write after it to commit, were it free to.
+        for (int i = 0; i < 30 && !written; ++i) QThread::msleep(10);
+        seen.written = written;
+        seen.rows = s.scalarInteger("SELECT COUNT(*) FROM t");
+        seen.changes = s.totalChanges();
+        return seen;
+    });
+    QFuture<void> on = db->run([&wentOn](SqlSession&) { wentOn = true; });
+    QFuture<qint64> write = db->insert("t", Row{{"x", 2}});
+    QFuture<void> done = db->run([&written](SqlSession&) { written = true; });
+    QFuture<qint64> after =
+        db->read([](SqlSession& s) { return s.scalarInteger("SELECT COUNT(*) FROM t"); });
+    const Seen seen = await(before);
+    EXPECT_TRUE(seen.wentOn);
+    EXPECT_FALSE(seen.written);
+    EXPECT_EQ(seen.rows, 1);
+    EXPECT_EQ(seen.changes, 1);
+    EXPECT_EQ(await(write), 2);
+    await(done);
+    EXPECT_EQ(await(after), 2);
+    EXPECT_EQ(await(db->read([](SqlSession& s) { return s.totalChanges(); })), 2);
+}
+
+// Two reads run at once, each on a connection of its own; a third, with both busy, runs on
+// the worker. A close waits for the reads under way, and a read after it fails.
+TEST_F(SqliteDatabaseTest, ReadsRunBesideEachOtherAndEndBeforeTheClose) {
+    auto db = await(SqliteDatabase::open(path("two.db"), versioned(1)));
+    std::atomic<int> started{0};
+    const auto meet = [&started](SqlSession& s) {
+        ++started;
+        for (int i = 0; i < 1000 && started < 2; ++i) QThread::msleep(10);
+        QThread::msleep(50);
+        return started >= 2 && s.scalarInteger("SELECT COUNT(*) FROM t") == 0;
+    };
+    const auto where = [](SqlSession&) {
+        return QThread::currentThread()->objectName();
+    };
+    QFuture<bool> first = db->read(meet);
+    QFuture<bool> second = db->read(meet);
+    QFuture<QString> third = db->read(where);
+    QFuture<void> closed = db->close();
+    await(closed);
+    EXPECT_TRUE(first.isFinished() && second.isFinished());
+    EXPECT_TRUE(await(first));
+    EXPECT_TRUE(await(second));
+    EXPECT_EQ(await(third), "sqlite-worker");
+    EXPECT_THROW(await(db->read(where)), SqlError);
+}
+
+// A write behind a read beside the worker waits for the read to end, even past the time the
+// connection gives another program's lock: the read will end, and the write must not fail.
+TEST_F(SqliteDatabaseTest, AWriteBehindALongReadBesideWaitsForIt) {
+    auto db = await(SqliteDatabase::open(path("long.db"), versioned(1)));
+    await(db->insert("t", Row{{"x", 1}}));
+    QFuture<qint64> read = db->read([](SqlSession& s) {
+        QThread::msleep(5500);
+        return s.scalarInteger("SELECT COUNT(*) FROM t");
+    });
+    QFuture<qint64> write = db->insert("t", Row{{"x", 2}});
+    EXPECT_EQ(await(write), 2);
+    EXPECT_TRUE(read.isFinished());
+    EXPECT_EQ(await(read), 1);
+}
+
+// A read beside the worker that fails fails its own await, as on the worker, and ends its
+// transaction: the reads and writes after it go on.
+TEST_F(SqliteDatabaseTest, AFailedReadBesideFailsItsAwaitAlone) {
+    auto db = await(SqliteDatabase::open(path("fails.db"), versioned(1)));
+    struct Case {
+        const char* name;
+        std::function<qint64(SqlSession&)> read;
+        QString message;
+    };
+    const std::vector<Case> cases = {
+        {"bad statement", [](SqlSession& s) { return s.scalarInteger("SELECT missing FROM t"); },
+         "no such column: missing"},
+        {"write",
+         [](SqlSession& s) {
+             return s.insert("t", Row{{"x", 9}});
+         },
+         "The database file " + QDir::toNativeSeparators(path("fails.db")) +
+             " cannot be written: attempt to write a readonly database"},
+        {"throws", [](SqlSession&) -> qint64 { throw SqlError("given up"); }, "given up"},
+    };
+    for (const Case& c : cases) {
+        try {
+            await(db->read(c.read));
+            ADD_FAILURE() << c.name << ": read";
+        } catch (const SqlError& e) {
+            EXPECT_EQ(e.message(), c.message) << c.name;
+        }
+        EXPECT_GT(await(db->insert("t", Row{{"x", 1}})), 0) << c.name;
+    }
+    EXPECT_EQ(
+        await(db->read([](SqlSession& s) { return s.scalarInteger("SELECT COUNT(*) FROM t"); })),
+        qint64(cases.size()));
 }
 
 TEST_F(SqliteDatabaseTest, RefusedFilesStayByteForByte) {

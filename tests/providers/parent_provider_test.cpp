@@ -190,9 +190,12 @@ TEST_F(ParentProviderTest, AnOvertakenLoadDropsItsResult) {
     EXPECT_EQ(names().size(), 12);
     EXPECT_EQ(store.totalItems(), 25);
     EXPECT_FALSE(store.isLoading());
-    EXPECT_EQ(shown.size(), 4);
-    // The search's end leaves the flag set while the page still loads.
-    EXPECT_EQ(loading, (QList<bool>{true, true, true, false}));
+    ASSERT_EQ(shown.size(), 4);
+    // The reads run side by side and either load may end first: the flag stays set until the
+    // page load has ended, after its page has come.
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        EXPECT_TRUE(loading[i] || shown[i].size() == 12) << i;
+    EXPECT_FALSE(loading.last());
 }
 
 TEST_F(ParentProviderTest, EveryParentStaysAvailableBesideThePage) {
