@@ -59,9 +59,11 @@
 #include <QLocale>
 #include <QPointer>
 #include <QSet>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -270,10 +272,12 @@ int tableRows(QWidget& page) {
     return list ? list->table()->rowCount() : -1;
 }
 
-int traceStatement(unsigned, void*, void* stmt, void* nanos) {
+// `where` names the connection: the worker's or one beside it.
+int traceStatement(unsigned, void* where, void* stmt, void* nanos) {
     char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(stmt));
-    std::printf("    at %8.3f sql %8.2f ms  %.160s\n", traceAt(),
-                double(*static_cast<sqlite3_int64*>(nanos)) / 1e6, sql ? sql : "?");
+    std::printf("    at %8.3f sql %-6s %8.2f ms  %.160s\n", traceAt(),
+                static_cast<const char*>(where), double(*static_cast<sqlite3_int64*>(nanos)) / 1e6,
+                sql ? sql : "?");
     sqlite3_free(sql);
     return 0;
 }
@@ -288,10 +292,26 @@ std::unique_ptr<AppContext> openContext(const QString& folder, const QString& sc
     auto context = std::make_unique<AppContext>(std::move(services));
     context->database().usePlace(school);
     auto db = bench::wait(context->database().database());
-    if (g_traceDepth > 0)
-        db->run([](SqlSession& s) {
-              sqlite3_trace_v2(s.handle(), SQLITE_TRACE_PROFILE, &traceStatement, nullptr);
-          }).waitForFinished();
+    if (g_traceDepth > 0) {
+        static const char kWorker[] = "worker";
+        static const char kBeside[] = "beside";
+        const auto trace = [](SqlSession& s, const char* where) {
+            sqlite3_trace_v2(s.handle(), SQLITE_TRACE_PROFILE, &traceStatement,
+                             const_cast<char*>(where));
+        };
+        db->run([trace](SqlSession& s) { trace(s, kWorker); }).waitForFinished();
+        // The connections of the reads beside the worker too: two reads at once take both.
+        auto started = std::make_shared<std::atomic<int>>(0);
+        const auto traceBeside = [trace, started](SqlSession& s) {
+            trace(s, kBeside);
+            ++*started;
+            for (int i = 0; i < 1000 && *started < 2; ++i) QThread::msleep(1);
+        };
+        QFuture<void> first = db->read(traceBeside);
+        QFuture<void> second = db->read(traceBeside);
+        first.waitForFinished();
+        second.waitForFinished();
+    }
     bench::wait(context->schoolProvider().loadSchool());
     return context;
 }
