@@ -1,6 +1,5 @@
 #include "platform/sql_order.h"
 
-#include <QHash>
 #include <QStringView>
 
 #include <algorithm>
@@ -51,6 +50,34 @@ int compareText(QStringView a, QStringView b) {
     return threeWay(a.size(), b.size());
 }
 
+// How many of the first `most` code units of `a` begin `b` too.
+qsizetype sharedPrefix(QStringView a, QStringView b, qsizetype most) {
+    const qsizetype n = std::min({most, a.size(), b.size()});
+    return std::mismatch(a.begin(), a.begin() + n, b.begin()).first - a.begin();
+}
+
+// The first code units of `text` from `from` on, packed into two numbers that order as
+// compareText orders those units (a text that ends pads with zeros): sixteen of 8 bits when
+// every unit of every text compared is below U+0100, else eight of 16 in code point order.
+struct Leading {
+    quint64 high = 0;
+    quint64 low = 0;
+    bool operator==(const Leading&) const = default;
+    bool operator<(const Leading& o) const { return high != o.high ? high < o.high : low < o.low; }
+};
+
+Leading leadingUnits(QStringView text, qsizetype from, bool narrow) {
+    const int bits = narrow ? 8 : 16;
+    const int perWord = 64 / bits;
+    Leading key;
+    for (int i = 0; i < 2 * perWord; ++i) {
+        const qsizetype at = from + i;
+        quint64& word = i < perWord ? key.high : key.low;
+        word = (word << bits) | (at < text.size() ? rank(text[at].unicode()) : 0);
+    }
+    return key;
+}
+
 }  // namespace
 
 int compare(const SqlValue& a, const SqlValue& b) {
@@ -87,38 +114,34 @@ QList<qsizetype> stableOrder(const std::vector<SqlValue>& keys, Direction direct
     const bool allText =
         std::all_of(keys.begin(), keys.end(), [](const SqlValue& v) { return v.isText(); });
     if (allText) {
-        // Many rows share a value (a name, a date): the distinct texts are sorted, and the
-        // places counted into them in their given order.
-        QHash<QStringView, qsizetype> groupOf;
-        std::vector<QStringView> texts;
-        std::vector<qsizetype> group(keys.size());
-        for (size_t i = 0; i < keys.size(); ++i) {
-            const QStringView text = keys[i].text();
-            const auto found = groupOf.constFind(text);
-            if (found != groupOf.constEnd()) {
-                group[i] = *found;
-            } else {
-                group[i] = qsizetype(texts.size());
-                groupOf.insert(text, group[i]);
-                texts.push_back(text);
-            }
+        // Each text is compared first by numbers made of its code units after the prefix
+        // that every text shares (a month's dates share their year and month): most
+        // comparisons end there, the rest compare the texts from that prefix on.
+        const QStringView first = keys.empty() ? QStringView() : keys.front().text();
+        qsizetype shared = first.size();
+        bool narrow = true;
+        for (const SqlValue& v : keys) {
+            const QStringView t = v.text();
+            shared = sharedPrefix(first, t, shared);
+            narrow = narrow &&
+                     std::all_of(t.begin(), t.end(), [](QChar c) { return c.unicode() < 0x100; });
         }
-        std::vector<qsizetype> sorted(texts.size());
-        for (size_t g = 0; g < sorted.size(); ++g) sorted[g] = qsizetype(g);
-        std::sort(sorted.begin(), sorted.end(), [&texts, sign](qsizetype a, qsizetype b) {
-            return sign * compareText(texts[size_t(a)], texts[size_t(b)]) < 0;
-        });
-        // Where each group's places go next in the result.
-        std::vector<qsizetype> count(texts.size(), 0);
-        for (qsizetype g : group) ++count[size_t(g)];
-        std::vector<qsizetype> next(texts.size());
-        qsizetype at = 0;
-        for (qsizetype g : sorted) {
-            next[size_t(g)] = at;
-            at += count[size_t(g)];
-        }
-        out.resize(qsizetype(keys.size()));
-        for (size_t i = 0; i < keys.size(); ++i) out[next[size_t(group[i])]++] = qsizetype(i);
+        struct Entry {
+            Leading key;
+            qsizetype place;
+        };
+        std::vector<Entry> entries(keys.size());
+        for (size_t i = 0; i < keys.size(); ++i)
+            entries[i] = {leadingUnits(keys[i].text(), shared, narrow), qsizetype(i)};
+        std::sort(
+            entries.begin(), entries.end(), [&keys, shared, sign](const Entry& a, const Entry& b) {
+                if (!(a.key == b.key))
+                    return (sign > 0) == (a.key < b.key);
+                const int c = compareText(QStringView(keys[size_t(a.place)].text()).sliced(shared),
+                                          QStringView(keys[size_t(b.place)].text()).sliced(shared));
+                return c != 0 ? sign * c < 0 : a.place < b.place;
+            });
+        for (const Entry& e : entries) out.append(e.place);
         return out;
     }
     for (size_t i = 0; i < keys.size(); ++i) out.append(qsizetype(i));

@@ -51,6 +51,28 @@ TEST_F(SqlOrderTest, TextsByCodePointWithEqualTextsInTheirOrder) {
                        text("b")});
 }
 
+TEST_F(SqlOrderTest, TextsSharingALongPrefixByCodePoint) {
+    // A month's timestamps: they share their year and month, and many share the next eight
+    // units too; equal ones keep their order. Latin-1 alone, then with wider code units.
+    const std::vector<SqlValue> stamps = {text("2025-12-01T10:00:00.000"),
+                                          text("2025-12-01T10:00:00.001"),
+                                          text("2025-12-01T09:59:59.999"),
+                                          text("2025-12-01T10:00:00"),
+                                          text("2025-12-0"),
+                                          text("2025-12-01T10:00:00.000"),
+                                          text("2025-12-01T10:00:01.000"),
+                                          text("2025-12-\u00e91T10:00"),
+                                          text("2025-12-01T10:00:00.000"),
+                                          text("2025-12-01T10:00:00.000Zb"),
+                                          text("2025-12-01T10:00:00.000Za")};
+    expectSqliteOrder(stamps);
+    std::vector<SqlValue> wider = stamps;
+    for (const char* t : {"2025-12-\uFFFD", "2025-12-01T10:00:00.00\u4e2d", "2025-12-\uE000",
+                          "2025-12-01T10:00:00.00\u4e2d"})
+        wider.push_back(text(t));
+    expectSqliteOrder(wider);
+}
+
 TEST_F(SqlOrderTest, StorageClassesThenValues) {
     // Null first, numbers by value whatever their kind (an integer beyond a double's
     // precision too), texts, then blobs by byte.
