@@ -63,6 +63,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <functional>
@@ -316,6 +317,27 @@ std::unique_ptr<AppContext> openContext(const QString& folder, const QString& sc
     return context;
 }
 
+// Every store of the program that a page loads.
+QList<Provider*> everyStore(AppContext& c) {
+    return {&c.studentProvider(),    &c.teacherProvider(), &c.parentProvider(),
+            &c.classProvider(),      &c.subjectProvider(), &c.examProvider(),
+            &c.feeChallanProvider(), &c.salaryProvider(),  &c.eventProvider(),
+            &c.expenseProvider()};
+}
+
+// Turns the event loop until none of `stores` is loading.
+void waitIdle(const QList<Provider*>& stores) {
+    const auto busy = [&stores] {
+        return std::any_of(stores.begin(), stores.end(),
+                           [](const Provider* p) { return p->isLoading(); });
+    };
+    while (busy()) {
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+}
+
 // One first visit: milliseconds from the page's first load request (the first of its stores
 // to start loading) to its stores idle and the page filled from them; `shown` gets what it
 // then shows.
@@ -328,6 +350,8 @@ double firstVisit(const PageCase& page, const QString& folder, const QString& sc
         std::fprintf(stderr, "%s: the first load did not end\n", page.name);
     const double ms = watch.elapsedMs();
     *shown = page.shown(*context, *widget);
+    // What the page reads after its first screen (untimed) ends before the next visit starts.
+    waitIdle(everyStore(*context));
     widget.reset();
     context.reset();
     return ms;
@@ -346,13 +370,7 @@ const char* const kClassPage =
 std::vector<PageCase> pages() {
     std::vector<PageCase> out;
     out.push_back(
-        {"dashboard", &openPage<DashboardScreen>,
-         [](AppContext& c) -> QList<Provider*> {
-             return {&c.studentProvider(),    &c.teacherProvider(), &c.parentProvider(),
-                     &c.classProvider(),      &c.subjectProvider(), &c.examProvider(),
-                     &c.feeChallanProvider(), &c.salaryProvider(),  &c.eventProvider(),
-                     &c.expenseProvider()};
-         },
+        {"dashboard", &openPage<DashboardScreen>, &everyStore,
          [](AppContext& c, QWidget&) { return qint64(c.studentProvider().students().size()); },
          [](sqlite3* db) {
              // What the figures are drawn from: every student and teacher (their counts and
@@ -442,7 +460,9 @@ std::vector<PageCase> pages() {
                    }});
     out.push_back({"fee challans", &openPage<FeeChallansScreen>,
                    [](AppContext& c) -> QList<Provider*> {
-                       return {&c.feeChallanProvider(), &c.studentProvider()};
+                       // The table names each challan's student from the challans' own read;
+                       // the students, for the panel and the slip, are read after it.
+                       return {&c.feeChallanProvider()};
                    },
                    [](AppContext& c, QWidget& page) { return qint64(tableRows(page)); },
                    [](sqlite3* db) {

@@ -98,9 +98,11 @@ public:
     static bool classExists(SqlSession& session, const QString& className, const QString& section,
                             std::optional<qint64> excludeId = std::nullopt);
 
-    // Fee challans, newest first.
-    QCoro::Task<PageResult<FeeChallanModel>> getFeeChallanPaginated(int limit, int page);
-    QCoro::Task<QList<std::shared_ptr<const FeeChallanModel>>> searchFeeChallan(FilterMap filters);
+    // Fee challans, newest first, each with its student's name read beside it.
+    using FeeChallanPage = WithStudentNames<PageResult<FeeChallanModel>>;
+    using FeeChallanMatches = WithStudentNames<QList<std::shared_ptr<const FeeChallanModel>>>;
+    QCoro::Task<FeeChallanPage> getFeeChallanPaginated(int limit, int page);
+    QCoro::Task<FeeChallanMatches> searchFeeChallan(FilterMap filters);
     QCoro::Task<qint64> insertFeeChallan(FeeChallanModel challan);
     QCoro::Task<bool> updateFeeChallan(FeeChallanModel challan);
     QCoro::Task<bool> deleteFeeChallan(qint64 id);

@@ -37,6 +37,23 @@ const QString kClassQuery = QStringLiteral(
 const QString kClassOrder =
     QStringLiteral(" ORDER BY c.class_name COLLATE NATURAL_ORDER ASC, c.section ASC, c.id ASC");
 
+// Every column of a challan and its student's name, found by the students' primary key. A
+// lookup rather than a join, so that the filters name the challan's columns unqualified.
+// `rest` follows the FROM: its WHERE, ORDER BY, LIMIT.
+QString challansWithNames(const QString& rest) {
+    return QStringLiteral(
+               "SELECT *, (SELECT name FROM students WHERE students.id = fee_challans.student_id) "
+               "AS student_name FROM fee_challans ") +
+           rest;
+}
+
+// Notes the name a challan's row carries for its student.
+void noteStudentName(StudentNames& names, const Row& row, const FeeChallanModel& challan) {
+    const SqlValue* name = row.find(QStringLiteral("student_name"));
+    if (name && name->isText())
+        names.insert(challan.studentId, name->text());
+}
+
 SqlValue wrapped(const QString& text) {
     return SqlValue(u'%' + text + u'%');
 }
@@ -376,34 +393,66 @@ bool DatabaseHelper::classExists(SqlSession& session, const QString& className,
 
 // ---------------------------------------------------------------- fee challans
 
-QCoro::Task<PageResult<FeeChallanModel>> DatabaseHelper::getFeeChallanPaginated(int limit,
-                                                                                int page) {
+QCoro::Task<DatabaseHelper::FeeChallanPage> DatabaseHelper::getFeeChallanPaginated(int limit,
+                                                                                   int page) {
     auto db = co_await database();
-    QFuture<PageResult<FeeChallanModel>> read = pageRead<FeeChallanModel>(
-        db, QStringLiteral("fee_challans"), QStringLiteral("created_at DESC"), limit, page);
-    PageResult<FeeChallanModel> result = co_await takeResult(std::move(read));
+    // A page is small: read on the worker itself, the count and the page in one job.
+    QFuture<FeeChallanPage> read = db->run([limit, page](SqlSession& s) {
+        FeeChallanPage out;
+        PageResult<FeeChallanModel>& r = out.records;
+        r.total = s.scalarInteger(QStringLiteral("SELECT COUNT(*) FROM fee_challans"));
+        qint64 place = 0;
+        s.rawQueryEach(
+            challansWithNames(QStringLiteral("ORDER BY created_at DESC LIMIT ? OFFSET ?")),
+            {qint64(limit), qint64(limit) * (page - 1)}, [&](const Row& row) {
+                r.items.append(table_reads::recordOf<FeeChallanModel>(
+                    QStringLiteral("fee_challans"), row, ++place));
+                noteStudentName(out.studentNames, row, r.items.constLast());
+            });
+        r.page = page;
+        r.limit = limit;
+        r.totalPages = totalPagesFor(r.total, limit);
+        return out;
+    });
+    FeeChallanPage result = co_await takeResult(std::move(read));
     co_return result;
 }
 
-QCoro::Task<QList<std::shared_ptr<const FeeChallanModel>>> DatabaseHelper::searchFeeChallan(
-    FilterMap filters) {
+QCoro::Task<DatabaseHelper::FeeChallanMatches> DatabaseHelper::searchFeeChallan(FilterMap filters) {
     auto db = co_await database();
     QueryOptions q = moneyFilters(
         filters, QStringLiteral("created_at DESC"),
         QStringLiteral("student_id IN (SELECT id FROM students WHERE name LIKE ?)"), true);
-    QFuture<QList<std::shared_ptr<const FeeChallanModel>>> read;
-    if (oneMonth(filters)) {
-        // One month's challans come through the month index in year and id order, and SQLite
-        // sorts them by created_at, the ties in that order: read in that order, sorted here.
+    const bool month = oneMonth(filters);
+    // One month's challans come through the month index in year and id order, and SQLite
+    // sorts them by created_at, the ties in that order: read in that order, sorted here.
+    // Otherwise the read walks the created_at index: nothing to sort.
+    if (month)
         q.orderBy = QStringLiteral("year ASC, id ASC");
-        read = table_reads::readAllSharedSortedBy<FeeChallanModel>(
-            db, QStringLiteral("fee_challans"), QStringLiteral("created_at"),
-            sql_order::Direction::Descending, q);
-    } else {
-        // Walks the created_at index: nothing to sort.
-        read = table_reads::readAllShared<FeeChallanModel>(db, QStringLiteral("fee_challans"), q);
-    }
-    QList<std::shared_ptr<const FeeChallanModel>> result = co_await takeResult(std::move(read));
+    const QString sql =
+        challansWithNames((q.where.isEmpty() ? QString() : QStringLiteral("WHERE ") + q.where) +
+                          QStringLiteral(" ORDER BY ") + q.orderBy);
+    QFuture<FeeChallanMatches> read = db->read([sql, args = q.whereArgs, month](SqlSession& s) {
+        FeeChallanMatches out;
+        const auto step = [&](const std::function<void(const Row&)>& each) {
+            s.rawQueryEach(sql, args, each);
+        };
+        const auto note = [&out](const Row& row, const FeeChallanModel& challan) {
+            noteStudentName(out.studentNames, row, challan);
+        };
+        if (month) {
+            out.records = table_reads::sortedBy<FeeChallanModel>(
+                step, QStringLiteral("created_at"), sql_order::Direction::Descending, note);
+        } else {
+            step([&](const Row& row) {
+                out.records.append(
+                    std::make_shared<const FeeChallanModel>(FeeChallanModel::fromMap(row)));
+                note(row, *out.records.constLast());
+            });
+        }
+        return out;
+    });
+    FeeChallanMatches result = co_await takeResult(std::move(read));
     co_return result;
 }
 

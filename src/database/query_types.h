@@ -2,6 +2,7 @@
 
 #include "platform/sql_value.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -22,3 +23,14 @@ struct PageResult {
 
 // Total divided by the page size, rounded up; 0 for an empty table.
 int totalPagesFor(qint64 total, int limit);
+
+// The name of each student that the rows of a read name, by the students row id, as that
+// read found it: none for a student that is gone.
+using StudentNames = QHash<qint64, QString>;
+
+// Records of a read and the names of their students beside them.
+template <typename List>
+struct WithStudentNames {
+    List records;
+    StudentNames studentNames;
+};

@@ -91,6 +91,25 @@ QFuture<QList<std::shared_ptr<const T>>> readAllShared(const SqliteDatabase::Han
     });
 }
 
+// As readSortedBy, over the rows that `step` hands to the function it is given (one query's
+// rows, as it steps them); `each` sees every row with its record as it is read.
+template <typename T, typename Step, typename Each>
+QList<std::shared_ptr<const T>> sortedBy(const Step& step, const QString& column,
+                                         sql_order::Direction direction, const Each& each) {
+    std::vector<SqlValue> keys;
+    QList<std::shared_ptr<const T>> records;
+    step([&](const Row& r) {
+        const SqlValue* key = r.find(column);
+        keys.push_back(key ? *key : SqlValue());
+        records.append(std::make_shared<const T>(T::fromMap(r)));
+        each(r, *records.constLast());
+    });
+    QList<std::shared_ptr<const T>> out;
+    out.reserve(records.size());
+    for (qsizetype i : sql_order::stableOrder(keys, direction)) out.append(std::move(records[i]));
+    return out;
+}
+
 // The rows of `table` that `read` selects, as shared records in the order of "ORDER BY <column>"
 // in that direction under the binary collation: read in the order `read` gives and sorted here,
 // stably, so rows of the same value keep that order, as SQLite's sorter keeps the order they
@@ -101,17 +120,8 @@ QList<std::shared_ptr<const T>> readSortedBy(
     SqlSession& s, const QString& table, const QString& column,
     sql_order::Direction direction = sql_order::Direction::Ascending,
     const QueryOptions& read = {}) {
-    std::vector<SqlValue> keys;
-    QList<std::shared_ptr<const T>> records;
-    s.queryEach(table, read, [&](const Row& r) {
-        const SqlValue* key = r.find(column);
-        keys.push_back(key ? *key : SqlValue());
-        records.append(std::make_shared<const T>(T::fromMap(r)));
-    });
-    QList<std::shared_ptr<const T>> out;
-    out.reserve(records.size());
-    for (qsizetype i : sql_order::stableOrder(keys, direction)) out.append(std::move(records[i]));
-    return out;
+    return sortedBy<T>([&](const auto& each) { s.queryEach(table, read, each); }, column, direction,
+                       [](const Row&, const T&) {});
 }
 
 // readSortedBy, as a read beside the worker.

@@ -121,6 +121,7 @@ FeeChallanProvider::FeeChallanProvider(DatabaseHelper& database, QObject* parent
 
 struct FeeChallanProvider::Read {
     ListRead<FeeChallanModel> list;
+    StudentNames studentNames;
     std::optional<FigureRead> figures;
 };
 
@@ -129,10 +130,15 @@ QCoro::Task<FeeChallanProvider::Read> FeeChallanProvider::readList(DatabaseHelpe
                                                                    int page, bool readsFigures,
                                                                    Sums known) {
     Read out;
-    if (filters.isEmpty())
-        out.list = pageRead(co_await database.getFeeChallanPaginated(limit, page));
-    else
-        out.list = matchesRead(co_await database.searchFeeChallan(filters));
+    if (filters.isEmpty()) {
+        DatabaseHelper::FeeChallanPage read = co_await database.getFeeChallanPaginated(limit, page);
+        out.list = pageRead(std::move(read.records));
+        out.studentNames = std::move(read.studentNames);
+    } else {
+        DatabaseHelper::FeeChallanMatches read = co_await database.searchFeeChallan(filters);
+        out.list = matchesRead(std::move(read.records));
+        out.studentNames = std::move(read.studentNames);
+    }
     if (readsFigures)
         out.figures = co_await readFigures(database, known);
     co_return out;
@@ -153,6 +159,7 @@ QCoro::Task<> FeeChallanProvider::loadChallans(FilterMap filters) {
                     .take =
                         [this](Read& read) {
                             take(m_challans, std::move(read.list));
+                            m_studentNames = std::move(read.studentNames);
                             if (read.figures) {
                                 m_sums = read.figures->sums;
                                 m_figures = read.figures->figures;
@@ -179,6 +186,11 @@ QCoro::Task<bool> FeeChallanProvider::deleteChallan(qint64 id) {
 
 QCoro::Task<> FeeChallanProvider::reload() {
     return loadChallans();
+}
+
+std::optional<QString> FeeChallanProvider::studentName(const FeeChallanModel& challan) const {
+    const auto it = m_studentNames.constFind(challan.studentId);
+    return it == m_studentNames.constEnd() ? std::nullopt : std::optional(*it);
 }
 
 QStringList FeeChallanProvider::getUsedMonthsForStudent(qint64 studentId, qint64 year) const {

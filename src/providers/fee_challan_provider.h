@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/query_types.h"
 #include "models/fee_challan_model.h"
 #include "models/store_figures.h"
 #include "providers/filtered_provider.h"
@@ -9,6 +10,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class DatabaseHelper;
 
@@ -23,6 +25,9 @@ public:
     explicit FeeChallanProvider(DatabaseHelper& database, QObject* parent = nullptr);
 
     const RecordList<FeeChallanModel>& challans() const { return m_challans; }
+    // The name of a listed challan's student, as the read of the list found it: none when
+    // that student is gone.
+    std::optional<QString> studentName(const FeeChallanModel& challan) const;
     const Figures& figures() const { return m_figures; }
 
     // No filters or an empty map: the page at currentPage(). Any other map:
@@ -66,6 +71,7 @@ private:
 
     DatabaseHelper& m_database;
     RecordList<FeeChallanModel> m_challans;
+    StudentNames m_studentNames;
     Figures m_figures;
     Sums m_sums;
 };

@@ -170,16 +170,56 @@ TEST_F(RowOperationsTest, ChallanFiltersEachKey) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(await(helper.searchFeeChallan(c.filters)).size(), c.matches);
+        EXPECT_EQ(await(helper.searchFeeChallan(c.filters)).records.size(), c.matches);
     }
-    const auto all = await(helper.searchFeeChallan({}));
+    const auto all = await(helper.searchFeeChallan({})).records;
     ASSERT_EQ(all.size(), 4);
     EXPECT_EQ(all.first()->month, "March");  // newest first
-    const auto page = await(helper.getFeeChallanPaginated(3, 2));
+    const auto page = await(helper.getFeeChallanPaginated(3, 2)).records;
     EXPECT_EQ(page.items.size(), 1);
     EXPECT_EQ(page.totalPages, 2);
     EXPECT_FALSE(await(helper.deleteFeeChallan(99)));
     EXPECT_TRUE(await(helper.deleteFeeChallan(1)));
+}
+
+// Every read of challans brings the name of each one's student beside it, by the student's row
+// id, and none for a challan whose student is gone: a month's (sorted here), the other filters'
+// and the plain page alike.
+TEST_F(RowOperationsTest, ChallansComeWithTheirStudentsNames) {
+    exec(
+        "INSERT INTO students (id, name, class_name, section, roll_number, created_at, "
+        "updated_at) VALUES (1, 'Ali Raza', '9', 'A', '1', 'x', 'x'), (2, 'Sara Khan', '9', "
+        "'A', '2', 'x', 'x'), (3, 'Omar', '9', 'A', '3', 'x', 'x')");
+    addChallan(1, "January", 2025, "pending", "2025-01-01T00:00:00.000");
+    addChallan(2, "January", 2025, "paid", "2025-01-02T00:00:00.000");
+    addChallan(7, "January", 2025, "pending", "2025-01-03T00:00:00.000");  // student gone
+    addChallan(1, "February", 2025, "pending", "2025-02-01T00:00:00.000");
+    const StudentNames listed{{1, "Ali Raza"}, {2, "Sara Khan"}};
+    struct Case {
+        const char* name;
+        FilterMap filters;
+        int challans;
+        StudentNames names;
+    };
+    const Case cases[] = {
+        {"one month", {{"month", "January"}}, 3, listed},
+        {"a status", {{"status", "Unpaid"}}, 3, {{1, "Ali Raza"}}},
+        {"a student's name", {{"searchQuery", "sara"}}, 1, {{2, "Sara Khan"}}},
+        {"February", {{"month", "February"}}, 1, {{1, "Ali Raza"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DatabaseHelper::FeeChallanMatches read = await(helper.searchFeeChallan(c.filters));
+        EXPECT_EQ(read.records.size(), c.challans);
+        EXPECT_EQ(read.studentNames, c.names);
+    }
+    const DatabaseHelper::FeeChallanPage page = await(helper.getFeeChallanPaginated(2, 2));
+    ASSERT_EQ(page.records.items.size(), 2);
+    EXPECT_EQ(page.records.items[0].studentId, 2);
+    EXPECT_EQ(page.records.total, 4);
+    EXPECT_EQ(page.studentNames, (StudentNames{{2, "Sara Khan"}, {1, "Ali Raza"}}));
+    EXPECT_EQ(await(helper.getFeeChallanPaginated(2, 1)).studentNames,
+              (StudentNames{{1, "Ali Raza"}}));
 }
 
 // The large reads that sort their rows themselves list them exactly as SQLite's ORDER BY
@@ -259,7 +299,7 @@ TEST_F(RowOperationsTest, LargeReadsListInTheOrderOfTheirSql) {
                             " ORDER BY created_at DESC";
         const QList<qint64> expected = sqlIds(sql, args);
         EXPECT_FALSE(expected.isEmpty());
-        EXPECT_EQ(idsOf(await(helper.searchFeeChallan(c.filters))), expected);
+        EXPECT_EQ(idsOf(await(helper.searchFeeChallan(c.filters)).records), expected);
     }
 }
 

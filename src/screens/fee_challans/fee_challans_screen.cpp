@@ -23,7 +23,8 @@ const QString kPay = QStringLiteral("pay");
 const QString kPrint = QStringLiteral("print");
 
 ListPageSetup challansSetup(FeeChallanProvider& store,
-                            std::function<QCoro::Task<bool>(qint64)> remove) {
+                            std::function<QCoro::Task<bool>(qint64)> remove,
+                            std::function<QCoro::Task<>(FilterMap)> load) {
     ListPageSetup s =
         ListPageSetup::named(QStringLiteral("Fee Challan"), QStringLiteral("Fee Challans"));
     s.pageTitle = QStringLiteral("Fee Challans Management");
@@ -71,18 +72,17 @@ ListPageSetup challansSetup(FeeChallanProvider& store,
          date_text::monthName(Clock::now().date().month())},
         ListFilter::yearList(QStringLiteral("Year"), QStringLiteral("year")),
     };
-    s.filterRow.load = [&store](FilterMap filters) {
-        return store.loadChallans(std::move(filters));
-    };
+    s.filterRow.load = std::move(load);
     return s;
 }
 
 }  // namespace
 
 FeeChallansScreen::FeeChallansScreen(AppContext& context, QWidget* parent)
-    : RecordListPage(
-          challansSetup(context.feeChallanProvider(), [this](qint64 id) { return remove(id); }),
-          context.fileDialogs(), context.timings(), parent),
+    : RecordListPage(challansSetup(
+                         context.feeChallanProvider(), [this](qint64 id) { return remove(id); },
+                         [this](FilterMap filters) { return load(std::move(filters)); }),
+                     context.fileDialogs(), context.timings(), parent),
       m_context(context),
       m_challans(context.feeChallanProvider()),
       m_students(context.studentProvider()) {
@@ -93,10 +93,19 @@ FeeChallansScreen::FeeChallansScreen(AppContext& context, QWidget* parent)
     indexStudents();
 
     // The preset month applies from the first load.
-    runAfterFirstFrame(this, [this] {
-        applyFilters();
-        detach(m_students.loadStudents());
-    });
+    runAfterFirstFrame(this, [this] { applyFilters(); });
+}
+
+QCoro::Task<> FeeChallansScreen::load(FilterMap filters) {
+    QPointer self(this);
+    QCoro::Task<> loading = m_challans.loadChallans(std::move(filters));
+    co_await std::move(loading);
+    // The table names each challan's student as its own read found them: the students, which
+    // the panel and the slip show, are read once the first challans have come, not before.
+    if (!self || m_studentsAsked)
+        co_return;
+    m_studentsAsked = true;
+    detach(m_students.loadStudents());
 }
 
 void FeeChallansScreen::indexStudents() {
@@ -116,6 +125,10 @@ StudentPtr FeeChallansScreen::studentOf(const FeeChallanModel& challan) const {
     return m_studentsById.value(challan.studentId);
 }
 
+QString FeeChallansScreen::studentName(const FeeChallanModel& challan) const {
+    return m_challans.studentName(challan).value_or(QStringLiteral("Unknown Student"));
+}
+
 const RecordList<FeeChallanModel>& FeeChallansScreen::records() const {
     return m_challans.challans();
 }
@@ -129,10 +142,8 @@ TableCell FeeChallansScreen::cell(const FeeChallanModel& c, int column) const {
     switch (column) {
         case ChallanId:
             return TableCell::plain(finance_text::challanNumber(c));
-        case StudentName: {
-            const StudentPtr s = studentOf(c);
-            return TableCell::plain(s ? s->name : QStringLiteral("Unknown Student"));
-        }
+        case StudentName:
+            return TableCell::plain(studentName(c));
         case MonthYear:
             return TableCell::plain(c.monthYear());
         case Amount:
@@ -174,12 +185,10 @@ void FeeChallansScreen::showPaymentDialog(const FeeChallanPtr& challan) {
 
 QCoro::Task<> FeeChallansScreen::pay(FeeChallanPtr challan) {
     QPointer self(this);
-    const StudentPtr student = studentOf(*challan);
     auto* dialog = new fluent::ContentDialog(this, QStringLiteral("Mark Payment"));
     dialog->setObjectName(QStringLiteral("paymentDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->addText(QStringLiteral("Student: ") +
-                    (student ? student->name : QStringLiteral("Unknown Student")));
+    dialog->addText(QStringLiteral("Student: ") + studentName(*challan));
     dialog->addText(QStringLiteral("Challan: ") + finance_text::challanNumber(*challan));
     dialog->addText(QStringLiteral("Amount: ") + number_format::twoDecimals(challan->totalAmount));
     dialog->addText(QStringLiteral("Are you sure you want to mark this challan as paid?"));

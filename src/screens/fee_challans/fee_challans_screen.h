@@ -20,6 +20,8 @@ public:
 
     // The loaded student of a challan, or none.
     StudentPtr studentOf(const FeeChallanModel& challan) const;
+    // A listed challan's student's name as the challans' read found it, or "Unknown Student".
+    QString studentName(const FeeChallanModel& challan) const;
     void showPaymentDialog(const FeeChallanPtr& challan);
     SlipPreviewDialog* showPrintPreview(const FeeChallanPtr& challan);
 
@@ -35,6 +37,8 @@ private:
     QWidget* createPanel(QWidget* parent) override;
     void showInPanel(QWidget* panel) override;
 
+    // The filters' load; the first one that ends starts the students' read.
+    QCoro::Task<> load(FilterMap filters);
     QCoro::Task<> pay(FeeChallanPtr challan);
     QCoro::Task<bool> remove(qint64 id);
     // A write that found no row: the challan is gone.
@@ -48,4 +52,5 @@ private:
     QHash<qint64, StudentPtr> m_studentsById;
     // The list the index was made from: the store notifies for its loading flag too.
     RecordList<StudentModel> m_indexedStudents;
+    bool m_studentsAsked = false;
 };

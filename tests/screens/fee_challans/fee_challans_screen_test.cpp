@@ -156,6 +156,49 @@ TEST_F(FeeChallansScreenTest, ThePresetMonthAppliesFromTheFirstLoad) {
     EXPECT_EQ(child<QLabel>("pageRange")->text(), "1-8 of 8");
 }
 
+// The table names each challan's student from the challans' own read: the names show once the
+// challans are read, and the students (for the panel and the slip) are read only after them.
+TEST_F(FeeChallansScreenTest, TheTableNamesTheStudentsBeforeTheyAreRead) {
+    seedTerm();
+    StudentProvider& students = m_app->context->studentProvider();
+    struct Seen {
+        bool challansLoading;
+        bool studentsLoading;
+        QString firstName;  // the first row's name as the page gives it, once challans came
+    };
+    QList<Seen> seen;
+    QObject guard;
+    const auto note = [&] {
+        const bool listed = !challans().isLoading() && !challans().challans().isEmpty();
+        seen.append({challans().isLoading(), students.isLoading(),
+                     listed ? screen->studentName(*challans().challans().first()) : QString()});
+    };
+    QObject::connect(&challans(), &Provider::changed, &guard, note);
+    QObject::connect(&students, &Provider::changed, &guard, note);
+    open();
+    EXPECT_EQ(rows(),
+              (QStringList{"Ali Raza June 2025", "Ali Raza June 2024", "Sara Khan June 2025"}));
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_TRUE(seen.first().challansLoading);
+    EXPECT_FALSE(seen.first().studentsLoading);
+    qsizetype studentsFrom = -1;
+    for (qsizetype i = 0; i < seen.size(); ++i) {
+        EXPECT_FALSE(seen[i].challansLoading && seen[i].studentsLoading) << i;
+        if (studentsFrom < 0 && seen[i].studentsLoading)
+            studentsFrom = i;
+    }
+    ASSERT_GT(studentsFrom, 0) << "the students were never read";
+    // When the students' read began, the table already named them.
+    EXPECT_EQ(seen[studentsFrom - 1].firstName, "Ali Raza");
+    EXPECT_FALSE(students.students().isEmpty());
+    // The panel shows what only the student's record holds.
+    table()->tapRow(0);
+    settle();
+    auto* details = child<FeeChallanDetails>("challanDetails");
+    ASSERT_NE(details, nullptr);
+    EXPECT_EQ(visibleLabelTexts(details).count("100201"), 1);
+}
+
 struct FilterCase {
     const char* name;
     const char* status;
