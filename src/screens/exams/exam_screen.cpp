@@ -391,10 +391,18 @@ void ExamScreen::flushRefresh() {
 QCoro::Task<> ExamScreen::firstLoad() {
     QPointer self(this);
     // The list view and its figures come from the exams alone: they are read first, and the
-    // editor's classes and subjects and the teachers once they are in, side by side.
+    // editor's classes and subjects and the teachers once the list is drawn from them (its
+    // redraw is queued by then).
     co_await m_exams.loadExams();
     if (!self)
         co_return;
+    QMetaObject::invokeMethod(
+        this, [this] { detach(loadEditorSources()); }, Qt::QueuedConnection);
+}
+
+QCoro::Task<> ExamScreen::loadEditorSources() {
+    QPointer self(this);
+    // Side by side.
     auto classes = m_classes.loadClasses();
     auto subjects = m_subjectStore.loadSubjects();
     auto teachers = m_teachers.loadTeachers();

@@ -65,6 +65,7 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> firstLoad();
+    QCoro::Task<> loadEditorSources();
     void refresh();
     void refreshList();
     QWidget* buildCard(const exam_rules::Schedule& schedule);

@@ -281,7 +281,15 @@ TEST_F(ExamScreenTest, TheSchedulesAreReadFirstAndTheEditorsSourcesOnceTheyAreIn
     follow(c.classProvider(), "classes");
     follow(c.subjectProvider(), "subjects");
     follow(c.teacherProvider(), "teachers");
+    // The schedule cards the page shows when the classes start loading.
+    int cardsBeforeClasses = -1;
+    QObject::connect(&c.classProvider(), &Provider::changed, &following, [&] {
+        if (cardsBeforeClasses < 0 && c.classProvider().isLoading())
+            if (auto* shown = m_window->findChild<ExamScreen*>())
+                cardsBeforeClasses = int(cards(shown).size());
+    });
     ExamScreen* screen = open();
+    EXPECT_EQ(cardsBeforeClasses, 1) << "the list is drawn before the editor's sources load";
     ASSERT_FALSE(seen.isEmpty());
     EXPECT_EQ(seen.first(), "exams loading");
     const qsizetype examsIn = seen.indexOf("exams idle");
