@@ -73,9 +73,11 @@ QFuture<PageResult<T>> pageRead(const SqliteDatabase::Handle& db, const QString&
     });
 }
 
+// On the worker itself: the school, the teachers, a search's matches or a filter's few rows,
+// too few to be worth the hand-over to a read beside it, which a large read needs more.
 template <typename T>
 QFuture<QList<T>> readAll(const SqliteDatabase::Handle& db, const QString& table, QueryOptions q) {
-    return db->read([table, q](SqlSession& s) { return readRecords<T>(s, table, q); });
+    return db->run([table, q](SqlSession& s) { return readRecords<T>(s, table, q); });
 }
 
 // As readAll, each row decoded straight into its shared record: a large read is decoded

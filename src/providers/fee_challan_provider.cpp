@@ -46,8 +46,8 @@ struct FigureRead {
     FeeChallanProvider::Figures figures;
 };
 
-// Runs on the worker. The sums scan the whole table, so they are read again
-// only when this connection changed rows or the month turned since `known`.
+// The sums scan the whole table, so they are read again only when the database's connection
+// changed rows or the month turned since `known`.
 FigureRows readFigureRows(SqlSession& s, const Timestamp& now, FeeChallanProvider::Sums known,
                           bool sameHandle) {
     constexpr qint64 k7Days = 7LL * 24 * 60 * 60 * 1000;
@@ -85,7 +85,8 @@ QCoro::Task<FigureRead> readFigures(DatabaseHelper& database, FeeChallanProvider
     const auto job = [now, known, sameHandle](SqlSession& s) {
         return readFigureRows(s, now, known, sameHandle);
     };
-    FigureRows rows = co_await db->run(job);
+    // A scan of every challan: beside the worker, which goes on with the other stores' jobs.
+    FigureRows rows = co_await db->read(job);
     FigureRead out;
     out.sums = rows.sums;
     out.sums.handle = db;

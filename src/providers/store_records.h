@@ -70,11 +70,11 @@ inline QString recordNoLongerExistsText() {
     return QStringLiteral("Record no longer exists");
 }
 
-// Reads records with the store's own SQL; the rows are decoded where they are read,
+// Reads records with the store's own SQL; the rows are decoded on the worker,
 // so a row that cannot become a record fails the read.
 template <typename T>
 QFuture<QList<T>> readRecords(const SqliteDatabase::Handle& db, QString sql, SqlArgs args = {}) {
-    return db->read([sql = std::move(sql), args = std::move(args)](SqlSession& s) {
+    return db->run([sql = std::move(sql), args = std::move(args)](SqlSession& s) {
         QList<T> out;
         s.rawQueryEach(sql, args, [&out](const Row& r) { out.append(T::fromMap(r)); });
         return out;
