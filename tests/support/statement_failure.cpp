@@ -2,6 +2,7 @@
 
 #include "support/test_env.h"
 
+#include <QSet>
 #include <QThread>
 
 #include <sqlite3.h>
@@ -19,21 +20,32 @@ int interruptMarked(unsigned, void* marker, void* stmt, void*) {
     return 0;
 }
 
-// Runs `fn` on the worker's connection and on both connections of the reads beside it: two
-// reads at once take one each, as neither ends before the other has begun.
+// Runs `fn` on the worker's connection and on both connections of the reads beside it. Two
+// reads at once take one each, as neither ends before the other has begun, unless one of them
+// finds a connection still ending the read before: then they go again until both were seen.
 void onEveryConnection(const SqliteDatabase::Handle& db,
                        const std::function<void(SqlSession&)>& fn) {
-    await(db->run(fn));
-    auto started = std::make_shared<std::atomic<int>>(0);
-    const auto beside = [fn, started](SqlSession& s) {
+    const auto worker = [fn](SqlSession& s) {
         fn(s);
-        ++*started;
-        for (int i = 0; i < 5000 && *started < 2; ++i) QThread::msleep(1);
+        return s.handle();
     };
-    QFuture<void> first = db->read(beside);
-    QFuture<void> second = db->read(beside);
-    await(first);
-    await(second);
+    sqlite3* const workers = await(db->run(worker));
+    QSet<sqlite3*> beside;
+    for (int round = 0; round < 100 && beside.size() < 2; ++round) {
+        auto started = std::make_shared<std::atomic<int>>(0);
+        const auto both = [fn, started](SqlSession& s) {
+            fn(s);
+            ++*started;
+            for (int i = 0; i < 1000 && *started < 2; ++i) QThread::msleep(1);
+            return s.handle();
+        };
+        QFuture<sqlite3*> first = db->read(both);
+        QFuture<sqlite3*> second = db->read(both);
+        for (sqlite3* handle : {await(first), await(second)})
+            if (handle != workers)
+                beside.insert(handle);
+    }
+    EXPECT_EQ(beside.size(), 2) << "the connections beside the worker were not both reached";
 }
 }  // namespace
 
