@@ -342,9 +342,8 @@ SlipPreviewDialog::SlipPreviewDialog(Setup setup, QWidget* page)
     area->setMinimumHeight(360);
     contentLayout()->addWidget(area, 1);
 
-    if (m_setup.school)
-        connect(m_setup.school, &Provider::changed, this,
-                [this] { m_view->setSlip(m_setup.make()); });
+    for (Provider* store : std::as_const(m_setup.stores))
+        connect(store, &Provider::changed, this, [this] { m_view->setSlip(m_setup.make()); });
 
     addCancelButton(QStringLiteral("Close"));
     // Not a closing button: a cancelled or failed save keeps the preview open.
@@ -361,7 +360,7 @@ QCoro::Task<> SlipPreviewDialog::printAndSave() {
     const int bar = m_setup.barDurationMs;
     QCoro::Task<bool> saving = saveAndOpenSlip(
         *m_setup.dialogs, *m_setup.launcher, this,
-        slipDocumentSave(m_view->slip(), m_setup.saveTitle, m_setup.suggestedName, true), bar);
+        slipDocumentSave(m_view->slip(), m_setup.saveTitle, m_setup.suggestedName(), true), bar);
     const bool opened = co_await std::move(saving);
     if (!self || !opened)
         co_return;

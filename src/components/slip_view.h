@@ -5,6 +5,7 @@
 #include "models/slip.h"
 
 #include <QCoroTask>
+#include <QList>
 #include <QWidget>
 
 #include <functional>
@@ -74,7 +75,7 @@ void showSlipOpened(QWidget* anchor, int barDurationMs);
 
 // The print preview of a page's slip: "Print Preview" with a close button at
 // its right, the slip's copies in a scrolling area (made again by `make` when
-// the school store notifies), "Close" and the filled "Print & Save", which runs
+// one of its stores notifies), "Close" and the filled "Print & Save", which runs
 // saveAndOpenSlip; once the file is open, the preview closes itself and the
 // success bar shows over `page`. Modal; deletes itself when closed.
 class SlipPreviewDialog : public fluent::ContentDialog {
@@ -83,12 +84,15 @@ public:
     struct Setup {
         FileDialogs* dialogs = nullptr;
         Launcher* launcher = nullptr;
-        Provider* school = nullptr;  // the store whose notifications redraw the slip
+        // The stores whose notifications redraw the slip: the school, and the store of the
+        // slip's person, which may still be loading when the preview opens.
+        QList<Provider*> stores;
         int barDurationMs = -1;
         std::function<Slip()> make;  // from the stores as they are now
         SlipView::Look look = SlipView::Look::themed();
-        QString saveTitle;      // "Save Fee Challan PDF"
-        QString suggestedName;  // "Fee_Challan_Ali_March_2025.pdf"
+        QString saveTitle;  // "Save Fee Challan PDF"
+        // "Fee_Challan_Ali_March_2025.pdf", from the stores as they are at the save.
+        std::function<QString()> suggestedName;
     };
     SlipPreviewDialog(Setup setup, QWidget* page);
 

@@ -247,19 +247,25 @@ void FeeChallansScreen::vanished() {
 SlipPreviewDialog* FeeChallansScreen::showPrintPreview(const FeeChallanPtr& challan) {
     if (!challan)
         return nullptr;
-    const StudentPtr student = studentOf(*challan);
     SchoolProvider& schools = m_context.schoolProvider();
     SlipPreviewDialog::Setup setup;
     setup.dialogs = &m_context.fileDialogs();
     setup.launcher = &m_context.launcher();
-    setup.school = &schools;
+    // The students are read after the first challans, so a slip opened before they came
+    // names its student once they do.
+    setup.stores = {&schools, &m_students};
     setup.barDurationMs = barDuration();
-    setup.make = [&schools, challan, student] {
+    const StudentProvider& students = m_students;
+    setup.make = [&schools, &students, challan] {
+        const StudentPtr student = firstWithId(students.students(), challan->studentId);
         return fee_challan_slip::slip(schools.school().get(), *challan, student.get(),
                                       fee_challan_slip::Member::Page, Clock::now().date());
     };
     setup.saveTitle = fee_challan_slip::kSaveTitle;
-    setup.suggestedName = fee_challan_slip::fileName(*challan, student.get());
+    setup.suggestedName = [&students, challan] {
+        const StudentPtr student = firstWithId(students.students(), challan->studentId);
+        return fee_challan_slip::fileName(*challan, student.get());
+    };
     auto* preview = new SlipPreviewDialog(std::move(setup), this);
     preview->open();
     return preview;

@@ -168,14 +168,17 @@ void SalaryManagementScreen::onRowAction(const QString& name, const SalaryPtr& s
 void SalaryManagementScreen::showPrintPreview(const SalaryPtr& salary) {
     if (!salary)
         return;
-    const TeacherPtr teacher = teacherOf(*salary);
     SlipPreviewDialog::Setup setup;
     setup.dialogs = &m_context.fileDialogs();
     setup.launcher = &m_context.launcher();
-    setup.school = &m_context.schoolProvider();
+    // The teachers load beside the salaries, so a slip opened before they came names its
+    // teacher once they do.
+    setup.stores = {&m_context.schoolProvider(), &m_teachers};
     setup.barDurationMs = m_barMs;
-    setup.make = [schools = &m_context.schoolProvider(), salary, teacher] {
-        return salary_slip::slip(schools->school().get(), *salary, teacher.get());
+    const TeacherProvider& teachers = m_teachers;
+    setup.make = [schools = &m_context.schoolProvider(), &teachers, salary] {
+        return salary_slip::slip(schools->school().get(), *salary,
+                                 teachers.getTeacherById(salary->teacherId).get());
     };
     // The preview's card follows the theme; its header row, total and rules keep the paper's.
     setup.look = {.themedCard = true,
@@ -183,7 +186,9 @@ void SalaryManagementScreen::showPrintPreview(const SalaryPtr& salary) {
                   .themedTotalRow = false,
                   .themedRules = false};
     setup.saveTitle = salary_slip::kSaveTitle;
-    setup.suggestedName = salary_slip::fileName(*salary, teacher.get());
+    setup.suggestedName = [&teachers, salary] {
+        return salary_slip::fileName(*salary, teachers.getTeacherById(salary->teacherId).get());
+    };
     (new SlipPreviewDialog(std::move(setup), this))->open();
 }
 

@@ -13,6 +13,7 @@
 #include "fluent/button.h"
 #include "fluent/combo_box.h"
 #include "models/date_text.h"
+#include "platform/async.h"
 #include "platform/clock.h"
 #include "providers/fee_challan_provider.h"
 #include "screens/fee_challans/fee_challan_details.h"
@@ -404,6 +405,36 @@ TEST_F(FeeChallansScreenTest, ThePrintPreviewOfAPaidChallanSavesItsStamp) {
     const QStringList pages = pdf_readback::pageTexts(pdf.readAll());
     ASSERT_EQ(pages.size(), 1);
     EXPECT_EQ(pages[0].count("PAID"), 2);
+}
+
+// The students are read after the first challans: a slip opened before its student is among
+// them names the student once they are read, and so does the saved file's name.
+TEST_F(FeeChallansScreenTest, APreviewOpenedBeforeItsStudentIsReadNamesThemOnceRead) {
+    seedTerm();
+    open();
+    // A student the student store has not read yet, with a challan the page lists.
+    const qint64 zara = addStudent(QStringLiteral("Zara Ahmed"));
+    addChallan(zara, "June", 2025, "pending", {2025, 6, 25}, 90);
+    ui::choose(screen->filterBox(QStringLiteral("status")), QStringLiteral("All"));
+    settle();
+    ASSERT_EQ(rowOf("Zara Ahmed June 2025"), 0);
+
+    table()->activateAction(0, QStringLiteral("print"));
+    auto* preview = waitForWindow<SlipPreviewDialog>(QStringLiteral("slipPreviewDialog"));
+    ASSERT_NE(preview, nullptr);
+    QPointer<SlipPreviewDialog> alive(preview);
+    EXPECT_EQ(visibleLabelTexts(preview->view()).count("Unknown Student"), 2);
+
+    detach(m_app->context->studentProvider().loadStudents());
+    EXPECT_TRUE(
+        waitUntil([&] { return visibleLabelTexts(preview->view()).count("Zara Ahmed") == 2; }));
+    EXPECT_EQ(visibleLabelTexts(preview->view()).count("Unknown Student"), 0);
+
+    m_app->fileDialogs->queueSave(path() + QStringLiteral("/zara.pdf"));
+    ASSERT_TRUE(ui::answerDialog(QStringLiteral("Print & Save")));
+    ASSERT_TRUE(waitUntil([&] { return !alive; }));
+    EXPECT_EQ(m_app->fileDialogs->calls().last().suggestedName,
+              "Fee_Challan_Zara Ahmed_June_2025.pdf");
 }
 
 TEST_F(FeeChallansScreenTest, ANameOutsideTheFontsGivesTheErrorBarAndNoFile) {
