@@ -601,6 +601,8 @@ private:
             sqlite3_close_v2(db);
             return false;
         }
+        // A file another program holds goes to the worker, which waits for it once.
+        sqlite3_busy_timeout(db, 0);
         m_db = db;
         m_session = std::make_unique<SqlSession>(db, m_path);
         return true;
@@ -630,14 +632,19 @@ public:
     std::unique_ptr<SqlSession> session;
     std::vector<std::unique_ptr<SqliteReader>> readers;
 
-    // Runs a read in its turn: on an idle reader, else here. A database in memory has none.
+    // Runs a read in its turn: on an idle reader, else here. A database in memory has none,
+    // nor does a file in write-ahead-log mode: a write there need not wait for the reads
+    // before it, so a later read could end first.
     void read(std::function<void(SqlSession*)>& job) {
         if (session) {
-            const char* file = sqlite3_db_filename(db, "main");
-            if (readers.empty() && file && *file)
-                for (int i = 0; i < kReaders; ++i)
-                    readers.push_back(
-                        std::make_unique<SqliteReader>(QFile::decodeName(QByteArray(file))));
+            if (!m_readersChecked) {
+                m_readersChecked = true;
+                const char* file = sqlite3_db_filename(db, "main");
+                if (file && *file && !inWalMode(db))
+                    for (int i = 0; i < kReaders; ++i)
+                        readers.push_back(
+                            std::make_unique<SqliteReader>(QFile::decodeName(QByteArray(file))));
+            }
             for (const auto& reader : readers)
                 if (reader->start(db, job))
                     return;
@@ -648,6 +655,7 @@ public:
     void closeHandle() {
         // The readers end their reads and let the file go first.
         readers.clear();
+        m_readersChecked = false;
         closeConnection(db, session);
     }
     ~SqliteWorker() override { closeHandle(); }
@@ -670,6 +678,17 @@ public:
     }
 
 private:
+    static bool inWalMode(sqlite3* db) {
+        sqlite3_stmt* stmt = nullptr;
+        bool wal = false;
+        if (sqlite3_prepare_v2(db, "PRAGMA main.journal_mode", -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW)
+            wal = qstricmp(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "wal") == 0;
+        sqlite3_finalize(stmt);
+        return wal;
+    }
+
+    bool m_readersChecked = false;
     QElapsedTimer m_busySince;
 };
 

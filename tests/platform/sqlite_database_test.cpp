@@ -3,6 +3,7 @@
 
 #include <QCoroFuture>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 
@@ -385,3 +386,81 @@ TEST_F(SqliteDatabaseTest, ConnectionIsDefensive) {
 }
 
 }  // namespace
+
+namespace {
+class SideReadFileTest : public TempDirTest {};
+
+void execOn(sqlite3* db, const char* sql) {
+    char* err = nullptr;
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+}
+}  // namespace
+
+// A file in write-ahead-log mode too: a read beside the worker ends before a read posted behind
+// a later write, so a store that takes its loads as they end never takes the older one last.
+TEST_F(SideReadFileTest, AWriteBehindAReadBesideWaitsForItInAWalFile) {
+    const QString p = path("wal.db");
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(p.toUtf8().constData(), &raw), SQLITE_OK);
+        execOn(raw,
+               "PRAGMA journal_mode=WAL; CREATE TABLE t (x INTEGER); INSERT INTO t VALUES (1)");
+        sqlite3_close(raw);
+    }
+    OpenOptions o;
+    auto db = await(SqliteDatabase::open(p, o));
+    std::atomic<bool> written{false};
+    QFuture<qint64> before = db->read([&written](SqlSession& s) {
+        for (int i = 0; i < 200 && !written; ++i) QThread::msleep(10);
+        // Time for the read behind the write to end, were it free to.
+        QThread::msleep(200);
+        return s.scalarInteger("SELECT COUNT(*) FROM t");
+    });
+    QFuture<qint64> write = db->insert("t", Row{{"x", 2}});
+    QFuture<void> done = db->run([&written](SqlSession&) { written = true; });
+    QFuture<qint64> after =
+        db->read([](SqlSession& s) { return s.scalarInteger("SELECT COUNT(*) FROM t"); });
+    EXPECT_EQ(await(after), 2);
+    // The read posted first, which sees one row, must have ended before the later one.
+    EXPECT_TRUE(before.isFinished()) << "the later read ended first";
+    await(done);
+    EXPECT_EQ(await(before), 1);
+    EXPECT_EQ(await(write), 2);
+}
+
+// Another program holds the file: a read fails after the five seconds the program waits for
+// another program, as a job on the worker does, not after each connection waited them in turn.
+TEST_F(SideReadFileTest, AReadBehindAnotherProgramsLockWaitsFiveSecondsOnce) {
+    const QString p = path("held.db");
+    OpenOptions o;
+    o.version = 1;
+    o.onCreate = [](SqlSession& s, int) {
+        s.execute("CREATE TABLE t (x INTEGER)");
+    };
+    auto db = await(SqliteDatabase::open(p, o));
+    // The readers open at the first read.
+    EXPECT_EQ(
+        await(db->read([](SqlSession& s) { return s.scalarInteger("SELECT COUNT(*) FROM t"); })),
+        0);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(p.toUtf8().constData(), &other), SQLITE_OK);
+    // The first read's reader lets the file go just after its await ends.
+    sqlite3_busy_timeout(other, 2000);
+    execOn(other, "BEGIN EXCLUSIVE");
+    const auto timed = [](QFuture<qint64> f) {
+        QElapsedTimer t;
+        t.start();
+        try {
+            await(f);
+        } catch (const SqlError&) {
+        }
+        return t.elapsed();
+    };
+    const qint64 onWorker =
+        timed(db->run([](SqlSession& s) { return s.scalarInteger("SELECT COUNT(*) FROM t"); }));
+    const qint64 beside =
+        timed(db->read([](SqlSession& s) { return s.scalarInteger("SELECT COUNT(*) FROM t"); }));
+    execOn(other, "ROLLBACK");
+    sqlite3_close(other);
+    EXPECT_LT(beside, onWorker + 1000);
+}
