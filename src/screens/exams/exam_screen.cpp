@@ -48,9 +48,8 @@ QString tinted(const QColor& c, double opacity) {
     return fluent::css(fluent::withOpacity(c, opacity));
 }
 
-QString greyText() {
-    return QStringLiteral("color: %1;")
-        .arg(fluent::css(fluent::Theme::instance().colors().secondaryText));
+QColor grey() {
+    return fluent::Theme::instance().colors().secondaryText;
 }
 
 // Sets a style sheet only when it differs: setting one restyles the widget.
@@ -125,8 +124,7 @@ public:
 
     void fill(const rules::Schedule& schedule) {
         m_name = schedule.name;
-        // The buttons get the exams in date order.
-        m_exams = rules::sortedByDate(schedule.exams);
+        m_exams = schedule.exams;
         const QString classes = QString::number(schedule.classCount);
         const QString count = QString::number(m_exams.size());
         setAccessibleName(m_name);
@@ -138,12 +136,13 @@ public:
         m_facts[1]->setText(classes + QStringLiteral(" classes"));
         m_facts[2]->setText(count + QStringLiteral(" exams"));
 
-        // Colours from the theme as it is now: a redraw follows a theme change.
-        const QString grey = greyText();
-        restyle(m_subtitle, grey);
+        // Colours from the theme as it is now: a redraw follows a theme change. The grey
+        // texts take a palette colour, not a style sheet each, which made every card restyle.
+        const QColor secondary = grey();
+        fluent::setTextColor(m_subtitle, secondary);
         for (int i = 0; i < 3; ++i) {
-            restyle(m_facts[i], grey);
-            m_factIcons[i]->setColor(fluent::Theme::instance().colors().secondaryText);
+            fluent::setTextColor(m_facts[i], secondary);
+            m_factIcons[i]->setColor(secondary);
         }
         const QColor c = exam_colors::status(schedule.status);
         restyle(m_badge,
@@ -160,7 +159,8 @@ public:
     }
 
     const QString& name() const { return m_name; }
-    const rules::ExamList& exams() const { return m_exams; }
+    // In date order, for the buttons; sorted when one is clicked, not for every card drawn.
+    rules::ExamList exams() const { return rules::sortedByDate(m_exams); }
     fluent::Button* view() const { return m_view; }
     fluent::Button* edit() const { return m_edit; }
     fluent::Button* print() const { return m_print; }
@@ -168,7 +168,7 @@ public:
 
 private:
     QString m_name;
-    rules::ExamList m_exams;
+    rules::ExamList m_exams;  // in the store's order
     QLabel* m_title;
     QLabel* m_subtitle;
     QLabel* m_badge;
@@ -280,7 +280,7 @@ ExamScreen::ExamScreen(AppContext& context, QWidget* parent)
         texts->addWidget(m_figures[i]);
         auto* label = fluent::plainLabel(QLatin1String(statCards[i].label), card);
         label->setObjectName(QStringLiteral("statLabel"));
-        label->setStyleSheet(greyText());
+        fluent::setTextColor(label, grey());
         // Four cards share a narrow page: a label takes a second line rather than being cut.
         label->setWordWrap(true);
         texts->addWidget(label);
@@ -309,7 +309,7 @@ ExamScreen::ExamScreen(AppContext& context, QWidget* parent)
     empty->addWidget(emptyTitle, 0, Qt::AlignHCenter);
     auto* emptyText = fluent::plainLabel(
         QStringLiteral("Create your first exam schedule to get started"), m_empty);
-    emptyText->setStyleSheet(greyText());
+    fluent::setTextColor(emptyText, grey());
     empty->addWidget(emptyText, 0, Qt::AlignHCenter);
     auto* emptyCreate =
         new fluent::FilledButton(Icon::Add, QStringLiteral("Create Exam Schedule"), m_empty);
