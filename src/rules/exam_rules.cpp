@@ -200,19 +200,31 @@ ExamOverview overview(const ExamList& exams) {
     QSet<quint64> counted;
     // The schedule of each exam name seen: a school's exams repeat a few hundred names.
     QHash<QString, qsizetype> scheduleOfName;
+    // The exams of a schedule mostly come one after another: the schedule of the exam
+    // before is tried first, by its name before the separator, without hashing the name.
+    qsizetype previous = -1;
     for (const ExamPtr& e : exams) {
-        auto named = scheduleOfName.constFind(e->name);
-        if (named == scheduleOfName.cend()) {
-            const QString name = extractExamScheduleName(e->name);
-            auto schedule = scheduleAt.find(name);
-            if (schedule == scheduleAt.end()) {
-                schedule = scheduleAt.insert(name, out.schedules.size());
-                out.schedules.append(Schedule{name, {}, 0, {}, {}});
-                building.emplace_back();
-            }
-            named = scheduleOfName.insert(e->name, *schedule);
+        qsizetype s = -1;
+        if (previous >= 0) {
+            const qsizetype at = e->name.indexOf(kNameSeparator);
+            if (at >= 0 && QStringView(e->name).left(at) == out.schedules[previous].name)
+                s = previous;
         }
-        const qsizetype s = *named;
+        if (s < 0) {
+            auto named = scheduleOfName.constFind(e->name);
+            if (named == scheduleOfName.cend()) {
+                const QString name = extractExamScheduleName(e->name);
+                auto schedule = scheduleAt.find(name);
+                if (schedule == scheduleAt.end()) {
+                    schedule = scheduleAt.insert(name, out.schedules.size());
+                    out.schedules.append(Schedule{name, {}, 0, {}, {}});
+                    building.emplace_back();
+                }
+                named = scheduleOfName.insert(e->name, *schedule);
+            }
+            s = *named;
+        }
+        previous = s;
         Schedule& into = out.schedules[s];
         into.exams.append(e);
         auto klass = classAt.find(e->classId);

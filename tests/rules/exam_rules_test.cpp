@@ -221,6 +221,30 @@ TEST(ExamRulesTest, OverviewPutsEveryExamOfANameInItsSchedule) {
     EXPECT_EQ(o.classesInvolved, 3);
 }
 
+TEST(ExamRulesTest, OverviewTellsARunOfOneSchedulesExamsFromANameThatOnlyBeginsLikeIt) {
+    // Each exam follows one of another schedule whose name begins its own.
+    const ExamList exams{
+        exam(1, "Mid - A", "1", "10", march(10)),
+        exam(2, "Mid - B", "2", "10", march(10)),
+        exam(3, "Mid-Term Exams - C", "1", "10", march(11)),
+        exam(4, "Midterm D", "2", "10", march(11)),
+        exam(5, "Mid-Term Exams - E", "3", "10", march(12)),
+        exam(6, "Mid - Term Exams - F", "3", "10", march(12)),
+        exam(7, "Mid", "4", "10", march(13)),
+        exam(8, "Mid - G", "4", "10", march(13)),
+    };
+    const ExamOverview o = overview(exams);
+    ASSERT_EQ(o.schedules.size(), 3);
+    EXPECT_EQ(o.schedules[0].name, QStringLiteral("Mid"));
+    EXPECT_EQ(o.schedules[0].exams, (ExamList{exams[0], exams[1], exams[5], exams[7]}));
+    EXPECT_EQ(o.schedules[0].classCount, 4);
+    EXPECT_EQ(o.schedules[1].name, QStringLiteral("Mid-Term Exams"));
+    EXPECT_EQ(o.schedules[1].exams, (ExamList{exams[2], exams[3], exams[4]}));
+    EXPECT_EQ(o.schedules[1].classCount, 3);
+    EXPECT_EQ(o.schedules[2].name, QStringLiteral("General Exams"));
+    EXPECT_EQ(o.schedules[2].exams, (ExamList{exams[6]}));
+}
+
 TEST(ExamRulesTest, DetailsGroupsFiltersAndTables) {
     ScopedClock clock(kNow);
     ExamList exams{
