@@ -19,10 +19,18 @@ namespace {
 
 const QString kExams = QStringLiteral("exams");
 
-// The exams and the handle they were read through, for the status writes.
+// An exam whose status the clock changed, to be written to its row.
+struct StatusChange {
+    qint64 id;
+    QString status;
+};
+
+// The exams, with their statuses as of the read, the changes to write, and the handle they
+// were read through, for those writes.
 struct ExamsRead {
     SqliteDatabase::Handle db;
     RecordList<ExamModel> exams;
+    std::vector<StatusChange> changes;
 };
 
 // Values numbered by their place in SQLite's order, equal values under one number: the rows
@@ -62,48 +70,6 @@ private:
     std::vector<SqlValue> m_values;
 };
 
-// Every exam in the order of "ORDER BY exam_date ASC, start_time ASC": read in table order and
-// sorted here, stably, as SQLite's sorter keeps rows of equal keys in the order they came to it.
-// The sorter would copy every whole row, which took about half the read.
-RecordList<ExamModel> readInDateOrder(SqlSession& s) {
-    struct Keyed {
-        int date;
-        int start;
-        ExamPtr exam;
-    };
-    std::vector<Keyed> keyed;
-    OrderPlaces dates, starts;
-    qint64 place = 0;
-    s.queryEach(kExams, {}, [&](const Row& r) {
-        const SqlValue* date = r.find(u"exam_date");
-        const SqlValue* start = r.find(u"start_time");
-        keyed.push_back({dates.slotOf(date ? *date : SqlValue()),
-                         starts.slotOf(start ? *start : SqlValue()),
-                         std::make_shared<const ExamModel>(
-                             table_reads::recordOf<ExamModel>(kExams, r, ++place))});
-    });
-    const std::vector<int> datePlaces = dates.places();
-    const std::vector<int> startPlaces = starts.places();
-    for (Keyed& k : keyed) {
-        k.date = datePlaces[size_t(k.date)];
-        k.start = startPlaces[size_t(k.start)];
-    }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-        return a.date != b.date ? a.date < b.date : a.start < b.start;
-    });
-    RecordList<ExamModel> out;
-    out.reserve(qsizetype(keyed.size()));
-    for (Keyed& k : keyed) out.append(std::move(k.exam));
-    return out;
-}
-
-QCoro::Task<ExamsRead> readExams(DatabaseHelper& database) {
-    ExamsRead out;
-    out.db = co_await database.database();
-    out.exams = co_await takeResult(out.db->run(&readInDateOrder));
-    co_return out;
-}
-
 // The exams share a handful of clock texts, and each reading costs local-time
 // conversions: a pass over every exam reads each text once.
 class ClockTexts {
@@ -131,6 +97,74 @@ size_t qHash(const ExamSlot& s, size_t seed = 0) {
     return qHashMulti(seed, s.day, s.start, s.end);
 }
 
+// Every exam in the order of "ORDER BY exam_date ASC, start_time ASC": read in table order and
+// sorted here, stably, as SQLite's sorter keeps rows of equal keys in the order they came to it.
+// The sorter would copy every whole row, which took about half the read.
+// Each exam gets its status as of `now` as it is built, and each one that changes is noted
+// in `changes`: a pass over the records on the GUI thread, which did not build them and
+// finds none of them in its cache, took about as long as building them.
+RecordList<ExamModel> readInDateOrder(SqlSession& s, const Timestamp& now,
+                                      std::vector<StatusChange>& changes) {
+    struct Keyed {
+        int date;
+        int start;
+        ExamPtr exam;
+    };
+    std::vector<Keyed> keyed;
+    OrderPlaces dates, starts;
+    ClockTexts clocks;
+    // The exams of one day and clock texts share their status: it is worked out once.
+    QHash<ExamSlot, std::optional<QString>> statusOf;
+    qint64 place = 0;
+    s.queryEach(kExams, {}, [&](const Row& r) {
+        const SqlValue* date = r.find(u"exam_date");
+        const SqlValue* start = r.find(u"start_time");
+        ExamModel exam = table_reads::recordOf<ExamModel>(kExams, r, ++place);
+        const QDate day = exam.examDate.date();
+        const ExamSlot slot{day.toJulianDay(), exam.startTime, exam.endTime};
+        auto known = statusOf.constFind(slot);
+        if (known == statusOf.cend()) {
+            const Timestamp from(day, clocks.at(exam.startTime).time());
+            const Timestamp to(day, clocks.at(exam.endTime).time());
+            known = statusOf.insert(slot, store::scheduleStatus(now, from, to));
+        }
+        if (const std::optional<QString>& status = *known; status && *status != exam.status) {
+            exam.status = *status;
+            if (exam.id)
+                changes.push_back({*exam.id, *status});
+        }
+        keyed.push_back({dates.slotOf(date ? *date : SqlValue()),
+                         starts.slotOf(start ? *start : SqlValue()),
+                         std::make_shared<const ExamModel>(std::move(exam))});
+    });
+    const std::vector<int> datePlaces = dates.places();
+    const std::vector<int> startPlaces = starts.places();
+    for (Keyed& k : keyed) {
+        k.date = datePlaces[size_t(k.date)];
+        k.start = startPlaces[size_t(k.start)];
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        return a.date != b.date ? a.date < b.date : a.start < b.start;
+    });
+    RecordList<ExamModel> out;
+    out.reserve(qsizetype(keyed.size()));
+    for (Keyed& k : keyed) out.append(std::move(k.exam));
+    return out;
+}
+
+QCoro::Task<ExamsRead> readExams(DatabaseHelper& database) {
+    SqliteDatabase::Handle db = co_await database.database();
+    // The program's clock is read here, on the GUI thread, where tests set it.
+    const Timestamp now = Clock::now();
+    ExamsRead out = co_await takeResult(db->run([now](SqlSession& s) {
+        ExamsRead read;
+        read.exams = readInDateOrder(s, now, read.changes);
+        return read;
+    }));
+    out.db = std::move(db);
+    co_return out;
+}
+
 }  // namespace
 
 ExamProvider::ExamProvider(DatabaseHelper& database, QObject* parent)
@@ -145,13 +179,18 @@ RecordList<ExamModel> ExamProvider::upcomingExams() const {
 }
 
 QCoro::Task<> ExamProvider::loadExams() {
-    return finished(load<ExamsRead>({.failure = failedTo("load", "loading", "exams")},
-                                    {.read = [this] { return readExams(m_database); },
-                                     .take =
-                                         [this](ExamsRead& read) {
-                                             m_exams = std::move(read.exams);
-                                             updateExamStatuses(read.db);
-                                         }}));
+    return finished(
+        load<ExamsRead>({.failure = failedTo("load", "loading", "exams")},
+                        {.read = [this] { return readExams(m_database); },
+                         .take =
+                             [this](ExamsRead& read) {
+                                 m_exams = std::move(read.exams);
+                                 // In the background, each on its own.
+                                 for (const StatusChange& c : read.changes)
+                                     detach(updateExamStatusInDatabase(read.db, c.id, c.status));
+                                 if (!read.changes.empty())
+                                     notify();
+                             }}));
 }
 
 QCoro::Task<bool> ExamProvider::addExam(ExamModel exam) {
@@ -194,33 +233,6 @@ QCoro::Task<bool> ExamProvider::deleteExam(qint64 id) {
     return succeeded(write<int>(
         rules, [this, id] { return store::deleteRow(m_database, kExams, id); },
         [this, id](int) { m_exams.removeIf([id](const ExamPtr& e) { return e->id == id; }); }));
-}
-
-void ExamProvider::updateExamStatuses(const std::shared_ptr<SqliteDatabase>& db) {
-    const Timestamp now = Clock::now();
-    bool changed = false;
-    ClockTexts clocks;
-    // The exams of one day and clock texts share their status: it is worked out once.
-    QHash<ExamSlot, std::optional<QString>> statusOf;
-    for (ExamPtr& exam : m_exams) {
-        const QDate day = exam->examDate.date();
-        const ExamSlot slot{day.toJulianDay(), exam->startTime, exam->endTime};
-        auto known = statusOf.constFind(slot);
-        if (known == statusOf.cend()) {
-            const Timestamp start(day, clocks.at(exam->startTime).time());
-            const Timestamp end(day, clocks.at(exam->endTime).time());
-            known = statusOf.insert(slot, store::scheduleStatus(now, start, end));
-        }
-        const std::optional<QString>& status = *known;
-        if (!status || *status == exam->status)
-            continue;
-        exam = std::make_shared<const ExamModel>(exam->copyWith({.status = *status}));
-        changed = true;
-        if (exam->id)
-            detach(updateExamStatusInDatabase(db, *exam->id, *status));
-    }
-    if (changed)
-        notify();
 }
 
 QCoro::Task<> ExamProvider::updateExamStatusInDatabase(std::shared_ptr<SqliteDatabase> db,

@@ -36,7 +36,6 @@ public:
     static Timestamp parseTime(const QString& text);
 
 private:
-    void updateExamStatuses(const std::shared_ptr<SqliteDatabase>& db);
     // Takes the handle, not the store: it runs on after the load that started it.
     static QCoro::Task<> updateExamStatusInDatabase(std::shared_ptr<SqliteDatabase> db, qint64 id,
                                                     QString status);
