@@ -1,5 +1,6 @@
 #include "models/row_reader.h"
 
+#include <array>
 #include <cmath>
 #include <type_traits>
 
@@ -51,10 +52,41 @@ double amountOf(QAnyStringView column, const SqlValue& v) {
     return v.toDouble();
 }
 
+// The date each column read last on this thread, with its text: the rows of one read repeat
+// their dates (a day's exams, the rows one batch wrote), and a compare costs a fraction of a
+// parse. A column is known by its name's address, which only picks the entry; the text alone
+// decides. A parse depends on the text and on the local zone, whose offsets Timestamp keeps
+// for the life of the process anyway.
+struct RecentDate {
+    const void* column = nullptr;
+    QString text;
+    Timestamp at;
+};
+constexpr size_t kRecentDates = 8;
+thread_local std::array<RecentDate, kRecentDates> t_recentDates;
+thread_local size_t t_nextRecentDate = 0;
+
 Timestamp dateOf(QAnyStringView column, const SqlValue& v) {
-    const auto t = Timestamp::parse(textOf(column, v));
+    const QString& text = textOf(column, v);
+    RecentDate* recent = nullptr;
+    for (RecentDate& r : t_recentDates) {
+        if (r.column == column.data()) {
+            recent = &r;
+            break;
+        }
+    }
+    if (recent && recent->text == text)
+        return recent->at;
+    const auto t = Timestamp::parse(text);
     if (!t)
         throw RecordFormatError(column.toString(), QStringLiteral("not an ISO-8601 date"));
+    if (!recent) {
+        recent = &t_recentDates[t_nextRecentDate];
+        t_nextRecentDate = (t_nextRecentDate + 1) % kRecentDates;
+        recent->column = column.data();
+    }
+    recent->text = text;
+    recent->at = *t;
     return *t;
 }
 

@@ -223,6 +223,38 @@ TEST(RowReadingTest, StrictRecordsRefuseMissingValuesAndRealsForIntegers) {
     });
 }
 
+TEST(RowReadingTest, EachDateIsReadFromItsOwnTextWhenRowsRepeatThem) {
+    // One row after another, as a read gives them: texts that repeat in a column, that
+    // change by one digit, that another column read just before, and forms other than the
+    // program's own.
+    const struct {
+        const char* examDate;
+        const char* created;
+        const char* updated;
+    } rows[] = {
+        {"2025-03-05T00:00:00.000", "2025-01-01T09:00:00.000", "2025-01-01T09:00:00.000"},
+        {"2025-03-05T00:00:00.000", "2025-01-01T09:00:00.000", "2025-01-01T09:00:00.000"},
+        {"2025-03-06T00:00:00.000", "2025-01-01T09:00:00.000", "2025-03-05T00:00:00.000"},
+        {"2025-03-05T00:00:00.000", "2025-01-01T09:00:00.001", "2025-03-05T00:00:00.000"},
+        {"2025-03-05", "2025-01-01T09:00:00Z", "2025-03-06T00:00:00.000"},
+        {"2025-03-05T00:00:00.000", "2025-01-01T09:00:00.000", "2025-01-01T09:00:00.000"},
+    };
+    const Row base = exam().toMap();
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(testing::Message() << "row " << i);
+        Row row = with(base, "exam_date", SqlValue(QString::fromUtf8(rows[i].examDate)));
+        row = with(row, "created_at", SqlValue(QString::fromUtf8(rows[i].created)));
+        row = with(row, "updated_at", SqlValue(QString::fromUtf8(rows[i].updated)));
+        const ExamModel read = ExamModel::fromMap(row);
+        EXPECT_EQ(read.examDate, *Timestamp::parse(QString::fromUtf8(rows[i].examDate)));
+        EXPECT_EQ(read.createdAt, *Timestamp::parse(QString::fromUtf8(rows[i].created)));
+        EXPECT_EQ(read.updatedAt, *Timestamp::parse(QString::fromUtf8(rows[i].updated)));
+    }
+    // A text that no longer parses fails though the column read a date just before.
+    EXPECT_THROW(ExamModel::fromMap(with(base, "exam_date", SqlValue(QStringLiteral("soon")))),
+                 RecordFormatError);
+}
+
 TEST(RowReadingTest, FlagsAreSetOnlyByTheNumberOne) {
     const std::pair<const char*, Probe> flags[] = {
         {"is_active", probe(subject(), [](const SubjectModel& m) { return m.isActive; })},
