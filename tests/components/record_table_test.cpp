@@ -288,6 +288,75 @@ TEST(RecordTableShowTest, RowsRefreshedWhileHiddenAreLaidOutWhenShown) {
     EXPECT_LE(last.bottom(), viewport->height());
 }
 
+// The events of the kinds given that a widget receives, in order.
+class EventWatch : public QObject {
+public:
+    EventWatch(QWidget* widget, QList<QEvent::Type> kinds) : m_kinds(std::move(kinds)) {
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (m_kinds.contains(e->type()))
+            seen.append(e->type());
+        return false;
+    }
+    QList<QEvent::Type> seen;
+
+private:
+    QList<QEvent::Type> m_kinds;
+};
+
+// A table hidden by the loading ring before its rows ever showed lays out their face (the
+// view and the footer) behind the ring once nothing more urgent waits, and stays hidden on
+// its empty face. Its first rows then show without a first layout of the view between the
+// read and the screen. A result queued meanwhile goes first; a table whose rows showed once
+// is not laid out behind the ring again.
+TEST(RecordTableShowTest, ATableHiddenBeforeItsRowsShowedLaysThemOutBehindWhatHidesIt) {
+    QWidget window;
+    auto* faces = new QStackedLayout(&window);
+    auto* ring = new QWidget();
+    faces->addWidget(ring);
+    auto* table = new RecordTable({{QStringLiteral("S/N"), 40}, {QStringLiteral("Name"), 0, 1}});
+    table->setSource({[](int row, int) { return TableCell::plain(QString::number(row)); }, {}, {}});
+    auto* footer = new QLabel(QStringLiteral("pager"));
+    footer->setFixedHeight(48);
+    table->setFooter(footer);
+    faces->addWidget(table);
+    faces->setCurrentWidget(table);
+    window.resize(800, 700);
+    table->refresh(0);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QWidget* viewport = table->view()->viewport();
+    const QSize unlaid = viewport->size();
+
+    faces->setCurrentWidget(ring);
+    QSize atResult;
+    QMetaObject::invokeMethod(
+        &window, [&] { atResult = viewport->size(); }, Qt::QueuedConnection);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(atResult, unlaid) << "the queued result ran first";
+    EXPECT_TRUE(table->isHidden());
+    EXPECT_TRUE(table->isShowingEmptyState());
+    EXPECT_TRUE(footer->isHidden());
+    EXPECT_NE(viewport->size(), unlaid);
+
+    table->refresh(10);
+    QList<int> widths;
+    const auto resizes = std::make_unique<ResizeWatch>(viewport, &widths);
+    faces->setCurrentWidget(table);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(footer->isVisible());
+    EXPECT_TRUE(widths.isEmpty()) << "laid out again at the show";
+    const QRect last = table->view()->visualRect(table->view()->model()->index(9, 1));
+    EXPECT_EQ(last.top(), 9 * RecordTable::kRowHeight);
+    EXPECT_LE(last.bottom(), viewport->height());
+
+    const auto shows = std::make_unique<EventWatch>(table, QList{QEvent::Show, QEvent::Hide});
+    faces->setCurrentWidget(ring);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shows->seen, QList{QEvent::Hide}) << "laid out behind the ring a second time";
+}
+
 TEST_F(RecordTableTest, FixedWidthsAreContentWidthsAndFlexibleColumnsShareTheRest) {
     QHeaderView* header = table->view()->horizontalHeader();
     const int available = viewport()->width();
