@@ -961,53 +961,6 @@ void RecordTable::refresh(int rowCount) {
     m_view->viewport()->update();
 }
 
-namespace {
-const QEvent::Type kLayOutRowsFace = QEvent::Type(QEvent::registerEventType());
-}  // namespace
-
-bool RecordTable::event(QEvent* e) {
-    if (e->type() == kLayOutRowsFace) {
-        layOutRowsFace();
-        return true;
-    }
-    return QWidget::event(e);
-}
-
-void RecordTable::showEvent(QShowEvent* e) {
-    QWidget::showEvent(e);
-    if (m_faces->currentWidget() == m_tablePane)
-        m_rowsFaceLaidOut = true;
-}
-
-// A table hidden (by the loading ring in its place) before its rows ever showed lays out
-// their face behind the ring while the load runs, once the event loop has nothing more
-// urgent: a load's result, queued at a higher priority, goes first. The first rows then
-// show without the first layout of the view, its header and the footer at their sizes
-// (a good part of the time from a small page's read to its screen).
-void RecordTable::hideEvent(QHideEvent* e) {
-    QWidget::hideEvent(e);
-    if (!m_rowsFaceLaidOut)
-        QCoreApplication::postEvent(this, new QEvent(kLayOutRowsFace), Qt::LowEventPriority);
-}
-
-void RecordTable::layOutRowsFace() {
-    // Shown again meanwhile, or hidden with the page: nothing to lay out behind.
-    if (m_rowsFaceLaidOut || !isHidden() || !parentWidget() || !parentWidget()->isVisible())
-        return;
-    m_rowsFaceLaidOut = true;
-    QWidget* face = m_faces->currentWidget();
-    const bool footerHidden = m_footer && m_footer->isHidden();
-    m_faces->setCurrentWidget(m_tablePane);
-    if (m_footer)
-        m_footer->show();
-    // Shown and hidden in one go: nothing is painted in between.
-    show();
-    hide();
-    if (footerHidden)
-        m_footer->hide();
-    m_faces->setCurrentWidget(face);
-}
-
 int RecordTable::rowCount() const {
     return m_model->rowCount();
 }

@@ -140,15 +140,9 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    bool event(QEvent* e) override;
-    void showEvent(QShowEvent* e) override;
-    void hideEvent(QHideEvent* e) override;
 
 private:
     void layoutColumns();
-    // Shows and hides the rows' face (the table and its footer) once behind what hides the
-    // table; see hideEvent.
-    void layOutRowsFace();
     // A column's whole width for a content width: the padding on both sides, and in the
     // first column room for the widest row mark.
     static int sectionWidth(int column, int contentWidth);
@@ -166,6 +160,4 @@ private:
     QLabel* m_emptySubtitle;
     fluent::Button* m_emptyButton;
     QWidget* m_footer = nullptr;
-    // The rows' face has been laid out at its size, shown or behind the loading ring.
-    bool m_rowsFaceLaidOut = false;
 };
