@@ -69,6 +69,34 @@ struct DateSpan {
     }
 };
 
+// Numbers distinct texts in the order they are first seen. The texts of one read that repeat
+// share one copy (the ids among them), so a text is first looked for by where its characters
+// are, in a small table of the places seen last, and hashed only when its place is not there.
+class TextNumbers {
+public:
+    int numberOf(const QString& text) {
+        const QChar* at = text.constData();
+        Seen& seen = m_seen[size_t(quintptr(at) >> 4) % m_seen.size()];
+        if (seen.at == at && seen.size == text.size())
+            return seen.number;
+        auto named = m_byText.constFind(text);
+        if (named == m_byText.cend())
+            named = m_byText.insert(text, int(m_byText.size()));
+        seen = {at, text.size(), *named};
+        return *named;
+    }
+    qsizetype count() const { return m_byText.size(); }
+
+private:
+    struct Seen {
+        const QChar* at = nullptr;
+        qsizetype size = 0;
+        int number = 0;
+    };
+    std::vector<Seen> m_seen = std::vector<Seen>(1024);
+    QHash<QString, int> m_byText;
+};
+
 QString dateTextOf(const ExamModel& exam) {
     return date_text::shortMonthDate(exam.examDate.date());
 }
@@ -189,25 +217,30 @@ ExamOverview overview(const ExamList& exams) {
     struct Building {
         StatusFlags status;
         DateSpan span;
+        // By class number: whether the schedule has an exam of that class.
+        std::vector<bool> classes;
     };
     ExamOverview out;
     out.totalExams = exams.size();
     QHash<QString, qsizetype> scheduleAt;
-    QHash<QString, qsizetype> classAt;
-    QSet<QString> subjects;
+    TextNumbers classes;
+    TextNumbers subjects;
     std::vector<Building> building;
-    // The (schedule, class) pairs counted so far.
-    QSet<quint64> counted;
     // The schedule of each exam name seen: a school's exams repeat a few hundred names.
     QHash<QString, qsizetype> scheduleOfName;
     // The exams of a schedule mostly come one after another: the schedule of the exam
-    // before is tried first, by its name before the separator, without hashing the name.
+    // before is tried first, without hashing the name. A schedule's name holds no separator
+    // and does not end in " -", so in a name that begins with it and then the separator the
+    // first separator is that one.
     qsizetype previous = -1;
     for (const ExamPtr& e : exams) {
         qsizetype s = -1;
         if (previous >= 0) {
-            const qsizetype at = e->name.indexOf(kNameSeparator);
-            if (at >= 0 && QStringView(e->name).left(at) == out.schedules[previous].name)
+            const QStringView name(e->name);
+            const QString& before = out.schedules[previous].name;
+            const qsizetype n = before.size();
+            if (name.size() >= n + kNameSeparator.size() && name.first(n) == before &&
+                name.sliced(n, kNameSeparator.size()) == kNameSeparator)
                 s = previous;
         }
         if (s < 0) {
@@ -226,25 +259,25 @@ ExamOverview overview(const ExamList& exams) {
         }
         previous = s;
         Schedule& into = out.schedules[s];
+        Building& b = building[size_t(s)];
         into.exams.append(e);
-        auto klass = classAt.find(e->classId);
-        if (klass == classAt.end())
-            klass = classAt.insert(e->classId, classAt.size());
-        const quint64 pair = (quint64(s) << 32) | quint64(*klass);
-        if (!counted.contains(pair)) {
-            counted.insert(pair);
+        const size_t klass = size_t(classes.numberOf(e->classId));
+        if (klass >= b.classes.size())
+            b.classes.resize(klass + 1);
+        if (!b.classes[klass]) {
+            b.classes[klass] = true;
             ++into.classCount;
         }
-        subjects.insert(e->subjectId);
-        building[size_t(s)].status.add(e->status);
-        building[size_t(s)].span.add(e->examDate);
+        subjects.numberOf(e->subjectId);
+        b.status.add(e->status);
+        b.span.add(e->examDate);
     }
     for (qsizetype s = 0; s < out.schedules.size(); ++s) {
         out.schedules[s].status = building[size_t(s)].status.word();
         out.schedules[s].dateRange = building[size_t(s)].span.text();
     }
-    out.classesInvolved = classAt.size();
-    out.subjects = subjects.size();
+    out.classesInvolved = classes.count();
+    out.subjects = subjects.count();
     return out;
 }
 

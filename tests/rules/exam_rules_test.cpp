@@ -221,6 +221,24 @@ TEST(ExamRulesTest, OverviewPutsEveryExamOfANameInItsSchedule) {
     EXPECT_EQ(o.classesInvolved, 3);
 }
 
+TEST(ExamRulesTest, OverviewCountsAnIdOnceWhetherItsExamsShareOneCopyOfItOrNot) {
+    // A read gives the exams of one class one copy of its id; exams made elsewhere have
+    // their own. Many ids, so that they also meet in the places the count remembers.
+    ExamList exams;
+    QList<QString> ids;
+    for (int i = 0; i < 3000; ++i) ids.append(QString::number(i));
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 3000; ++i)
+            exams.append(exam(i, round == 0 ? "Mid - A" : "Final - A",
+                              i % 2 ? ids[i] : QString::number(i), ids[i % 7], march(10)));
+    const ExamOverview o = overview(exams);
+    ASSERT_EQ(o.schedules.size(), 2);
+    EXPECT_EQ(o.classesInvolved, 3000);
+    EXPECT_EQ(o.subjects, 7);
+    EXPECT_EQ(o.schedules[0].classCount, 3000);
+    EXPECT_EQ(o.schedules[1].classCount, 3000);
+}
+
 TEST(ExamRulesTest, OverviewTellsARunOfOneSchedulesExamsFromANameThatOnlyBeginsLikeIt) {
     // Each exam follows one of another schedule whose name begins its own.
     const ExamList exams{
