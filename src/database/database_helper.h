@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/query_types.h"
+#include "models/record_ptr.h"
 #include "platform/sqlite_database.h"
 
 #include <QCoroTask>
@@ -107,9 +108,10 @@ public:
     QCoro::Task<bool> updateFeeChallan(FeeChallanModel challan);
     QCoro::Task<bool> deleteFeeChallan(qint64 id);
 
-    // Salaries by year, calendar month and creation, newest first.
+    // Salaries by year, calendar month and creation, newest first; those of one month made at
+    // one instant newest id first.
     QCoro::Task<PageResult<SalaryModel>> getSalariesPaginated(int limit, int page);
-    QCoro::Task<QList<SalaryModel>> searchSalaries(FilterMap filters);
+    QCoro::Task<RecordList<SalaryModel>> searchSalaries(FilterMap filters);
     // The ORDER BY text of every salary read, so other salary SQL lists alike.
     static const QString& salaryOrder();
 

@@ -13,9 +13,12 @@
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
+#include "platform/sql_order.h"
 
 #include <QCoroFuture>
 #include <QDebug>
+
+#include <vector>
 
 namespace {
 
@@ -111,9 +114,11 @@ QueryOptions moneyFilters(const FilterMap& filters, const QString& orderBy, cons
     return q;
 }
 
-// The salaries that `q` selects (its columns aside), each with the name of its teacher, none
-// when the teacher is gone: the list shows the names from its own read.
-QList<SalaryModel> readNamedSalaries(SqlSession& s, const QueryOptions& q) {
+// Steps the salaries that `q` selects (its columns aside), each with the name of its teacher,
+// none when the teacher is gone: the list shows the names from its own read. `each` gets every
+// row with its record.
+template <typename Each>
+void stepNamedSalaries(SqlSession& s, const QueryOptions& q, const Each& each) {
     QString sql = QStringLiteral(
         "SELECT *, (SELECT t.name FROM teachers t WHERE t.id = salaries.teacher_id) AS "
         "teacher_name FROM salaries");
@@ -126,11 +131,45 @@ QList<SalaryModel> readNamedSalaries(SqlSession& s, const QueryOptions& q) {
         sql += QStringLiteral(" LIMIT ? OFFSET ?");
         args << SqlValue(*q.limit) << SqlValue(q.offset.value_or(0));
     }
-    QList<SalaryModel> out;
     qint64 place = 0;
     s.rawQueryEach(sql, args, [&](const Row& r) {
-        out.append(table_reads::recordOf<SalaryModel>(QStringLiteral("salaries"), r, ++place));
+        each(r, table_reads::recordOf<SalaryModel>(QStringLiteral("salaries"), r, ++place));
     });
+}
+
+QList<SalaryModel> readNamedSalaries(SqlSession& s, const QueryOptions& q) {
+    QList<SalaryModel> out;
+    stepNamedSalaries(s, q,
+                      [&out](const Row&, SalaryModel&& salary) { out.append(std::move(salary)); });
+    return out;
+}
+
+// The salaries that `q` selects in the order of "year DESC, created_at DESC", those made at
+// one instant newest id first, as shared records: read in year and id order, which the month
+// index gives one month's rows in without a sort, and each year's rows sorted here by creation,
+// stably. SQLite's sorter would copy every whole row, about half the read of a month.
+RecordList<SalaryModel> readNamedSalariesByCreation(SqlSession& s, QueryOptions q) {
+    q.orderBy = QStringLiteral("year DESC, id DESC");
+    RecordList<SalaryModel> read;
+    std::vector<SqlValue> years, created;
+    stepNamedSalaries(s, q, [&](const Row& r, SalaryModel&& salary) {
+        const SqlValue* year = r.find(u"year");
+        const SqlValue* made = r.find(u"created_at");
+        years.push_back(year ? *year : SqlValue());
+        created.push_back(made ? *made : SqlValue());
+        read.append(std::make_shared<const SalaryModel>(std::move(salary)));
+    });
+    RecordList<SalaryModel> out;
+    out.reserve(read.size());
+    for (size_t begin = 0; begin < years.size();) {
+        size_t end = begin + 1;
+        while (end < years.size() && sql_order::compare(years[end], years[begin]) == 0) ++end;
+        const std::vector<SqlValue> keys(created.begin() + qsizetype(begin),
+                                         created.begin() + qsizetype(end));
+        for (qsizetype i : sql_order::stableOrder(keys, sql_order::Direction::Descending))
+            out.append(std::move(read[qsizetype(begin) + i]));
+        begin = end;
+    }
     return out;
 }
 
@@ -499,18 +538,24 @@ QCoro::Task<PageResult<SalaryModel>> DatabaseHelper::getSalariesPaginated(int li
     co_return result;
 }
 
-QCoro::Task<QList<SalaryModel>> DatabaseHelper::searchSalaries(FilterMap filters) {
+QCoro::Task<RecordList<SalaryModel>> DatabaseHelper::searchSalaries(FilterMap filters) {
     auto db = co_await database();
-    QueryOptions q =
+    const QueryOptions q =
         moneyFilters(filters, salaryOrder(),
                      QStringLiteral("teacher_id IN (SELECT id FROM teachers WHERE name LIKE ?)"));
-    // Of one month, the month's place in the year is the same for every row: the same order
-    // without working it out for each.
-    if (oneMonth(filters))
-        q.orderBy = QStringLiteral("year DESC, created_at DESC");
-    QFuture<QList<SalaryModel>> read =
-        db->run([q](SqlSession& s) { return readNamedSalaries(s, q); });
-    QList<SalaryModel> result = co_await takeResult(std::move(read));
+    // Of one month, the month's place in the year is the same for every row: the order is by
+    // year and creation alone.
+    const bool month = oneMonth(filters);
+    QFuture<RecordList<SalaryModel>> read = db->run([q, month](SqlSession& s) {
+        if (month)
+            return readNamedSalariesByCreation(s, q);
+        RecordList<SalaryModel> out;
+        stepNamedSalaries(s, q, [&out](const Row&, SalaryModel&& salary) {
+            out.append(std::make_shared<const SalaryModel>(std::move(salary)));
+        });
+        return out;
+    });
+    RecordList<SalaryModel> result = co_await takeResult(std::move(read));
     co_return result;
 }
 

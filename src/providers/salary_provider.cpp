@@ -164,7 +164,7 @@ QCoro::Task<SalaryProvider::Read> SalaryProvider::readList(DatabaseHelper& datab
     } else {
         const Timestamp now = Clock::now();
         const bool wholeMonth = listsWholeMonth(filters, monthOf(now), now.date().year());
-        QCoro::Task<QList<SalaryModel>> list = database.searchSalaries(filters);
+        QCoro::Task<RecordList<SalaryModel>> list = database.searchSalaries(filters);
         std::optional<QFuture<Figures>> figures;
         if (withFigures)
             figures = db->run([now, wholeMonth](SqlSession& s) {

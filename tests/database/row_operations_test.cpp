@@ -321,10 +321,60 @@ TEST_F(RowOperationsTest, SalariesSortByCalendarMonth) {
         }
         return out;
     };
-    EXPECT_EQ(describe(await(helper.searchSalaries({}))), expected);
+    const auto values = [](const RecordList<SalaryModel>& list) {
+        QList<SalaryModel> out;
+        for (const SalaryPtr& s : list) out.append(*s);
+        return out;
+    };
+    EXPECT_EQ(describe(values(await(helper.searchSalaries({})))), expected);
     EXPECT_EQ(describe(await(helper.getSalariesPaginated(10, 1)).items), expected);
     EXPECT_EQ(describe(await(helper.getSalariesPaginated(2, 2)).items), expected.mid(2, 2));
     EXPECT_EQ(await(helper.searchSalaries({{"year", 2024}, {"month", "April"}})).size(), 2);
+}
+
+// One month's salaries list by year, newest first, then by creation, those made at one
+// instant newest id first, whatever other filters narrow them.
+TEST_F(RowOperationsTest, AMonthsSalariesByYearThenCreation) {
+    for (const char* name : {"Ali Raza", "Sara Khan", "Ali Shah"})
+        exec(
+            "INSERT INTO teachers (name, subject, created_at, updated_at) VALUES (?, 'Math', "
+            "'2024-01-01T00:00:00.000', '2024-01-01T00:00:00.000')",
+            {QString::fromUtf8(name)});
+    // Neither the id nor the creation alone gives the order: a 2024 record made after the
+    // 2025 ones, records made at one instant, ids out of their creation's order.
+    const char* const made[] = {"2025-05-02T00:00:00.000", "2025-05-01T00:00:00.000",
+                                "2025-06-01T00:00:00.000", "2025-05-02T00:00:00.000"};
+    for (int i = 0; i < 12; ++i)
+        addSalary(i % 3 + 1 + 3 * (i / 6), i % 5 == 4 ? "June" : "May", i % 6 < 3 ? 2024 : 2025,
+                  made[i % 4], i % 2 ? "paid" : "pending");
+    const auto idsOf = [](const RecordList<SalaryModel>& records) {
+        QList<qint64> ids;
+        for (const SalaryPtr& r : records) ids.append(r->id.value_or(0));
+        return ids;
+    };
+    const struct {
+        const char* name;
+        FilterMap filters;
+        const char* where;
+    } cases[] = {
+        {"month", {{"month", "May"}}, "month = 'May'"},
+        {"month and year", {{"month", "May"}, {"year", 2024}}, "month = 'May' AND year = 2024"},
+        {"month and status",
+         {{"month", "May"}, {"status", "Paid"}},
+         "month = 'May' AND status = 'paid'"},
+        {"month and search",
+         {{"month", "May"}, {"searchQuery", "Ali"}},
+         "month = 'May' AND teacher_id IN (SELECT id FROM teachers WHERE name LIKE '%Ali%')"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<qint64> expected;
+        for (const Row& r : await(db->rawQuery(QString("SELECT id FROM salaries WHERE ") + c.where +
+                                               " ORDER BY year DESC, created_at DESC, id DESC")))
+            expected.append(r.valueAt(0).toInteger());
+        EXPECT_GT(expected.size(), 1);
+        EXPECT_EQ(idsOf(await(helper.searchSalaries(c.filters))), expected);
+    }
 }
 
 TEST_F(RowOperationsTest, EmployeeIdSkipsStoredIds) {
