@@ -1,5 +1,6 @@
 #include "platform/sql_value.h"
 
+#include <optional>
 #include <type_traits>
 
 SqlValue SqlValue::blob(const QByteArray& b) {
@@ -67,17 +68,47 @@ QAnyStringView comparable(QAnyStringView name, bool& sized) {
         }
     });
 }
+
+// Whether the column is named `name`, told without decoding when it can be: none when `name`
+// is UTF-8 with a byte beyond ASCII, which only a decoding comparison tells.
+std::optional<bool> sameName(const QString& column, QAnyStringView name) {
+    return name.visit([&column](auto view) -> std::optional<bool> {
+        if constexpr (std::is_same_v<decltype(view), QStringView>) {
+            return column == view;
+        } else {
+            if (column.size() != view.size())
+                return std::is_same_v<decltype(view), QLatin1StringView> ? std::optional(false)
+                                                                         : std::nullopt;
+            const QChar* c = column.constData();
+            const auto* p = reinterpret_cast<const unsigned char*>(view.data());
+            for (qsizetype i = 0; i < view.size(); ++i) {
+                if constexpr (std::is_same_v<decltype(view), QUtf8StringView>) {
+                    if (p[i] >= 0x80)
+                        return std::nullopt;
+                }
+                if (c[i].unicode() != p[i])
+                    return false;
+            }
+            return true;
+        }
+    });
+}
 }  // namespace
 
 int Row::indexOf(QAnyStringView column) const {
     const int n = int(m_columns.size());
     if (n == 0)
         return -1;
+    int h = m_hint < n ? m_hint : 0;
+    // A record reads its columns in the row's order: the column after the last one read.
+    if (sameName(m_columns.at(h), column) == true) {
+        m_hint = h + 1;
+        return h;
+    }
     bool sized = false;
     const QAnyStringView name = comparable(column, sized);
-    int h = m_hint < n ? m_hint : 0;
     for (int i = 0; i < n; ++i) {
-        const int j = (h + i) % n;
+        const int j = h + i < n ? h + i : h + i - n;
         const QString& c = m_columns.at(j);
         if (sized && c.size() != name.size())
             continue;

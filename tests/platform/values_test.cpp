@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 TEST(RowTest, KeepsOrderAndStorageClass) {
@@ -26,6 +28,41 @@ TEST(RowTest, KeepsOrderAndStorageClass) {
     EXPECT_EQ(r.value("extra"), SqlValue("z"));
     EXPECT_EQ(r.value("id"), SqlValue());
     EXPECT_EQ(r.value("n"), SqlValue(5));
+}
+
+TEST(RowTest, FindsColumnsByNameInEveryEncoding) {
+    // Columns whose names differ only past ASCII, or whose UTF-16 length is another name's
+    // UTF-8 byte count: "\u00c3\u00a9" is two units, as "\u00e9" is two bytes in UTF-8.
+    const Row r{{"id", 1},
+                {QString::fromUtf8("\u00c3\u00a9"), 2},
+                {QString::fromUtf8("\u00e9"), 3},
+                {QString::fromUtf8("caf\u00e9"), 4},
+                {"name", 5}};
+    const struct {
+        QAnyStringView name;
+        std::optional<qint64> value;
+    } lookups[] = {
+        {"id", 1},
+        {"\xc3\xa9", 3},  // UTF-8 of U+00E9, the column after the last one found
+        {"\xc3\x83\xc2\xa9", 2},
+        {QLatin1StringView("\xc3\xa9"), 2},  // Latin-1: the two code points
+        {QLatin1StringView("caf\xe9"), 4},
+        {u"name", 5},
+        {"id", 1},
+        {"iD", std::nullopt},
+        {"nam", std::nullopt},
+        {"caf\xc3\xa9", 4},
+        {"caf\xc3", std::nullopt},
+        {QLatin1StringView("name"), 5},
+    };
+    for (const auto& l : lookups) {
+        SCOPED_TRACE(l.name.toString().toStdString());
+        const SqlValue* v = r.find(l.name);
+        ASSERT_EQ(v != nullptr, l.value.has_value());
+        if (v) {
+            EXPECT_EQ(*v, SqlValue(*l.value));
+        }
+    }
 }
 
 TEST(TimestampTest, IsoTextRoundTrips) {
