@@ -189,6 +189,8 @@ namespace {
 // with the distinct texts seen.
 class ShortTexts {
 public:
+    static constexpr int kMaxBytes = 12;
+
     QString get(const char* utf8, int bytes) {
         if (bytes > kMaxBytes)
             return QString::fromUtf8(utf8, bytes);
@@ -210,7 +212,6 @@ public:
     }
 
 private:
-    static constexpr int kMaxBytes = 12;
     static constexpr size_t kMaxEntries = 4096;
 
     struct Key {
@@ -263,7 +264,40 @@ private:
     size_t m_used = 0;
 };
 
-SqlValue columnValue(sqlite3_stmt* stmt, int i, ShortTexts& texts) {
+// A longer text is often the row before's in the same column (rows made together share their
+// times): it is shared with it when its bytes are plain ASCII and the same, told by a compare
+// that a differing text mostly ends early.
+class RepeatedTexts {
+public:
+    explicit RepeatedTexts(int columns) : m_last(size_t(columns)) {}
+
+    QString get(int column, const char* utf8, int bytes) {
+        QString& last = m_last[size_t(column)];
+        if (last.size() == bytes && sameAscii(last, utf8, bytes))
+            return last;
+        last = QString::fromUtf8(utf8, bytes);
+        return last;
+    }
+
+private:
+    static bool sameAscii(const QString& text, const char* utf8, int bytes) {
+        const QChar* t = text.constData();
+        const auto* p = reinterpret_cast<const unsigned char*>(utf8);
+        for (int i = 0; i < bytes; ++i)
+            if (p[i] >= 0x80 || t[i].unicode() != p[i])
+                return false;
+        return true;
+    }
+
+    std::vector<QString> m_last;
+};
+
+struct RowTexts {
+    ShortTexts shortTexts;
+    RepeatedTexts longTexts;
+};
+
+SqlValue columnValue(sqlite3_stmt* stmt, int i, RowTexts& texts) {
     switch (sqlite3_column_type(stmt, i)) {
         case SQLITE_INTEGER:
             return SqlValue(qint64(sqlite3_column_int64(stmt, i)));
@@ -271,7 +305,9 @@ SqlValue columnValue(sqlite3_stmt* stmt, int i, ShortTexts& texts) {
             return SqlValue(sqlite3_column_double(stmt, i));
         case SQLITE_TEXT: {
             const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-            return SqlValue(texts.get(p, sqlite3_column_bytes(stmt, i)));
+            const int bytes = sqlite3_column_bytes(stmt, i);
+            return SqlValue(bytes > ShortTexts::kMaxBytes ? texts.longTexts.get(i, p, bytes)
+                                                          : texts.shortTexts.get(p, bytes));
         }
         case SQLITE_BLOB: {
             const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt, i));
@@ -295,7 +331,7 @@ QStringList columnNames(sqlite3_stmt* stmt) {
 void SqlSession::stepRows(sqlite3_stmt* stmt, const std::function<void(const Row&)>& each) {
     const QStringList columns = columnNames(stmt);
     const int n = int(columns.size());
-    ShortTexts texts;
+    RowTexts texts{{}, RepeatedTexts(n)};
     for (;;) {
         const int rc = sqlite3_step(stmt);
         if (rc == SQLITE_DONE)

@@ -324,6 +324,44 @@ TEST_F(SqliteDatabaseTest, RowOperationsAndErrorsCarryNoBoundValues) {
     }
 }
 
+// A row's texts are its own whatever the rows before held in that column: the same text, one
+// of the same length that differs at either end, or whose UTF-8 bytes match the units of the
+// text before.
+TEST_F(SqliteDatabaseTest, RowsReadTheirOwnTexts) {
+    auto db = await(SqliteDatabase::open(path("texts.db"), [] {
+        OpenOptions o;
+        o.version = 1;
+        o.onCreate = [](SqlSession& s, int) {
+            s.execute("CREATE TABLE t (id INTEGER PRIMARY KEY, a TEXT, b TEXT)");
+        };
+        return o;
+    }()));
+    const QList<SqlValue> texts = {
+        SqlValue("2025-12-01T09:00:00.000"),
+        SqlValue("2025-12-01T09:00:00.000"),
+        SqlValue("2025-12-01T09:00:00.001"),
+        SqlValue("3025-12-01T09:00:00.001"),
+        SqlValue(),
+        SqlValue("3025-12-01T09:00:00.001"),
+        SqlValue("short"),
+        SqlValue(QString::fromUtf8("abcdefghijkl\u00c3\u00a9")),
+        SqlValue(QString::fromUtf8("abcdefghijkl\u00e9")),
+        SqlValue(QString::fromUtf8("abcdefghijkl\u00e9")),
+        SqlValue(QString::fromUtf8("abcdefghijkl\u00c3\u00a9")),
+        SqlValue("abcdefghijklmn"),
+    };
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        await(db->execute("INSERT INTO t (id, a, b) VALUES (?, ?, ?)",
+                          {qint64(i), texts[i], texts[texts.size() - 1 - i]}));
+    const Rows rows = await(db->rawQuery("SELECT a, b FROM t ORDER BY id"));
+    ASSERT_EQ(rows.size(), texts.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rows[i].valueAt(0), texts[i]);
+        EXPECT_EQ(rows[i].valueAt(1), texts[texts.size() - 1 - i]);
+    }
+}
+
 // SQLite's texts for a file it cannot open, write or get at say neither which file nor why;
 // the failure names the file, and the cause where the system gave one, around SQLite's text.
 TEST_F(SqliteDatabaseTest, FailuresOfTheFileNameItAndTheirCause) {
