@@ -133,21 +133,25 @@ QList<qsizetype> stableOrder(const std::vector<SqlValue>& keys, Direction direct
         std::vector<Entry> entries(keys.size());
         for (size_t i = 0; i < keys.size(); ++i)
             entries[i] = {leadingUnits(keys[i].text(), shared, narrow), qsizetype(i)};
-        std::sort(
-            entries.begin(), entries.end(), [&keys, shared, sign](const Entry& a, const Entry& b) {
-                if (!(a.key == b.key))
-                    return (sign > 0) == (a.key < b.key);
-                const int c = compareText(QStringView(keys[size_t(a.place)].text()).sliced(shared),
-                                          QStringView(keys[size_t(b.place)].text()).sliced(shared));
-                return c != 0 ? sign * c < 0 : a.place < b.place;
-            });
+        const auto before = [&keys, shared, sign](const Entry& a, const Entry& b) {
+            if (!(a.key == b.key))
+                return (sign > 0) == (a.key < b.key);
+            const int c = compareText(QStringView(keys[size_t(a.place)].text()).sliced(shared),
+                                      QStringView(keys[size_t(b.place)].text()).sliced(shared));
+            return c != 0 ? sign * c < 0 : a.place < b.place;
+        };
+        // Rows often come in order already (made at one instant, or read in the order asked).
+        if (!std::is_sorted(entries.begin(), entries.end(), before))
+            std::sort(entries.begin(), entries.end(), before);
         for (const Entry& e : entries) out.append(e.place);
         return out;
     }
     for (size_t i = 0; i < keys.size(); ++i) out.append(qsizetype(i));
-    std::stable_sort(out.begin(), out.end(), [&keys, sign](qsizetype a, qsizetype b) {
+    const auto before = [&keys, sign](qsizetype a, qsizetype b) {
         return sign * compare(keys[size_t(a)], keys[size_t(b)]) < 0;
-    });
+    };
+    if (!std::is_sorted(out.begin(), out.end(), before))
+        std::stable_sort(out.begin(), out.end(), before);
     return out;
 }
 

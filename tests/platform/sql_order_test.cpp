@@ -73,6 +73,23 @@ TEST_F(SqlOrderTest, TextsSharingALongPrefixByCodePoint) {
     expectSqliteOrder(wider);
 }
 
+TEST_F(SqlOrderTest, ListsInOrderAlreadyOrNearly) {
+    // Rows often come in order (read in the order asked, or made at one instant): each list
+    // is in one direction's order already, in the other's reversed, or out at its end alone.
+    const std::vector<std::vector<SqlValue>> lists = {
+        {text("2025-01-01"), text("2025-01-02"), text("2025-01-02"), text("2025-02-01")},
+        {text("2025-12-01T09:00:00.000"), text("2025-12-01T09:00:00.000"),
+         text("2025-12-01T09:00:00.000")},
+        {text("a"), text("b"), text("c"), text("d"), text("a")},
+        {SqlValue(), SqlValue(qint64(1)), SqlValue(1.0), SqlValue(2.5), text("x")},
+        {SqlValue(qint64(3)), SqlValue(qint64(3)), SqlValue(qint64(2)), SqlValue(qint64(4))},
+    };
+    for (const std::vector<SqlValue>& values : lists) {
+        SCOPED_TRACE(values.front().toDisplayString().toStdString());
+        expectSqliteOrder(values);
+    }
+}
+
 TEST_F(SqlOrderTest, StorageClassesThenValues) {
     // Null first, numbers by value whatever their kind (an integer beyond a double's
     // precision too), texts, then blobs by byte.
