@@ -265,31 +265,34 @@ private:
 };
 
 // A longer text is often the row before's in the same column (rows made together share their
-// times): it is shared with it when its bytes are plain ASCII and the same, told by a compare
-// that a differing text mostly ends early.
+// times): it is shared with it when its bytes are the same, kept beside it up to a length
+// that covers dates and names.
 class RepeatedTexts {
 public:
     explicit RepeatedTexts(int columns) : m_last(size_t(columns)) {}
 
     QString get(int column, const char* utf8, int bytes) {
-        QString& last = m_last[size_t(column)];
-        if (last.size() == bytes && sameAscii(last, utf8, bytes))
-            return last;
-        last = QString::fromUtf8(utf8, bytes);
-        return last;
+        Last& last = m_last[size_t(column)];
+        if (last.bytes == bytes && std::memcmp(last.utf8, utf8, size_t(bytes)) == 0)
+            return last.text;
+        QString text = QString::fromUtf8(utf8, bytes);
+        if (bytes <= kMaxBytes) {
+            last.bytes = bytes;
+            std::memcpy(last.utf8, utf8, size_t(bytes));
+            last.text = text;
+        }
+        return text;
     }
 
 private:
-    static bool sameAscii(const QString& text, const char* utf8, int bytes) {
-        const QChar* t = text.constData();
-        const auto* p = reinterpret_cast<const unsigned char*>(utf8);
-        for (int i = 0; i < bytes; ++i)
-            if (p[i] >= 0x80 || t[i].unicode() != p[i])
-                return false;
-        return true;
-    }
+    static constexpr int kMaxBytes = 48;
+    struct Last {
+        int bytes = -1;
+        char utf8[kMaxBytes];
+        QString text;
+    };
 
-    std::vector<QString> m_last;
+    std::vector<Last> m_last;
 };
 
 struct RowTexts {

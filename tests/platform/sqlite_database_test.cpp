@@ -325,8 +325,8 @@ TEST_F(SqliteDatabaseTest, RowOperationsAndErrorsCarryNoBoundValues) {
 }
 
 // A row's texts are its own whatever the rows before held in that column: the same text, one
-// of the same length that differs at either end, or whose UTF-8 bytes match the units of the
-// text before.
+// of the same length that differs at either end (a long one too), or whose UTF-8 bytes match
+// the units of the text before.
 TEST_F(SqliteDatabaseTest, RowsReadTheirOwnTexts) {
     auto db = await(SqliteDatabase::open(path("texts.db"), [] {
         OpenOptions o;
@@ -349,6 +349,9 @@ TEST_F(SqliteDatabaseTest, RowsReadTheirOwnTexts) {
         SqlValue(QString::fromUtf8("abcdefghijkl\u00e9")),
         SqlValue(QString::fromUtf8("abcdefghijkl\u00c3\u00a9")),
         SqlValue("abcdefghijklmn"),
+        SqlValue(QString(60, u'x')),
+        SqlValue(QString(60, u'x')),
+        SqlValue(QString(59, u'x') + u'y'),
     };
     for (qsizetype i = 0; i < texts.size(); ++i)
         await(db->execute("INSERT INTO t (id, a, b) VALUES (?, ?, ?)",
