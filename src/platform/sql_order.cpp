@@ -111,6 +111,14 @@ QList<qsizetype> stableOrder(const std::vector<SqlValue>& keys, Direction direct
     const int sign = direction == Direction::Ascending ? 1 : -1;
     QList<qsizetype> out;
     out.reserve(qsizetype(keys.size()));
+    // Rows often come in order already (made at one instant, or read in the order asked).
+    const auto inOrder = [sign](const SqlValue& a, const SqlValue& b) {
+        return sign * compare(a, b) < 0;
+    };
+    if (std::is_sorted(keys.begin(), keys.end(), inOrder)) {
+        for (size_t i = 0; i < keys.size(); ++i) out.append(qsizetype(i));
+        return out;
+    }
     const bool allText =
         std::all_of(keys.begin(), keys.end(), [](const SqlValue& v) { return v.isText(); });
     if (allText) {
@@ -140,9 +148,7 @@ QList<qsizetype> stableOrder(const std::vector<SqlValue>& keys, Direction direct
                                       QStringView(keys[size_t(b.place)].text()).sliced(shared));
             return c != 0 ? sign * c < 0 : a.place < b.place;
         };
-        // Rows often come in order already (made at one instant, or read in the order asked).
-        if (!std::is_sorted(entries.begin(), entries.end(), before))
-            std::sort(entries.begin(), entries.end(), before);
+        std::sort(entries.begin(), entries.end(), before);
         for (const Entry& e : entries) out.append(e.place);
         return out;
     }
@@ -150,8 +156,7 @@ QList<qsizetype> stableOrder(const std::vector<SqlValue>& keys, Direction direct
     const auto before = [&keys, sign](qsizetype a, qsizetype b) {
         return sign * compare(keys[size_t(a)], keys[size_t(b)]) < 0;
     };
-    if (!std::is_sorted(out.begin(), out.end(), before))
-        std::stable_sort(out.begin(), out.end(), before);
+    std::stable_sort(out.begin(), out.end(), before);
     return out;
 }
 
