@@ -47,6 +47,8 @@ public:
         m_values.push_back(v);
         return int(m_values.size()) - 1;
     }
+    // Each slot's value.
+    const std::vector<SqlValue>& values() const { return m_values; }
     // The place of each slot's value.
     std::vector<int> places() const {
         std::vector<int> order(m_values.size());
@@ -97,26 +99,32 @@ size_t qHash(const ExamSlot& s, size_t seed = 0) {
     return qHashMulti(seed, s.day, s.start, s.end);
 }
 
-// Every exam in the order of "ORDER BY exam_date ASC, start_time ASC": read in table order and
-// sorted here, stably, as SQLite's sorter keeps rows of equal keys in the order they came to it.
-// The sorter would copy every whole row, which took about half the read.
-// Each exam gets its status as of `now` as it is built, and each one that changes is noted
-// in `changes`: a pass over the records on the GUI thread, which did not build them and
-// finds none of them in its cache, took about as long as building them.
-RecordList<ExamModel> readInDateOrder(SqlSession& s, const Timestamp& now,
-                                      std::vector<StatusChange>& changes) {
+// Half of the exams, the rows of even or of odd id, as one read gives them: in table order,
+// each with the slots of its order keys and its status as of `now`, worked out where it is
+// built (a pass over the records on the GUI thread, which finds none of them in its cache,
+// took about as long as building them).
+struct ExamsHalf {
     struct Keyed {
         int date;
         int start;
+        qint64 id;
         ExamPtr exam;
     };
     std::vector<Keyed> keyed;
     OrderPlaces dates, starts;
+    std::vector<StatusChange> changes;
+};
+
+ExamsHalf readHalf(SqlSession& s, int parity, const Timestamp& now) {
+    ExamsHalf half;
     ClockTexts clocks;
     // The exams of one day and clock texts share their status: it is worked out once.
     QHash<ExamSlot, std::optional<QString>> statusOf;
     qint64 place = 0;
-    s.queryEach(kExams, {}, [&](const Row& r) {
+    QueryOptions q;
+    q.where = QStringLiteral("(id & 1) = ?");
+    q.whereArgs = {parity};
+    s.queryEach(kExams, q, [&](const Row& r) {
         const SqlValue* date = r.find(u"exam_date");
         const SqlValue* start = r.find(u"start_time");
         ExamModel exam = table_reads::recordOf<ExamModel>(kExams, r, ++place);
@@ -131,37 +139,65 @@ RecordList<ExamModel> readInDateOrder(SqlSession& s, const Timestamp& now,
         if (const std::optional<QString>& status = *known; status && *status != exam.status) {
             exam.status = *status;
             if (exam.id)
-                changes.push_back({*exam.id, *status});
+                half.changes.push_back({*exam.id, *status});
         }
-        keyed.push_back({dates.slotOf(date ? *date : SqlValue()),
-                         starts.slotOf(start ? *start : SqlValue()),
-                         std::make_shared<const ExamModel>(std::move(exam))});
+        const qint64 id = exam.id.value_or(0);
+        half.keyed.push_back({half.dates.slotOf(date ? *date : SqlValue()),
+                              half.starts.slotOf(start ? *start : SqlValue()), id,
+                              std::make_shared<const ExamModel>(std::move(exam))});
     });
-    const std::vector<int> datePlaces = dates.places();
-    const std::vector<int> startPlaces = starts.places();
-    for (Keyed& k : keyed) {
-        k.date = datePlaces[size_t(k.date)];
-        k.start = startPlaces[size_t(k.start)];
-    }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-        return a.date != b.date ? a.date < b.date : a.start < b.start;
-    });
+    return half;
+}
+
+// Every exam of both halves in the order of "ORDER BY exam_date ASC, start_time ASC", sorted
+// here as SQLite's sorter keeps rows of equal keys in the order the table gives them, which is
+// the order of their ids. The sorter would copy every whole row, which took about half the
+// read. The records are moved, never copied: their counts are not touched here.
+RecordList<ExamModel> inDateOrder(ExamsHalf& a, ExamsHalf& b) {
+    // The second half's values numbered among the first's.
+    std::vector<int> bDates, bStarts;
+    for (const SqlValue& v : b.dates.values()) bDates.push_back(a.dates.slotOf(v));
+    for (const SqlValue& v : b.starts.values()) bStarts.push_back(a.starts.slotOf(v));
+    const std::vector<int> datePlaces = a.dates.places();
+    const std::vector<int> startPlaces = a.starts.places();
+    std::vector<ExamsHalf::Keyed> keyed;
+    keyed.reserve(a.keyed.size() + b.keyed.size());
+    for (ExamsHalf::Keyed& k : a.keyed)
+        keyed.push_back(
+            {datePlaces[size_t(k.date)], startPlaces[size_t(k.start)], k.id, std::move(k.exam)});
+    for (ExamsHalf::Keyed& k : b.keyed)
+        keyed.push_back({datePlaces[size_t(bDates[size_t(k.date)])],
+                         startPlaces[size_t(bStarts[size_t(k.start)])], k.id, std::move(k.exam)});
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const ExamsHalf::Keyed& x, const ExamsHalf::Keyed& y) {
+                         if (x.date != y.date)
+                             return x.date < y.date;
+                         if (x.start != y.start)
+                             return x.start < y.start;
+                         return x.id < y.id;
+                     });
     RecordList<ExamModel> out;
     out.reserve(qsizetype(keyed.size()));
-    for (Keyed& k : keyed) out.append(std::move(k.exam));
+    for (ExamsHalf::Keyed& k : keyed) out.append(std::move(k.exam));
     return out;
 }
 
+// The two halves side by side, each on a connection of its own beside the worker (or on the
+// worker, where there is none free): building the records is most of the read. Both begin
+// before any later job, so they see the same table.
 QCoro::Task<ExamsRead> readExams(DatabaseHelper& database) {
     SqliteDatabase::Handle db = co_await database.database();
     // The program's clock is read here, on the GUI thread, where tests set it.
     const Timestamp now = Clock::now();
-    ExamsRead out = co_await takeResult(db->run([now](SqlSession& s) {
-        ExamsRead read;
-        read.exams = readInDateOrder(s, now, read.changes);
-        return read;
-    }));
+    QFuture<ExamsHalf> even = db->read([now](SqlSession& s) { return readHalf(s, 0, now); });
+    QFuture<ExamsHalf> odd = db->read([now](SqlSession& s) { return readHalf(s, 1, now); });
+    ExamsHalf a = co_await takeResult(std::move(even));
+    ExamsHalf b = co_await takeResult(std::move(odd));
+    ExamsRead out;
     out.db = std::move(db);
+    out.exams = inDateOrder(a, b);
+    out.changes = std::move(a.changes);
+    out.changes.insert(out.changes.end(), b.changes.begin(), b.changes.end());
     co_return out;
 }
 

@@ -225,6 +225,14 @@ TEST_F(ExamProviderTest, TheLoadedOrderIsTheDatabasesOrderByDateThenStartTimeTex
         r.set(QStringLiteral("exam_date"), QString::fromUtf8(date));
         insert(QStringLiteral("exams"), r);
     }
+    // Ids another writer gave, below zero too: the read takes every row, whatever its id.
+    for (const qint64 id : {-3, -8}) {
+        Row r = exam(QStringLiteral("Exam"), QStringLiteral("2025-03-03T00:00:00"),
+                     QStringLiteral("9:00 AM"), QStringLiteral("11:00 PM"))
+                    .toMap();
+        r.set(QStringLiteral("id"), id);
+        insert(QStringLiteral("exams"), r);
+    }
     await(store.loadExams());
     QList<qint64> expected;
     for (const Row& r :
@@ -233,7 +241,8 @@ TEST_F(ExamProviderTest, TheLoadedOrderIsTheDatabasesOrderByDateThenStartTimeTex
     QList<qint64> loaded;
     for (const auto& e : store.exams()) loaded.append(*e->id);
     EXPECT_EQ(loaded, expected);
-    ASSERT_EQ(loaded.size(), 9);
+    ASSERT_EQ(loaded.size(), 11);
+    EXPECT_LT(loaded.indexOf(-8), loaded.indexOf(-3));
     EXPECT_LT(loaded.indexOf(1), loaded.indexOf(4));
 }
 
