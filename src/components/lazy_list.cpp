@@ -124,8 +124,14 @@ QWidget* LazyList::reuse(int row) {
     while (!m_spare.empty()) {
         QWidget* w = m_spare.back();
         m_spare.pop_back();
-        if (m_refill(w, row))
+        if (m_refill(w, row)) {
+            // A kept row's size hints were cached while it was away, where a change inside
+            // it reached no layout above: each box asks its contents again.
+            for (QWidget* inner : w->findChildren<QWidget*>())
+                if (inner->layout())
+                    inner->updateGeometry();
             return w;
+        }
         drop(w);
     }
     return nullptr;

@@ -37,4 +37,12 @@ void setTextColor(QWidget* widget, const QColor& color) {
     widget->setPalette(p);
 }
 
+void setSecondaryTextColor(QWidget* widget) {
+    const auto recolour = [widget] {
+        setTextColor(widget, Theme::instance().colors().secondaryText);
+    };
+    recolour();
+    QObject::connect(&Theme::instance(), &Theme::changed, widget, recolour);
+}
+
 }  // namespace fluent

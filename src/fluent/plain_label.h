@@ -18,5 +18,7 @@ QLabel* plainLabel(const QString& text, int pixelSize, int weight = 400, const Q
 
 // A fixed text colour for a label or text view, kept across theme changes.
 void setTextColor(QWidget* widget, const QColor& color);
+// The theme's secondary text colour, taken again at each theme change.
+void setSecondaryTextColor(QWidget* widget);
 
 }  // namespace fluent

@@ -280,7 +280,7 @@ ExamScreen::ExamScreen(AppContext& context, QWidget* parent)
         texts->addWidget(m_figures[i]);
         auto* label = fluent::plainLabel(QLatin1String(statCards[i].label), card);
         label->setObjectName(QStringLiteral("statLabel"));
-        fluent::setTextColor(label, grey());
+        fluent::setSecondaryTextColor(label);
         // Four cards share a narrow page: a label takes a second line rather than being cut.
         label->setWordWrap(true);
         texts->addWidget(label);
@@ -309,7 +309,7 @@ ExamScreen::ExamScreen(AppContext& context, QWidget* parent)
     empty->addWidget(emptyTitle, 0, Qt::AlignHCenter);
     auto* emptyText = fluent::plainLabel(
         QStringLiteral("Create your first exam schedule to get started"), m_empty);
-    fluent::setTextColor(emptyText, grey());
+    fluent::setSecondaryTextColor(emptyText);
     empty->addWidget(emptyText, 0, Qt::AlignHCenter);
     auto* emptyCreate =
         new fluent::FilledButton(Icon::Add, QStringLiteral("Create Exam Schedule"), m_empty);

@@ -11,6 +11,7 @@
 #include "fluent/content_dialog.h"
 #include "fluent/pickers.h"
 #include "fluent/text_box.h"
+#include "fluent/theme.h"
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "providers/class_provider.h"
@@ -587,6 +588,33 @@ TEST_F(DateSheetTest, DetailsFiltersAndTables) {
     for (QLabel* l : details->findChildren<QLabel*>("summaryLine")) summary.append(l->text());
     EXPECT_EQ(summary.mid(0, 3),
               (QStringList{"Total Exams: 0", "Date Range: ", "Status: UNKNOWN"}));
+}
+
+// A theme change draws the list again in the cards it keeps, each now with another schedule:
+// the dates, classes and exams of each show whole, in the room their own texts take, and the
+// figures' labels take the new theme's grey.
+TEST_F(DateSheetTest, AfterAThemeChangeTheCardsShowWholeAndTheLabelsInItsGrey) {
+    addTerm();
+    addExam("Unit Test 1", m_classIds[1], "Grade 2 A", 1, "Mathematics", QDate(2025, 2, 10));
+    ExamScreen* screen = open();
+    m_window->resize(804, 592);
+    for (const bool dark : {true, false}) {
+        SCOPED_TRACE(dark);
+        applyTestTheme(dark);
+        settle(screen);
+        const QList<QLabel*> dates = screen->findChildren<QLabel*>("cardDates");
+        ASSERT_EQ(dates.size(), 2);
+        for (const char* fact : {"cardDates", "cardClasses", "cardExams"})
+            for (QLabel* l : screen->findChildren<QLabel*>(fact)) {
+                SCOPED_TRACE(l->text().toStdString());
+                EXPECT_GE(l->width(), l->sizeHint().width());
+            }
+        const QColor grey = fluent::Theme::instance().colors().secondaryText;
+        const QList<QLabel*> labels = screen->findChildren<QLabel*>("statLabel");
+        ASSERT_EQ(labels.size(), 4);
+        for (QLabel* l : labels)
+            EXPECT_EQ(l->palette().color(QPalette::WindowText), grey) << l->text().toStdString();
+    }
 }
 
 TEST_F(DateSheetTest, Pictures) {
