@@ -325,13 +325,19 @@ QList<Provider*> everyStore(AppContext& c) {
             &c.expenseProvider()};
 }
 
-// Turns the event loop until none of `stores` is loading.
+// Turns the event loop until none of `stores` is loading, or two minutes have passed.
 void waitIdle(const QList<Provider*>& stores) {
     const auto busy = [&stores] {
         return std::any_of(stores.begin(), stores.end(),
                            [](const Provider* p) { return p->isLoading(); });
     };
+    QElapsedTimer waited;
+    waited.start();
     while (busy()) {
+        if (waited.elapsed() > 120000) {
+            std::fprintf(stderr, "the reads after the first screen did not end\n");
+            return;
+        }
         QEventLoop loop;
         QTimer::singleShot(5, &loop, &QEventLoop::quit);
         loop.exec();

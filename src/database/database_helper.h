@@ -108,8 +108,8 @@ public:
     QCoro::Task<bool> updateFeeChallan(FeeChallanModel challan);
     QCoro::Task<bool> deleteFeeChallan(qint64 id);
 
-    // Salaries by year, calendar month and creation, newest first; those of one month made at
-    // one instant newest id first.
+    // Salaries by year, calendar month and creation, newest first; those made at one instant
+    // newest id first.
     QCoro::Task<PageResult<SalaryModel>> getSalariesPaginated(int limit, int page);
     QCoro::Task<RecordList<SalaryModel>> searchSalaries(FilterMap filters);
     // The ORDER BY text of every salary read, so other salary SQL lists alike.

@@ -29,7 +29,7 @@ const QString kSalaryOrder = QStringLiteral(
     "year DESC, CASE month WHEN 'January' THEN 1 WHEN 'February' THEN 2 WHEN 'March' THEN 3 "
     "WHEN 'April' THEN 4 WHEN 'May' THEN 5 WHEN 'June' THEN 6 WHEN 'July' THEN 7 "
     "WHEN 'August' THEN 8 WHEN 'September' THEN 9 WHEN 'October' THEN 10 "
-    "WHEN 'November' THEN 11 WHEN 'December' THEN 12 END DESC, created_at DESC");
+    "WHEN 'November' THEN 11 WHEN 'December' THEN 12 END DESC, created_at DESC, id DESC");
 
 // Each class's students are counted through the class-section index, one count per class
 // read, rather than grouping the join of every class with every student.

@@ -101,13 +101,15 @@ int Row::indexOf(QAnyStringView column) const {
         return -1;
     int h = m_hint < n ? m_hint : 0;
     // A record reads its columns in the row's order: the column after the last one read.
-    if (sameName(m_columns.at(h), column) == true) {
+    const std::optional<bool> atHint = sameName(m_columns.at(h), column);
+    if (atHint == true) {
         m_hint = h + 1;
         return h;
     }
     bool sized = false;
     const QAnyStringView name = comparable(column, sized);
-    for (int i = 0; i < n; ++i) {
+    // A column told apart already is not compared again.
+    for (int i = atHint ? 1 : 0; i < n; ++i) {
         const int j = h + i < n ? h + i : h + i - n;
         const QString& c = m_columns.at(j);
         if (sized && c.size() != name.size())

@@ -332,9 +332,9 @@ TEST_F(RowOperationsTest, SalariesSortByCalendarMonth) {
     EXPECT_EQ(await(helper.searchSalaries({{"year", 2024}, {"month", "April"}})).size(), 2);
 }
 
-// One month's salaries list by year, newest first, then by creation, those made at one
-// instant newest id first, whatever other filters narrow them.
-TEST_F(RowOperationsTest, AMonthsSalariesByYearThenCreation) {
+// Salaries list by year, newest first, then by month and creation, those made at one instant
+// newest id first, whatever filters narrow them, one month's alike.
+TEST_F(RowOperationsTest, SalariesByYearMonthThenCreation) {
     for (const char* name : {"Ali Raza", "Sara Khan", "Ali Shah"})
         exec(
             "INSERT INTO teachers (name, subject, created_at, updated_at) VALUES (?, 'Math', "
@@ -365,12 +365,14 @@ TEST_F(RowOperationsTest, AMonthsSalariesByYearThenCreation) {
         {"month and search",
          {{"month", "May"}, {"searchQuery", "Ali"}},
          "month = 'May' AND teacher_id IN (SELECT id FROM teachers WHERE name LIKE '%Ali%')"},
+        {"a status alone", {{"status", "Paid"}}, "status = 'paid'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QList<qint64> expected;
         for (const Row& r : await(db->rawQuery(QString("SELECT id FROM salaries WHERE ") + c.where +
-                                               " ORDER BY year DESC, created_at DESC, id DESC")))
+                                               " ORDER BY year DESC, CASE month WHEN 'May' THEN "
+                                               "5 ELSE 6 END DESC, created_at DESC, id DESC")))
             expected.append(r.valueAt(0).toInteger());
         EXPECT_GT(expected.size(), 1);
         EXPECT_EQ(idsOf(await(helper.searchSalaries(c.filters))), expected);
