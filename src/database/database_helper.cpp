@@ -143,6 +143,9 @@ QString DatabaseHelper::chooseDatabasePath(bool log) {
                                       e.message;
         }
         path = defaultFolderPath();
+        // A profile whose folder was never made: without it the open cannot create the file.
+        // A folder that cannot be made leaves the open to fail with its own cause.
+        QDir().mkpath(QFileInfo(path).absolutePath());
     }
     return QDir::toNativeSeparators(path);
 }

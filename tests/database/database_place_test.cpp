@@ -15,12 +15,16 @@ protected:
     void TearDown() override {
         qunsetenv("APPDATA");
         qunsetenv("USERPROFILE");
+        qputenv("XDG_DATA_HOME", m_dataHome);
         TempDirTest::TearDown();
     }
     static QString native(const QString& p) { return QDir::toNativeSeparators(p); }
     QString defaultFile() const {
         return native(SqliteDatabase::defaultDatabasesPath() + "/halcyn.db");
     }
+
+private:
+    const QByteArray m_dataHome = qgetenv("XDG_DATA_HOME");
 };
 
 TEST_F(DatabasePlaceTest, ChoosesPlaceFromEnvironment) {
@@ -100,6 +104,28 @@ TEST_F(DatabasePlaceTest, FailureWhileChoosingFallsBackToDefaultFolder) {
     EXPECT_EQ(DatabaseHelper::chooseDatabasePath(), defaultFile());
     ASSERT_EQ(log.lines().size(), 1);
     EXPECT_TRUE(log.lines()[0].startsWith("🔴 DATABASE: Error setting up database path: "));
+}
+
+// The last resort is a folder of the profile that a fresh profile does not have yet: the open
+// makes it and the database opens there, on the first try.
+TEST_F(DatabasePlaceTest, LastResortFolderIsMadeAndOpens) {
+    qputenv("XDG_DATA_HOME", path("fresh-profile").toUtf8());
+    QFile blocker(path("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    qputenv("LOCALAPPDATA", path("blocker/inner").toUtf8());
+    ASSERT_FALSE(QDir(SqliteDatabase::defaultDatabasesPath()).exists());
+    {
+        DatabaseHelper helper;
+        const auto db = await(helper.database());
+        EXPECT_EQ(native(db->path()), defaultFile());
+        EXPECT_TRUE(QFile::exists(db->path()));
+        await(
+            db->execute("INSERT INTO parents (name, created_at, updated_at) VALUES ('P', 'x', "
+                        "'x')"));
+        EXPECT_EQ(await(db->rawQuery("SELECT * FROM parents")).size(), 1);
+        await(helper.closeDatabase());
+    }
 }
 
 TEST_F(DatabasePlaceTest, OpenLogsPathAndCreatesFolder) {
