@@ -24,6 +24,7 @@ public:
     Kind kind() const { return m_kind; }
     // Icon before the label; an empty Glyph for none.
     void setGlyph(const Glyph& glyph);
+    const Glyph& glyph() const { return m_glyph; }
     void setIconPixelSize(int size);
     // Fixed colour of label and icon instead of the theme's (a red "Delete").
     void setForegroundColor(const QColor& color);

@@ -139,7 +139,7 @@ ExamScheduleEditor::ExamScheduleEditor(ExamEditorState& state, QWidget* parent)
     fields->addWidget(labelled(QStringLiteral("Default End Time"), m_endTime, settings));
     QHBoxLayout* actions = settingsRow->tools();
     actions->setSpacing(8);
-    auto* cancel = new fluent::Button(QStringLiteral("Cancel"), settings);
+    auto* cancel = new fluent::Button(Icon::Dismiss, QStringLiteral("Cancel"), settings);
     cancel->setObjectName(QStringLiteral("Cancel"));
     actions->addWidget(cancel);
     m_save = new fluent::FilledButton(Icon::Save, QStringLiteral("Create Schedule"), settings);

@@ -307,6 +307,14 @@ TEST_F(ExamScreenTest, TheSchedulesAreReadFirstAndTheEditorsSourcesOnceTheyAreIn
     EXPECT_EQ(items(screen, grade5, march(2)), (QStringList{"No Exam", "Mathematics"}));
 }
 
+TEST_F(ExamScreenTest, TheEditorsCancelAndSaveEachShowAnIcon) {
+    ExamScreen* screen = open();
+    screen->openEditor();
+    settle(screen);
+    EXPECT_EQ(button(screen->editor(), "Cancel")->glyph(), fluent::Glyph(Icon::Dismiss));
+    EXPECT_EQ(screen->editor()->saveButton()->glyph(), fluent::Glyph(Icon::Save));
+}
+
 TEST_F(ExamScreenTest, TheEditorRefusesWhatWouldBreakTheSchedule) {
     const qint64 grade5 = addClass("Grade 5");
     addSubject("Mathematics");
