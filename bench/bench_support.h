@@ -35,6 +35,45 @@ inline void prepareEnvironment(const QTemporaryDir& root) {
     qputenv("XDG_CONFIG_HOME", root.filePath(QStringLiteral("config")).toUtf8());
 }
 
+// ---------------------------------------------------------------- targets
+//
+// Speed is judged where a person can see it. A read that never blocks the window pays a floor,
+// a thread round trip and the first paint, far under one frame: a load is within its target
+// when it takes at most `ratio` times its baseline or at most kFloorMs more, and under its
+// limit. An action a clerk waits for (a click, a keystroke, a dialog) answers within
+// kActionMs. No target applies at the tiny size.
+constexpr double kFloorMs = 1.0;
+constexpr double kFirstLoadRatio = 2.0;
+constexpr double kFirstLoadLimitMs = 1000;
+constexpr double kActionMs = 100;
+constexpr double kFrameMs = 1000.0 / 60;
+
+inline bool withinFloor(double oursMs, double baselineMs, double ratio = kFirstLoadRatio) {
+    return oursMs <= ratio * baselineMs || oursMs <= baselineMs + kFloorMs;
+}
+
+// Records a load over its target: more than `ratio` times its baseline and more than the floor
+// above it, or not under `limitMs`.
+inline void expectWithinFloor(const std::string& what, double oursMs, double baselineMs,
+                              double ratio = kFirstLoadRatio, double limitMs = kFirstLoadLimitMs) {
+    if (tiny())
+        return;
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  " (%.3f ms) at most %.2fx or %.1f ms over %.3f ms, under %.0f ms", oursMs, ratio,
+                  kFloorMs, baselineMs, limitMs);
+    expect(withinFloor(oursMs, baselineMs, ratio) && oursMs < limitMs, (what + text).c_str());
+}
+
+// Records an action that did not answer within `limitMs`.
+inline void expectWithin(const std::string& what, double oursMs, double limitMs = kActionMs) {
+    if (tiny())
+        return;
+    char text[80];
+    std::snprintf(text, sizeof text, " (%.3f ms) within %.1f ms", oursMs, limitMs);
+    expect(oursMs <= limitMs, (what + text).c_str());
+}
+
 inline double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0.0 : v[v.size() / 2];

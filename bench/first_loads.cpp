@@ -569,9 +569,7 @@ void measurePages(const QString& folder, const QString& school, const QString& o
         bench::expectSame(what.constData(), shown, rows);
         line(what.constData(), medianOf(ours), medianOf(baseline), "ms");
         std::fflush(stdout);
-        if (!bench::tiny())
-            bench::expect(medianOf(ours) < 1000 && medianOf(ours) <= 2 * medianOf(baseline),
-                          QByteArray(what + " under 1 s and at most 2x its raw SQL").constData());
+        bench::expectWithinFloor(what.toStdString(), medianOf(ours), medianOf(baseline));
     }
 }
 

@@ -7,7 +7,7 @@
 // that both wrote the same pages, that every row and its wrapped lines were drawn, and that
 // the heading row was drawn once.
 
-#include "bench_size.h"
+#include "bench_support.h"
 #include "documents/report_frame.h"
 #include "pdf/document.h"
 #include "raw_pdf.h"
@@ -157,12 +157,8 @@ int main(int argc, char** argv) {
     const double raw = recorder.ms["BM_RawLibharu"];
     if (ours <= 0 || raw <= 0)
         return bench::finish();  // filtered out
-    const double ratio = ours / raw;
     std::printf("pdf_table %dx%d: %.1f ms vs %.1f ms ratio %.2f\n", rowCount(), kCols, ours, raw,
-                ratio);
-    if (!bench::tiny() && (ours >= 1000 || ratio > 1.5)) {
-        std::printf("pdf_table: over budget (under 1000 ms and at most 1.5x raw)\n");
-        return 1;
-    }
+                ours / raw);
+    bench::expectWithinFloor("pdf_table", ours, raw, 1.5);
     return bench::finish();
 }

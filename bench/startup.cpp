@@ -1,9 +1,10 @@
-// Cold start as whole processes: from exec to the first connection that reaches
-// HALCYN_REMOTE_HOST (a loopback listener here). The program runs over a generated school of
-// 2,000 students, and its update check starts right after the main window's first frame; the
-// baseline is a bare Qt Widgets window, 1200 × 800, that sends one GET at its first paint.
-// Both run on the same offscreen display, one after the other, nine times each (at --tiny once
-// each over 50 students: both must reach the listener).
+// Cold start as whole processes, as a person's desktop starts them: each process on a real X
+// server (an Xvfb of its own, 1334 × 889 at 96 dpi), from exec to the first connection that
+// reaches HALCYN_REMOTE_HOST (a loopback listener here). The program runs over a generated
+// school of 2,000 students, and its update check starts right after the main window's first
+// frame; the baseline is a bare Qt Widgets window, 1200 × 800, that sends one GET at its first
+// paint. They run one after the other, nine times each, and the program's median is within
+// twice the bare window's (at --tiny once each over 50 students: both must reach the listener).
 #include "bench_support.h"
 
 #include "dbgen/dbgen.h"
@@ -12,7 +13,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -27,14 +27,15 @@ constexpr int kTimeoutMs = 60000;
 
 QTemporaryDir* g_root = nullptr;
 QTcpServer* g_listener = nullptr;
+QProcess* g_xServer = nullptr;
+QString g_display;
 std::vector<double> g_ours, g_bare;
 
 QProcessEnvironment environment() {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     const QString root = g_root->path();
-    // A screen whose 90 % is the baseline's 1200 × 800, so both windows are the same size.
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"),
-               QStringLiteral("offscreen:configfile=") + root + QStringLiteral("/screen.json"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), g_display);
     env.insert(QStringLiteral("HALCYN_REMOTE_HOST"),
                QStringLiteral("http://127.0.0.1:%1").arg(g_listener->serverPort()));
     env.insert(QStringLiteral("LOCALAPPDATA"), root);
@@ -45,6 +46,24 @@ QProcessEnvironment environment() {
         env.remove(QLatin1String(proxy));
     env.insert(QStringLiteral("no_proxy"), QStringLiteral("127.0.0.1,localhost"));
     return env;
+}
+
+// An X server of the benchmark's own: a screen whose 90 % is the baseline's 1200 × 800, so
+// both windows are the same size. Empty when it did not start.
+QString startXServer(QProcess& server) {
+    server.setStandardErrorFile(QProcess::nullDevice());
+    // "-displayfd 1": the server picks a free display and writes its number once it listens.
+    server.start(QStringLiteral("Xvfb"),
+                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                  QStringLiteral("0"), QStringLiteral("1334x889x24"), QStringLiteral("-dpi"),
+                  QStringLiteral("96"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    if (!server.waitForStarted(kTimeoutMs))
+        return {};
+    QByteArray number;
+    while (!number.endsWith('\n') && server.waitForReadyRead(kTimeoutMs))
+        number += server.readAllStandardOutput();
+    number = number.trimmed();
+    return number.isEmpty() ? QString() : u':' + QString::fromLatin1(number);
 }
 
 void dropConnections() {
@@ -69,6 +88,8 @@ double timeToFirstConnection(const QString& program) {
     if (!connected) {
         std::fprintf(stderr, "%s made no connection within %d ms\n", qPrintable(program),
                      kTimeoutMs);
+        g_xServer->kill();
+        g_xServer->waitForFinished(kTimeoutMs);
         std::exit(1);
     }
     return ms;
@@ -110,14 +131,13 @@ int main(int argc, char** argv) {
     }
     g_listener = &listener;
 
-    QFile screen(root.filePath(QStringLiteral("screen.json")));
-    if (!screen.open(QIODevice::WriteOnly) ||
-        screen.write(R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": 1334,
-                         "height": 889, "logicalDpi": 96, "logicalBpp": 32, "dpr": 1}]})") < 0) {
-        std::fprintf(stderr, "cannot write the screen file\n");
+    QProcess xServer;
+    g_xServer = &xServer;
+    g_display = startXServer(xServer);
+    if (g_display.isEmpty()) {
+        std::fprintf(stderr, "cannot start Xvfb (scripts/setup installs it)\n");
         return 1;
     }
-    screen.close();
 
     QDir().mkpath(root.filePath(QStringLiteral("Halcyn")));
     dbgen::GenerateOptions options;
@@ -131,10 +151,13 @@ int main(int argc, char** argv) {
         ->Iterations(bench::sized(9, 1));
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    xServer.terminate();
+    xServer.waitForFinished(kTimeoutMs);
     const double ours = bench::median(g_ours), bare = bench::median(g_bare);
     std::printf("startup (process): %.1f ms vs %.1f ms ratio %.2f\n", ours, bare,
                 bare > 0 ? ours / bare : 0.0);
     bench::expectSame("program runs that reached the listener", qint64(g_ours.size()),
                       qint64(g_bare.size()));
+    bench::expect(bench::tiny() || ours <= 2 * bare, "startup within twice the bare window");
     return bench::finish();
 }
