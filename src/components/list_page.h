@@ -380,8 +380,8 @@ protected:
     virtual const void* searchDependency(const T& record) const { return nullptr; }
     // Called first at every redraw, for what the page derives from other stores.
     virtual void prepare() {}
-    // The page's button for a place of setup().rowActions that is not a standard one:
-    // none leaves the row without it, RowAction::none() keeps its place empty.
+    // The page's button for a place of setup().rowActions that is not a standard one; a row
+    // without it (none) keeps its place empty, so each button stays in its column.
     virtual std::optional<RowAction> extraAction(const QString& place, const T& record) const {
         return std::nullopt;
     }
@@ -485,8 +485,8 @@ private:
         for (const QString& place : setup().rowActions) {
             if (std::optional<RowAction> a = standardAction(place, *r))
                 out.append(std::move(*a));
-            else if (std::optional<RowAction> own = extraAction(place, *r))
-                out.append(std::move(*own));
+            else
+                out.append(extraAction(place, *r).value_or(RowAction::none()));
         }
         return out;
     }

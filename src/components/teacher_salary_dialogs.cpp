@@ -357,9 +357,12 @@ SalaryHistoryDialog::SalaryHistoryDialog(QWidget* page, SalaryProvider& salaries
         [this](int row) {
             QList<RowAction> actions{{kViewRecord, Icon::Eye, fluent::AccentColors::blue(),
                                       QStringLiteral("View Details")}};
+            // A row that is not paid from here keeps the pay button's place empty.
             if (m_records.at(row)->status.toLower() == record_status::kPending)
                 actions.append({kPayRecord, Icon::Money, fluent::AccentColors::green(),
                                 QStringLiteral("Mark as Paid")});
+            else
+                actions.append(RowAction::none());
             return actions;
         },
     });

@@ -179,12 +179,10 @@ public:
             m_store.setLoading(true);
     }
     void filtering(bool running) { showFiltering(running); }
-    // "mark": item 1 has it, item 2 keeps its place empty, the others lack it.
+    // "mark": item 1 has it, the others lack it.
     std::optional<RowAction> extraAction(const QString& slot, const Item& r) const override {
-        if (slot != u"mark" || r.id > 2)
+        if (slot != u"mark" || r.id != 1)
             return std::nullopt;
-        if (r.id == 2)
-            return RowAction::none();
         return RowAction{QStringLiteral("mark"), Icon::Checkmark, Qt::darkGreen,
                          QStringLiteral("Mark")};
     }
@@ -1294,17 +1292,20 @@ QStringList buttonsOf(const RecordTable* table, int row) {
     return out;
 }
 
-// The page's order with its own button among the base's: a row without it leaves its
-// place empty or lacks it, as the page says; the view button is the close, in the
-// setup's colour, on the row shown only; edit may open the page's own editor.
+// The page's order with its own button among the base's: a row without it keeps its
+// place empty, so the other buttons stay in their columns; the view button is the close,
+// in the setup's colour, on the row shown only; edit may open the page's own editor.
 TEST_F(ListPageTest, RowButtonsStandInThePagesOrderWithItsOwn) {
     open(3, {.rowActions = {"mark", "edit", "view", "delete"}, .editsElsewhere = true});
     RecordTable* table = page->table();
     EXPECT_EQ(buttonsOf(table, rowOf(1)),
               (QStringList{"mark: Mark", "edit: Edit Item", "view: View Details",
                            "delete: Delete Item"}));
-    EXPECT_EQ(buttonsOf(table, rowOf(2)),
-              (QStringList{"-", "edit: Edit Item", "view: View Details", "delete: Delete Item"}));
+    for (const qint64 id : {2, 3})
+        EXPECT_EQ(
+            buttonsOf(table, rowOf(id)),
+            (QStringList{"-", "edit: Edit Item", "view: View Details", "delete: Delete Item"}))
+            << id;
     EXPECT_EQ(table->actionNames(rowOf(3)), (QStringList{"edit", "view", "delete"}));
 
     run({"view 2"});

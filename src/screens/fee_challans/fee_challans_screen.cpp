@@ -162,11 +162,9 @@ std::optional<RowAction> FeeChallansScreen::extraAction(const QString& place,
     if (place == kPrint)
         return RowAction{kPrint, Icon::Print, fluent::AccentColors::orange(),
                          QStringLiteral("Print Challan")};
-    if (place != kPay)
+    // Only a pending challan is paid from its row.
+    if (place != kPay || c.status.toLower() != record_status::kPending)
         return std::nullopt;
-    // Only a pending challan is paid from its row; the others keep the place empty.
-    if (c.status.toLower() != record_status::kPending)
-        return RowAction::none();
     return RowAction{kPay, Icon::Payment, fluent::AccentColors::green(),
                      QStringLiteral("Mark as Paid")};
 }

@@ -149,11 +149,9 @@ std::optional<RowAction> SalaryManagementScreen::extraAction(const QString& plac
     if (place == kPrint)
         return RowAction{kPrint, Icon::Print, fluent::AccentColors::orange(),
                          QStringLiteral("Print Salary Slip")};
-    if (place != kPay)
-        return std::nullopt;
     // The row pays a pending salary only; the panel pays anything but a paid one.
-    if (s.status.toLower() != record_status::kPending)
-        return RowAction::none();
+    if (place != kPay || s.status.toLower() != record_status::kPending)
+        return std::nullopt;
     return RowAction{kPay, Icon::Payment, fluent::AccentColors::green(),
                      QStringLiteral("Mark as Paid")};
 }

@@ -522,6 +522,9 @@ TEST_F(TeachersScreenTest, HistoryFromTheDetailsCountsBeyondTheStoresPageAndRefr
               (QStringList{"25/01/2025", "25/01/2025", "25/01/2025", "25/01/2024"}));
     EXPECT_EQ(history->actionNames(0), (QStringList{"viewSalary", "paySalary"}));
     EXPECT_EQ(history->actionNames(1), (QStringList{"viewSalary"}));
+    // A row not paid from here keeps the pay button's place, so the view buttons line up.
+    for (int r = 0; r < history->rowCount(); ++r)
+        EXPECT_EQ(history->source().actions(r).size(), 2) << r;
     const auto total = [&](const char* name) {
         return dialog->findChild<QLabel*>(name)->text();
     };
