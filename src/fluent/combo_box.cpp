@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QToolTip>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -69,6 +70,8 @@ public:
 }  // namespace
 
 ComboBox::ComboBox(QWidget* parent) : QComboBox(parent) {
+    // Qt's wheel focus would make every box a form scrolls past the one that takes the wheel.
+    setFocusPolicy(Qt::StrongFocus);
     // Icons are 16 units (the kit's style says so: setting it here would make the list).
     connect(this, &QComboBox::activated, this, [this](int index) { choose(index); });
     // QComboBox moves to the first item when items arrive; the value decides instead.
@@ -261,6 +264,26 @@ void ComboBox::focusInEvent(QFocusEvent* e) {
 void ComboBox::focusOutEvent(QFocusEvent* e) {
     m_keyboardFocus = false;
     QComboBox::focusOutEvent(e);
+}
+
+void ComboBox::wheelEvent(QWheelEvent* e) {
+    if (!hasFocus()) {
+        e->ignore();
+        return;
+    }
+    // Qt's own step would make the list only to move the choice; the wheel picks as a user
+    // does, past items that cannot be picked.
+    const int step = e->angleDelta().y() > 0 ? -1 : e->angleDelta().y() < 0 ? 1 : 0;
+    e->accept();
+    if (step == 0)
+        return;
+    for (int i = currentIndex() + step; i >= 0 && i < count(); i += step) {
+        if (model()->flags(model()->index(i, modelColumn(), rootModelIndex())) &
+            Qt::ItemIsEnabled) {
+            choose(i);
+            return;
+        }
+    }
 }
 
 QRect ComboBox::textField() const {

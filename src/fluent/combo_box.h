@@ -25,6 +25,8 @@ public:
 // the list Qt makes with it was the dearest part of a page's first frame. Unless a size
 // policy is set, it is as wide as its widest item, measured here: Qt's own follow of the
 // items makes its list with each drop-down. The kit's list is made when first opened.
+// Only a box that has the focus takes the wheel; a wheel passing over any other goes on to
+// what scrolls under it, and never focuses the box.
 class ComboBox : public QComboBox {
     Q_OBJECT
 public:
@@ -71,6 +73,7 @@ protected:
     void paintEvent(QPaintEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
 
 private:
     void syncToValue();

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
@@ -26,6 +28,7 @@
 #include "fluent/text_box.h"
 #include "fluent/theme.h"
 #include "support/test_env.h"
+#include "support/ui_helpers.h"
 #include "utilities/custom_theme.h"
 
 namespace {
@@ -234,6 +237,63 @@ TEST_F(KitTest, ComboBoxFaceAndItsListMadeWhenFirstOpened) {
     EXPECT_GE(list->visualRect(list->model()->index(0, 0)).height(), 32);
     EXPECT_EQ(fillAt(combo), Theme::instance().colors().controlPressed.rgb());
     combo->hidePopup();
+}
+
+// A wheel turned over a closed box that the clerk is not in scrolls the form under it, and
+// the box neither changes nor takes the focus; a box with the focus keeps the wheel.
+TEST_F(KitTest, ComboBoxTakesTheWheelOnlyWithTheFocus) {
+    auto* scroll = add(new QScrollArea());
+    auto* form = new QWidget();
+    auto* column = new QVBoxLayout(form);
+    auto* other = new TextBox(form);
+    column->addWidget(other);
+    column->addSpacing(1500);
+    auto* combo = new ComboBox(form);
+    for (const char* g : {"Male", "Female", "Other"})
+        combo->addOption(QLatin1String(g), QLatin1String(g));
+    combo->setValue(QStringLiteral("Female"));
+    column->addWidget(combo);
+    column->addSpacing(3000);
+    scroll->setWidget(form);
+    QSignalSpy chosen(combo, &ComboBox::valueChosen);
+    showWindow();
+    QScrollBar* bar = scroll->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+
+    struct Case {
+        const char* what;
+        bool focused;
+        int notches;
+        const char* value;
+        bool scrolls;
+    };
+    const Case cases[] = {
+        {"unfocused, down", false, 1, "Female", true},
+        {"unfocused, up", false, -1, "Female", true},
+        {"focused, down", true, 1, "Other", false},
+        {"focused, up", true, -1, "Female", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The box in the middle of the view, room to scroll either way.
+        bar->setValue(combo->y() - scroll->viewport()->height() / 2);
+        (c.focused ? static_cast<QWidget*>(combo) : other)->setFocus();
+        ASSERT_EQ(combo->hasFocus(), c.focused);
+        ASSERT_TRUE(combo->isVisible() && combo->visibleRegion().contains(combo->rect().center()));
+        const int before = bar->value();
+        EXPECT_TRUE(ui::turnWheel(combo, c.notches));
+        EXPECT_EQ(combo->value().toString(), QLatin1String(c.value));
+        EXPECT_EQ(combo->hasFocus(), c.focused);
+        if (c.scrolls) {
+            EXPECT_EQ(bar->value() - before,
+                      c.notches * QApplication::wheelScrollLines() * bar->singleStep())
+                << before << " " << bar->value();
+        } else {
+            EXPECT_EQ(bar->value(), before);
+        }
+    }
+    EXPECT_EQ(chosen.count(), 2);
+    EXPECT_TRUE(combo->findChildren<QAbstractItemView*>().isEmpty());
 }
 
 // In the open list one row is highlighted, the current one: it follows the pointer, and the

@@ -8,12 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QtTest/qtestspontaneevent.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace ui {
 namespace {
@@ -111,6 +113,23 @@ std::optional<Bar> waitForBar(const QString& title, int timeoutMs) {
         },
         timeoutMs);
     return found;
+}
+
+bool turnWheel(QWidget* over, int notches) {
+    QWidget* window = over->window();
+    const QPoint inWindow = over->mapTo(window, over->rect().center());
+    QWidget* target = window->childAt(inWindow);
+    if (!target)
+        target = window;
+    const QPoint local = target->mapFrom(window, inWindow);
+    QWheelEvent wheel(local, target->mapToGlobal(local), QPoint(),
+                      QPoint(0, -notches * QWheelEvent::DefaultDeltasPerStep), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    // Only a spontaneous wheel goes on to the parents and moves the focus; sendEvent() would
+    // make it a program's own.
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    qApp->notify(target, &wheel);
+    return wheel.isAccepted();
 }
 
 void saveScreenshot(QWidget* widget, const QString& name) {

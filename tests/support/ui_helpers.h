@@ -52,6 +52,11 @@ struct EnterCase {
 void expectClicksOnEnter(QWidget* form, QAbstractButton* button,
                          std::initializer_list<EnterCase> cases);
 
+// Turns the mouse wheel over the middle of `over` by `notches` (down when positive), as the
+// window system delivers it: to the widget under the pointer, then to its parents while they
+// ignore it, focusing as the widgets' focus policies say. True when a widget took it.
+bool turnWheel(QWidget* over, int notches);
+
 // Saves a picture of the widget as <name>.png in HALCYN_SCREENSHOT_DIR when that is set.
 void saveScreenshot(QWidget* widget, const QString& name);
 
