@@ -8,6 +8,7 @@
 #include <QHelpEvent>
 #include <QListView>
 #include <QPainter>
+#include <QScreen>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QToolTip>
@@ -164,6 +165,30 @@ void ComboBox::showPopup() {
         view()->ensurePolished();
     }
     QComboBox::showPopup();
+    fitListToItems();
+}
+
+void ComboBox::fitListToItems() {
+    // Qt widens the list only to its own measure of the texts, without the rows' padding and
+    // notes: a list narrower than its widest row is widened to it, staying on the screen.
+    QAbstractItemView* list = view();
+    QWidget* popup = list->window();
+    if (!popup->isVisible())
+        return;
+    const int missing = list->sizeHintForColumn(0) - list->viewport()->width();
+    if (missing <= 0)
+        return;
+    QRect place = popup->geometry();
+    place.setWidth(place.width() + missing);
+    if (const QScreen* shown = popup->screen()) {
+        const QRect room = shown->availableGeometry();
+        place.setWidth(std::min(place.width(), room.width()));
+        if (place.right() > room.right())
+            place.moveRight(room.right());
+        if (place.left() < room.left())
+            place.moveLeft(room.left());
+    }
+    popup->setGeometry(place);
 }
 
 void ComboBox::itemsChanged() {

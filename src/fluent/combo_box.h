@@ -24,7 +24,8 @@ public:
 // Its face is drawn here rather than by a style sheet, whose polish of the drop-down and of
 // the list Qt makes with it was the dearest part of a page's first frame. Unless a size
 // policy is set, it is as wide as its widest item, measured here: Qt's own follow of the
-// items makes its list with each drop-down. The kit's list is made when first opened.
+// items makes its list with each drop-down. The kit's list is made when first opened, and is
+// at least as wide as its widest item, however narrow the face.
 // Only a box that has the focus takes the wheel; a wheel passing over any other goes on to
 // what scrolls under it, and never focuses the box.
 class ComboBox : public QComboBox {
@@ -77,6 +78,7 @@ protected:
 
 private:
     void syncToValue();
+    void fitListToItems();
     // Where the shown item's text (or the placeholder) is drawn.
     QRect textField() const;
     void refreshIcons();

@@ -6,9 +6,11 @@
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -447,6 +449,63 @@ TEST_F(KitTest, ComboBoxDrawsAnOptionNoteAfterItsText) {
     // "March" and "Marco" end at about the same place; the note reaches further.
     EXPECT_GT(inkEnd(0), inkEnd(1) + noteWidth / 2);
     noted->hidePopup();
+}
+
+// However narrow the face, the open list shows every item whole: each row as wide as its
+// widest item with its padding and note, a scroll bar beside them when the list scrolls, and
+// the list on the screen when the face sits at its right edge. A face wider than its items
+// keeps a list of its own width.
+TEST_F(KitTest, ComboBoxListIsAsWideAsItsWidestItem) {
+    const QString longest = QStringLiteral("Advanced Placement Environmental Sciences");
+    const struct {
+        const char* what;
+        int faceWidth;
+        int items;  // besides the long names
+        bool noted;
+        bool atRightEdge;
+    } cases[] = {
+        {"narrow face, few items", 112, 2, false, false},
+        {"narrow face, a scrolling list", 112, 14, false, false},
+        {"narrow face, a noted item", 112, 2, true, false},
+        {"at the screen's right edge", 112, 2, false, true},
+        {"face wider than its items", 520, 2, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* combo = add(new ComboBox());
+        combo->setFixedWidth(c.faceWidth);
+        combo->addOption(QStringLiteral("No Exam"), QVariant());
+        combo->addOption(QStringLiteral("Computer Science"), 1);
+        combo->addOption(longest, 2);
+        for (int i = 0; i < c.items; ++i)
+            combo->addOption(QStringLiteral("Subject %1").arg(i), 10 + i);
+        if (c.noted)
+            combo->setOptionNote(1, QStringLiteral("(Used this term)"));
+        showWindow();
+        const QRect screen = m_window->screen()->availableGeometry();
+        if (c.atRightEdge)
+            m_window->move(screen.right() - c.faceWidth - 40, m_window->y());
+        combo->showPopup();
+        QAbstractItemView* list = combo->view();
+        ASSERT_TRUE(list && list->isVisible());
+        QWidget* popup = list->window();
+        int widest = 0;
+        for (int r = 0; r < combo->count(); ++r) {
+            const QModelIndex index = list->model()->index(r, 0);
+            QStyleOptionViewItem option;
+            option.initFrom(list);
+            widest = std::max(widest, list->itemDelegate()->sizeHint(option, index).width());
+        }
+        EXPECT_GE(list->viewport()->width(), widest);
+        EXPECT_GE(popup->width(), c.faceWidth);
+        if (c.faceWidth > widest + 40) {
+            EXPECT_LE(popup->width(), c.faceWidth + 2) << "not widened past its face";
+        }
+        EXPECT_TRUE(screen.contains(popup->geometry()))
+            << popup->geometry().x() << "+" << popup->width();
+        combo->hidePopup();
+        delete combo;
+    }
 }
 
 // A page's actions stand beside its title at the right, and under it, still at the right,
