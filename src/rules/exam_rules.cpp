@@ -558,6 +558,29 @@ SavePlan planSave(const EditorSnapshot& s, const ClassList& classes,
         plan.writes.append({SaveStep::Kind::Add, std::move(e)});
     }
 
+    // A rename and new default times reach every stored exam of the schedule, those on hidden
+    // days and of classes gone included, or the schedule would split in two.
+    ExamList left;
+    for (const ExamPtr& e : plan.untouched) {
+        const bool renamed = extractExamScheduleName(e->name) != s.scheduleName;
+        const bool retimed = e->startTime != start || e->endTime != end;
+        if (!renamed && !retimed) {
+            left.append(e);
+            continue;
+        }
+        ExamModel written = *e;
+        if (renamed)
+            written.name = s.scheduleName + kNameSeparator + e->subjectName;
+        if (retimed) {
+            written.startTime = start;
+            written.endTime = end;
+            written.duration = duration;
+        }
+        written.updatedAt = now;
+        plan.writes.append({SaveStep::Kind::Update, std::move(written)});
+    }
+    plan.untouched = std::move(left);
+
     if (s.editing) {
         // In the order of the schedule's exams, as they were indexed.
         for (const ExamPtr& e : sortedByDate(*s.editing)) {

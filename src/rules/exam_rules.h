@@ -190,7 +190,8 @@ struct SkippedCell {
 
 // The store calls of one save: adds and updates in grid order, then deletes.
 // Stored exams on days outside the range, and those of classes no longer
-// stored, are neither updated nor deleted.
+// stored, are never deleted and keep their subject and day; a new schedule
+// name or new default times are written to them too, after the grid's writes.
 struct SavePlan {
     QList<SaveStep> writes;
     QList<qint64> deletes;

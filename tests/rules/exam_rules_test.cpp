@@ -538,6 +538,83 @@ TEST(ExamRulesTest, SaveReportsEditsOfStoredExamsOnHiddenDays) {
     }
 }
 
+// A new name or new default times reach the exams the grid does not show or change too (a
+// hidden day, a class no longer stored, an earlier paper of a cell another replaced), so the
+// schedule stays one; only a change of a hidden cell itself is skipped.
+TEST(ExamRulesTest, ARenameAndNewTimesReachEveryStoredExamOfTheSchedule) {
+    const ClassList classes{klass(1, "Grade 5", "A"), klass(2, "Grade 6", "B")};
+    const SubjectList subjects{subject(10, "Subject 10"), subject(11, "Subject 11")};
+    const ExamList stored{exam(101, "Mid - Subject 10", "1", "10", march(5)),
+                          exam(102, "Mid - Subject 11", "1", "11", march(8)),  // hidden day
+                          exam(103, "Mid - Subject 11", "3", "11", march(8)),  // class gone
+                          exam(104, "Mid - Subject 10", "2", "10", march(5)),  // replaced by 105
+                          exam(105, "Mid - Subject 11", "2", "11", march(5))};
+    const struct {
+        const char* what;
+        const char* name;
+        QTime start, end;
+        std::optional<GridCell> change;
+        std::vector<qint64> written;
+        int skipped;
+    } cases[] = {
+        {"renamed", "Finals", QTime(9, 0), QTime(12, 0), {}, {101, 105, 104, 102, 103}, 0},
+        {"new times", "Mid", QTime(13, 0), QTime(15, 15), {}, {101, 105, 104, 102, 103}, 0},
+        {"unchanged", "Mid", QTime(9, 0), QTime(12, 0), {}, {101, 105}, 0},
+        {"renamed, a hidden cell changed",
+         "Finals",
+         QTime(9, 0),
+         QTime(12, 0),
+         cell("1", march(8), QStringLiteral("10")),
+         {101, 105, 104, 102, 103},
+         1},
+        {"renamed, a hidden cell cleared",
+         "Finals",
+         QTime(9, 0),
+         QTime(12, 0),
+         cell("1", march(8), std::nullopt),
+         {101, 105, 104, 102, 103},
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditorSnapshot s = snapshot(QString::fromLatin1(c.name), march(5), march(7));
+        s.startTime = c.start;
+        s.endTime = c.end;
+        s.grid = gridOf(stored);
+        if (c.change)
+            s.grid.set(*c.change);
+        s.editing = stored;
+        const SavePlan plan = planSave(s, classes, subjects, kNow);
+        std::vector<qint64> written;
+        for (const SaveStep& w : plan.writes) {
+            EXPECT_EQ(w.kind, SaveStep::Kind::Update);
+            written.push_back(w.exam.id.value_or(0));
+        }
+        EXPECT_EQ(written, c.written);
+        EXPECT_TRUE(plan.deletes.isEmpty());
+        EXPECT_EQ(plan.skipped.size(), c.skipped);
+        EXPECT_EQ(plan.untouched.size(), 5 - qsizetype(c.written.size()));
+        const QString start = date_text::timeOfDay(c.start.hour(), c.start.minute());
+        const QString end = date_text::timeOfDay(c.end.hour(), c.end.minute());
+        for (const SaveStep& w : plan.writes) {
+            SCOPED_TRACE(*w.exam.id);
+            const auto before = std::find_if(stored.begin(), stored.end(),
+                                             [&](const ExamPtr& e) { return e->id == w.exam.id; });
+            ASSERT_NE(before, stored.end());
+            // Each keeps its own subject, class and day, whatever its hidden cell holds.
+            EXPECT_EQ(w.exam.name, QString::fromLatin1(c.name) + " - " + (*before)->subjectName);
+            EXPECT_EQ(extractExamScheduleName(w.exam.name), QString::fromLatin1(c.name));
+            EXPECT_EQ(w.exam.subjectId, (*before)->subjectId);
+            EXPECT_EQ(w.exam.classId, (*before)->classId);
+            EXPECT_EQ(w.exam.examDate, (*before)->examDate);
+            EXPECT_EQ(w.exam.startTime, start);
+            EXPECT_EQ(w.exam.endTime, end);
+            EXPECT_EQ(w.exam.duration, c.start.secsTo(c.end) / 60);
+            EXPECT_EQ(w.exam.updatedAt, kNow);
+        }
+    }
+}
+
 TEST(ExamRulesTest, SaveWithMissingSubjectsOrClasses) {
     const ClassList classes{klass(1, "Grade 5", "A")};
     const ExamList stored{exam(101, "Mid - Subject 10", "1", "10", march(5)),

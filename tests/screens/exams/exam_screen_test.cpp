@@ -377,6 +377,48 @@ TEST_F(ExamScreenTest, AStoredStartBeforeTodayStaysWhenThePickerOpens) {
     EXPECT_EQ(editor->startPicker()->text(), "Feb 20, 2025");
 }
 
+// Narrowing the range hides some exams from the grid; a new name and new times still reach
+// them, they are counted, and the schedule stays one card.
+TEST_F(ExamScreenTest, ARenameAndNewTimesReachTheExamsOnDaysTheRangeHides) {
+    const qint64 grade5 = addClass("Grade 5");
+    const qint64 maths = addSubject("Mathematics");
+    const qint64 physics = addSubject("Physics");
+    const qint64 chemistry = addSubject("Chemistry");
+    addExam("Mid - Mathematics", grade5, "Grade 5 A", maths, "Mathematics", march(3));
+    addExam("Mid - Physics", grade5, "Grade 5 A", physics, "Physics", march(5));
+    addExam("Mid - Chemistry", grade5, "Grade 5 A", chemistry, "Chemistry", march(6));
+    ExamScreen* screen = open();
+    ASSERT_EQ(cards(screen).size(), 1);
+    button(cards(screen).first(), "Edit")->click();
+    settle(screen);
+    ExamScheduleEditor* editor = screen->editor();
+    Q_EMIT editor->endPicker()->dateChosen(march(4));
+    settle(screen);
+    EXPECT_FALSE(editor->cell(grade5, march(5)));
+    editor->nameBox()->clear();
+    QTest::keyClicks(editor->nameBox(), "Finals");
+    editor->endTimePicker()->setTime(QTime(13, 0));
+    Q_EMIT editor->endTimePicker()->timeChosen(QTime(13, 0));
+    editor->saveButton()->click();
+    EXPECT_TRUE(sawBar("Updated exam schedule: 3 updated: "));
+    settle(screen);
+    const QList<ExamModel> exams = stored();
+    ASSERT_EQ(exams.size(), 3);
+    const QStringList names{"Finals - Mathematics", "Finals - Physics", "Finals - Chemistry"};
+    for (qsizetype i = 0; i < exams.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(exams[i].name, names[i]);
+        EXPECT_EQ(exams[i].startTime, "9:00 AM");
+        EXPECT_EQ(exams[i].endTime, "1:00 PM");
+        EXPECT_EQ(exams[i].duration, 240);
+    }
+    EXPECT_EQ(exams[1].examDate, Timestamp(march(5), QTime(0, 0)));
+    ASSERT_EQ(cards(screen).size(), 1);
+    EXPECT_EQ(text(cards(screen).first(), "cardTitle"), "Finals");
+    EXPECT_EQ(text(cards(screen).first(), "cardSubtitle"),
+              "1 classes participating • 3 exams scheduled");
+}
+
 TEST_F(ExamScreenTest, FailingWritesEndInAnErrorBarAndTheErrorView) {
     const qint64 grade5 = addClass("Grade 5");
     const qint64 maths = addSubject("Mathematics");
