@@ -164,7 +164,9 @@ QCoro::Task<QString> StudentProvider::generateStudentId() {
 QCoro::Task<> StudentProvider::generateMissingStudentIds() {
     QPointer self(this);
     setLoading(true);
+    const quint64 pass = ++m_idPasses;
     bool changed = false;
+    std::optional<QString> failure;
     try {
         auto db = co_await m_database.database();
         if (!self)
@@ -211,9 +213,13 @@ QCoro::Task<> StudentProvider::generateMissingStudentIds() {
         // file) still shows them, and the next load tries again.
         if (!self)
             co_return;
-        logFailure(QStringLiteral("🔴 STUDENTS: Could not give student ids: "),
-                   errorText(std::current_exception()));
+        failure = errorText(std::current_exception());
+        logFailure(QStringLiteral("🔴 STUDENTS: Could not give student ids: "), *failure);
     }
+    if (failure)
+        m_idFailure = IdFailure{pass, *failure};
+    else
+        m_idFailure.reset();
     if (changed)
         notify();
     setLoading(false);

@@ -21,8 +21,17 @@ public:
     const RecordList<StudentModel>& students() const { return m_students; }
 
     QCoro::Task<> loadStudents();
-    // Gives each loaded student without a student id a new one, written to its row.
+    // Gives each loaded student without a student id a new one, written to its row. A write
+    // that fails stops the pass and is kept in idFailure(), not in error(): the students
+    // were read and stay shown.
     QCoro::Task<> generateMissingStudentIds();
+    // Why the last pass stopped, with the pass's number (each pass has a new one); none once a
+    // pass wrote every id it tried.
+    struct IdFailure {
+        quint64 pass = 0;
+        QString text;
+    };
+    const std::optional<IdFailure>& idFailure() const { return m_idFailure; }
     QCoro::Task<bool> addStudent(StudentModel student);
     // False with "Record no longer exists" when the row is gone.
     QCoro::Task<bool> updateStudent(StudentModel student);
@@ -67,4 +76,6 @@ private:
     bool m_counted = false;  // m_counts was read, or is made from m_students when asked for
     mutable Counts m_counts;
     mutable bool m_countsStale = false;  // m_counts is to be made from m_students
+    quint64 m_idPasses = 0;
+    std::optional<IdFailure> m_idFailure;
 };

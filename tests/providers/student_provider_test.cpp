@@ -111,7 +111,7 @@ TEST_F(StudentProviderTest, GeneratedIdForAFormIsFreeAndWraps) {
 }
 
 // A file that takes no write (a full disk, a read-only file) still shows the students that
-// were read: the failed id pass stops, is logged, and is no failure of the load.
+// were read: the failed id pass stops, is logged and kept apart, and is no failure of the load.
 TEST_F(StudentProviderTest, FailedIdWriteStopsTheWalkAndKeepsTheListShown) {
     ScopedClock clock(at());
     for (const char* name : {"Abel", "Bree", "Cara"}) seed::student(db, {.name = name});
@@ -121,6 +121,12 @@ TEST_F(StudentProviderTest, FailedIdWriteStopsTheWalkAndKeepsTheListShown) {
     await(store.loadStudents());
     EXPECT_FALSE(store.error());
     EXPECT_FALSE(store.isLoading());
+    ASSERT_TRUE(store.idFailure());
+    EXPECT_EQ(store.idFailure()->text, "refused");
+    const quint64 firstPass = store.idFailure()->pass;
+    await(store.loadStudents());
+    ASSERT_TRUE(store.idFailure());
+    EXPECT_NE(store.idFailure()->pass, firstPass) << "each pass's failure is told apart";
     EXPECT_EQ(names(), QStringList({"Abel", "Bree", "Cara"}));
     EXPECT_EQ(store.students().at(0)->studentId, digitsAt());
     EXPECT_FALSE(store.students().at(1)->studentId);
@@ -131,6 +137,7 @@ TEST_F(StudentProviderTest, FailedIdWriteStopsTheWalkAndKeepsTheListShown) {
     clock.advanceMSecs(5);
     await(store.loadStudents());
     EXPECT_FALSE(store.error());
+    EXPECT_FALSE(store.idFailure());
     for (const StudentPtr& s : store.students()) EXPECT_TRUE(s->studentId) << s->name.toStdString();
 }
 

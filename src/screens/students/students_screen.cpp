@@ -67,6 +67,7 @@ ParentPtr StudentsScreen::guardianOf(const StudentModel& s) const {
 }
 
 void StudentsScreen::prepare() {
+    showIdFailure();
     if (m_seenParents == m_parents.allParents())
         return;
     m_seenParents = m_parents.allParents();
@@ -76,6 +77,18 @@ void StudentsScreen::prepare() {
         if (p->id && !m_guardians.contains(*p->id))
             m_guardians.insert(*p->id, p);
     invalidateSearch();
+}
+
+// The list stays shown when the store could not write the ids it gave; the clerk learns here
+// that they were not saved, once per pass, also of a pass that ran before the page opened.
+void StudentsScreen::showIdFailure() {
+    const std::optional<StudentProvider::IdFailure>& failure = m_students.idFailure();
+    if (!failure || failure->pass == m_shownIdFailure)
+        return;
+    m_shownIdFailure = failure->pass;
+    showBar(QStringLiteral("Student IDs Not Saved"),
+            QStringLiteral("The new student IDs could not be saved: ") + failure->text,
+            fluent::InfoBarSeverity::Error);
 }
 
 QStringList StudentsScreen::searchFields(const StudentModel& s) const {

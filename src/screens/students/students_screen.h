@@ -35,6 +35,7 @@ private:
         ExportFormat format) const override;
 
     ParentPtr guardianOf(const StudentModel& s) const;
+    void showIdFailure();
 
     AppContext& m_context;
     StudentProvider& m_students;
@@ -42,4 +43,5 @@ private:
     // Every parent by row id (the first of an id, as the store's lookup gives).
     RecordList<ParentModel> m_seenParents;
     QHash<qint64, ParentPtr> m_guardians;
+    quint64 m_shownIdFailure = 0;  // the pass whose failure the page last showed
 };

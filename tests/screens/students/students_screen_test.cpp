@@ -29,6 +29,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -423,6 +424,58 @@ TEST_F(StudentsScreenTest, SearchBoxKeepsTextFocusAndCursorAcrossTheLoadingRing)
     EXPECT_EQ(box->cursorPosition(), 3);
     QTest::keyClicks(box, QStringLiteral("dent 02"));
     EXPECT_EQ(column(FullName), (QStringList{"Student 02"}));
+}
+
+// A file that refuses the ids the load gives: every student stays listed, and the error bar
+// says the ids were not saved, for a load before the page opened and for each one after it.
+TEST_F(StudentsScreenTest, IdsThatCannotBeSavedShowAnErrorBarOverTheList) {
+    const QString title = QStringLiteral("Student IDs Not Saved");
+    const auto closeBars = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            qDeleteAll(w->findChildren<fluent::InfoBar*>());
+    };
+    const auto barShown = [&title] {
+        for (const ui::Bar& b : ui::bars())
+            if (b.title == title)
+                return true;
+        return false;
+    };
+    add(student(QStringLiteral("Ali")));
+    add(student(QStringLiteral("Bano")));
+    await(
+        db()->execute("CREATE TRIGGER refuse BEFORE UPDATE ON students BEGIN "
+                      "SELECT RAISE(ABORT, 'attempt to write a readonly database'); END"));
+    open();
+    const auto bar = ui::waitForBar(title);
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->message,
+              "The new student IDs could not be saved: attempt to write a readonly database");
+    EXPECT_EQ(bar->severity, int(fluent::InfoBarSeverity::Error));
+    EXPECT_EQ(screen->frame()->face(), StateFrame::Face::Content);
+    EXPECT_EQ(column(FullName), (QStringList{"Ali", "Bano"}));
+    EXPECT_EQ(column(StudentIdCol), (QStringList{"N/A", "N/A"}));
+    // One bar for one pass, however often the page draws.
+    closeBars();
+    table()->tapRow(0);
+    screen->refresh();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(barShown());
+
+    inEachLook([&](const QString& look) {
+        closeBars();
+        await(students().loadStudents());
+        ASSERT_TRUE(ui::waitForBar(title));
+        snapshot(QStringLiteral("students_ids_not_saved") + look);
+    });
+
+    // Once the file takes them, the ids show and no further bar comes.
+    closeBars();
+    await(db()->execute("DROP TRIGGER refuse"));
+    await(students().loadStudents());
+    settle();
+    EXPECT_FALSE(barShown());
+    EXPECT_FALSE(students().idFailure());
+    for (const QString& id : column(StudentIdCol)) EXPECT_NE(id, "N/A");
 }
 
 TEST_F(StudentsScreenTest, StoreNotificationsOfOneTurnRedrawOnce) {
