@@ -192,7 +192,8 @@ QCoro::Task<HttpResponse> httpGet(QNetworkAccessManager& network, QUrl url, Http
                 stopReading();
             }
         } else if (limits.maxBodyBytes > 0 &&
-                   response.body.size() + chunk.size() > limits.maxBodyBytes) {
+                   limits.bodyBytesBefore + response.body.size() + chunk.size() >
+                       limits.maxBodyBytes) {
             response.body.clear();
             fail(tooLarge());
         } else {
@@ -232,7 +233,7 @@ QCoro::Task<HttpResponse> httpGet(QNetworkAccessManager& network, QUrl url, Http
             heardFrom();
             const QVariant length = r->header(QNetworkRequest::ContentLengthHeader);
             if (limits.maxBodyBytes > 0 && isSuccess(httpStatus(*r)) && length.isValid() &&
-                length.toLongLong() > limits.maxBodyBytes) {
+                limits.bodyBytesBefore + length.toLongLong() > limits.maxBodyBytes) {
                 fail(tooLarge());
             }
         });

@@ -65,6 +65,8 @@ struct HttpReadLimits {
     std::chrono::milliseconds silence{0};
     // The largest body of a success, checked as it arrives.
     qint64 maxBodyBytes = 0;
+    // What earlier answers of one read in several requests took of maxBodyBytes.
+    qint64 bodyBytesBefore = 0;
     // The read ends, failing, once this object is destroyed: its answer is no
     // longer wanted then.
     const QObject* abortWith = nullptr;

@@ -24,10 +24,13 @@ QUrl FirebaseRestService::urlFor(const QString& relativePath) const {
     return url;
 }
 
-QCoro::Task<HttpResponse> FirebaseRestService::get(QString relativePath, HttpReadLimits limits) {
+QCoro::Task<HttpResponse> FirebaseRestService::get(QString relativePath, HttpReadLimits limits,
+                                                   QString encodedQuery) {
     HttpHeaders headers;
     headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")});
-    const QUrl url = urlFor(relativePath);
+    QUrl url = urlFor(relativePath);
+    if (!encodedQuery.isEmpty())
+        url.setQuery(encodedQuery, QUrl::StrictMode);
     co_return co_await httpGet(m_network, url, std::move(headers), limits);
 }
 
@@ -92,7 +95,8 @@ namespace {
 template <typename Record>
 struct ParsedCollection {
     QList<Record> records;
-    QString failure;  // empty: read
+    QString nextPageToken;  // empty: the last page
+    QString failure;        // empty: read
 };
 
 // Runs on a worker thread: a body near the size limit takes a while to decode.
@@ -107,6 +111,11 @@ ParsedCollection<Record> parseCollection(const QByteArray& body) {
         }
         if (!json.isObject())
             throw AppException(QStringLiteral("The response is not a JSON object"));
+        const QJsonValue next = json.object().value(QLatin1String("nextPageToken"));
+        if (next.isString())
+            out.nextPageToken = next.toString();
+        else if (!next.isUndefined() && !next.isNull())
+            throw AppException(QStringLiteral("\"nextPageToken\" is not text"));
         const QJsonValue documents = json.object().value(QLatin1String("documents"));
         if (documents.isUndefined() || documents.isNull())
             return out;
@@ -124,6 +133,7 @@ ParsedCollection<Record> parseCollection(const QByteArray& body) {
         }
     } catch (const AppException& e) {
         out.records.clear();
+        out.nextPageToken.clear();
         out.failure = e.message();
     }
     return out;
@@ -149,16 +159,37 @@ QList<LegalDocument> FirebaseRestService::parseLegalDocuments(const QByteArray& 
 template <typename Record>
 QCoro::Task<QList<Record>> FirebaseRestService::readCollection(QString collection, QString what) {
     try {
-        const HttpReadLimits limits{.silence = m_timings.remoteReadSilence,
-                                    .maxBodyBytes = m_timings.collectionMaxBytes};
-        const HttpResponse response = co_await get(collection, limits);
-        if (response.status != 200) {
-            throw AppException(QStringLiteral("HTTP ") + QString::number(response.status) +
-                               QStringLiteral(": ") + errorExcerpt(response.body));
+        QList<Record> records;
+        QString pageToken;
+        // The pages together are held to the one size limit.
+        qint64 bodyBytes = 0;
+        for (int page = 1;; ++page) {
+            const HttpReadLimits limits{.silence = m_timings.remoteReadSilence,
+                                        .maxBodyBytes = m_timings.collectionMaxBytes,
+                                        .bodyBytesBefore = bodyBytes};
+            const QString query = pageToken.isEmpty()
+                                      ? QString()
+                                      : QStringLiteral("pageToken=") +
+                                            QString::fromLatin1(QUrl::toPercentEncoding(pageToken));
+            QCoro::Task<HttpResponse> reading = get(collection, limits, query);
+            const HttpResponse response = co_await std::move(reading);
+            if (response.status != 200) {
+                throw AppException(QStringLiteral("HTTP ") + QString::number(response.status) +
+                                   QStringLiteral(": ") + errorExcerpt(response.body));
+            }
+            bodyBytes += response.body.size();
+            QFuture<ParsedCollection<Record>> parsing =
+                QtConcurrent::run(backgroundPool(), &parseCollection<Record>, response.body);
+            ParsedCollection<Record> parsed = co_await std::move(parsing);
+            pageToken = parsed.nextPageToken;
+            records += recordsOf(std::move(parsed));
+            if (pageToken.isEmpty())
+                co_return records;
+            if (page == kMaxPages) {
+                throw AppException(
+                    QStringLiteral("The collection has more than %1 pages").arg(kMaxPages));
+            }
         }
-        ParsedCollection<Record> parsed =
-            co_await QtConcurrent::run(backgroundPool(), &parseCollection<Record>, response.body);
-        co_return recordsOf(std::move(parsed));
     } catch (...) {
         throw AppException(QStringLiteral("Failed to fetch ") + what + QStringLiteral(": ") +
                            errorText(std::current_exception()));

@@ -20,6 +20,7 @@ class FirebaseRestService {
 public:
     static constexpr auto kBasePath = "/v1/projects/halcyn-902/databases/(default)/documents";
     static constexpr auto kDefaultHost = "https://firestore.googleapis.com";
+    static constexpr int kMaxPages = 10;
 
     // Scheme, host and port of the store: HALCYN_REMOTE_HOST, else the public host.
     static QString hostFromEnvironment();
@@ -28,18 +29,20 @@ public:
     explicit FirebaseRestService(QNetworkAccessManager& network,
                                  QString host = hostFromEnvironment(), Timings timings = {});
 
-    // The documents of each collection in the response's order; malformed
-    // documents are skipped. Fails with "Failed to fetch tutorials: " (or
-    // "... legal documents: ") and the cause: a failing status with the start of
-    // its body, a body over the size limit, or the silence time passed without
-    // anything arriving. A slow body that keeps coming has no time-out.
+    // The documents of each collection in the response's order, page after page as long as
+    // the store names a next one, at most kMaxPages; malformed documents are skipped. Fails
+    // with "Failed to fetch tutorials: " (or "... legal documents: ") and the cause: a
+    // failing status with the start of its body, pages that together pass the size limit,
+    // more pages than kMaxPages, or the silence time passed without anything arriving. A
+    // slow body that keeps coming has no time-out.
     QCoro::Task<QList<Tutorial>> getTutorials();
     QCoro::Task<QList<LegalDocument>> getLegalDocuments();
 
     // A GET below the base path ("appUpdates/halcyn") with the store's request
-    // headers. Any status is returned; the host must be https, or http on a
-    // loopback host, else nothing is sent and it throws.
-    QCoro::Task<HttpResponse> get(QString relativePath, HttpReadLimits limits);
+    // headers, and `encodedQuery` (percent-encoded) when given. Any status is returned; the
+    // host must be https, or http on a loopback host, else nothing is sent and it throws.
+    QCoro::Task<HttpResponse> get(QString relativePath, HttpReadLimits limits,
+                                  QString encodedQuery = {});
     QUrl urlFor(const QString& relativePath) const;
 
     // Field name to plain value, plus "id" from the last segment of "name".

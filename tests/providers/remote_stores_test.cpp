@@ -176,6 +176,33 @@ TEST_F(RemoteStoresTest, FailedLegalReloadKeepsDocumentsAndSetsError) {
     EXPECT_TRUE(seen[4].loading);
     EXPECT_TRUE(legal.documents().isEmpty());
 }
+// A collection longer than one page is held whole; one of more pages than the client reads
+// is the store's load failure, as any other failed read.
+TEST_F(RemoteStoresTest, EveryPageOfACollectionIsLoaded) {
+    const auto page = [](const QString& title, const QString& next) {
+        return LoopbackHttpServer::json(
+            QStringLiteral(
+                R"({"documents": [{"name": "x/%1", "fields": {"title": {"stringValue": "%1"}}}], )"
+                R"("nextPageToken": "%2"})")
+                .arg(title, next)
+                .toUtf8());
+    };
+    server.on(kTutorials, page("One", "2"));
+    server.on(kTutorials + "?pageToken=2", page("Two", ""));
+    await(tutorials.loadTutorials());
+    EXPECT_EQ(tutorials.error(), std::nullopt);
+    EXPECT_EQ(tutorialTitles(), (QStringList{"One", "Two"}));
+
+    // Every page names another.
+    server.on(kTutorials + "?pageToken=2", page("Two", "2"));
+    await(tutorials.loadTutorials());
+    EXPECT_EQ(tutorials.error(),
+              "Failed to load tutorials: Exception: Failed to fetch tutorials: Exception: The "
+              "collection has more than 10 pages");
+    EXPECT_EQ(tutorialTitles(), kSampleTitles);
+    EXPECT_EQ(server.requestsFor(kTutorials).size(), 12);
+}
+
 // A server that accepts and never answers ends each load after the silence time, so
 // neither store stays loading and the next load reads again.
 TEST_F(RemoteStoresTest, SilentServerEndsTheLoadAndTheNextLoadReadsAgain) {

@@ -319,6 +319,17 @@ LoopbackHttpServer::Response inPieces(LoopbackHttpServer::Response r, int size, 
     return r;
 }
 
+// The titles a tutorials read gives, joined with "|", or its whole failure text.
+QString tutorialsRead(FirebaseRestService& service) {
+    try {
+        QStringList titles;
+        for (const Tutorial& t : await(service.getTutorials())) titles.append(t.title);
+        return titles.join(u'|');
+    } catch (...) {
+        return errorText(std::current_exception());
+    }
+}
+
 struct LimitCase {
     const char* name;
     LoopbackHttpServer::Response response;
@@ -373,15 +384,7 @@ protected:
 TEST_P(CollectionLimitTest, EndsWithTheRecordsOrItsText) {
     const LimitCase& c = GetParam();
     server.on(kDocuments + "/tutorials", c.response);
-    QString outcome;
-    try {
-        QStringList titles;
-        for (const Tutorial& t : await(limited.getTutorials())) titles.append(t.title);
-        outcome = titles.join(u'|');
-    } catch (...) {
-        outcome = errorText(std::current_exception());
-    }
-    EXPECT_EQ(outcome, c.outcome);
+    EXPECT_EQ(tutorialsRead(limited), c.outcome);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bodies, CollectionLimitTest, ::testing::ValuesIn(limitCases()),
@@ -410,6 +413,105 @@ TEST_F(FirebaseRestServiceTest, LegalDocumentsHaveTheSameLimits) {
         }
     }
 }
+
+// A page of tutorials titled by `titles`, naming `next` as the page after it when given;
+// `pad` bytes of filler make it as large as a case needs.
+QByteArray tutorialPage(const QStringList& titles, const QString& next = {}, int pad = 0) {
+    QStringList docs;
+    for (const QString& t : titles)
+        docs.append(
+            QStringLiteral(R"({"name": "t/%1", "fields": {"title": {"stringValue": "%1"}}})")
+                .arg(t));
+    QString body = QStringLiteral(R"({"documents": [)") + docs.join(u',') + u']';
+    if (!next.isEmpty())
+        body += QStringLiteral(R"(, "nextPageToken": ")") + next + u'"';
+    if (pad > 0)
+        body += QStringLiteral(R"(, "pad": ")") + QString(pad, u'x') + u'"';
+    return (body + u'}').toUtf8();
+}
+
+struct PagedCase {
+    const char* name;
+    // Each page's query as sent (percent-encoded; "" for the first) and its response.
+    std::vector<std::pair<QByteArray, LoopbackHttpServer::Response>> pages;
+    QString outcome;  // the titles read, joined with "|", or the whole failure text
+    int requests;     // pages asked for
+};
+
+void PrintTo(const PagedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::vector<PagedCase> pagedCases() {
+    using Server = LoopbackHttpServer;
+    const QString failed = "Exception: Failed to fetch tutorials: Exception: ";
+    // Ten pages; the last names an eleventh when `more`.
+    const auto tenPages = [](bool more) {
+        std::vector<std::pair<QByteArray, Server::Response>> pages;
+        for (int i = 1; i <= 10; ++i) {
+            const QString next = i < 10 || more ? QStringLiteral("p%1").arg(i + 1) : QString();
+            pages.push_back({i == 1 ? QByteArray() : "pageToken=p" + QByteArray::number(i),
+                             Server::json(tutorialPage({QStringLiteral("T%1").arg(i)}, next))});
+        }
+        return pages;
+    };
+    QStringList tenTitles;
+    for (int i = 1; i <= 10; ++i) tenTitles << QStringLiteral("T%1").arg(i);
+    // Two pages under the limit each, over it together.
+    const int half = int(kCollectionLimit / 2) + 100;
+    return {
+        {"ThreePagesInOrder",
+         {{"", Server::json(tutorialPage({"A", "B"}, "two"))},
+          // A token's "+", "/" and "=" go out encoded, so the store reads them as sent.
+          {"pageToken=two", Server::json(tutorialPage({"C"}, "t+3/="))},
+          {"pageToken=t%2B3%2F%3D", Server::json(tutorialPage({"D"}))}},
+         "A|B|C|D",
+         3},
+        {"APageWithoutDocumentsNamesTheNext",
+         {{"", Server::json(R"({"nextPageToken": "two"})")},
+          {"pageToken=two", Server::json(tutorialPage({"A"}))}},
+         "A",
+         2},
+        {"TenPagesAreRead", tenPages(false), tenTitles.join(u'|'), 10},
+        {"MoreThanTenPagesFail", tenPages(true), failed + "The collection has more than 10 pages",
+         10},
+        {"PagesTogetherOverTheSizeLimit",
+         {{"", Server::json(tutorialPage({"A"}, "two", half))},
+          {"pageToken=two", Server::json(tutorialPage({"B"}, {}, half))}},
+         failed + "The response is larger than 65536 bytes",
+         2},
+        {"AFailingLaterPageFailsTheRead",
+         {{"", Server::json(tutorialPage({"A"}, "two"))},
+          {"pageToken=two", Server::text("busy", 503)}},
+         failed + "HTTP 503: busy",
+         2},
+        {"ATokenThatIsNotText",
+         {{"", Server::json(R"({"documents": [], "nextPageToken": 7})")}},
+         failed + "\"nextPageToken\" is not text",
+         1},
+    };
+}
+
+class PagedCollectionTest : public FirebaseRestServiceTest,
+                            public ::testing::WithParamInterface<PagedCase> {
+protected:
+    FirebaseRestService limited{network, server.baseUrl(), limitedTimings()};
+};
+
+TEST_P(PagedCollectionTest, FollowsEachNextPage) {
+    const PagedCase& c = GetParam();
+    for (const auto& [query, response] : c.pages)
+        server.on(kDocuments + "/tutorials" +
+                      (query.isEmpty() ? QString() : "?" + QString::fromLatin1(query)),
+                  response);
+    EXPECT_EQ(tutorialsRead(limited), c.outcome);
+    const auto requests = server.requestsFor(kDocuments + "/tutorials");
+    ASSERT_EQ(requests.size(), c.requests);
+    for (int i = 0; i < c.requests; ++i) EXPECT_EQ(requests[i].query, c.pages[size_t(i)].first);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, PagedCollectionTest, ::testing::ValuesIn(pagedCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RemoteHostSettingTest, EnvironmentChoosesTheHost) {
     const QByteArray saved = qgetenv("HALCYN_REMOTE_HOST");

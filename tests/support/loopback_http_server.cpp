@@ -149,7 +149,9 @@ void LoopbackHttpServer::serveNext(QTcpSocket* socket) {
     connection.buffer.remove(0, request.header("Content-Length").toLongLong());
     m_requests.append(request);
 
-    const auto route = m_routes.constFind(request.path);
+    auto route = m_routes.constFind(request.path + u'?' + QString::fromLatin1(request.query));
+    if (request.query.isEmpty() || route == m_routes.constEnd())
+        route = m_routes.constFind(request.path);
     const Response response = route != m_routes.constEnd() ? *route : text("no route", 404);
     connection.busy = true;
     if (response.delayMs < 0) {

@@ -72,7 +72,9 @@ public:
     QString baseUrl() const;
     QUrl url(const QString& path) const;
 
-    // The response for a path; an unscripted path gets 404 "no route".
+    // The response for a path; an unscripted path gets 404 "no route". A path may end in "?"
+    // and a query, matched as sent; a route without one answers every query that has no
+    // route of its own.
     void on(const QString& path, Response response);
 
     QList<Request> requests() const { return m_requests; }
