@@ -1,5 +1,10 @@
 # The two everyday commands: `make run` and `make test`.
+# The test build: no build type, so it compiles fastest.
 BUILD ?= build
+# The program a clerk starts is the optimised build that `make bench` measures, each in a
+# folder of its own.
+OPTIMISED_BUILD_TYPE ?= Release
+RUN_BUILD ?= build-run
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 # The address and undefined-behaviour sanitizer build, also the one without precompiled headers.
@@ -26,8 +31,10 @@ build: configure
 HALCYN_REMOTE_HOST ?= http://127.0.0.1:9
 export HALCYN_REMOTE_HOST
 
-run: build
-	$(BUILD)/halcyn
+run: setup
+	@cmake -S . -B $(RUN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(OPTIMISED_BUILD_TYPE) -DHALCYN_BUILD_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(RUN_BUILD) -j $(JOBS) --target halcyn
+	$(RUN_BUILD)/halcyn
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
@@ -71,10 +78,10 @@ ci:
 # test (label bench) of the normal build. A program that misses its target does not stop the
 # others: each prints its lines, and the failed ones are named at the end.
 bench: setup
-	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DHALCYN_BUILD_TESTS=OFF -DHALCYN_BUILD_BENCH=ON >/dev/null
+	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=$(OPTIMISED_BUILD_TYPE) -DHALCYN_BUILD_TESTS=OFF -DHALCYN_BUILD_BENCH=ON >/dev/null
 	@cmake --build build-bench -j $(JOBS)
 	@failed=; while read -r b; do QT_QPA_PLATFORM=offscreen HALCYN_REMOTE_HOST=http://127.0.0.1:9 "$$b" </dev/null || failed="$$failed $$(basename "$$b")"; done < build-bench/bench/programs.txt; \
 	  if [ -n "$$failed" ]; then echo "bench: failed:$$failed"; exit 1; fi
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) build-bench
+	rm -rf $(BUILD) $(RUN_BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) build-bench
