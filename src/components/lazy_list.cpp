@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "fluent/tab_order.h"
+
 namespace {
 // Rows further than this many screens from the view are destroyed.
 constexpr int kKeptScreens = 2;
@@ -170,7 +172,7 @@ void LazyList::relayout() {
             }
             // In reading order among the rows, behind the list itself when first.
             const auto next = m_built.emplace(row, w).first;
-            QWidget::setTabOrder(next == m_built.begin() ? this : std::prev(next)->second, w);
+            fluent::placeInTabOrder(w, next == m_built.begin() ? this : std::prev(next)->second);
             const int estimated = m_heights[row];
             measure(row);
             if (m_tops[row] < top)

@@ -35,8 +35,9 @@ QuickParentForm::QuickParentForm(AppContext& context, QWidget* parent)
     // Side by side, or one above the other in a narrow panel.
     auto* row = new TwoColumnLayout(120);
     row->setSpacing(12);
-    m_phone =
-        new fluent::TextFormBox(QStringLiteral("Phone *"), QStringLiteral("Enter phone number"));
+    // Made inside the card before the relationship box, so Tab meets it first, as it is seen.
+    m_phone = new fluent::TextFormBox(QStringLiteral("Phone *"),
+                                      QStringLiteral("Enter phone number"), 1, this);
     m_phone->setObjectName(QStringLiteral("quickParentPhone"));
     m_phone->setValidator(requiredText(QStringLiteral("Phone is required")));
     row->addWidget(m_phone);

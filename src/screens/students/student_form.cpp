@@ -19,6 +19,7 @@
 #include "fluent/combo_box.h"
 #include "fluent/info_bar.h"
 #include "fluent/plain_label.h"
+#include "fluent/tab_order.h"
 #include "fluent/text_box.h"
 #include "fluent/theme.h"
 #include "models/number_format.h"
@@ -510,6 +511,7 @@ void StudentForm::setQuickParentShown(bool shown) {
     if (shown && !m_quickParent) {
         m_quickParent = new QuickParentForm(m_context, m_quickParentHolder);
         m_quickParentHolder->layout()->addWidget(m_quickParent);
+        fluent::placeInTabOrder(m_quickParent, m_quickParentHolder);
         connect(m_quickParent, &QuickParentForm::parentAdded, this, [this](ParentPtr p) {
             chooseParent(p);
             setQuickParentShown(false);
