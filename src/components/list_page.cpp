@@ -169,6 +169,14 @@ ListPageBase::ListPageBase(ListPageSetup setup, FileDialogs& dialogs, const Timi
             applyFilters();
         };
 
+    // The records shown are about to be another file's: no panel or selection keeps them.
+    if (WriteHold* hold = m_setup.store->writeHold())
+        connect(hold, &WriteHold::held, this, [this] {
+            closePanelState();
+            endSelection();
+            refresh();
+        });
+
     m_coalescer = new RefreshCoalescer(this, [this] { redrawUnlessKept(); });
     watch(*m_setup.store);
     // The first drawing, once the page's own parts exist.

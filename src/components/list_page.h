@@ -594,7 +594,7 @@ private:
             if (!s.deletedTitle.isEmpty())
                 showBar(s.deletedTitle, displayName(*record) + s.deletedText,
                         fluent::InfoBarSeverity::Success);
-        } else if (!s.deleteFailedTitle.isEmpty()) {
+        } else if (!s.deleteFailedTitle.isEmpty() && !WriteHold::isRefusal(s.store->error())) {
             if (thrown)
                 showBar(QStringLiteral("Unexpected Error"),
                         QStringLiteral("An unexpected error occurred: ") + *thrown,
@@ -643,7 +643,8 @@ private:
         run.end();
         m_state.endSelection();
         refresh();
-        if (!counted)
+        // Refused whole while an import's stores reload: the window's bar says so.
+        if (!counted || (succeeded == 0 && WriteHold::isRefusal(setup().store->error())))
             co_return;
         if (failed == 0) {
             if (!setup().bulkBarOnlyOnFailure)

@@ -180,7 +180,9 @@ QCoro::Task<> RecordForm::save() {
                                     QStringLiteral("New ") + m_noun.toLower() +
                                         QStringLiteral(" has been added successfully."),
                                     fluent::InfoBarSeverity::Success);
-        } else if (!ok && m_isVisible && m_store.error()) {
+        } else if (!ok && m_isVisible && m_store.error() &&
+                   // A refusal while an import's stores reload has the window's own bar.
+                   !WriteHold::isRefusal(m_store.error())) {
             fluent::showInfoBar(
                 anchor, editing ? QStringLiteral("Update Failed") : QStringLiteral("Add Failed"),
                 *m_store.error(), fluent::InfoBarSeverity::Error);

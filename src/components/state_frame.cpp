@@ -8,6 +8,7 @@
 #include "fluent/plain_label.h"
 #include "fluent/progress.h"
 #include "fluent/theme.h"
+#include "providers/write_hold.h"
 
 #include <QLabel>
 #include <QStackedLayout>
@@ -126,7 +127,8 @@ void StateFrame::setState(bool isLoading, const std::optional<QString>& error) {
     m_ringDelay->stop();
     if (ended)
         m_loaded = true;
-    if (error) {
+    // A write refused while an import's stores reload said so in a bar; the list stays.
+    if (error && !WriteHold::isRefusal(error)) {
         m_face = Face::Error;
         m_errorText->setText(QStringLiteral("Error: ") + *error);
         if (m_ringStack)

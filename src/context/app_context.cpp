@@ -6,6 +6,7 @@
 #include "desktop/desktop_system_theme.h"
 #include "desktop/native_file_dialogs.h"
 #include "platform/code_signature.h"
+#include "platform/errors.h"
 #include "platform/file_dialogs.h"
 #include "platform/known_folders.h"
 #include "platform/launcher.h"
@@ -27,10 +28,14 @@
 #include "providers/teacher_provider.h"
 #include "providers/timetable_provider.h"
 #include "providers/tutorial_provider.h"
+#include "providers/write_hold.h"
 #include "services/firebase_rest_service.h"
 #include "services/update_checker.h"
 
+#include <QDebug>
 #include <QNetworkAccessManager>
+
+#include <vector>
 
 namespace {
 // Creates a store on first use.
@@ -63,7 +68,8 @@ AppContext::Services AppContext::desktopServices(UpdateUiFactory updateUi) {
 AppContext::AppContext(Services services, Timings timings)
     : m_services(std::move(services)),
       m_timings(timings),
-      m_database(std::make_unique<DatabaseHelper>()) {
+      m_database(std::make_unique<DatabaseHelper>()),
+      m_writeHold(std::make_unique<WriteHold>()) {
     if (m_services.remoteHost.isEmpty())
         m_services.remoteHost = FirebaseRestService::hostFromEnvironment();
     if (m_services.installerPublisher.isEmpty())
@@ -95,8 +101,23 @@ UpdateChecker& AppContext::updateChecker() {
     return *m_updateChecker;
 }
 
+template <typename T>
+T& AppContext::recordStore(std::unique_ptr<T>& slot) {
+    if (!slot) {
+        slot = std::make_unique<T>(*m_database);
+        slot->setWriteHold(m_writeHold.get());
+    }
+    return *slot;
+}
+
 SettingsProvider& AppContext::settingsProvider() {
-    return lazy(m_settingsProvider, preferences(), systemTheme(), fileDialogs(), *m_database);
+    if (!m_settingsProvider) {
+        lazy(m_settingsProvider, preferences(), systemTheme(), fileDialogs(), *m_database);
+        // The import runs on when its page is left: the stores belong to the context.
+        m_settingsProvider->setImportFollowUp(m_writeHold.get(),
+                                              [this] { return reloadRecordStores(); });
+    }
+    return *m_settingsProvider;
 }
 
 TutorialProvider& AppContext::tutorialProvider() {
@@ -108,51 +129,78 @@ LegalDocumentsProvider& AppContext::legalDocumentsProvider() {
 }
 
 SchoolProvider& AppContext::schoolProvider() {
-    return lazy(m_schoolProvider, *m_database);
+    return recordStore(m_schoolProvider);
 }
 
 StudentProvider& AppContext::studentProvider() {
-    return lazy(m_studentProvider, *m_database);
+    return recordStore(m_studentProvider);
 }
 
 TeacherProvider& AppContext::teacherProvider() {
-    return lazy(m_teacherProvider, *m_database);
+    return recordStore(m_teacherProvider);
 }
 
 ParentProvider& AppContext::parentProvider() {
-    return lazy(m_parentProvider, *m_database);
+    return recordStore(m_parentProvider);
 }
 
 ClassProvider& AppContext::classProvider() {
-    return lazy(m_classProvider, *m_database);
+    return recordStore(m_classProvider);
 }
 
 FeeChallanProvider& AppContext::feeChallanProvider() {
-    return lazy(m_feeChallanProvider, *m_database);
+    return recordStore(m_feeChallanProvider);
 }
 
 SalaryProvider& AppContext::salaryProvider() {
-    return lazy(m_salaryProvider, *m_database);
+    return recordStore(m_salaryProvider);
 }
 
 TimetableProvider& AppContext::timetableProvider() {
-    return lazy(m_timetableProvider, *m_database);
+    return recordStore(m_timetableProvider);
 }
 
 SubjectProvider& AppContext::subjectProvider() {
-    return lazy(m_subjectProvider, *m_database);
+    return recordStore(m_subjectProvider);
 }
 
 ExamProvider& AppContext::examProvider() {
-    return lazy(m_examProvider, *m_database);
+    return recordStore(m_examProvider);
 }
 
 EventProvider& AppContext::eventProvider() {
-    return lazy(m_eventProvider, *m_database);
+    return recordStore(m_eventProvider);
 }
 
 ExpenseProvider& AppContext::expenseProvider() {
-    return lazy(m_expenseProvider, *m_database);
+    return recordStore(m_expenseProvider);
+}
+
+QCoro::Task<> AppContext::reloadRecordStores() {
+    std::vector<QCoro::Task<>> loads;
+    loads.reserve(12);
+    // Tasks start when made: all twelve run before the first is awaited.
+    loads.push_back(schoolProvider().loadSchool());
+    loads.push_back(studentProvider().loadStudents());
+    loads.push_back(teacherProvider().loadTeachers());
+    loads.push_back(parentProvider().loadParents());
+    loads.push_back(classProvider().loadClasses());
+    loads.push_back(feeChallanProvider().loadChallans());
+    loads.push_back(salaryProvider().loadSalaries());
+    loads.push_back(timetableProvider().loadTimetables());
+    loads.push_back(subjectProvider().loadSubjects());
+    loads.push_back(examProvider().loadExams());
+    loads.push_back(eventProvider().loadEvents());
+    loads.push_back(expenseProvider().loadExpenses());
+    for (QCoro::Task<>& load : loads) {
+        try {
+            co_await std::move(load);
+        } catch (...) {
+            qDebug().noquote() << QStringLiteral(
+                                      "Error reloading providers after database import: ") +
+                                      errorText(std::current_exception());
+        }
+    }
 }
 
 ImageCache& AppContext::images() {

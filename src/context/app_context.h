@@ -2,6 +2,7 @@
 
 #include "platform/timings.h"
 
+#include <QCoroTask>
 #include <QString>
 
 #include <functional>
@@ -36,6 +37,7 @@ class SystemTheme;
 class TutorialProvider;
 class UpdateChecker;
 class UpdateUi;
+class WriteHold;
 
 // Everything one run of the program shares: the platform services, the
 // database owner and the application-wide stores. Stores are created on first
@@ -115,7 +117,18 @@ public:
     EventProvider& eventProvider();
     ExpenseProvider& expenseProvider();
 
+    // Holds the record stores' writes while an import replaces the database, until they
+    // have all read the new file.
+    WriteHold& writeHold() { return *m_writeHold; }
+    // Starts the load of the school and every record store, then waits for all of them;
+    // each store keeps its own failure.
+    QCoro::Task<> reloadRecordStores();
+
 private:
+    // A record store, made on first use with the writes' hold.
+    template <typename T>
+    T& recordStore(std::unique_ptr<T>& slot);
+
     Services m_services;
     Timings m_timings;
     std::unique_ptr<DatabaseHelper> m_database;
@@ -123,6 +136,7 @@ private:
     std::unique_ptr<QNetworkAccessManager> m_network;
     std::unique_ptr<FirebaseRestService> m_remote;
     std::unique_ptr<UpdateChecker> m_updateChecker;
+    std::unique_ptr<WriteHold> m_writeHold;
 
     // Declared in creation order, so they go in reverse.
     std::unique_ptr<SettingsProvider> m_settingsProvider;

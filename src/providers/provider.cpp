@@ -2,6 +2,7 @@
 
 #include "platform/errors.h"
 #include "providers/store_records.h"
+#include "providers/write_hold.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -31,6 +32,27 @@ void Provider::keepFailure(const FailureForm& form, const QString& failure) {
     if (!form.logPrefix.isEmpty())
         logFailure(form.logPrefix, failure);
     m_error = form.text ? form.text(failure) : form.prefix + failure;
+}
+
+void Provider::setWriteHold(WriteHold* hold) {
+    if (m_writeHold)
+        disconnect(m_writeHold, nullptr, this, nullptr);
+    m_writeHold = hold;
+    if (!hold)
+        return;
+    connect(hold, &WriteHold::released, this, [this] {
+        if (WriteHold::isRefusal(m_error))
+            clearError();
+    });
+}
+
+bool Provider::refusesWrite() {
+    if (!m_writeHold || !m_writeHold->isHeld())
+        return false;
+    m_error = WriteHold::refusalText;
+    notify();
+    m_writeHold->refuse();
+    return true;
 }
 
 QCoro::Task<> Provider::reload() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/query_types.h"
+#include "providers/write_hold.h"
 
 #include <QCoroTask>
 #include <QMap>
@@ -138,6 +139,11 @@ public:
     // Sets error to none and notifies.
     void clearError();
 
+    // While `hold` holds, every write is refused (see WriteHold); its refusal goes when the
+    // hold ends. None: writes are never held.
+    void setWriteHold(WriteHold* hold);
+    WriteHold* writeHold() const { return m_writeHold; }
+
 Q_SIGNALS:
     void changed();
 
@@ -192,6 +198,9 @@ protected:
     virtual QCoro::Task<> reload();
 
 private:
+    // A write asked for while the writes are held: refused, its text kept as the error, with
+    // one notification.
+    bool refusesWrite();
     // Takes the load's number when the rules keep only the latest (0 when
     // not), and starts it.
     quint64 beginLoad(const LoadRules& rules);
@@ -219,6 +228,7 @@ private:
     bool m_isLoading = false;
     std::optional<QString> m_error;
     quint64 m_loads = 0;
+    QPointer<WriteHold> m_writeHold;
 };
 
 template <typename T>
@@ -226,6 +236,8 @@ QCoro::Task<std::optional<T>> Provider::write(WriteRules rules,
                                               std::function<QCoro::Task<T>()> step,
                                               std::function<void(const T&)> apply) {
     QPointer self(this);
+    if (refusesWrite())
+        co_return std::nullopt;
     beginWrite(rules);
     std::optional<T> value;
     std::exception_ptr failure;

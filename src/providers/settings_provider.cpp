@@ -8,6 +8,7 @@
 #include "platform/preferences.h"
 #include "platform/sqlite_files.h"
 #include "platform/system_theme.h"
+#include "providers/write_hold.h"
 
 #include <QCoroFuture>
 #include <QPointer>
@@ -230,6 +231,12 @@ QCoro::Task<> SettingsProvider::copyDatabaseTo(QString target) {
     co_await job;
 }
 
+void SettingsProvider::setImportFollowUp(WriteHold* hold,
+                                         std::function<QCoro::Task<>()> reloadStores) {
+    m_writeHold = hold;
+    m_reloadStores = std::move(reloadStores);
+}
+
 QCoro::Task<bool> SettingsProvider::importDatabase() {
     QPointer self(this);
     setLoading(true);
@@ -240,7 +247,8 @@ QCoro::Task<bool> SettingsProvider::importDatabase() {
         if (!self)
             co_return false;
         if (picked) {
-            co_await replaceDatabaseWith(*picked);
+            QCoro::Task<> replacing = replaceDatabaseWith(*picked);
+            co_await std::move(replacing);
             if (!self)
                 co_return false;
             setError(std::nullopt);
@@ -251,18 +259,54 @@ QCoro::Task<bool> SettingsProvider::importDatabase() {
             co_return false;
         setError(QStringLiteral("Failed to import database: ") + importFailure());
     }
+    if (replaced) {
+        // Whoever started the import may be gone by now; the stores still follow the new file.
+        if (m_reloadStores) {
+            QCoro::Task<> reloading = m_reloadStores();
+            co_await std::move(reloading);
+            if (!self)
+                co_return true;
+        }
+        if (m_writeHold)
+            m_writeHold->release();
+    }
     setLoading(false);
     co_return replaced;
 }
 
 QCoro::Task<> SettingsProvider::replaceDatabaseWith(QString picked) {
+    QPointer self(this);
     QString live;
     {
         const DatabaseHelper::Handle db = co_await m_database.database();
         live = db->path();
     }
+    if (!self)
+        co_return;
     if (sqlite_files::sameFile(picked, live))
         throw SqlError(QStringLiteral("the chosen file is the open database"));
-    const QString incoming = co_await incoming_database::prepare(picked, live);
-    co_await m_database.replaceDatabase(incoming);
+    QCoro::Task<QString> preparing = incoming_database::prepare(picked, live);
+    const QString incoming = co_await std::move(preparing);
+    if (!self) {
+        sqlite_files::removeWithCompanions(incoming);
+        co_return;
+    }
+    // From here until the stores have read the new file, what they hold is the old file's.
+    if (m_writeHold)
+        m_writeHold->hold();
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<> swapping = m_database.replaceDatabase(incoming);
+        co_await std::move(swapping);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        // The old file is back in place: its records are the ones the stores hold.
+        if (m_writeHold)
+            m_writeHold->release();
+        std::rethrow_exception(failure);
+    }
 }

@@ -5,16 +5,19 @@
 #include <QCoroTask>
 #include <QFuture>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class DatabaseHelper;
 class FileDialogs;
 class Preferences;
 class SystemTheme;
+class WriteHold;
 
 // The appearance settings (accent colour, font family, theme mode), kept in the
 // preferences, and the database export and import of the settings page. Colours are
@@ -61,9 +64,14 @@ public:
     // Each true when a copy was made; false on cancel (error untouched) or failure.
     // The export writes a backup of the open database to a picked file; the import
     // replaces the database by a picked file that passed the checks, keeping the old
-    // file until the new one has opened, and putting it back on any failure.
+    // file until the new one has opened, and putting it back on any failure. A replaced
+    // database is followed by `reloadStores` (see setImportFollowUp) before the result.
     QCoro::Task<bool> exportDatabase();
     QCoro::Task<bool> importDatabase();
+
+    // What an import does around the replacement: `hold` holds the stores' writes from the
+    // moment the old file goes until `reloadStores` has read the new one into every store.
+    void setImportFollowUp(WriteHold* hold, std::function<QCoro::Task<>()> reloadStores);
 
 Q_SIGNALS:
     // The accent changed (load, setter or reset), before the notification.
@@ -85,6 +93,8 @@ private:
     // Read by the exports on the database's worker; they may outlive the store.
     std::shared_ptr<std::atomic<bool>> m_stopExports = std::make_shared<std::atomic<bool>>(false);
     QList<QFuture<void>> m_exports;
+    QPointer<WriteHold> m_writeHold;
+    std::function<QCoro::Task<>()> m_reloadStores;
 
     quint32 m_primaryColor = defaultPrimaryColor;
     QString m_fontFamily = defaultFontFamily;

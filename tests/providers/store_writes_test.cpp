@@ -8,6 +8,7 @@
 #include "providers/subject_provider.h"
 #include "providers/teacher_provider.h"
 #include "providers/timetable_provider.h"
+#include "providers/write_hold.h"
 #include "support/record_store_test.h"
 #include "support/worker_hold.h"
 
@@ -373,3 +374,80 @@ TEST_F(StoreWritesTest, AnImpossibleDateOrAnAmountThatIsNoNumberIsRefusedAndNoth
 }
 
 }  // namespace
+
+// While an import's stores reload, the records a page holds are the old file's: every write,
+// of one record or of a run, is refused before it reaches the database, the store says why
+// (a store whose writes give no result too), and once the hold ends the refusal goes and
+// writes reach the database again.
+TEST_F(StoreWritesTest, WhileWritesAreHeldEveryWriteIsRefusedUntilTheHoldEnds) {
+    const Row stored{{"name", "Ayesha"},
+                     {"class_name", "5"},
+                     {"section", "A"},
+                     {"roll_number", "1"},
+                     {"student_id", "100200"},
+                     {"created_at", "2025-03-10T09:00:00.000"},
+                     {"updated_at", "2025-03-10T09:00:00.000"}};
+    const qint64 id = insert("students", stored);
+    const qint64 subject = insert("subjects", {{"name", "Maths"},
+                                               {"code", "MTH"},
+                                               {"created_at", "2025-03-10T09:00:00.000"},
+                                               {"updated_at", "2025-03-10T09:00:00.000"}});
+    WriteHold hold;
+    StudentProvider students(helper);
+    SubjectProvider subjects(helper);
+    students.setWriteHold(&hold);
+    subjects.setWriteHold(&hold);
+    StudentModel record{.id = id,
+                        .name = QStringLiteral("Changed"),
+                        .className = QStringLiteral("5"),
+                        .section = QStringLiteral("A"),
+                        .rollNumber = QStringLiteral("1")};
+    hold.hold();
+    QSignalSpy refused(&hold, &WriteHold::refused);
+    QSignalSpy changed(&students, &Provider::changed);
+    struct Case {
+        const char* what;
+        std::function<bool()> run;
+    };
+    const Case cases[] = {
+        {"an add",
+         [&] {
+             return await(students.addStudent(record));
+         }},
+        {"an update",
+         [&] {
+             return await(students.updateStudent(record));
+         }},
+        {"a delete",
+         [&] {
+             return await(students.deleteStudent(id));
+         }},
+        {"a run of deletes",
+         [&] {
+             return await(students.deleteStudents({id, id + 1})) != QList<bool>{false, false};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        refused.clear();
+        changed.clear();
+        EXPECT_FALSE(c.run());
+        EXPECT_EQ(refused.count(), 1);
+        EXPECT_EQ(changed.count(), 1);
+        EXPECT_EQ(students.error(), WriteHold::refusalText);
+        EXPECT_FALSE(students.isLoading());
+    }
+    await(subjects.toggleSubjectStatus(subject));
+    EXPECT_EQ(subjects.error(), WriteHold::refusalText);
+    EXPECT_EQ(select("SELECT name FROM students").size(), 1);
+    EXPECT_EQ(select("SELECT name FROM students").value(0).value("name").toDisplayString(),
+              "Ayesha");
+    EXPECT_EQ(select("SELECT is_active FROM subjects").value(0).value("is_active").toInteger(), 1);
+
+    hold.release();
+    EXPECT_EQ(students.error(), std::nullopt);
+    EXPECT_EQ(subjects.error(), std::nullopt);
+    EXPECT_TRUE(await(students.updateStudent(record)));
+    EXPECT_EQ(select("SELECT name FROM students").value(0).value("name").toDisplayString(),
+              "Changed");
+}

@@ -5,7 +5,9 @@
 #include "components/rounded_image.h"
 #include "components/text_views.h"
 #include "context/app_context.h"
+#include "fluent/content_dialog.h"
 #include "fluent/fluent_icon.h"
+#include "fluent/info_bar.h"
 #include "fluent/navigation_view.h"
 #include "fluent/theme.h"
 #include "platform/async.h"
@@ -20,6 +22,7 @@
 #include "providers/student_provider.h"
 #include "providers/subject_provider.h"
 #include "providers/teacher_provider.h"
+#include "providers/write_hold.h"
 #include "screens/classes/classes_screen.h"
 #include "screens/events/events_screen.h"
 #include "screens/exams/exam_screen.h"
@@ -36,6 +39,7 @@
 #include "screens/timetable/timetable_screen.h"
 #include "services/update_checker.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -120,6 +124,8 @@ DashboardScreen::DashboardScreen(AppContext& context, QWidget* parent)
 
     connect(&context.schoolProvider(), &Provider::changed, this, &DashboardScreen::refreshTitleBar);
     refreshTitleBar();
+    connect(&context.writeHold(), &WriteHold::held, this, &DashboardScreen::closeDialogs);
+    connect(&context.writeHold(), &WriteHold::refused, this, &DashboardScreen::sayWritesHeld);
 
     runAfterFirstFrame(this, [this] {
         startUpdateCheck();
@@ -132,6 +138,28 @@ QList<fluent::TextSpec> DashboardScreen::firstFrameTextStyles() {
     // sizes, labels and the chart's title.
     return {{18, 500}, {28, 600}, {20, 600}, {24, 700}, {16, 700}, {14, 500},
             {12, 400}, {16, 600}, {14, 600}, {14, 700}, {11, 700}, {12, 600}};
+}
+
+void DashboardScreen::closeDialogs() {
+    // A kit dialog stands over the window it was opened from (or over another such dialog).
+    const auto overThisWindow = [window = window()](const QWidget* dialog) {
+        for (const QWidget* at = dialog->parentWidget(); at; at = at->parentWidget())
+            if (at == window)
+                return true;
+        return false;
+    };
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<fluent::ContentDialog*>(top);
+        if (dialog && dialog->isVisible() && overThisWindow(dialog))
+            dialog->reject();
+    }
+}
+
+void DashboardScreen::sayWritesHeld() {
+    if (m_heldBar)
+        return;
+    m_heldBar = fluent::showInfoBar(this, WriteHold::refusalTitle, WriteHold::refusalText,
+                                    fluent::InfoBarSeverity::Error);
 }
 
 int DashboardScreen::selectedIndex() const {

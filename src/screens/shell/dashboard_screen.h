@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include "fluent/theme.h"
@@ -10,6 +11,7 @@ class QLabel;
 
 namespace fluent {
 class IconView;
+class InfoBar;
 class NavigationView;
 }  // namespace fluent
 
@@ -32,6 +34,11 @@ private:
     void refreshTitleBar();
     void startUpdateCheck();
     void startFirstLoads();
+    // Every dialog over the window closes, as Escape closes it: an import is replacing the
+    // file whose records they show.
+    void closeDialogs();
+    // A write refused while an import's stores reload: one bar at a time says so.
+    void sayWritesHeld();
 
     AppContext& m_context;
     fluent::NavigationView* m_navigation;
@@ -40,4 +47,5 @@ private:
     fluent::IconView* m_fallbackLogo;
     int m_logoRequest = 0;
     QLabel* m_name;
+    QPointer<fluent::InfoBar> m_heldBar;
 };

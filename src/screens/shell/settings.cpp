@@ -18,24 +18,11 @@
 #include "fluent/theme.h"
 #include "models/school_model.h"
 #include "platform/async.h"
-#include "platform/errors.h"
-#include "providers/class_provider.h"
-#include "providers/event_provider.h"
-#include "providers/exam_provider.h"
-#include "providers/expense_provider.h"
-#include "providers/fee_challan_provider.h"
-#include "providers/parent_provider.h"
-#include "providers/salary_provider.h"
 #include "providers/school_provider.h"
 #include "providers/settings_provider.h"
-#include "providers/student_provider.h"
-#include "providers/subject_provider.h"
-#include "providers/teacher_provider.h"
-#include "providers/timetable_provider.h"
 #include "services/update_checker.h"
 
 #include <QAbstractButton>
-#include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -45,8 +32,6 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#include <vector>
 
 namespace {
 
@@ -620,40 +605,11 @@ QCoro::Task<> Settings::exportDatabase() {
 
 QCoro::Task<> Settings::importDatabase() {
     QPointer self(this);
+    // Every store has read the imported file when it returns, whether the page is left or not.
     const bool imported = co_await m_settings.importDatabase();
     if (!self || !imported)
-        co_return;
-    co_await reloadAllProviders(m_context);
-    if (!self)
         co_return;
     fluent::showInfoBar(this, QStringLiteral("Success"),
                         QStringLiteral("Database imported successfully"),
                         fluent::InfoBarSeverity::Success);
-}
-
-QCoro::Task<> Settings::reloadAllProviders(AppContext& c) {
-    std::vector<QCoro::Task<>> loads;
-    loads.reserve(12);
-    // Tasks start when made: all twelve run before the first is awaited.
-    loads.push_back(c.schoolProvider().loadSchool());
-    loads.push_back(c.studentProvider().loadStudents());
-    loads.push_back(c.teacherProvider().loadTeachers());
-    loads.push_back(c.parentProvider().loadParents());
-    loads.push_back(c.classProvider().loadClasses());
-    loads.push_back(c.feeChallanProvider().loadChallans());
-    loads.push_back(c.salaryProvider().loadSalaries());
-    loads.push_back(c.timetableProvider().loadTimetables());
-    loads.push_back(c.subjectProvider().loadSubjects());
-    loads.push_back(c.examProvider().loadExams());
-    loads.push_back(c.eventProvider().loadEvents());
-    loads.push_back(c.expenseProvider().loadExpenses());
-    for (QCoro::Task<>& load : loads) {
-        try {
-            co_await std::move(load);
-        } catch (...) {
-            qDebug().noquote() << QStringLiteral(
-                                      "Error reloading providers after database import: ") +
-                                      errorText(std::current_exception());
-        }
-    }
 }

@@ -38,10 +38,6 @@ public:
 
     static fluent::Glyph getThemeIcon(const QString& mode);
 
-    // Starts every record store's load, then waits for all of them; each store keeps its
-    // own failure. Runs on after the page is gone: the stores belong to the context.
-    static QCoro::Task<> reloadAllProviders(AppContext& context);
-
 private:
     // A card with an icon and its title on the first line (and `trailing` at its right),
     // then the content.
