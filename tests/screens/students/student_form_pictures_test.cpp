@@ -32,9 +32,10 @@ namespace {
 class StudentFormPicturesTest : public ScreenTest, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override {
-        // The theme first, as the program applies it before it builds its window.
-        fluent::Theme::instance().apply(getCurrentTheme(QStringLiteral("Geist"), GetParam()));
         ScreenTest::SetUp();
+        // The theme the picture is named for, before anything is shown, as the program
+        // applies it before it builds its window (the base set the light one).
+        fluent::Theme::instance().apply(getCurrentTheme(QStringLiteral("Geist"), GetParam()));
         m_window->resize(480, 1100);
         // As on the students page: the window is up before the panel's form is made.
         m_window->show();
@@ -70,6 +71,21 @@ protected:
     void settle() {
         QTest::qWait(60);
         QCoreApplication::processEvents();
+    }
+    // Saves the picture named for the scene and the theme, which it must show: most of it is
+    // dark in the dark theme and light in the light one.
+    void picture(QWidget* widget, const char* scene) {
+        const QImage shot = widget->grab().toImage();
+        QHash<QRgb, int> counts;
+        for (int y = 0; y < shot.height(); y += 4)
+            for (int x = 0; x < shot.width(); x += 4) ++counts[shot.pixel(x, y)];
+        QRgb most = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (it.value() > counts.value(most))
+                most = it.key();
+        EXPECT_EQ(QColor(most).lightness() < 128, GetParam())
+            << scene << ": " << QColor(most).name().toStdString();
+        screenshot(widget, name(scene));
     }
     // The form never needs a sideways scroll in the panel.
     void expectFitsWidth() {
@@ -122,7 +138,7 @@ TEST_P(StudentFormPicturesTest, AddEditAndDetails) {
     ASSERT_TRUE(waitUntil([&] { return m_form->formStudentId().has_value(); }));
     settle();
     expectFitsWidth();
-    screenshot(m_window.get(), name("form_add"));
+    picture(m_window.get(), "form_add");
 
     // Filled: a class with fees, a changed fee, a photo, the parent list and the card.
     auto* classes = m_form->findChild<fluent::ComboBox*>(QStringLiteral("classBox"));
@@ -142,7 +158,7 @@ TEST_P(StudentFormPicturesTest, AddEditAndDetails) {
     EXPECT_TRUE(parentBox->isPopupShown());
     EXPECT_TRUE(m_form->isRegistrationRemarksShown());
     expectFitsWidth();
-    screenshot(m_window.get(), name("form_add_filled"));
+    picture(m_window.get(), "form_add_filled");
     parentBox->suggestionList()->hide();
 
     m_form->setInputs(byId(full), true, true);
@@ -153,7 +169,7 @@ TEST_P(StudentFormPicturesTest, AddEditAndDetails) {
     settle();
     EXPECT_EQ(nameBox->message(), QStringLiteral("Name is required"));
     expectFitsWidth();
-    screenshot(m_window.get(), name("form_edit"));
+    picture(m_window.get(), "form_edit");
 
     m_form->setInputs(nullptr, false, false);
     m_form->setInputs(byId(full), false, true);
@@ -161,7 +177,7 @@ TEST_P(StudentFormPicturesTest, AddEditAndDetails) {
         return m_form->detailsView()->avatar() && m_form->detailsView()->avatar()->hasPhoto();
     }));
     settle();
-    screenshot(m_window.get(), name("details_full"));
+    picture(m_window.get(), "details_full");
     m_form->detailsView()->avatar()->clicked();
     PhotoDialog* dialog = nullptr;
     ASSERT_TRUE(waitUntil([&] {
@@ -169,21 +185,21 @@ TEST_P(StudentFormPicturesTest, AddEditAndDetails) {
         return dialog && dialog->hasPhoto();
     }));
     settle();
-    screenshot(dialog, name("photo_dialog"));
+    picture(dialog, "photo_dialog");
     QTest::keyClick(dialog, Qt::Key_Escape);
 
     m_form->setInputs(byId(bare), false, true);
     ASSERT_TRUE(waitUntil([&] { return !m_form->detailsView()->avatar()->isLoading(); }));
     settle();
     EXPECT_EQ(m_form->detailsView()->cards().size(), 1);
-    screenshot(m_window.get(), name("details_bare"));
+    picture(m_window.get(), "details_bare");
     m_form->detailsView()->avatar()->clicked();
     ASSERT_TRUE(waitUntil([&] {
         dialog = qobject_cast<PhotoDialog*>(QApplication::activeModalWidget());
         return dialog != nullptr;
     }));
     settle();
-    screenshot(dialog, name("photo_dialog_none"));
+    picture(dialog, "photo_dialog_none");
     QTest::keyClick(dialog, Qt::Key_Escape);
 }
 
@@ -205,7 +221,7 @@ TEST_P(StudentFormPicturesTest, QuickDialogs) {
     ASSERT_TRUE(waitUntil([&] { return !bars().isEmpty(); }));
     settle();
     EXPECT_EQ(lastBar(), QStringLiteral("Add Failed: Class 10-A already exists"));
-    screenshot(dialog, name("quick_class_failed"));
+    picture(dialog, "quick_class_failed");
     QTest::keyClick(dialog, Qt::Key_Escape);
 
     m_form->findChild<fluent::IconButton*>(QStringLiteral("parentToggle"))->click();
@@ -214,7 +230,7 @@ TEST_P(StudentFormPicturesTest, QuickDialogs) {
     card->addButton()->click();
     settle();
     EXPECT_EQ(card->nameBox()->message(), QStringLiteral("Name is required"));
-    screenshot(card, name("quick_parent_card"));
+    picture(card, "quick_parent_card");
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, StudentFormPicturesTest, ::testing::Values(false, true),
