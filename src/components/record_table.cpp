@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCache>
 #include <QFocusEvent>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QHeaderView>
 #include <QImage>
@@ -845,7 +846,7 @@ QLabel* centredLabel(QWidget* parent, const QString& name) {
 }  // namespace
 
 RecordTable::RecordTable(QList<TableColumn> columns, QWidget* parent)
-    : QWidget(parent), m_columns(std::move(columns)) {
+    : QWidget(parent), m_columns(std::move(columns)), m_fitted(m_columns.size(), 0) {
     setObjectName(QStringLiteral("recordTable"));
     m_faces = new QStackedLayout(this);
     m_faces->setContentsMargins(0, 0, 0, 0);
@@ -949,6 +950,8 @@ void RecordTable::setColumnWidth(int column, int width) {
 
 void RecordTable::refresh(int rowCount) {
     m_model->setRows(rowCount);
+    if (fitFixedColumns())
+        layoutColumns();
     // A view not shown (under the loading ring) lays its rows out as it shows, at the size it
     // then has; laid out now, at the size it last had, they would be laid out again there.
     if (m_view->isVisible())
@@ -1040,6 +1043,57 @@ int RecordTable::contentWidth(int column) const {
     return m_view->horizontalHeader()->sectionSize(column) - sectionWidth(column, 0);
 }
 
+int RecordTable::fixedWidth(int column) const {
+    return std::max(m_columns.at(column).width, m_fitted.at(column));
+}
+
+bool RecordTable::fitFixedColumns() {
+    const QFont base = m_view->font();
+    const auto advance = [&base](const QString& text, int pixelSize, int weight) {
+        return int(
+            std::ceil(QFontMetricsF(cellFont(base, pixelSize, weight)).horizontalAdvance(text)));
+    };
+    bool widened = false;
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const TableColumn& c = m_columns.at(i);
+        if (c.width <= 0 || c.actions)
+            continue;
+        int widest = advance(c.title, 14, QFont::DemiBold);
+        for (int row = 0; m_source.cell && row < rowCount(); ++row) {
+            const TableCell cell = m_source.cell(row, i);
+            switch (cell.kind) {
+                case TableCell::Kind::Text:
+                    widest = std::max(widest, advance(cell.text, cell.pixelSize, cell.weight));
+                    break;
+                case TableCell::Kind::Pill:
+                    widest = std::max(widest, advance(cell.text, 11, cell.weight) + 16);
+                    break;
+                case TableCell::Kind::Chip:
+                    widest = std::max(widest, advance(cell.text, 12, cell.weight) + 14);
+                    break;
+                case TableCell::Kind::Swatch:
+                    break;
+            }
+        }
+        if (widest > m_fitted.at(i)) {
+            widened = widened || widest > fixedWidth(i);
+            m_fitted[i] = widest;
+        }
+    }
+    return widened;
+}
+
+int RecordTable::leastWidth() const {
+    int width = 2;  // the card's edge on each side
+    for (int i = 0; i < m_columns.size(); ++i)
+        width += sectionWidth(i, m_columns.at(i).width > 0 ? fixedWidth(i) : kMinFlexibleWidth);
+    return width;
+}
+
+int RecordTable::heightForRows(int rows) const {
+    return 2 + kHeaderHeight + rows * kRowHeight;
+}
+
 void RecordTable::layoutColumns() {
     const int available = m_view->viewport()->width();
     int fixed = 0;
@@ -1047,7 +1101,7 @@ void RecordTable::layoutColumns() {
     for (int i = 0; i < m_columns.size(); ++i) {
         const TableColumn& c = m_columns.at(i);
         if (c.width > 0)
-            fixed += sectionWidth(i, c.width);
+            fixed += sectionWidth(i, fixedWidth(i));
         else
             flex += c.flex;
     }
@@ -1079,7 +1133,7 @@ void RecordTable::layoutColumns() {
         const TableColumn& c = m_columns.at(i);
         int width = 0;
         if (c.width > 0) {
-            width = sectionWidth(i, c.width);
+            width = sectionWidth(i, fixedWidth(i));
         } else if (atLeast[i]) {
             width = sectionWidth(i, kMinFlexibleWidth);
             given += width;

@@ -109,11 +109,19 @@ public:
     void setSource(RecordTableSource source);
     const RecordTableSource& source() const { return m_source; }
     const QList<TableColumn>& columns() const { return m_columns; }
+    // A fixed column's width, the least it takes: refresh() widens it to its widest text.
     void setColumnWidth(int column, int width);
     // The width a column's cells now give their content, inside the padding.
     int contentWidth(int column) const;
+    // The least width that shows every column without scrolling sideways (the flexible
+    // ones at their least), and the height that shows the heading and `rows` rows whole.
+    int leastWidth() const;
+    int heightForRows(int rows) const;
 
-    // Takes the new row count and redraws in place, keeping the scroll position.
+    // Takes the new row count and redraws in place, keeping the scroll position. A fixed
+    // column widens to the widest text it now holds, its title's included, and never
+    // narrows again, so the columns stay where they are from page to page and search to
+    // search; the flexible columns give up the room, down to their least.
     void refresh(int rowCount);
     int rowCount() const;
 
@@ -143,11 +151,16 @@ protected:
 
 private:
     void layoutColumns();
+    // Widens the fixed columns to what their title and rows need; true when one widened.
+    bool fitFixedColumns();
+    // A fixed column's content width: its own, or the widest its texts have needed.
+    int fixedWidth(int column) const;
     // A column's whole width for a content width: the padding on both sides, and in the
     // first column room for the widest row mark.
     static int sectionWidth(int column, int contentWidth);
 
     QList<TableColumn> m_columns;
+    QList<int> m_fitted;  // per column, the widest content its texts have needed
     RecordTableSource m_source;
     QStackedLayout* m_faces;
     QWidget* m_tablePane;

@@ -23,6 +23,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace teacher_salary_ui {
@@ -234,6 +236,9 @@ namespace {
 
 enum HistoryColumn { SerialNumber, MonthYear, Basic, Total, Status, PayDate, Actions };
 
+constexpr int kContentWidth = 640;
+constexpr int kShownRows = 8;
+
 const QString kViewRecord = QStringLiteral("viewSalary");
 const QString kPayRecord = QStringLiteral("paySalary");
 
@@ -267,7 +272,7 @@ SalaryHistoryDialog::SalaryHistoryDialog(QWidget* page, SalaryProvider& salaries
     setObjectName(QStringLiteral("salaryHistoryDialog"));
     addClosingTitle(this, QStringLiteral("Salary History - ") + m_teacher->name, Icon::Money,
                     fluent::AccentColors::green());
-    setContentWidth(640);
+    setContentWidth(kContentWidth);
     const TeacherModel& t = *m_teacher;
 
     auto* band = new fluent::Card(this);
@@ -322,7 +327,7 @@ SalaryHistoryDialog::SalaryHistoryDialog(QWidget* page, SalaryProvider& salaries
         {
             {QStringLiteral("S/N"), 40},
             {QStringLiteral("Month/Year"), 0, 2},
-            {QStringLiteral("Basic Salary"), 96, 1, right},
+            {QStringLiteral("Basic Salary"), 80, 1, right},
             {QStringLiteral("Total"), 80, 1, right},
             {QStringLiteral("Status"), 80, 1, centre},
             {QStringLiteral("Pay Date"), 90, 1, centre},
@@ -330,7 +335,6 @@ SalaryHistoryDialog::SalaryHistoryDialog(QWidget* page, SalaryProvider& salaries
         },
         this);
     m_table->setObjectName(QStringLiteral("historyTable"));
-    m_table->setMinimumHeight(RecordTable::kRowHeight * 4);
     m_table->setSource({
         [this](int row, int column) -> TableCell {
             const SalaryModel& r = *m_records.at(row);
@@ -402,6 +406,16 @@ void SalaryHistoryDialog::setRecords(QList<SalaryPtr> records) {
     m_table->setVisible(!empty);
     m_summary->setVisible(!empty);
     m_table->refresh(int(m_records.size()));
+    // The whole table and up to kShownRows rows before it scrolls; the dialog widens past
+    // its usual width for the table's columns where the screen has room.
+    const int shown = std::min(int(m_records.size()), kShownRows);
+    m_table->setFixedHeight(m_table->heightForRows(shown));
+    const int bar = int(m_records.size()) > shown
+                        ? m_table->view()->verticalScrollBar()->sizeHint().width()
+                        : 0;
+    const int width = std::max(kContentWidth, m_table->leastWidth() + bar);
+    setMaximumWidth(std::max(maximumWidth(), width + 48));
+    setContentWidth(width);
     const teacher_salary::Totals totals = teacher_salary::totalsOf(m_records);
     m_totalRecords->setText(QString::number(totals.records));
     m_totalPaid->setText(number_format::whole(totals.paid));

@@ -53,7 +53,10 @@ protected:
         });
         table->setSource({
             [](int row, int column) {
-                return TableCell::plain(QStringLiteral("r%1c%2").arg(row).arg(column));
+                // The fixed first column holds texts that fit its 40 units.
+                return TableCell::plain(column == 0
+                                            ? QString::number(row)
+                                            : QStringLiteral("r%1c%2").arg(row).arg(column));
             },
             {},
             [](int row) {
@@ -458,6 +461,68 @@ TEST_F(RecordTableTest, HeadingsAndNumbersThatFitTheirWidthAreNotCut) {
         }
     }
     fluent::Theme::instance().apply(getCurrentTheme(QStringLiteral("Geist"), false));
+}
+
+// A fixed column is as wide as the widest text it has shown, its title's and its pills'
+// included, and never narrows again, so the columns do not move from page to page; the
+// flexible column gives up the room down to its least, and then the rows scroll sideways.
+TEST(RecordTableFitTest, AFixedColumnWidensToItsWidestTextAndNeverNarrows) {
+    QStringList phones;
+    QStringList states;
+    RecordTable table({{QStringLiteral("Name"), 0, 1},
+                       {QStringLiteral("Phone"), 100},
+                       {QStringLiteral("Salary Status"), 40, 1, Qt::AlignCenter},
+                       {QStringLiteral("Actions"), 60, 1, Qt::AlignCenter, true}});
+    table.setSource({[&](int row, int column) {
+                         if (column == 1)
+                             return TableCell::plain(phones.at(row));
+                         if (column == 2)
+                             return TableCell::pill(states.at(row), Qt::darkGreen);
+                         return TableCell::plain(QStringLiteral("Ayesha Siddiqui"));
+                     },
+                     {},
+                     [](int) {
+                         return QList<RowAction>{};
+                     }});
+    table.resize(720, 400);
+    table.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
+    QFont font = table.view()->font();
+    const auto advance = [&](const QString& text, int pixels, int weight) {
+        font.setPixelSize(pixels);
+        font.setWeight(QFont::Weight(weight));
+        return QFontMetricsF(font).horizontalAdvance(text);
+    };
+    QHeaderView* header = table.view()->horizontalHeader();
+    const auto showRows = [&](QStringList phoneTexts, QStringList stateTexts) {
+        phones = std::move(phoneTexts);
+        states = std::move(stateTexts);
+        table.refresh(int(phones.size()));
+        QCoreApplication::processEvents();
+    };
+
+    showRows({"0300-1234501", "0304-6550012"}, {"Paid", "Unpaid"});
+    EXPECT_GE(table.contentWidth(1), advance("0304-6550012", 14, 400));
+    EXPECT_GE(table.contentWidth(2), advance("Salary Status", 14, 600)) << "the title";
+    EXPECT_EQ(header->length(), table.view()->viewport()->width()) << "taken from the name";
+    const int phoneWidth = table.contentWidth(1);
+
+    // A longer pill widens its column; shorter texts on the next page narrow nothing.
+    showRows({"0300-1"}, {"Salary Not Set, Pending"});
+    EXPECT_EQ(table.contentWidth(1), phoneWidth);
+    EXPECT_GE(table.contentWidth(2), advance("Salary Not Set, Pending", 11, 600) + 16);
+    const int stateWidth = table.contentWidth(2);
+    showRows({"1"}, {"Paid"});
+    EXPECT_EQ(table.contentWidth(1), phoneWidth);
+    EXPECT_EQ(table.contentWidth(2), stateWidth);
+
+    // Past the room, the name keeps its least and the rows scroll; the phone is still whole.
+    const QString longest = QStringLiteral("0304-6550012, 0300-1234501, 0321-7654321 (office)");
+    showRows({longest}, {"Paid"});
+    EXPECT_GE(table.contentWidth(1), advance(longest, 14, 400));
+    EXPECT_EQ(table.contentWidth(0), RecordTable::kMinFlexibleWidth);
+    EXPECT_GT(header->length(), table.view()->viewport()->width());
+    EXPECT_EQ(table.leastWidth(), header->length() + 2);
 }
 
 TEST_F(RecordTableTest, RepaintsFollowEveryChangeOfWhatACellShows) {

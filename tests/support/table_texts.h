@@ -15,6 +15,9 @@ QString cell(const RecordTable* table, int row, int column);
 QStringList column(const RecordTable* table, int column);
 // The first row whose cell in `column` reads `text`; -1 when none.
 int rowOf(const RecordTable* table, int column, const QString& text);
+// The texts of the fixed columns, titles included, that their column is too narrow to show
+// whole, one line each ("Phone, row 3: 0304-6550012"); the flexible ones may elide.
+QStringList cutFixedTexts(const RecordTable* table);
 // Types `text` over whatever the page's search box holds (empty: clears it).
 void typeSearch(const QWidget* page, const QString& text);
 

@@ -474,6 +474,10 @@ TEST_F(FeeChallansScreenTest, ANameOutsideTheFontsGivesTheErrorBarAndNoFile) {
 // preview show whole; pictures of them are saved when asked for.
 TEST_F(FeeChallansScreenTest, ThePagePanelAndPreviewFitInBothThemes) {
     seedTerm();
+    // A student of a large school: the challan id runs to twelve characters.
+    const qint64 later = addStudent(QStringLiteral("Zara Ahmed"));
+    seed::exec(db(), "UPDATE students SET id = 19022 WHERE id = ?", {later});
+    addChallan(19022, "June", 2025, "pending", {2025, 6, 30}, 90);
     open();
     for (const bool dark : {false, true}) {
         applyTestTheme(dark);
@@ -497,6 +501,7 @@ TEST_F(FeeChallansScreenTest, ThePagePanelAndPreviewFitInBothThemes) {
                           << "printChallan"
                           << "deleteChallan";
                 expectShownWhole(names, where);
+                EXPECT_EQ(table_texts::cutFixedTexts(table()), QStringList());
                 // Month and Year in one line stand as close as the other filters, no gap
                 // between the two pairs.
                 const QWidget* month = child<QWidget>("monthFilter");

@@ -178,6 +178,26 @@ TEST_F(ParentsScreenTest, CellsAndChildrenCountsFollowTheStudentStore) {
     EXPECT_EQ(column(ChildrenCol), (QStringList{"2", "0"}));
 }
 
+// Phones, ids and the rest of the fixed columns show whole, in the small window too, the
+// panel open beside them.
+TEST_F(ParentsScreenTest, FixedColumnsShowTheirTextsWhole) {
+    for (const char* phone : {"0304-6550012", "0321-8880000", "+92 300 1234567"})
+        addParent({.name = QStringLiteral("Parent of ") + QLatin1String(phone),
+                   .phone = QLatin1String(phone),
+                   .email = QStringLiteral("ahmed.munoz21@crescentvalley.example.org"),
+                   .relationship = QStringLiteral("Grandfather")});
+    open();
+    for (const QSize size : {QSize(1280, 800), QSize(804, 592)}) {
+        screen->resize(size);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(table_texts::cutFixedTexts(table()), QStringList()) << size.width();
+        table()->tapRow(0);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(table_texts::cutFixedTexts(table()), QStringList()) << size.width() << " panel";
+        table()->tapRow(0);
+    }
+}
+
 TEST_F(ParentsScreenTest, ChildrenCountsShowBeforeTheStudentsAreLoaded) {
     const qint64 babar = addParent({.name = QStringLiteral("Babar Khan")});
     addParent({.name = QStringLiteral("Nadia")});

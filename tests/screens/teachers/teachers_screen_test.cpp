@@ -31,7 +31,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QPointer>
 #include <QTableView>
 #include <QTest>
@@ -467,6 +469,53 @@ TEST_F(TeachersScreenTest, MarkAsPaidPassingAndFailing) {
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->message, "Failed to record payment: Record no longer exists");
     EXPECT_EQ(bar->severity, int(fluent::InfoBarSeverity::Error));
+}
+
+// The history shows its whole table, every text in its fixed columns whole and the actions
+// beside them, and eight rows before it scrolls; a short history is as tall as its rows.
+TEST_F(TeachersScreenTest, TheHistoryShowsItsWholeTableAndEightRows) {
+    ScopedClock clock(kMarch3);
+    const qint64 id = add({QStringLiteral("Iqra"),
+                           QStringLiteral("Maths"),
+                           QStringLiteral("654321"),
+                           {},
+                           {},
+                           1234.5});
+    const qint64 few = add({QStringLiteral("Zoya"), QStringLiteral("Urdu"), {}, {}, {}, 500.0});
+    for (int month = 1; month <= 12; ++month)
+        addSalary(id, QLocale::c().monthName(month), 2024, month % 3 ? "paid" : "pending",
+                  1234567890.0);
+    addSalary(few, QStringLiteral("March"), 2025, "cancelled", 500);
+    open();
+    for (const auto& [name, records] : {std::pair{"Iqra", 12}, std::pair{"Zoya", 1}}) {
+        SCOPED_TRACE(name);
+        table()->tapRow(rowOf(QString::fromLatin1(name)));
+        auto* button = child<QAbstractButton>("salaryDetailsButton");
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(waitUntil(
+            [&] { return button->text() == QStringLiteral("Salary Details (%1)").arg(records); }));
+        button->click();
+        auto* dialog = qobject_cast<SalaryHistoryDialog*>(ui::waitForDialog());
+        ASSERT_NE(dialog, nullptr);
+        QTest::qWait(30);
+        RecordTable* history = dialog->table();
+        QTableView* view = history->view();
+        EXPECT_LE(view->horizontalHeader()->length(), view->viewport()->width())
+            << "no column scrolls under the actions";
+        EXPECT_EQ(table_texts::cutFixedTexts(history), QStringList());
+        const int rows = std::min(records, 8);
+        EXPECT_EQ(view->viewport()->height(), rows * RecordTable::kRowHeight);
+        for (const bool dark : {false, true}) {
+            applyTestTheme(dark);
+            QTest::qWait(30);
+            ui::saveScreenshot(dialog, QStringLiteral("teachers_history_%1_%2")
+                                           .arg(QLatin1String(name))
+                                           .arg(QLatin1String(dark ? "dark" : "light")));
+        }
+        applyTestTheme(false);
+        ASSERT_TRUE(ui::answerDialog(QStringLiteral("Close")));
+        settle();
+    }
 }
 
 TEST_F(TeachersScreenTest, HistoryFromTheDetailsCountsBeyondTheStoresPageAndRefreshesAfterPaying) {
