@@ -87,6 +87,40 @@ qint32 probeDay(qint64 day) {
 
 }  // namespace steady
 
+// The offset in force just before the change of offset that skips the wall time `wall`
+// (local time counted as if UTC); none when no change skips it. The instants 16 hours
+// either side have local times before and after it, offsets lying within 16 hours of UTC;
+// halving the span between them ends at the change.
+std::optional<qint64> offsetBeforeSkip(qint64 wall) {
+    constexpr qint64 kSpanMs = 16 * kHourMs;
+    const auto localAt = [](qint64 instant) -> std::optional<qint64> {
+        const std::optional<qint64> offset = offsetAt(instant);
+        if (!offset)
+            return std::nullopt;
+        return instant + *offset * 1000;
+    };
+    qint64 before = wall - kSpanMs;
+    qint64 after = wall + kSpanMs;
+    const std::optional<qint64> first = localAt(before);
+    const std::optional<qint64> last = localAt(after);
+    if (!first || !last || *first >= wall || *last <= wall)
+        return std::nullopt;
+    while (after - before > 1) {
+        const qint64 middle = before + (after - before) / 2;
+        const std::optional<qint64> local = localAt(middle);
+        if (!local)
+            return std::nullopt;
+        if (*local < wall)
+            before = middle;
+        else
+            after = middle;
+    }
+    const std::optional<qint64> later = localAt(after);
+    if (!later || *later <= wall)
+        return std::nullopt;  // the wall time is not skipped: it has an instant
+    return offsetAt(before);
+}
+
 std::optional<qint64> steadyOffset(qint64 day) {
     using namespace steady;
     if (day < kFirstDay || day >= kFirstDay + qint64(kDays))
@@ -111,19 +145,40 @@ Timestamp::Timestamp(const QDateTime& dt, int microsBeyondMillis)
 
 Timestamp::Timestamp(const QDate& date, const QTime& time, int microsBeyondMillis)
     : m_micros(qint16(microsBeyondMillis)) {
-    if (date.isValid() && time.isValid()) {
-        if (const std::optional<qint64> offset = steadyOffset(date.toJulianDay())) {
-            m_offsetSecs = qint32(*offset);
-            m_epochMs = wallMsOf(date, time) - *offset * 1000;
-            return;
-        }
+    if (!date.isValid())
+        return;
+    // An unset time is midnight, as QDateTime takes it.
+    const QTime at = time.isValid() ? time : QTime(0, 0);
+    if (const std::optional<qint64> offset = steadyOffset(date.toJulianDay())) {
+        m_offsetSecs = qint32(*offset);
+        m_epochMs = wallMsOf(date, at) - *offset * 1000;
+        return;
     }
-    take(QDateTime(date, time, Qt::LocalTime));
+    resolve(date, at);
+}
+
+void Timestamp::resolve(const QDate& date, const QTime& time) {
+    const QDateTime local(date, time, Qt::LocalTime);
+    if (local.isValid()) {
+        take(local);
+        return;
+    }
+    // A wall time that a change of offset skips; beyond some hundred thousand years of the
+    // epoch no zone changes its offset, and the wall time in milliseconds could overflow.
+    if (qAbs(date.toJulianDay() - kEpochJulianDay) > 100'000'000)
+        return;
+    const qint64 wall = wallMsOf(date, time);
+    if (const std::optional<qint64> before = offsetBeforeSkip(wall)) {
+        m_offsetSecs = qint32(*before);
+        m_epochMs = wall - *before * 1000;
+    }
 }
 
 void Timestamp::take(const QDateTime& local) {
     if (!local.isValid()) {
-        m_irregular = local;
+        // QDateTime keeps the fields of a local time that a change of offset skips.
+        if (local.timeSpec() == Qt::LocalTime && local.date().isValid() && local.time().isValid())
+            resolve(local.date(), local.time());
         return;
     }
     m_epochMs = local.toMSecsSinceEpoch();
@@ -145,31 +200,39 @@ Timestamp Timestamp::now() {
 }
 
 QDateTime Timestamp::dateTime() const {
-    return isValid() ? QDateTime::fromMSecsSinceEpoch(m_epochMs, Qt::LocalTime) : m_irregular;
+    return isValid() ? QDateTime::fromMSecsSinceEpoch(m_epochMs, Qt::LocalTime) : QDateTime();
 }
 
 QDate Timestamp::date() const {
-    return isValid() ? QDate::fromJulianDay(floorDiv(wallMs(), kDayMs) + kEpochJulianDay)
-                     : m_irregular.date();
+    return isValid() ? QDate::fromJulianDay(floorDiv(wallMs(), kDayMs) + kEpochJulianDay) : QDate();
 }
 
 QTime Timestamp::time() const {
     const qint64 wall = wallMs();
     return isValid() ? QTime::fromMSecsSinceStartOfDay(int(wall - floorDiv(wall, kDayMs) * kDayMs))
-                     : m_irregular.time();
+                     : QTime();
 }
 
 Timestamp Timestamp::addMSecs(qint64 ms) const {
+    if (!isValid())
+        return {};
     return Timestamp(dateTime().addMSecs(ms), m_micros);
 }
 
 Timestamp Timestamp::addDays(qint64 days) const {
-    if (isValid()) {
-        const QDate day = date().addDays(days);
-        if (day.isValid() && steadyOffset(day.toJulianDay()))
-            return Timestamp(day, time(), m_micros);
+    if (!isValid())
+        return {};
+    const QDate day = date().addDays(days);
+    if (!day.isValid())
+        return {};
+    if (!steadyOffset(day.toJulianDay())) {
+        // Near a change of offset QDateTime settles a repeated hour by the offset this time
+        // has; a wall time the change skips stays as it is.
+        const QDateTime moved = dateTime().addDays(days);
+        if (moved.isValid() && moved.date() == day && moved.time() == time())
+            return Timestamp(moved, m_micros);
     }
-    return Timestamp(dateTime().addDays(days), m_micros);
+    return Timestamp(day, time(), m_micros);
 }
 
 static QString pad(qint64 v, int width) {
@@ -256,15 +319,22 @@ std::optional<Timestamp> Timestamp::parse(const QString& text) {
         micros = m.captured(7).left(6).leftJustified(6, QLatin1Char('0')).toLongLong();
     }
 
-    // Carry out-of-range fields over, as calendar arithmetic does.
-    QDate date = QDate(year, 1, 1).addMonths(month - 1).addDays(day - 1);
+    // Carry out-of-range fields over, as calendar arithmetic does: the time of day into the
+    // days after, by the fields themselves, never by the time elapsed since a midnight that a
+    // change of offset may have moved.
+    constexpr qint64 kDayMicros = kDayMs * 1000;
+    const qint64 totalMicros = ((qint64(hour) * 60 + minute) * 60 + second) * 1'000'000 + micros;
+    const QDate date =
+        QDate(year, 1, 1).addMonths(month - 1).addDays(day - 1 + totalMicros / kDayMicros);
     if (!date.isValid())
         return std::nullopt;
-    const qint64 totalMicros = ((qint64(hour) * 60 + minute) * 60 + second) * 1'000'000 + micros;
+    const qint64 inDay = totalMicros % kDayMicros;
+    const QTime time = QTime::fromMSecsSinceStartOfDay(int(inDay / 1000));
+    const int rest = int(inDay % 1000);
     const QString zone = m.captured(8);
-    QDateTime dt;
+    Timestamp t;
     if (zone.isEmpty()) {
-        dt = QDateTime(date, QTime(0, 0), Qt::LocalTime);
+        t = Timestamp(date, time, rest);
     } else {
         int offsetSecs = 0;
         if (zone != u"Z" && zone != u"z") {
@@ -272,18 +342,15 @@ std::optional<Timestamp> Timestamp::parse(const QString& text) {
             const QString digits = QString(zone.mid(1)).remove(u':');
             offsetSecs = sign * (digits.left(2).toInt() * 3600 + digits.mid(2, 2).toInt() * 60);
         }
-        dt = QDateTime(date, QTime(0, 0), QTimeZone(offsetSecs));
+        t = Timestamp(QDateTime(date, time, QTimeZone(offsetSecs)), rest);
     }
-    const qint64 ms = totalMicros / 1000;
-    const int rest = int(totalMicros % 1000);
-    dt = dt.addMSecs(ms);
-    if (!dt.isValid())
+    if (!t.isValid())
         return std::nullopt;
     // Beyond about 292,000 years from 1970 the microseconds since the epoch, which
     // comparisons use, overflow; such a date would also carry past the six year digits
     // that toIsoString writes and this parser reads.
     constexpr qint64 kMaxMSecs = std::numeric_limits<qint64>::max() / 1000 - 1;
-    if (dt.toMSecsSinceEpoch() > kMaxMSecs || dt.toMSecsSinceEpoch() < -kMaxMSecs)
+    if (t.toMSecsSinceEpoch() > kMaxMSecs || t.toMSecsSinceEpoch() < -kMaxMSecs)
         return std::nullopt;
-    return Timestamp(dt, rest);
+    return t;
 }

@@ -113,15 +113,22 @@ TEST(TimestampTest, ZonedTextBecomesLocal) {
 }
 
 // Zones with summer time, with a half-hour change, with a summer time that ended, with a day
-// skipped at the date line and with summer time paused for a month, around their changes and
-// at the ends of the years the program handles faster.
+// skipped at the date line and with summer time paused for a month, zones whose summer time
+// begins at midnight (a day without 00:00) and one whose clocks go back from 01:00 to 00:00,
+// around their changes and at the ends of the years the program handles faster.
 TEST(TimestampTest, LocalTimesAreQDateTimesInEveryZone) {
     const char* const zones[] = {
         "Europe/Berlin",     "Australia/Lord_Howe", "America/Sao_Paulo", "Pacific/Apia",
-        "Africa/Casablanca", "America/New_York",    "Asia/Kolkata",      "UTC"};
-    const QStringList days = {"1971-01-01", "40", "2011-12-20", "20", "2018-01-01", "60",
-                              "2019-02-01", "40", "2023-03-01", "60", "2023-09-20", "60",
-                              "2024-03-20", "20", "2024-10-20", "20", "2037-11-01", "61"};
+        "Africa/Casablanca", "America/New_York",    "Asia/Kolkata",      "UTC",
+        "Asia/Karachi",      "Africa/Cairo",        "Asia/Beirut",       "America/Santiago",
+        "America/Asuncion",  "America/Havana"};
+    const QStringList days = {"1971-01-01", "40", "1985-10-30", "5",  "2008-05-29", "5",
+                              "2008-10-30", "4",  "2009-04-13", "5",  "2011-12-20", "20",
+                              "2018-01-01", "60", "2018-11-02", "5",  "2019-02-01", "40",
+                              "2023-03-01", "60", "2023-09-20", "60", "2024-03-20", "20",
+                              "2024-09-06", "5",  "2024-10-04", "16", "2024-10-20", "20",
+                              "2025-03-07", "5",  "2025-03-28", "5",  "2025-04-23", "5",
+                              "2025-09-05", "5",  "2025-10-24", "10", "2037-11-01", "61"};
     for (const char* zone : zones) {
         SCOPED_TRACE(zone);
         QProcess probe;

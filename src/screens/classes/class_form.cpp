@@ -232,8 +232,7 @@ void ClassForm::buildDetails() {
     info->addRow(row(QStringLiteral("Section"), c.section));
     info->addRow(
         row(QStringLiteral("Capacity"), QString::number(c.capacity) + QStringLiteral(" students")));
-    info->addRow(
-        row(QStringLiteral("Created"), date_text::dayMonthYear(c.createdAt.dateTime().date())));
+    info->addRow(row(QStringLiteral("Created"), date_text::dayMonthYear(c.createdAt.date())));
     column->addWidget(info);
 
     auto* teacherCard = new InfoCard(QStringLiteral("Class Teacher"), Icon::Person, body);

@@ -104,8 +104,8 @@ void SubjectDetails::setSubject(const SubjectModel& s) {
     const QString values[] = {
         s.description.value_or(QStringLiteral("No description")),
         s.isActive ? QStringLiteral("Active") : QStringLiteral("Inactive"),
-        date_text::dayMonthYear(s.createdAt.dateTime().date()),
-        date_text::dayMonthYear(s.updatedAt.dateTime().date()),
+        date_text::dayMonthYear(s.createdAt.date()),
+        date_text::dayMonthYear(s.updatedAt.date()),
     };
     for (qsizetype i = 0; i < m_lines.size(); ++i) m_lines.at(i).second->setText(values[i]);
     m_deactivate->setVisible(s.isActive);

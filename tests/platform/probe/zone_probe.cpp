@@ -1,9 +1,10 @@
 // Compares the program's local times with QDateTime's in the zone that TZ names, which the test
 // sets before this process starts: every 20 minutes of the days given, each as a Timestamp made
-// from its date and time, parsed from its text, and moved by days and minutes, against the same
-// done with QDateTime in local time. A text names a time that a change of offset skips as that
-// many milliseconds after its day's start, and one on a day skipped whole is refused. Prints each
-// difference and how many there were; exits 1 when there was one.
+// from its date and time, parsed from its text in the program's own form and in another, and
+// moved by days and minutes, against the same done with QDateTime in local time. A wall time that
+// QDateTime calls invalid, since a change of offset skips it, is kept with its text, at the
+// instant that the offset before the change gives it. Prints each difference and how many there
+// were; exits 1 when there was one.
 //   zone_probe <first day yyyy-MM-dd> <days> [<first day> <days> ...]
 #include "platform/timestamp.h"
 
@@ -14,6 +15,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -25,22 +27,67 @@ void differ(const QString& what, const QDate& day, const QTime& time) {
                     qPrintable(time.toString(QStringLiteral("HH:mm"))));
 }
 
-void compare(const Timestamp& ours, const QDateTime& qt, const QString& what, const QDate& day,
-             const QTime& time) {
-    if (ours.isValid() != qt.isValid()) {
-        differ(what + QStringLiteral(": validity"), day, time);
+// What a Timestamp is expected to hold: its instant and its wall-clock date and time.
+struct Expected {
+    qint64 instant;
+    QDate day;
+    QTime time;
+};
+
+Expected of(const QDateTime& local) {
+    return {local.toMSecsSinceEpoch(), local.date(), local.time()};
+}
+
+// The local time QDateTime makes of a wall time, or for one that a change of offset skips, that
+// wall time at the offset of the latest whole hour before it that is a valid local time.
+std::optional<Expected> expectedAt(const QDate& day, const QTime& time) {
+    const QDateTime local(day, time, Qt::LocalTime);
+    if (local.isValid())
+        return of(local);
+    const QDateTime wall(day, time, Qt::UTC);
+    for (int hours = 1; hours <= 48; ++hours) {
+        const QDateTime earlier = wall.addSecs(-3600 * hours);
+        const QDateTime before(earlier.date(), earlier.time(), Qt::LocalTime);
+        if (before.isValid()) {
+            const qint64 offsetMs = earlier.toMSecsSinceEpoch() - before.toMSecsSinceEpoch();
+            return Expected{wall.toMSecsSinceEpoch() - offsetMs, day, time};
+        }
+    }
+    return std::nullopt;
+}
+
+// The same wall time `days` on: as QDateTime moves a valid local time (it settles a repeated
+// hour by the offset the time had), else as the wall time is made on that day.
+std::optional<Expected> expectedDaysOn(const QDate& day, const QTime& time, int days) {
+    const QDate target = day.addDays(days);
+    const QDateTime local(day, time, Qt::LocalTime);
+    const QDateTime moved = local.isValid() ? local.addDays(days) : QDateTime();
+    if (moved.isValid() && moved.date() == target && moved.time() == time)
+        return of(moved);
+    return expectedAt(target, time);
+}
+
+QString isoText(const QDate& day, const QTime& time) {
+    return day.toString(Qt::ISODate) + u'T' + time.toString(QStringLiteral("HH:mm:ss.zzz"));
+}
+
+void compare(const Timestamp& ours, const std::optional<Expected>& expected, const QString& what,
+             const QDate& day, const QTime& time) {
+    if (!expected) {
+        differ(what + QStringLiteral(": no expectation"), day, time);
         return;
     }
-    if (!qt.isValid()) {
-        if (ours.date() != qt.date() || ours.time() != qt.time())
-            differ(what + QStringLiteral(": fields of an invalid time"), day, time);
+    if (!ours.isValid()) {
+        differ(what + QStringLiteral(": invalid"), day, time);
         return;
     }
-    if (ours.toMSecsSinceEpoch() != qt.toMSecsSinceEpoch())
+    if (ours.toMSecsSinceEpoch() != expected->instant)
         differ(what + QStringLiteral(": instant"), day, time);
-    if (ours.date() != qt.date() || ours.time() != qt.time())
+    if (ours.date() != expected->day || ours.time() != expected->time)
         differ(what + QStringLiteral(": wall time"), day, time);
-    if (ours.dateTime() != qt)
+    if (ours.toIsoString() != isoText(expected->day, expected->time))
+        differ(what + QStringLiteral(": text"), day, time);
+    if (ours.dateTime() != QDateTime::fromMSecsSinceEpoch(expected->instant, Qt::LocalTime))
         differ(what + QStringLiteral(": date-time"), day, time);
 }
 
@@ -54,29 +101,32 @@ int main(int argc, char** argv) {
             const QDate day = first.addDays(d);
             for (int minute = 0; minute < 24 * 60; minute += 20) {
                 const QTime time(minute / 60, minute % 60, 30, 250);
-                const QDateTime qt(day, time, Qt::LocalTime);
+                const std::optional<Expected> expected = expectedAt(day, time);
                 const Timestamp made(day, time);
-                compare(made, qt, QStringLiteral("made"), day, time);
-                const QString text = day.toString(Qt::ISODate) + u'T' +
-                                     time.toString(QStringLiteral("HH:mm:ss.zzz"));
-                const QDateTime qtRead = qt.isValid() ? qt
-                                                      : QDateTime(day, QTime(0, 0), Qt::LocalTime)
-                                                            .addMSecs(time.msecsSinceStartOfDay());
-                // A day that the zone skips whole is refused.
+                compare(made, expected, QStringLiteral("made"), day, time);
+                // The program's own form, and one that another program writes.
+                const QString text = isoText(day, time);
                 const std::optional<Timestamp> parsed = Timestamp::parse(text);
-                if (parsed.has_value() != qtRead.isValid())
-                    differ(QStringLiteral("parsed: refusal"), day, time);
-                if (!parsed || !qtRead.isValid())
+                const std::optional<Timestamp> other =
+                    Timestamp::parse(QString(text).replace(u'T', u' '));
+                if (!parsed || !other) {
+                    differ(QStringLiteral("parsed: refused"), day, time);
                     continue;
-                compare(*parsed, qtRead, QStringLiteral("parsed"), day, time);
-                for (const int days : {1, -1, 40}) {
-                    compare(made.addDays(days), qt.addDays(days), QStringLiteral("made, days on"),
-                            day, time);
-                    compare(parsed->addDays(days), qtRead.addDays(days),
-                            QStringLiteral("parsed, days on"), day, time);
                 }
-                compare(made.addMSecs(90 * 60 * 1000), qt.addMSecs(90 * 60 * 1000),
-                        QStringLiteral("90 minutes on"), day, time);
+                compare(*parsed, expected, QStringLiteral("parsed"), day, time);
+                compare(*other, expected, QStringLiteral("parsed in another form"), day, time);
+                for (const int days : {1, -1, 40}) {
+                    const std::optional<Expected> on = expectedDaysOn(day, time, days);
+                    compare(made.addDays(days), on, QStringLiteral("made, days on"), day, time);
+                    compare(parsed->addDays(days), on, QStringLiteral("parsed, days on"), day,
+                            time);
+                }
+                if (expected) {
+                    const QDateTime later = QDateTime::fromMSecsSinceEpoch(
+                        expected->instant + 90 * 60 * 1000, Qt::LocalTime);
+                    compare(made.addMSecs(90 * 60 * 1000), of(later),
+                            QStringLiteral("90 minutes on"), day, time);
+                }
             }
         }
     }
