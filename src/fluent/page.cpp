@@ -1,8 +1,12 @@
 #include "fluent/page.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "fluent/plain_label.h"
@@ -35,7 +39,7 @@ Page::Page(const QString& title, bool scrolling, QWidget* parent) : QWidget(pare
     m_body->setContentsMargins(24, 0, 24, 24);
     m_body->setSpacing(12);
     if (scrolling) {
-        auto* scroll = new QScrollArea(this);
+        auto* scroll = m_scroll = new QScrollArea(this);
         scroll->setObjectName(QStringLiteral("pageScroll"));
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
@@ -66,6 +70,17 @@ void Page::addHeaderAction(QWidget* action) {
 
 bool Page::headerWrapped() const {
     return m_header->isWrapped();
+}
+
+void Page::bringIntoView(QWidget* w) {
+    if (!m_scroll)
+        return;
+    // A widget just shown has its place only once the layouts have run.
+    QTimer::singleShot(0, this, [this, target = QPointer(w)] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (target && target->isVisibleTo(m_scroll->widget()))
+            m_scroll->ensureWidgetVisible(target, 0, 16);
+    });
 }
 
 }  // namespace fluent

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QLabel;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace fluent {
@@ -26,11 +27,15 @@ public:
     QLabel* titleLabel() const { return m_title; }
     // True while the actions stand under the title.
     bool headerWrapped() const;
+    // Once the body's layout has taken in what just changed (a widget shown), scrolls it so
+    // that `w`, a widget of the body, is wholly in view. A body that does not scroll is.
+    void bringIntoView(QWidget* w);
 
 private:
     QLabel* m_title;
     TwoGroupRow* m_header;
     QVBoxLayout* m_body;
+    QScrollArea* m_scroll = nullptr;
 };
 
 }  // namespace fluent

@@ -542,6 +542,13 @@ void Settings::refreshSettings() {
     const std::optional<QString>& error = m_settings.error();
     m_errorBar->setVisible(error.has_value());
     m_errorBar->setMessage(error.value_or(QString()));
+    // Below the last section the notification is out of view where the window is short: a new
+    // failure, or one that an export or import ends with again, scrolls down to it.
+    const bool ended = m_wasBusy && !busy;
+    if (error && (error != m_shownError || ended))
+        bringIntoView(m_errorBar);
+    m_shownError = error;
+    m_wasBusy = busy;
 }
 
 QCoro::Task<> Settings::updateSchoolDetails() {

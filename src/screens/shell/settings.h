@@ -5,6 +5,9 @@
 
 #include <QCoroTask>
 #include <QList>
+#include <QString>
+
+#include <optional>
 
 class AppContext;
 class QAbstractButton;
@@ -87,4 +90,8 @@ private:
     fluent::FilledButton* m_export = nullptr;
     fluent::Button* m_import = nullptr;
     fluent::InfoBar* m_errorBar = nullptr;
+    // What the error notification showed at the last refresh, and whether an export or an
+    // import was running then.
+    std::optional<QString> m_shownError;
+    bool m_wasBusy = false;
 };

@@ -3,6 +3,8 @@
 // export and import through the scripted file dialogs, with the reload of every store.
 #include "screens/shell/settings.h"
 
+#include "app/app_initializer.h"
+#include "app/halcyn_app.h"
 #include "components/logo_picker.h"
 #include "components/tutorials_dialog.h"
 #include "database/database_helper.h"
@@ -10,6 +12,7 @@
 #include "fluent/combo_box.h"
 #include "fluent/content_dialog.h"
 #include "fluent/info_bar.h"
+#include "fluent/navigation_view.h"
 #include "fluent/text_box.h"
 #include "platform/clock.h"
 #include "providers/class_provider.h"
@@ -25,6 +28,8 @@
 #include "providers/subject_provider.h"
 #include "providers/teacher_provider.h"
 #include "providers/timetable_provider.h"
+#include "screens/shell/dashboard_screen.h"
+#include "support/app_test.h"
 #include "support/fake_file_dialogs.h"
 #include "support/screen_test.h"
 #include "support/scripted_update_ui.h"
@@ -39,6 +44,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -554,4 +560,103 @@ TEST_F(SettingsPageTest, Screenshots) {
     m_window->resize(1100, 1700);
     settle();
     screenshot(page, "settings_form_and_error_light");
+}
+
+namespace {
+
+// The settings page in the program's window, at the sizes a clerk's screen gives it.
+class SettingsInWindowTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        makeContext();
+        SchoolModel school;
+        school.name = QStringLiteral("Green Valley School");
+        school.address = QStringLiteral("12 Canal Road, Lahore");
+        school.phone = QStringLiteral("042-1234567");
+        school.email = QStringLiteral("office@greenvalley.edu.pk");
+        ASSERT_TRUE(await(context->schoolProvider().saveSchool(school)));
+        startApp();
+        ASSERT_TRUE(waitUntil(
+            [&] { return app->initializer()->currentView() == AppInitializer::View::Main; }));
+        waitForQuiet();
+    }
+    fluent::NavigationView* navigation() const {
+        return qobject_cast<DashboardScreen*>(app->initializer()->currentWidget())
+            ->navigationView();
+    }
+    // A settings page made anew, as each choice of its item makes it, at its top.
+    Settings* openSettings() {
+        navigation()->setSelectedIndex(0);
+        navigation()->setSelectedIndex(12);
+        auto* page = qobject_cast<Settings*>(navigation()->currentPage());
+        settle();
+        return page;
+    }
+    static void settle() {
+        waitUntil([] { return false; }, 60);
+    }
+    // The part of `w` inside the page's scrolled view.
+    static QRect shownPart(Settings* page, QWidget* w) {
+        QWidget* view = page->findChild<QScrollArea*>("pageScroll")->viewport();
+        return QRect(w->mapTo(view, QPoint()), w->size()).intersected(view->rect());
+    }
+    QString textFile(const QString& name) const {
+        QFile f(path(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("just some text");
+        return f.fileName();
+    }
+};
+
+}  // namespace
+
+// Below the last section the notification lies out of view at either window size; it comes
+// into view with the failure, whichever button failed.
+TEST_F(SettingsInWindowTest, AFailedImportOrExportBringsItsNotificationIntoView) {
+    struct Case {
+        const char* what;
+        const char* button;
+        std::function<void()> script;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"a file that is no database", "importDatabaseButton",
+         [&] { dialogs->queueOpen(textFile("notes.db")); }, "Failed to import database: "},
+        {"a backup into a folder that is not there", "exportDatabaseButton",
+         [&] { dialogs->queueSave(path("gone/backup.db")); }, "Failed to export database: "},
+    };
+    for (const QSize size : {QSize(1024, 640), QSize(1280, 800)}) {
+        app->window()->resize(size);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1 at %2x%3")
+                             .arg(QLatin1String(c.what))
+                             .arg(size.width())
+                             .arg(size.height())
+                             .toStdString());
+            Settings* page = openSettings();
+            auto* errorBar = page->findChild<fluent::InfoBar*>("settingsErrorBar");
+            c.script();
+            page->findChild<QAbstractButton*>(QLatin1String(c.button))->click();
+            ASSERT_TRUE(waitUntil([&] { return errorBar->isVisibleTo(page); }));
+            EXPECT_TRUE(errorBar->message().startsWith(QLatin1String(c.text)))
+                << errorBar->message().toStdString();
+            EXPECT_TRUE(waitUntil([&] {
+                return shownPart(page, errorBar).size() == errorBar->size();
+            })) << "shown: "
+                << shownPart(page, errorBar).height() << " of " << errorBar->height();
+            if (screenshotsWanted() && c.button == std::string("importDatabaseButton")) {
+                for (const char* mode : {"Light", "Dark"}) {
+                    await(context->settingsProvider().setThemeMode(QLatin1String(mode)));
+                    settle();
+                    saveScreenshot(app->window(), QStringLiteral("settings_error_%1x%2_%3")
+                                                      .arg(size.width())
+                                                      .arg(size.height())
+                                                      .arg(QString::fromLatin1(mode).toLower()));
+                }
+                await(context->settingsProvider().setThemeMode(QStringLiteral("Light")));
+            }
+            context->settingsProvider().clearError();
+        }
+    }
 }
