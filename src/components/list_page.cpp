@@ -168,6 +168,7 @@ ListPageBase::ListPageBase(ListPageSetup setup, FileDialogs& dialogs, const Timi
         m_setup.load = [this] {
             applyFilters();
         };
+    m_presetAwaited = bool(m_setup.filterRow.load) && hasActiveFilters();
 
     // The records shown are about to be another file's: no panel or selection keeps them.
     if (WriteHold* hold = m_setup.store->writeHold())
@@ -298,6 +299,7 @@ bool ListPageBase::hasActiveFilters() const {
 }
 
 void ListPageBase::applyFilters() {
+    m_presetAwaited = false;
     const ListFilterRow& setup = m_setup.filterRow;
     if (setup.query)
         setup.query();
@@ -477,6 +479,10 @@ QString ListPageBase::bulkResultText(int succeeded, int failed) const {
 }
 
 void ListPageBase::draw() {
+    if (m_presetAwaited) {
+        m_frame->setState(true, std::nullopt);
+        return;
+    }
     // A year list drawn after New Year counts from the new year.
     for (FilterControl& c : m_filters)
         if (c.filter.years)

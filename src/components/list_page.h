@@ -335,6 +335,9 @@ private:
     QPointer<QWidget> m_panel;
     RefreshCoalescer* m_coalescer;
     int m_deletesRunning = 0;
+    // A filter row with a preset loads it first: until that load starts the store holds what
+    // another page read, which is not this page's list and is not drawn.
+    bool m_presetAwaited = false;
     qsizetype m_firstDrawn = 0;
     QList<qsizetype> m_drawnSerials;
 };

@@ -8,6 +8,7 @@
 #include <QCoroFuture>
 #include <QHash>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStringView>
 
@@ -85,18 +86,43 @@ StudentProvider::StudentProvider(DatabaseHelper& database, QObject* parent)
     : Provider(parent), m_database(database) {}
 
 QCoro::Task<> StudentProvider::loadStudents() {
-    return finished(load<RecordList<StudentModel>>(
+    QPointer self(this);
+    ++m_listReads;
+    const auto ended = qScopeGuard([self] {
+        if (self)
+            --self->m_listReads;
+    });
+    QCoro::Task<> loading = finished(load<RecordList<StudentModel>>(
         {}, {.read = [this] { return m_database.getAllStudents(); },
              .take =
                  [this](RecordList<StudentModel>& rows) {
                      m_students = keepUnchanged(m_students, std::move(rows));
                      m_listed = true;
-                     countListed();
+                     listChanged();
                  },
              .then =
                  [this](const RecordList<StudentModel>&) {
                      return generateMissingStudentIds();
                  }}));
+    co_await std::move(loading);
+}
+
+QCoro::Task<> StudentProvider::loadStudentsUnlessHeld() {
+    if (m_listed || m_listReads > 0)
+        co_return;
+    co_await loadStudents();
+}
+
+StudentPtr StudentProvider::studentWithId(qint64 id) const {
+    if (!m_byIdMade) {
+        m_byIdMade = true;
+        m_byId.reserve(m_students.size());
+        // The first student with an id wins, as a lookup from the front would.
+        for (auto it = m_students.crbegin(); it != m_students.crend(); ++it)
+            if ((*it)->id)
+                m_byId.insert(*(*it)->id, *it);
+    }
+    return m_byId.value(id);
 }
 
 QCoro::Task<> StudentProvider::loadCounts() {
@@ -107,6 +133,12 @@ QCoro::Task<> StudentProvider::loadCounts() {
                                               m_counted = true;
                                               m_countsStale = false;
                                           }}));
+}
+
+void StudentProvider::listChanged() {
+    m_byIdMade = false;
+    m_byId.clear();
+    countListed();
 }
 
 void StudentProvider::countListed() {
@@ -220,8 +252,10 @@ QCoro::Task<> StudentProvider::generateMissingStudentIds() {
         m_idFailure = IdFailure{pass, *failure};
     else
         m_idFailure.reset();
-    if (changed)
+    if (changed) {
+        listChanged();
         notify();
+    }
     setLoading(false);
 }
 
@@ -230,7 +264,7 @@ QCoro::Task<bool> StudentProvider::addStudent(StudentModel student) {
         kWrites, [this, student] { return m_database.insertStudent(student); },
         [this, student](qint64 id) {
             m_students.append(std::make_shared<const StudentModel>(student.copyWith({.id = id})));
-            countListed();
+            listChanged();
         })));
 }
 
@@ -245,7 +279,7 @@ QCoro::Task<bool> StudentProvider::updateStudent(StudentModel student) {
                     shown.studentId = listed->studentId;
             }
             patchList(m_students, shown.id.value_or(0), std::optional(std::move(shown)));
-            countListed();
+            listChanged();
         })));
 }
 
@@ -254,7 +288,7 @@ QCoro::Task<bool> StudentProvider::deleteStudent(qint64 id) {
         kRowWrites, [this, id] { return m_database.deleteStudent(id); },
         [this, id](int) {
             patchList<StudentModel>(m_students, id, std::nullopt);
-            countListed();
+            listChanged();
         })));
 }
 
@@ -270,7 +304,7 @@ QCoro::Task<QList<bool>> StudentProvider::deleteStudents(QList<qint64> ids) {
             // One pass over the list, not one per student.
             m_students.removeIf(
                 [&gone](const StudentPtr& s) { return s->id && gone.contains(*s->id); });
-            countListed();
+            listChanged();
         });
     QPointer self(this);
     const std::optional<ItemOutcomes> run = co_await std::move(writing);

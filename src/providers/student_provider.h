@@ -21,6 +21,13 @@ public:
     const RecordList<StudentModel>& students() const { return m_students; }
 
     QCoro::Task<> loadStudents();
+    // loadStudents, unless the store holds every student (read, and kept by its writes since)
+    // or such a read is running: a page that needs them asks on every visit, the database is
+    // read once.
+    QCoro::Task<> loadStudentsUnlessHeld();
+    // The first loaded student with this row id, or none. The index behind it is made again
+    // only after the list changed.
+    StudentPtr studentWithId(qint64 id) const;
     // Gives each loaded student without a student id a new one, written to its row. A write
     // that fails stops the pass and is kept in idFailure(), not in error(): the students
     // were read and stay shown.
@@ -65,6 +72,8 @@ private:
     // After a load or a write: the loaded students are counted again when the counts are
     // next asked for (a page that shows no count never waits for them).
     void countListed();
+    // After any change of the list: counted and indexed again when next asked.
+    void listChanged();
     // After a write: the counts of a store without its list are read again.
     QCoro::Task<bool> countedAfter(QCoro::Task<bool> written);
     // The time's six digits, stepped on while a stored student has them.
@@ -72,7 +81,11 @@ private:
 
     DatabaseHelper& m_database;
     RecordList<StudentModel> m_students;
-    bool m_listed = false;   // m_students is a read of every student
+    bool m_listed = false;  // m_students is a read of every student
+    int m_listReads = 0;    // reads of every student running
+    // The loaded students by row id, made when first asked for after the list changed.
+    mutable QHash<qint64, StudentPtr> m_byId;
+    mutable bool m_byIdMade = false;
     bool m_counted = false;  // m_counts was read, or is made from m_students when asked for
     mutable Counts m_counts;
     mutable bool m_countsStale = false;  // m_counts is to be made from m_students

@@ -1202,6 +1202,29 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"TheFootersButtonClears", {"choose status Open", "clearResults"}, "", 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A filter row's preset is the page's first load: until it starts, the page shows its ring
+// and none of what the store held from an earlier read (another page's, without the preset),
+// neither its rows nor its count in the title.
+TEST_F(ListPageTest, APresetShowsTheRingAndNoneOfTheStoresEarlierRowsUntilItsLoad) {
+    ScopedClock clock{Timestamp(QDate(2025, 3, 10), QTime(12, 0))};
+    open(12, {.storePaging = true, .filters = true});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->frame()->face(), StateFrame::Face::Loading);
+    EXPECT_EQ(page->table()->rowCount(), 0);
+    EXPECT_NE(child<QLabel>("listTitle")->text(), "Items (10)");
+    page->update();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->table()->rowCount(), 0) << "a repaint draws nothing either";
+
+    page->applyFilters();
+    ASSERT_EQ(store.sent.size(), 1);
+    EXPECT_EQ(mapText(store.sent.first()), "month=March");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->frame()->face(), StateFrame::Face::Content);
+    EXPECT_EQ(page->table()->rowCount(), 12);
+    EXPECT_EQ(child<QLabel>("listTitle")->text(), "Items (12)");
+}
+
 // A page that runs its own query: every change and "Clear" run it, no map is read,
 // and its "Filtering..." line stands between the filter row and the table.
 TEST_F(ListPageTest, APagesOwnQueryRunsInPlaceOfTheStoresRead) {
@@ -1236,6 +1259,8 @@ TEST_F(ListPageTest, APagesOwnQueryRunsInPlaceOfTheStoresRead) {
 TEST_F(ListPageTest, TheFilterRowHoldsTheSearchBoxAndWrapsWhenNarrow) {
     const ScopedClock clock(Timestamp(QDate(2025, 3, 10), QTime(12, 0)));
     open(3, {.filters = true});
+    // The page's first load, after its first frame.
+    page->applyFilters();
     auto* row = child<QWidget>("filterRow");
     ASSERT_TRUE(row);
     EXPECT_EQ(page->header()->searchBox(), nullptr);

@@ -1,6 +1,7 @@
 #include "providers/student_provider.h"
 #include "database/schema.h"
 #include "models/student_model.h"
+#include "support/loading_starts.h"
 #include "support/seed.h"
 #include "support/store_test.h"
 #include "support/worker_hold.h"
@@ -204,6 +205,52 @@ TEST_F(StudentProviderTest, ChangesPatchTheListInPlace) {
     EXPECT_EQ(names(), QStringList({"Abel", "Aaron"}));
     EXPECT_EQ(spy.count(), 6);
     EXPECT_FALSE(store.error());
+}
+
+// Every student is read once: a second ask while a read runs, or once the store holds them,
+// reads nothing; a failed read leaves them to be read again. The lookup by id follows every
+// change of the list.
+TEST_F(StudentProviderTest, StudentsHeldAreNotReadAgainAndTheirLookupFollowsChanges) {
+    const qint64 abel = seed::student(db, {.name = "Abel", .studentId = "100001"});
+    LoadingStarts reads(store);
+    {
+        WorkerHold hold(db);
+        QCoro::Task<> first = store.loadStudents();
+        QCoro::Task<> second = store.loadStudentsUnlessHeld();
+        hold.release();
+        await(std::move(first));
+        await(std::move(second));
+    }
+    EXPECT_EQ(reads.count, 1);
+    await(store.loadStudentsUnlessHeld());
+    EXPECT_EQ(reads.count, 1);
+    ASSERT_TRUE(store.studentWithId(abel));
+    EXPECT_EQ(store.studentWithId(abel)->name, "Abel");
+
+    StudentModel renamed = *store.studentWithId(abel);
+    renamed.name = "Abe";
+    ASSERT_TRUE(await(store.updateStudent(renamed)));
+    EXPECT_EQ(store.studentWithId(abel)->name, "Abe");
+    ASSERT_TRUE(await(store.addStudent({.studentId = "100002", .name = "Bree"})));
+    const qint64 bree = store.students().last()->id.value_or(0);
+    ASSERT_TRUE(store.studentWithId(bree));
+    EXPECT_EQ(store.studentWithId(bree)->name, "Bree");
+    ASSERT_TRUE(await(store.deleteStudent(abel)));
+    EXPECT_FALSE(store.studentWithId(abel));
+    // Each write set the loading flag once; the list they kept is not read again.
+    const int afterWrites = reads.count;
+    await(store.loadStudentsUnlessHeld());
+    EXPECT_EQ(reads.count, afterWrites);
+
+    StudentProvider fresh{helper};
+    seed::exec(db, "ALTER TABLE students RENAME TO away");
+    await(fresh.loadStudentsUnlessHeld());
+    EXPECT_EQ(fresh.error(), "no such table: students");
+    seed::exec(db, "ALTER TABLE away RENAME TO students");
+    await(fresh.loadStudentsUnlessHeld());
+    EXPECT_FALSE(fresh.error());
+    ASSERT_EQ(fresh.students().size(), 1);
+    EXPECT_EQ(fresh.studentWithId(bree)->name, "Bree");
 }
 
 TEST_F(StudentProviderTest, WritesToAVanishedRowFail) {

@@ -89,8 +89,6 @@ FeeChallansScreen::FeeChallansScreen(AppContext& context, QWidget* parent)
     setObjectName(QStringLiteral("feeChallansScreen"));
     watch(m_students);
     watch(context.schoolProvider());
-    connect(&m_students, &Provider::changed, this, &FeeChallansScreen::indexStudents);
-    indexStudents();
 
     // The preset month applies from the first load.
     runAfterFirstFrame(this, [this] { applyFilters(); });
@@ -102,27 +100,12 @@ QCoro::Task<> FeeChallansScreen::load(FilterMap filters) {
     co_await std::move(loading);
     // The table names each challan's student as its own read found them: the students, which
     // the panel and the slip show, are read once the first challans have come, not before.
-    if (!self || m_studentsAsked)
-        co_return;
-    m_studentsAsked = true;
-    detach(m_students.loadStudents());
-}
-
-void FeeChallansScreen::indexStudents() {
-    const RecordList<StudentModel>& all = m_students.students();
-    if (all == m_indexedStudents)
-        return;
-    m_indexedStudents = all;
-    m_studentsById.clear();
-    m_studentsById.reserve(all.size());
-    // The first student with an id wins, as a lookup from the front would.
-    for (auto it = all.crbegin(); it != all.crend(); ++it)
-        if ((*it)->id)
-            m_studentsById.insert(*(*it)->id, *it);
+    if (self)
+        detach(m_students.loadStudentsUnlessHeld());
 }
 
 StudentPtr FeeChallansScreen::studentOf(const FeeChallanModel& challan) const {
-    return m_studentsById.value(challan.studentId);
+    return m_students.studentWithId(challan.studentId);
 }
 
 QString FeeChallansScreen::studentName(const FeeChallanModel& challan) const {
@@ -255,13 +238,13 @@ SlipPreviewDialog* FeeChallansScreen::showPrintPreview(const FeeChallanPtr& chal
     setup.barDurationMs = barDuration();
     const StudentProvider& students = m_students;
     setup.make = [&schools, &students, challan] {
-        const StudentPtr student = firstWithId(students.students(), challan->studentId);
+        const StudentPtr student = students.studentWithId(challan->studentId);
         return fee_challan_slip::slip(schools.school().get(), *challan, student.get(),
                                       fee_challan_slip::Member::Page, Clock::now().date());
     };
     setup.saveTitle = fee_challan_slip::kSaveTitle;
     setup.suggestedName = [&students, challan] {
-        const StudentPtr student = firstWithId(students.students(), challan->studentId);
+        const StudentPtr student = students.studentWithId(challan->studentId);
         return fee_challan_slip::fileName(*challan, student.get());
     };
     auto* preview = new SlipPreviewDialog(std::move(setup), this);

@@ -4,8 +4,6 @@
 #include "providers/fee_challan_provider.h"
 #include "providers/student_provider.h"
 
-#include <QHash>
-
 class AppContext;
 class SlipPreviewDialog;
 
@@ -37,20 +35,14 @@ private:
     QWidget* createPanel(QWidget* parent) override;
     void showInPanel(QWidget* panel) override;
 
-    // The filters' load; the first one that ends starts the students' read.
+    // The filters' load; once it ends the students are read, unless the store holds them.
     QCoro::Task<> load(FilterMap filters);
     QCoro::Task<> pay(FeeChallanPtr challan);
     QCoro::Task<bool> remove(qint64 id);
     // A write that found no row: the challan is gone.
     void vanished();
-    void indexStudents();
 
     AppContext& m_context;
     FeeChallanProvider& m_challans;
     StudentProvider& m_students;
-    // The loaded students by row id, made again when the student list changes.
-    QHash<qint64, StudentPtr> m_studentsById;
-    // The list the index was made from: the store notifies for its loading flag too.
-    RecordList<StudentModel> m_indexedStudents;
-    bool m_studentsAsked = false;
 };

@@ -21,6 +21,7 @@
 #include "screens/list_screen_test.h"
 #include "support/fake_file_dialogs.h"
 #include "support/fit_check.h"
+#include "support/loading_starts.h"
 #include "support/pdf_readback.h"
 #include "support/recording_launcher.h"
 #include "support/seed.h"
@@ -198,6 +199,77 @@ TEST_F(FeeChallansScreenTest, TheTableNamesTheStudentsBeforeTheyAreRead) {
     auto* details = child<FeeChallanDetails>("challanDetails");
     ASSERT_NE(details, nullptr);
     EXPECT_EQ(visibleLabelTexts(details).count("100201"), 1);
+}
+
+// Calls `paint` before each paint event of the widgets it filters.
+class PaintNotes : public QObject {
+public:
+    explicit PaintNotes(std::function<void()> paint) : m_paint(std::move(paint)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+            m_paint();
+        return false;
+    }
+
+private:
+    std::function<void()> m_paint;
+};
+
+// The main window reads the store's plain page before the page opens: the page never draws
+// it, and its first rows are the preset month's.
+TEST_F(FeeChallansScreenTest, TheFirstRowsDrawnAreThePresetMonthsNotTheStoresPlainPage) {
+    seedTerm();
+    await(challans().loadChallans());
+    ASSERT_EQ(challans().challans().size(), 8);
+    screen = std::make_unique<FeeChallansScreen>(*m_app->context, m_window.get());
+    QList<QStringList> painted;
+    PaintNotes notes([&] { painted.append(rows()); });
+    table()->view()->viewport()->installEventFilter(&notes);
+    showInWindow({1280, 800});
+    settle();
+    ASSERT_FALSE(painted.isEmpty());
+    const QStringList june{"Ali Raza June 2025", "Ali Raza June 2024", "Sara Khan June 2025"};
+    for (const QStringList& shown : painted)
+        EXPECT_TRUE(shown.isEmpty() || shown == june) << shown.join(u',').toStdString();
+    EXPECT_EQ(rows(), june);
+}
+
+// The students are read once: a later visit, a new page over the same store, finds them held
+// and reads none, and still shows each challan's student; a student the store adds is found.
+TEST_F(FeeChallansScreenTest, ALaterVisitReadsNoStudentTheStoreHolds) {
+    seedTerm();
+    StudentProvider& students = m_app->context->studentProvider();
+    LoadingStarts reads(students);
+    open();
+    ASSERT_FALSE(students.students().isEmpty());
+    const int firstVisit = reads.count;
+    EXPECT_GE(firstVisit, 1);
+
+    screen.reset();
+    open();
+    EXPECT_EQ(rows(),
+              (QStringList{"Ali Raza June 2025", "Ali Raza June 2024", "Sara Khan June 2025"}));
+    EXPECT_EQ(reads.count, firstVisit) << "the second visit read the students again";
+    table()->tapRow(0);
+    settle();
+    auto* details = child<FeeChallanDetails>("challanDetails");
+    ASSERT_NE(details, nullptr);
+    EXPECT_EQ(visibleLabelTexts(details).count("100201"), 1);
+
+    StudentModel added;
+    added.name = QStringLiteral("Nida Ahmed");
+    added.className = QStringLiteral("9");
+    added.studentId = QStringLiteral("100300");
+    ASSERT_TRUE(await(students.addStudent(added)));
+    const StudentPtr last = students.students().constLast();
+    ASSERT_TRUE(last->id);
+    FeeChallanModel theirs;
+    theirs.studentId = *last->id;
+    const StudentPtr found = screen->studentOf(theirs);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->name, "Nida Ahmed");
 }
 
 struct FilterCase {
