@@ -57,14 +57,25 @@ DetailsSummary::DetailsSummary(QWidget* parent) : fluent::Card(parent) {
     m_pill->setAlignment(Qt::AlignCenter);
     top->addWidget(m_pill, 0, Qt::AlignTop);
     layout()->addLayout(top);
+    connect(&fluent::Theme::instance(), &fluent::Theme::changed, this, [this] {
+        paintIcon();
+        paintPill();
+    });
 }
 
 void DetailsSummary::setIcon(const fluent::Glyph& glyph, const QColor& color) {
-    const QColor tint = fluent::withOpacity(color, 0.1);
+    m_icon->setIcon(glyph);
+    m_iconColor = color;
+    paintIcon();
+}
+
+void DetailsSummary::paintIcon() {
+    if (!m_iconColor.isValid())
+        return;
+    const QColor tint = fluent::withOpacity(m_iconColor, 0.1);
     m_tile->setStyleSheet(QStringLiteral("#summaryIconBox { background: ") + fluent::css(tint) +
                           QStringLiteral("; border-radius: 8px; }"));
-    m_icon->setIcon(glyph);
-    m_icon->setColor(fluent::statusTone(color, fluent::ToneUse::Icon, tint));
+    m_icon->setColor(fluent::statusTone(m_iconColor, fluent::ToneUse::Icon, tint));
 }
 
 void DetailsSummary::setTitle(const QString& title) {
@@ -77,7 +88,16 @@ void DetailsSummary::setSubtitle(const QString& subtitle) {
 
 void DetailsSummary::setPill(const QString& text, const QColor& color, PillStyle style) {
     m_pill->setText(text);
-    if (style == PillStyle::Filled) {
+    m_pillColor = color;
+    m_pillStyle = style;
+    paintPill();
+}
+
+void DetailsSummary::paintPill() {
+    if (!m_pillColor.isValid())
+        return;
+    const QColor& color = m_pillColor;
+    if (m_pillStyle == PillStyle::Filled) {
         m_pill->setStyleSheet(QStringLiteral("color: ") +
                               fluent::css(fluent::AccentColors::onAccent()) +
                               QStringLiteral("; background: ") + fluent::css(color) +

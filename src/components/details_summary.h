@@ -13,7 +13,8 @@ class IconView;
 
 // The card at the top of a record's details panel: an icon (24) on a tile of
 // 48 tinted a tenth of its colour, the title (18, semi-bold, wrapping) above a
-// grey line, and at the right the status pill.
+// grey line, and at the right the status pill. Their tones are taken again at each theme
+// change.
 class DetailsSummary : public fluent::Card {
     Q_OBJECT
 public:
@@ -32,6 +33,12 @@ public:
     QLabel* pill() const { return m_pill; }
 
 private:
+    void paintIcon();
+    void paintPill();
+
+    QColor m_iconColor;
+    QColor m_pillColor;
+    PillStyle m_pillStyle = PillStyle::Tinted;
     QWidget* m_tile;
     fluent::IconView* m_icon;
     QLabel* m_title;

@@ -58,9 +58,6 @@ PersonHeader::PersonHeader(ImageCache& images, ChipColors chip, QWidget* parent)
     row->setSpacing(16);
     m_avatar = new Avatar(images, 80, card);
     m_avatar->setObjectName(QStringLiteral("detailsAvatar"));
-    m_avatar->setLook({.background = AppColors::getSecondaryCardColor(this),
-                       .border = fluent::AccentColors::borderGrey(),
-                       .borderWidth = 2});
     m_avatar->setShadow(true);
     m_avatar->setBadgeShown(true);
     m_avatar->setClickable(true);
@@ -74,20 +71,23 @@ PersonHeader::PersonHeader(ImageCache& images, ChipColors chip, QWidget* parent)
     who->addWidget(m_name);
     m_id = plain(card, "detailsId");
     fluent::setTextStyle(m_id, 13);
-    QPalette grey = m_id->palette();
-    grey.setColor(QPalette::WindowText, AppColors::getSecondaryTextColor(this));
-    m_id->setPalette(grey);
     who->addWidget(m_id);
     m_chip = plain(card, "detailsChip");
     m_chip->setWordWrap(false);
     fluent::setTextStyle(m_chip, 12, 500);
-    const QColor text = fluent::Theme::instance().isDark() ? chip.darkText : chip.lightText;
-    m_chip->setStyleSheet(QStringLiteral("background: %1; border: 1px solid %2; border-radius: "
-                                         "10px; padding: 2px 8px; color: %3;")
-                              .arg(rgba(chip.tone, 26), rgba(chip.tone, 110), text.name()));
     who->addWidget(m_chip, 0, Qt::AlignLeft);
     row->addLayout(who, 1);
     card->layout()->addLayout(row);
+    fluent::followTheme(this, [this, chip] {
+        m_avatar->setLook({.background = AppColors::getSecondaryCardColor(this),
+                           .border = fluent::AccentColors::borderGrey(),
+                           .borderWidth = 2});
+        fluent::setTextColor(m_id, AppColors::getSecondaryTextColor(this));
+        const QColor text = fluent::Theme::instance().isDark() ? chip.darkText : chip.lightText;
+        m_chip->setStyleSheet(QStringLiteral("background: %1; border: 1px solid %2; border-radius: "
+                                             "10px; padding: 2px 8px; color: %3;")
+                                  .arg(rgba(chip.tone, 26), rgba(chip.tone, 110), text.name()));
+    });
 }
 
 void PersonHeader::setPerson(const std::optional<QString>& photoPath, const QString& name,

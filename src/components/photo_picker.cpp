@@ -39,11 +39,13 @@ PhotoPicker::PhotoPicker(FileDialogs& dialogs, ImageCache& images, QWidget* pare
     row->setSpacing(below ? 8 : 16);
     m_frame = new Avatar(images, 80, this);
     m_frame->setObjectName(QStringLiteral("photoFrame"));
-    m_frame->setLook({.shape = AvatarLook::Shape::RoundedSquare,
-                      .cornerRadius = 8,
-                      .border = AppColors::getBorderColor(),
-                      .borderWidth = 1,
-                      .iconScale = 0.55});
+    fluent::followTheme(m_frame, [frame = m_frame] {
+        frame->setLook({.shape = AvatarLook::Shape::RoundedSquare,
+                        .cornerRadius = 8,
+                        .border = AppColors::getBorderColor(),
+                        .borderWidth = 1,
+                        .iconScale = 0.55});
+    });
     row->addWidget(m_frame, 0, Qt::AlignLeft);
     auto* choose = new fluent::Button(Icon::Image, QStringLiteral("Choose Photo"), this);
     choose->setObjectName(QStringLiteral("choosePhoto"));

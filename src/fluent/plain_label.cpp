@@ -38,11 +38,8 @@ void setTextColor(QWidget* widget, const QColor& color) {
 }
 
 void setSecondaryTextColor(QWidget* widget) {
-    const auto recolour = [widget] {
-        setTextColor(widget, Theme::instance().colors().secondaryText);
-    };
-    recolour();
-    QObject::connect(&Theme::instance(), &Theme::changed, widget, recolour);
+    followTheme(widget,
+                [widget] { setTextColor(widget, Theme::instance().colors().secondaryText); });
 }
 
 }  // namespace fluent

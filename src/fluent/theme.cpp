@@ -411,6 +411,11 @@ bool Theme::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
+void followTheme(QObject* owner, const std::function<void()>& apply) {
+    apply();
+    QObject::connect(&Theme::instance(), &Theme::changed, owner, apply);
+}
+
 void setTextStyle(QWidget* widget, int pixelSize, int weight) {
     QFont f;  // only what is set here resolves; the family follows the application font
     f.setPixelSize(pixelSize);

@@ -115,6 +115,11 @@ private:
     QColor m_accent;
 };
 
+// Runs `apply` now and again after each theme change while `owner` lives: for the colours
+// a widget takes from the theme itself (a style sheet, a palette role, a tone), which the
+// theme's own restyle cannot reach.
+void followTheme(QObject* owner, const std::function<void()>& apply);
+
 // The kit's type ramp (pixel sizes 12, 14, 14 semibold, 20, 28, 40).
 enum class TextStyle { Caption, Body, BodyStrong, Subtitle, Title, TitleLarge };
 

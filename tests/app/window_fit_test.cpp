@@ -448,6 +448,87 @@ TEST_F(WindowFitTest, GrowingDialogsStayOnTheScreenWithTheirButtonsInView) {
     }
 }
 
+// A side panel shown while the theme changes takes the new theme's colours: it looks as the
+// same panel made in that theme, on every page that has one, both ways.
+TEST_F(WindowFitTest, APanelShownAcrossAThemeChangeLooksAsOneMadeInTheNewTheme) {
+    startOverSchool();
+    resizeWindow(kSizes[1]);
+    const auto setDark = [&](bool dark) {
+        await(context->settingsProvider().setThemeMode(dark ? QStringLiteral("Dark")
+                                                            : QStringLiteral("Light")));
+        settle();
+    };
+    struct Case {
+        int page;
+        bool adding;  // the form that adds a record, else the first record's details
+    };
+    // The page made anew, its panel shown in the face of the case.
+    const auto showPanel = [&](const Case& c) -> QWidget* {
+        select(0);
+        select(c.page);
+        QWidget* page = navigation()->currentPage();
+        auto* table = page->findChild<RecordTable*>();
+        if (!table || !waitUntil([&] { return table->rowCount() > 1; }))
+            return nullptr;
+        settle();
+        if (c.adding)
+            page->findChild<QAbstractButton*>(QStringLiteral("addButton"))->click();
+        else
+            table->tapRow(1);
+        settle();
+        auto* split = page->findChild<ListSplit*>();
+        return split ? split->panel() : nullptr;
+    };
+    const Case cases[] = {{1, false}, {1, true},   {2, false}, {2, true},  {3, false},
+                          {3, true},  {4, false},  {4, true},  {5, false}, {8, false},
+                          {9, false}, {10, false}, {11, false}};
+    for (const Case& c : cases) {
+        for (const bool dark : {true, false}) {
+            const QString what = QStringLiteral("%1 %2, to %3")
+                                     .arg(navigation()->item(c.page)->text(),
+                                          QLatin1String(c.adding ? "adding" : "details"),
+                                          QLatin1String(dark ? "dark" : "light"));
+            SCOPED_TRACE(what.toStdString());
+            setDark(!dark);
+            QWidget* panel = showPanel(c);
+            ASSERT_TRUE(panel);
+            setDark(dark);
+            const QString name = QStringLiteral("panel-theme-%1-%2-%3")
+                                     .arg(c.page)
+                                     .arg(QLatin1String(c.adding ? "add" : "details"),
+                                          QLatin1String(dark ? "dark" : "light"));
+            ui::saveScreenshot(panel, name + QStringLiteral("-changed"));
+            const QImage changed = panel->grab().toImage();
+            QWidget* made = showPanel(c);
+            ASSERT_TRUE(made);
+            const QImage fresh = made->grab().toImage();
+            ASSERT_EQ(changed.size(), fresh.size());
+            // Where the pictures differ, and the widgets drawn there, to name what kept
+            // the old theme's colours.
+            QRegion differing;
+            for (int y = 0; y < fresh.height(); ++y)
+                for (int x = 0; x < fresh.width(); ++x)
+                    if (changed.pixel(x, y) != fresh.pixel(x, y))
+                        differing += QRect(x, y, 1, 1);
+            // Each new student form draws a student id of its own.
+            if (auto* id = made->findChild<QWidget*>(QStringLiteral("studentIdBox")))
+                differing -= QRect(id->mapTo(made, QPoint()), id->size());
+            QStringList where;
+            for (const QRect& r : differing) {
+                const QWidget* at = made->childAt(r.center());
+                const QString n = at ? QString::fromLatin1(at->metaObject()->className()) + u' ' +
+                                           at->objectName()
+                                     : QStringLiteral("the panel");
+                if (!where.contains(n))
+                    where << n;
+            }
+            EXPECT_TRUE(differing.isEmpty()) << where.join(QStringLiteral(", ")).toStdString();
+            ui::saveScreenshot(made, name);
+        }
+    }
+    setDark(false);
+}
+
 TEST_F(WindowFitTest, TheSetUpPageFitsBothSizesInBothFonts) {
     makeContext();
     startApp();

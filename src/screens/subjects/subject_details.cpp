@@ -90,16 +90,17 @@ SubjectDetails::SubjectDetails(QWidget* parent) : QWidget(parent) {
         column->addWidget(b);
     }
     column->addStretch(1);
+    fluent::followTheme(this, [this] {
+        setStyleSheet(QStringLiteral("#subjectDetails { background: ") +
+                      fluent::css(AppColors::getCardColor(this)) + QStringLiteral("; }"));
+        fluent::setTextColor(m_code, AppColors::getSecondaryTextColor(this));
+    });
 }
 
 void SubjectDetails::setSubject(const SubjectModel& s) {
-    setStyleSheet(QStringLiteral("#subjectDetails { background: ") +
-                  fluent::css(AppColors::getCardColor(this)) + QStringLiteral("; }"));
     m_swatch->setColorText(s.color.value_or(QString()));
     m_name->setText(s.name);
     m_code->setText(s.code.value_or(QString()));
-    m_code->setStyleSheet(QStringLiteral("color: ") +
-                          fluent::css(AppColors::getSecondaryTextColor(this)));
     m_code->setVisible(s.code.has_value());
     const QString values[] = {
         s.description.value_or(QStringLiteral("No description")),
