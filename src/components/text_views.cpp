@@ -67,6 +67,16 @@ QStringList elideToLines(const QString& text, const QFont& font, int width, int 
     return lines;
 }
 
+QStringList wrapToLines(const QString& text, const QFont& font, int width) {
+    // Most texts fit on one line: that is told without laying them out.
+    if (!text.contains(u'\n') && !text.contains(u'\r') &&
+        QFontMetrics(font).horizontalAdvance(text) <= width)
+        return {text};
+    // No line holds less than a character, so the text never needs more lines than it has.
+    return elideToLines(text, font, width,
+                        int(std::min<qsizetype>(text.size() + 1, std::numeric_limits<int>::max())));
+}
+
 ElidedLabel::ElidedLabel(const QString& text, int maxLines, QWidget* parent)
     : QWidget(parent), m_text(text), m_maxLines(maxLines) {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);

@@ -13,6 +13,9 @@ class QFont;
 // The text broken into lines of at most `width` pixels, at most `maxLines` of them; when
 // the text does not fit, the last line ends with an ellipsis.
 QStringList elideToLines(const QString& text, const QFont& font, int width, int maxLines);
+// The whole text broken into lines of at most `width` pixels, at a blank where one is and
+// inside a word only when the word alone is wider.
+QStringList wrapToLines(const QString& text, const QFont& font, int width);
 
 // Plain text wrapped to at most a number of lines and cut with an ellipsis, which QLabel
 // cannot do beyond one line.

@@ -83,4 +83,14 @@ void Page::bringIntoView(QWidget* w) {
     });
 }
 
+void Page::setHeaderShown(bool shown) {
+    QWidget* header = m_header->parentWidget();
+    const bool visible = shown && !m_title->text().isEmpty();
+    if (header->isVisibleTo(this) == visible)
+        return;
+    header->setVisible(visible);
+    // A layout follows a child's change at the next turn, after the view was painted once.
+    layout()->activate();
+}
+
 }  // namespace fluent

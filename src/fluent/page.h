@@ -30,6 +30,9 @@ public:
     // Once the body's layout has taken in what just changed (a widget shown), scrolls it so
     // that `w`, a widget of the body, is wholly in view. A body that does not scroll is.
     void bringIntoView(QWidget* w);
+    // Shows or hides the whole header, keeping its title. The body takes or gives back its
+    // room at once, so a view shown with the change comes up at its final place and size.
+    void setHeaderShown(bool shown);
 
 private:
     QLabel* m_title;

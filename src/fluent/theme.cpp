@@ -441,21 +441,34 @@ void FontWarmUp::next() {
         QTimer::singleShot(0, this, &FontWarmUp::next);
 }
 
-void setTextStyle(QWidget* widget, TextStyle style) {
+TextSpec textSpec(TextStyle style) {
     switch (style) {
         case TextStyle::Caption:
-            return setTextStyle(widget, 12, 400);
+            return {12, 400};
         case TextStyle::Body:
-            return setTextStyle(widget, 14, 400);
+            return {14, 400};
         case TextStyle::BodyStrong:
-            return setTextStyle(widget, 14, 600);
+            return {14, 600};
         case TextStyle::Subtitle:
-            return setTextStyle(widget, 20, 600);
+            return {20, 600};
         case TextStyle::Title:
-            return setTextStyle(widget, 28, 600);
+            return {28, 600};
         case TextStyle::TitleLarge:
-            return setTextStyle(widget, 40, 600);
+            return {40, 600};
     }
+    return {14, 400};
+}
+
+void setTextStyle(QWidget* widget, TextStyle style) {
+    const TextSpec spec = textSpec(style);
+    setTextStyle(widget, spec.pixelSize, spec.weight);
+}
+
+QFont textFont(TextStyle style, QFont base) {
+    const TextSpec spec = textSpec(style);
+    base.setPixelSize(spec.pixelSize);
+    base.setWeight(QFont::Weight(spec.weight));
+    return base;
 }
 
 }  // namespace fluent

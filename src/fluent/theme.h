@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFlags>
+#include <QFont>
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -133,6 +134,9 @@ struct TextSpec {
     int pixelSize;
     int weight = 400;
 };
+TextSpec textSpec(TextStyle style);
+// `base` in a text style, for a widget that draws its texts itself.
+QFont textFont(TextStyle style, QFont base);
 
 // While it lives, makes the font of one text style each time the event loop comes round, so
 // that widgets set in them later find their fonts made. For a wait the GUI thread would spend

@@ -598,4 +598,42 @@ TEST(ElideToLinesTest, KeepsWhatFitsAndCutsTheLastLineWithAnEllipsis) {
     }
 }
 
+// Wrapped whole: at the blanks, and inside a word only when the word alone is wider.
+TEST(WrapToLinesTest, BreaksAtBlanksAndInsideOnlyAWordTooWideAlone) {
+    QFont font(QStringLiteral("Geist"));
+    font.setPixelSize(14);
+    const QFontMetrics fm(font);
+    const int width = fm.horizontalAdvance(QStringLiteral("Computer Science")) + 2;
+    const QString word = QStringLiteral("Supercalifragilisticexpialidocious");
+    const struct {
+        QString text;
+        QStringList lines;  // empty: the word breaks inside, into lines that rebuild it
+    } cases[] = {
+        {"Computer Science", {"Computer Science"}},
+        {"", {""}},
+        {"Advanced Placement Environmental Science",
+         {"Advanced", "Placement", "Environmental", "Science"}},
+        {word, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const QStringList lines = wrapToLines(c.text, font, width);
+        for (const QString& line : lines) EXPECT_LE(fm.horizontalAdvance(line), width);
+        if (!c.lines.isEmpty()) {
+            // Two short words share a line where they fit.
+            QStringList joined;
+            for (const QString& line : c.lines) {
+                if (!joined.isEmpty() && fm.horizontalAdvance(joined.last() + u' ' + line) <= width)
+                    joined.last() += u' ' + line;
+                else
+                    joined.append(line);
+            }
+            EXPECT_EQ(lines, joined);
+        } else {
+            EXPECT_GT(lines.size(), 1);
+            EXPECT_EQ(lines.join(QString()), c.text) << "nothing of the word is lost";
+        }
+    }
+}
+
 }  // namespace

@@ -559,6 +559,31 @@ TEST_F(KitTest, PageHeaderActionsStandBesideTheTitleAndGoUnderItWhenNarrow) {
     EXPECT_TRUE(first->isVisible());
 }
 
+// A page's header hidden and shown again: the body takes and gives back the header's room in
+// the same turn, so a view shown with the change is painted at its final place and size.
+TEST_F(KitTest, PageHeaderHiddenGivesItsRoomToTheBodyAtOnce) {
+    auto* page = add(new Page(QStringLiteral("Exam Timetables")));
+    page->addHeaderAction(new FilledButton(Icon::Add, QStringLiteral("Create Exam Schedule")));
+    auto* content = new QWidget();
+    page->bodyLayout()->addWidget(content, 1);
+    showWindow();
+    QCoreApplication::processEvents();
+    const QRect withHeader(content->mapTo(page, QPoint()), content->size());
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown);
+        page->setHeaderShown(shown);
+        const QRect now(content->mapTo(page, QPoint()), content->size());
+        QTest::qWait(20);
+        EXPECT_EQ(QRect(content->mapTo(page, QPoint()), content->size()), now)
+            << "nothing moves after the change";
+        EXPECT_EQ(now == withHeader, shown);
+        if (!shown) {
+            EXPECT_LT(now.top(), withHeader.top());
+        }
+        EXPECT_EQ(page->titleLabel()->text(), QStringLiteral("Exam Timetables"));
+    }
+}
+
 TEST_F(KitTest, ContentDialogAnswers) {
     showWindow();
     struct Case {
