@@ -1,5 +1,6 @@
 #include "screens/exams/exam_schedule_details.h"
 
+#include "components/text_views.h"
 #include "fluent/button.h"
 #include "fluent/combo_box.h"
 #include "fluent/fluent_icon.h"
@@ -10,8 +11,12 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <memory>
+#include <vector>
 
 namespace rules = exam_rules;
 
@@ -27,19 +32,6 @@ constexpr int kPadding = 8;
 
 QString tinted(const QColor& c, double opacity) {
     return fluent::css(fluent::withOpacity(c, opacity));
-}
-
-// The badge of a status word, in the word's colour.
-QLabel* badge(const QString& status, QWidget* parent) {
-    auto* l = fluent::plainLabel(status.toUpper(), parent);
-    l->setObjectName(QStringLiteral("statusBadge"));
-    const QColor c = exam_colors::status(status);
-    fluent::setTextStyle(l, 11, 600);
-    l->setAlignment(Qt::AlignCenter);
-    l->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3; "
-                                    "border-radius: 4px; padding: 1px 4px; }")
-                         .arg(fluent::css(exam_colors::text(c)), tinted(c, 0.1), tinted(c, 0.3)));
-    return l;
 }
 
 enum class Column { Date, Class, Subject, Time, Status };
@@ -97,6 +89,148 @@ void addCell(QHBoxLayout* cells, Column c, QWidget* content) {
     cells->addWidget(holder);
 }
 
+// The type of a table's lines, and the lines each text takes in its column: a schedule
+// repeats a few classes, subjects, dates and times over thousands of lines, and each is
+// measured once.
+class RowType {
+public:
+    enum Face { Body, FirstDate, Time, Badge };
+
+    explicit RowType(const QFont& body)
+        : m_fonts{body, fluent::textFont(fluent::TextStyle::BodyStrong, body),
+                  fluent::textFont(fluent::TextStyle::Caption, body), body} {
+        m_fonts[Badge].setPixelSize(11);
+        m_fonts[Badge].setWeight(QFont::DemiBold);
+        for (const QFont& f : m_fonts) m_metrics.emplace_back(f);
+    }
+
+    const QFont& font(Face f) const { return m_fonts[f]; }
+    const QFontMetrics& metrics(Face f) const { return m_metrics[size_t(f)]; }
+    const QStringList& lines(Face f, const QString& text, int width) {
+        const std::pair<int, QString> key{int(f) * 4096 + width, text};
+        auto it = m_lines.find(key);
+        if (it == m_lines.end())
+            it = m_lines.insert(key, wrapToLines(text, m_fonts[f], width));
+        return *it;
+    }
+
+private:
+    QFont m_fonts[4];
+    std::vector<QFontMetrics> m_metrics;
+    QHash<std::pair<int, QString>, QStringList> m_lines;
+};
+
+// One exam's line of a table, drawn by itself: its cells in the columns' widths, the status
+// as a badge in its colour. A schedule's table holds thousands of lines, which as labels in
+// boxes were tens of thousands of widgets to make and lay out.
+class ExamRow : public QWidget {
+public:
+    ExamRow(const QList<Column>& columns, const rules::ExamPtr& exam, const QString& dateText,
+            bool firstOfDate, std::shared_ptr<RowType> type, QWidget* parent)
+        : QWidget(parent), m_type(std::move(type)), m_firstOfDate(firstOfDate) {
+        setObjectName(QStringLiteral("examRow"));
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        m_status = exam->status;
+        int x = 0;
+        int height = m_type->metrics(RowType::Badge).height() + 2 * (kBadgePadding.height() + 1);
+        for (Column c : columns) {
+            Cell cell{c, x, RowType::Body, {}, {}};
+            switch (c) {
+                case Column::Date:
+                    cell.text = dateText;
+                    if (firstOfDate)
+                        cell.face = RowType::FirstDate;
+                    break;
+                case Column::Class:
+                    cell.text = exam->className;
+                    break;
+                case Column::Subject:
+                    cell.text = exam->subjectName;
+                    break;
+                case Column::Time:
+                    cell.text = exam->startTime + QStringLiteral(" - ") + exam->endTime;
+                    cell.face = RowType::Time;
+                    break;
+                case Column::Status:
+                    cell.text = exam->status.toUpper();
+                    cell.face = RowType::Badge;
+                    break;
+            }
+            if (c != Column::Status) {
+                cell.lines = m_type->lines(cell.face, cell.text, widthOf(c));
+                height = std::max(
+                    height, int(cell.lines.size()) * m_type->metrics(cell.face).lineSpacing());
+            }
+            m_cells.append(std::move(cell));
+            x += widthOf(c) + 2 * kPadding;
+        }
+        m_size = QSize(x, height + 2 * kCellPadding);
+    }
+
+    QSize sizeHint() const override { return m_size; }
+    QSize minimumSizeHint() const override { return m_size; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const fluent::ThemeColors& colors = fluent::Theme::instance().colors();
+        if (m_firstOfDate)
+            p.fillRect(rect(), fluent::withOpacity(exam_colors::blue(), 0.02));
+        for (const Cell& cell : m_cells) {
+            const QRect box(cell.x + kPadding, kCellPadding, widthOf(cell.column),
+                            height() - 2 * kCellPadding);
+            const QFontMetrics& fm = m_type->metrics(cell.face);
+            p.setFont(m_type->font(cell.face));
+            if (cell.column == Column::Status) {
+                const QColor c = exam_colors::status(m_status);
+                const QSize size(fm.horizontalAdvance(cell.text) + 2 * (kBadgePadding.width() + 1),
+                                 fm.height() + 2 * (kBadgePadding.height() + 1));
+                const QRectF badge(
+                    QPointF(box.left(), box.top() + (box.height() - size.height()) / 2),
+                    QSizeF(size));
+                p.setRenderHint(QPainter::Antialiasing);
+                p.setPen(QPen(fluent::withOpacity(c, 0.3), 1));
+                p.setBrush(fluent::withOpacity(c, 0.1));
+                p.drawRoundedRect(badge.adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+                p.setRenderHint(QPainter::Antialiasing, false);
+                p.setPen(exam_colors::text(c));
+                p.drawText(badge, Qt::AlignCenter, cell.text);
+                continue;
+            }
+            QColor ink = colors.text;
+            if (cell.face == RowType::Time)
+                ink = colors.secondaryText;
+            else if (cell.face == RowType::FirstDate)
+                ink = exam_colors::text(exam_colors::blue());
+            p.setPen(ink);
+            const int lineHeight = fm.lineSpacing();
+            int y = box.top() + (box.height() - int(cell.lines.size()) * lineHeight) / 2;
+            for (const QString& line : cell.lines) {
+                p.drawText(QRect(box.left(), y, box.width(), lineHeight),
+                           Qt::AlignLeft | Qt::AlignVCenter, line);
+                y += lineHeight;
+            }
+        }
+    }
+
+private:
+    struct Cell {
+        Column column;
+        int x = 0;
+        RowType::Face face = RowType::Body;
+        QString text;
+        QStringList lines;
+    };
+    static constexpr int kCellPadding = 6;
+    static constexpr QSize kBadgePadding{4, 1};
+
+    std::shared_ptr<RowType> m_type;
+    QList<Cell> m_cells;
+    QString m_status;
+    QSize m_size;
+    bool m_firstOfDate;
+};
+
 // One table of exams: a heading band, then a line per exam.
 class ExamTable {
 public:
@@ -121,50 +255,22 @@ public:
     }
 
     void add(const rules::ExamPtr& exam, const QString& dateText, bool firstOfDate) {
-        QHBoxLayout* cells = nullptr;
-        QWidget* row = line(QStringLiteral("examRow"), m_widget, &cells);
-        if (firstOfDate)
-            row->setStyleSheet(QStringLiteral("#examRow { background: %1; }")
-                                   .arg(tinted(exam_colors::blue(), 0.02)));
-        const QString grey = fluent::css(fluent::Theme::instance().colors().secondaryText);
-        for (Column c : m_columns) {
-            QWidget* content = nullptr;
-            switch (c) {
-                case Column::Date: {
-                    auto* l = fluent::plainLabel(dateText, row);
-                    if (firstOfDate) {
-                        fluent::setTextStyle(l, 14, 600);
-                        l->setStyleSheet(
-                            QStringLiteral("color: %1;")
-                                .arg(fluent::css(exam_colors::text(exam_colors::blue()))));
-                    }
-                    content = l;
-                    break;
-                }
-                case Column::Class:
-                    content = fluent::plainLabel(exam->className, row);
-                    break;
-                case Column::Subject:
-                    content = fluent::plainLabel(exam->subjectName, row);
-                    break;
-                case Column::Time: {
-                    auto* l = fluent::plainLabel(
-                        exam->startTime + QStringLiteral(" - ") + exam->endTime, row);
-                    fluent::setTextStyle(l, fluent::TextStyle::Caption);
-                    l->setStyleSheet(QStringLiteral("color: %1;").arg(grey));
-                    content = l;
-                    break;
-                }
-                case Column::Status:
-                    content = badge(exam->status, row);
-                    break;
-            }
-            if (auto* l = qobject_cast<QLabel*>(content); l && c != Column::Status)
-                l->setWordWrap(true);
-            addCell(cells, c, content);
+        if (!m_type)
+            m_type = std::make_shared<RowType>(m_widget->font());
+        // The lines go in blocks: each paint and show of a widget passes over all its
+        // siblings, and a schedule has thousands of lines.
+        if (!m_block || m_blockRows == kBlockRows) {
+            m_block = new QWidget(m_widget);
+            m_block->setObjectName(QStringLiteral("examRows"));
+            m_blockLines = new QVBoxLayout(m_block);
+            m_blockLines->setContentsMargins(0, 0, 0, 0);
+            m_blockLines->setSpacing(0);
+            m_rows->addWidget(m_block);
+            m_blockRows = 0;
         }
-        cells->addStretch(1);
-        m_rows->addWidget(row);
+        m_blockLines->addWidget(
+            new ExamRow(m_columns, exam, dateText, firstOfDate, m_type, m_block));
+        ++m_blockRows;
     }
 
     QWidget* widget() const { return m_widget; }
@@ -173,6 +279,11 @@ private:
     QList<Column> m_columns;
     QWidget* m_widget;
     QVBoxLayout* m_rows;
+    std::shared_ptr<RowType> m_type;
+    static constexpr int kBlockRows = 50;
+    QWidget* m_block = nullptr;
+    QVBoxLayout* m_blockLines = nullptr;
+    int m_blockRows = 0;
 };
 
 // The band above the table of one date or one class.
@@ -275,11 +386,18 @@ ExamScheduleDetails::ExamScheduleDetails(QWidget* parent) : QWidget(parent) {
     connect(m_dates, &fluent::ComboBox::valueChosen, this, [this](const QVariant& v) {
         Q_EMIT dateFilterChosen(v.isValid() ? std::optional(v.toString()) : std::nullopt);
     });
+    // The tables take the theme's colours as they are drawn again.
+    connect(&fluent::Theme::instance(), &fluent::Theme::changed, this, [this] { m_shown.reset(); });
 }
 
 void ExamScheduleDetails::display(const QString& name, const rules::ExamList& exams,
                                   const std::optional<QString>& classFilter,
                                   const std::optional<QString>& dateFilter) {
+    // The page redraws at every store's change; the view shows the list it was given.
+    Shown shown{name, exams, classFilter, dateFilter};
+    if (m_shown && *m_shown == shown)
+        return;
+    m_shown = std::move(shown);
     m_title->setText(name + QStringLiteral(" - Details"));
     const QList<rules::DateGroup> groups = rules::groupByDate(exams);
     const QList<rules::ClassOption> options = rules::classOptions(exams);
@@ -332,7 +450,9 @@ void ExamScheduleDetails::display(const QString& name, const rules::ExamList& ex
 
     // The table the filters choose.
     delete m_table;
-    m_table = new QWidget(m_body);
+    // Made apart and shown whole once filled: each line added to a shown widget would be
+    // shown by an event of its own, and laid out and repainted on its own.
+    m_table = new QWidget();
     m_table->setObjectName(QStringLiteral("detailsTable"));
     auto* t = new QVBoxLayout(m_table);
     t->setContentsMargins(0, 0, 0, 0);

@@ -37,6 +37,15 @@ Q_SIGNALS:
     void printRequested();
 
 private:
+    // What the view shows, to draw it again only when that changes.
+    struct Shown {
+        QString name;
+        exam_rules::ExamList exams;
+        std::optional<QString> classFilter, dateFilter;
+        bool operator==(const Shown&) const = default;
+    };
+
+    std::optional<Shown> m_shown;
     QLabel* m_title;
     fluent::ComboBox* m_classes;
     fluent::ComboBox* m_dates;

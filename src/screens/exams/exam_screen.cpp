@@ -422,8 +422,7 @@ void ExamScreen::refresh() {
     const View shown = view();
     const bool list = ready && shown == View::List;
     // The header shows in the list view only; the page keeps its title.
-    titleLabel()->setVisible(list);
-    m_create->setVisible(list);
+    setHeaderShown(list);
     if (!ready)
         return;
     switch (shown) {

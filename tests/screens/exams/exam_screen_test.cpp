@@ -34,6 +34,8 @@
 #include <QLayout>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -516,6 +518,105 @@ protected:
     }
     QList<qint64> m_classIds;
 };
+
+// A schedule of `classes` class-sections, every one sitting a paper on each of `days` days
+// from Mar 3, written in one job.
+class LargeScheduleTest : public ExamScreenTest {
+protected:
+    void addLargeSchedule(int classes, int days) {
+        const QStringList subjects{"Mathematics", "Physics",   "Chemistry",
+                                   "Biology",     "English",   "Urdu",
+                                   "History",     "Geography", "Computer Science"};
+        QList<qint64> subjectIds;
+        for (const QString& name : subjects) subjectIds.append(addSubject(name));
+        const auto job = [=](SqlSession& session) {
+            for (int c = 0; c < classes; ++c) {
+                ClassModel k;
+                k.className = QStringLiteral("Grade %1").arg(c / 4 + 1);
+                k.section = QString(QChar(u'A' + c % 4));
+                const qint64 id = session.insert(QStringLiteral("classes"), k.toMap());
+                for (int d = 0; d < days; ++d) {
+                    const qsizetype s = (c + d) % subjects.size();
+                    ExamModel e;
+                    e.name = QStringLiteral("Finals - ") + subjects[s];
+                    e.classId = QString::number(id);
+                    e.className = k.className + u' ' + k.section;
+                    e.subjectId = QString::number(subjectIds[s]);
+                    e.subjectName = subjects[s];
+                    e.examDate = Timestamp(march(3).addDays(d), QTime(0, 0));
+                    e.startTime = QStringLiteral("9:00 AM");
+                    e.endTime = QStringLiteral("12:00 PM");
+                    e.duration = 180;
+                    e.totalMarks = 100;
+                    e.status = QStringLiteral("upcoming");
+                    session.insert(QStringLiteral("exams"), e.toMap());
+                }
+            }
+            return 0;
+        };
+        await(db()->run(job));
+    }
+};
+
+// Where the details' pieces stand and how far the view scrolls.
+QStringList detailsLayout(ExamScheduleDetails* details) {
+    QStringList out;
+    auto* scroll = details->findChild<QScrollArea*>("detailsScroll");
+    out << QStringLiteral("scroll range %1, at %2")
+               .arg(scroll->verticalScrollBar()->maximum())
+               .arg(scroll->verticalScrollBar()->value());
+    out << QStringLiteral("view %1x%2, shown %3x%4")
+               .arg(details->width())
+               .arg(details->height())
+               .arg(scroll->viewport()->width())
+               .arg(scroll->viewport()->height());
+    for (const char* name : {"detailsTitle", "classFilter", "dateFilter", "scheduleSummary",
+                             "detailsTable", "examTable"}) {
+        auto* w = details->findChild<QWidget*>(name);
+        const QRect r = w ? QRect(w->mapTo(details, QPoint()), w->size()) : QRect();
+        out << QStringLiteral("%1 %2,%3 %4x%5")
+                   .arg(QLatin1String(name))
+                   .arg(r.x())
+                   .arg(r.y())
+                   .arg(r.width())
+                   .arg(r.height());
+    }
+    return out;
+}
+
+// The details of 1,800 papers show at once at the place and size they keep: nothing moves
+// or changes size once the view has first been painted.
+TEST_F(LargeScheduleTest, TheDetailsOfALargeScheduleAppearAtTheirFinalLayout) {
+    addLargeSchedule(300, 6);
+    ExamScreen* screen = open();
+    ASSERT_EQ(cards(screen).size(), 1);
+    ExamScheduleDetails* details = screen->details();
+    auto* scroll = details->findChild<QScrollArea*>("detailsScroll");
+    ASSERT_TRUE(scroll);
+    QStringList atFirstPaint;
+    struct FirstPaint : QObject {
+        std::function<void()> seen;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint && seen) {
+                seen();
+                seen = {};
+            }
+            return false;
+        }
+    } firstPaint;
+    firstPaint.seen = [&] {
+        atFirstPaint = detailsLayout(details);
+    };
+    scroll->widget()->installEventFilter(&firstPaint);
+    button(cards(screen).first(), "View Details")->click();
+    ASSERT_EQ(screen->view(), ExamScreen::View::Details);
+    ASSERT_TRUE(waitUntil([&] { return !atFirstPaint.isEmpty(); }));
+    QTest::qWait(400);
+    settle(screen);
+    EXPECT_EQ(detailsLayout(details), atFirstPaint);
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 1800 * 20);
+    scroll->widget()->removeEventFilter(&firstPaint);
+}
 
 TEST_F(DateSheetTest, TwoWeeksFlowOverPagesWithOneHeadingRow) {
     addTerm();
