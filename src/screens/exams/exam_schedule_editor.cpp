@@ -12,25 +12,17 @@
 #include "platform/clock.h"
 #include "screens/exams/exam_colors.h"
 #include "screens/exams/exam_editor_state.h"
+#include "screens/exams/exam_grid_view.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QSizePolicy>
 #include <QVBoxLayout>
 
 namespace rules = exam_rules;
 
 namespace {
-
-constexpr int kColumnWidth = 120;
-constexpr int kGridHeight = 400;
-constexpr int kHeaderHeight = 44;
-
-QString idText(const std::optional<qint64>& id) {
-    return id ? QString::number(*id) : QString();
-}
 
 QLabel* errorLine(const QString& name, QWidget* parent) {
     auto* l = fluent::plainLabel(QString(), parent);
@@ -62,14 +54,6 @@ QWidget* labelled(const QString& label, QWidget* field, QWidget* parent) {
     column->addWidget(l);
     column->addWidget(field);
     return box;
-}
-
-QScrollArea* gridScrollArea(QWidget* parent) {
-    auto* s = new QScrollArea(parent);
-    s->setFrameShape(QFrame::NoFrame);
-    s->setWidgetResizable(false);
-    s->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return s;
 }
 
 }  // namespace
@@ -157,44 +141,10 @@ ExamScheduleEditor::ExamScheduleEditor(ExamEditorState& state, QWidget* parent)
     auto* gridHeading = fluent::plainLabel(QStringLiteral("Exam Schedule Grid"), gridCard);
     fluent::setTextStyle(gridHeading, fluent::TextStyle::BodyStrong);
     g->addWidget(gridHeading);
-    auto* box = new QWidget(gridCard);
-    box->setFixedHeight(kGridHeight);
-    auto* boxColumn = new QVBoxLayout(box);
-    boxColumn->setContentsMargins(0, 0, 0, 0);
-    boxColumn->setSpacing(0);
-    m_headerScroll = gridScrollArea(box);
-    m_headerScroll->setObjectName(QStringLiteral("gridHeader"));
-    m_headerScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_headerScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_headerScroll->setFixedHeight(kHeaderHeight);
-    boxColumn->addWidget(m_headerScroll);
-    m_rowsScroll = gridScrollArea(box);
-    m_rowsScroll->setObjectName(QStringLiteral("gridRows"));
-    m_rowsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    boxColumn->addWidget(m_rowsScroll, 1);
-    m_noClasses =
-        fluent::plainLabel(QStringLiteral("No classes found. Please add classes first."), box);
-    m_noClasses->setObjectName(QStringLiteral("noClasses"));
-    m_noClasses->setAlignment(Qt::AlignCenter);
-    boxColumn->addWidget(m_noClasses, 1);
-    g->addWidget(box);
+    m_grid = new ExamGridView(m_state, gridCard);
+    g->addWidget(m_grid);
     column->addWidget(gridCard);
     column->addStretch(1);
-
-    // The header and the rows scroll sideways together.
-    const auto follow = [this](QScrollArea* to) {
-        return [this, to](int value) {
-            if (m_syncingScroll)
-                return;
-            m_syncingScroll = true;
-            to->horizontalScrollBar()->setValue(value);
-            m_syncingScroll = false;
-        };
-    };
-    connect(m_rowsScroll->horizontalScrollBar(), &QScrollBar::valueChanged, this,
-            follow(m_headerScroll));
-    connect(m_headerScroll->horizontalScrollBar(), &QScrollBar::valueChanged, this,
-            follow(m_rowsScroll));
 
     connect(back, &QAbstractButton::clicked, this, &ExamScheduleEditor::closeRequested);
     connect(cancel, &QAbstractButton::clicked, this, &ExamScheduleEditor::closeRequested);
@@ -227,11 +177,7 @@ ExamScheduleEditor::ExamScheduleEditor(ExamEditorState& state, QWidget* parent)
 
 void ExamScheduleEditor::setSources(const RecordList<ClassModel>& classes,
                                     const RecordList<SubjectModel>& subjects) {
-    if (classes == m_classes && subjects == m_subjects && m_rows)
-        return;
-    m_classes = classes;
-    m_subjects = subjects;
-    rebuildGrid();
+    m_grid->setSources(classes, subjects);
 }
 
 void ExamScheduleEditor::reload() {
@@ -245,11 +191,11 @@ void ExamScheduleEditor::reload() {
                                     : QStringLiteral("Create Schedule"));
     updateRanges();
     refreshChecks();
-    rebuildGrid();
+    m_grid->reload();
 }
 
-fluent::ComboBox* ExamScheduleEditor::cell(qint64 classId, const QDate& day) const {
-    return m_cells.value({QString::number(classId), day.toJulianDay()});
+fluent::ComboBox* ExamScheduleEditor::cell(qint64 classId, const QDate& day) {
+    return m_grid->cell(classId, day);
 }
 
 void ExamScheduleEditor::updateRanges() {
@@ -268,14 +214,14 @@ void ExamScheduleEditor::startChosen(const QDate& day) {
     m_end->setDate(m_state.endDate);
     updateRanges();
     refreshChecks();
-    rebuildGrid();
+    m_grid->rangeChanged();
 }
 
 void ExamScheduleEditor::endChosen(const QDate& day) {
     m_state.endDate = day;
     updateRanges();
     refreshChecks();
-    rebuildGrid();
+    m_grid->rangeChanged();
 }
 
 void ExamScheduleEditor::refreshChecks() {
@@ -287,155 +233,4 @@ void ExamScheduleEditor::refreshChecks() {
     m_timeError->setVisible(time.has_value());
     m_save->setEnabled(!name && !time && m_state.startDate.isValid() &&
                        m_state.startDate <= m_state.endDate);
-}
-
-void ExamScheduleEditor::rebuildGrid() {
-    const int scroll = m_rowsScroll->horizontalScrollBar()->value();
-    m_cells.clear();
-    delete m_header;
-    delete m_rows;
-    m_shownDays = rules::daysOf(m_state.startDate, m_state.endDate);
-    const int width = kColumnWidth * int(m_shownDays.size() + 1);
-
-    m_header = new QWidget();
-    m_header->setObjectName(QStringLiteral("gridHeaderLine"));
-    m_header->setFixedSize(width, kHeaderHeight);
-    auto* head = new QHBoxLayout(m_header);
-    head->setContentsMargins(0, 0, 0, 0);
-    head->setSpacing(0);
-    auto* classHeading = fluent::plainLabel(QStringLiteral("CLASS"), m_header);
-    classHeading->setFixedWidth(kColumnWidth);
-    classHeading->setAlignment(Qt::AlignCenter);
-    fluent::setTextStyle(classHeading, fluent::TextStyle::BodyStrong);
-    head->addWidget(classHeading);
-    const QString grey = fluent::css(fluent::Theme::instance().colors().secondaryText);
-    for (const QDate& day : m_shownDays) {
-        auto* cellHead = new QWidget(m_header);
-        cellHead->setFixedWidth(kColumnWidth);
-        auto* c = new QVBoxLayout(cellHead);
-        c->setContentsMargins(0, 2, 0, 2);
-        c->setSpacing(0);
-        auto* month =
-            fluent::plainLabel(date_text::shortMonthDate(day).section(u' ', 0, 0), cellHead);
-        month->setAlignment(Qt::AlignCenter);
-        fluent::setTextStyle(month, fluent::TextStyle::BodyStrong);
-        auto* number = fluent::plainLabel(QString::number(day.day()), cellHead);
-        number->setAlignment(Qt::AlignCenter);
-        fluent::setTextStyle(number, fluent::TextStyle::Caption);
-        number->setStyleSheet(QStringLiteral("color: %1;").arg(grey));
-        c->addWidget(month);
-        c->addWidget(number);
-        head->addWidget(cellHead);
-    }
-    m_headerScroll->setWidget(m_header);
-
-    m_rows = new QWidget();
-    m_rows->setObjectName(QStringLiteral("gridRowsLine"));
-    auto* rows = new QVBoxLayout(m_rows);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
-    for (const auto& klass : m_classes) {
-        if (!klass->id)
-            continue;
-        const QString classId = idText(klass->id);
-        auto* line = new QWidget(m_rows);
-        line->setFixedWidth(width);
-        auto* l = new QHBoxLayout(line);
-        l->setContentsMargins(0, 4, 0, 4);
-        l->setSpacing(0);
-        auto* who = new QWidget(line);
-        who->setFixedWidth(kColumnWidth);
-        auto* w = new QVBoxLayout(who);
-        w->setContentsMargins(8, 0, 4, 0);
-        w->setSpacing(0);
-        auto* name = fluent::plainLabel(klass->className, who);
-        fluent::setTextStyle(name, fluent::TextStyle::BodyStrong);
-        name->setWordWrap(true);
-        auto* section = fluent::plainLabel(klass->section, who);
-        fluent::setTextStyle(section, fluent::TextStyle::Caption);
-        section->setStyleSheet(QStringLiteral("color: %1;").arg(grey));
-        w->addWidget(name);
-        w->addWidget(section);
-        l->addWidget(who);
-        for (const QDate& day : m_shownDays) {
-            auto* holder = new QWidget(line);
-            holder->setFixedWidth(kColumnWidth);
-            auto* h = new QHBoxLayout(holder);
-            h->setContentsMargins(4, 0, 4, 0);
-            auto* box = new fluent::ComboBox(holder);
-            box->setObjectName(
-                QStringLiteral("cell_%1_%2").arg(classId, day.toString(Qt::ISODate)));
-            box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-            box->setMinimumContentsLength(4);
-            box->setFixedWidth(kColumnWidth - 8);
-            box->setPlaceholder(QStringLiteral("Select Subject"));
-            fillCell(box, classId, day);
-            const RecordPtr<ClassModel> shared = klass;
-            connect(box, &fluent::ComboBox::valueChosen, this,
-                    [this, shared, day](const QVariant& v) { choose(*shared, day, v); });
-            h->addWidget(box);
-            l->addWidget(holder);
-            m_cells.insert({classId, day.toJulianDay()}, box);
-        }
-        rows->addWidget(line);
-    }
-    rows->addStretch(1);
-    m_rows->setFixedWidth(width);
-    m_rows->adjustSize();
-    m_rowsScroll->setWidget(m_rows);
-    m_rowsScroll->setVisible(!m_classes.isEmpty());
-    m_headerScroll->setVisible(!m_classes.isEmpty());
-    m_noClasses->setVisible(m_classes.isEmpty());
-    m_rowsScroll->horizontalScrollBar()->setValue(scroll);
-}
-
-void ExamScheduleEditor::fillCell(fluent::ComboBox* box, const QString& classId, const QDate& day) {
-    const rules::GridCell* stored = m_state.grid.find(classId, day);
-    const QList<QString> taken = m_state.grid.subjectsTakenElsewhere(classId, day);
-    box->blockSignals(true);
-    box->clearOptions();
-    box->addOption(QStringLiteral("No Exam"), QVariant());
-    bool listed = !stored || !stored->subjectId || stored->subjectId->isEmpty();
-    for (const auto& subject : m_subjects) {
-        const QString id = idText(subject->id);
-        if (id.isEmpty() || taken.contains(id))
-            continue;
-        box->addOption(subject->name, id);
-        listed = listed || id == *stored->subjectId;
-    }
-    // A stored subject that is no longer offered stays shown under its stored name.
-    if (!listed)
-        box->addOption(stored->subjectName.value_or(*stored->subjectId), *stored->subjectId);
-    box->setValue(stored && stored->subjectId && !stored->subjectId->isEmpty()
-                      ? QVariant(*stored->subjectId)
-                      : QVariant());
-    box->blockSignals(false);
-}
-
-void ExamScheduleEditor::choose(const ClassModel& klass, const QDate& day, const QVariant& value) {
-    const QString classId = idText(klass.id);
-    rules::GridCell cell{classId, day, std::nullopt, std::nullopt,
-                         klass.className + u' ' + klass.section};
-    if (value.isValid()) {
-        const QString id = value.toString();
-        cell.subjectId = id;
-        for (const auto& subject : m_subjects)
-            if (idText(subject->id) == id)
-                cell.subjectName = subject->name;
-        if (const rules::GridCell* before = m_state.grid.find(classId, day)) {
-            if (!cell.subjectName && before->subjectId == id)
-                cell.subjectName = before->subjectName;
-        }
-    }
-    // A cell loaded from a stored exam keeps the class name the exam stored.
-    if (const rules::GridCell* before = m_state.grid.find(classId, day))
-        cell.className = before->className;
-    m_state.grid.set(std::move(cell));
-    // The other days of the row offer the subject no more (or again).
-    for (const QDate& other : m_shownDays) {
-        if (other == day)
-            continue;
-        if (fluent::ComboBox* box = m_cells.value({classId, other.toJulianDay()}))
-            fillCell(box, classId, other);
-    }
 }

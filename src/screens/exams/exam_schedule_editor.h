@@ -5,13 +5,11 @@
 #include "models/subject_model.h"
 
 #include <QDate>
-#include <QHash>
 #include <QWidget>
 
 struct ExamEditorState;
-class QGridLayout;
+class ExamGridView;
 class QLabel;
-class QScrollArea;
 namespace fluent {
 class ComboBox;
 class DatePicker;
@@ -29,8 +27,8 @@ class ExamScheduleEditor : public QWidget {
 public:
     ExamScheduleEditor(ExamEditorState& state, QWidget* parent = nullptr);
 
-    // The classes of the rows and the subjects offered; the grid is rebuilt
-    // when either differs from the last.
+    // The classes of the rows and the subjects offered; the grid is drawn again when either
+    // differs from the last.
     void setSources(const RecordList<ClassModel>& classes,
                     const RecordList<SubjectModel>& subjects);
     // Shows what the state holds now (after the page changed it).
@@ -42,26 +40,21 @@ public:
     fluent::TimePicker* startTimePicker() const { return m_startTime; }
     fluent::TimePicker* endTimePicker() const { return m_endTime; }
     fluent::FilledButton* saveButton() const { return m_save; }
-    // The drop-down list of a class (by id) on a day; null when not shown.
-    fluent::ComboBox* cell(qint64 classId, const QDate& day) const;
+    // The drop-down list of a class (by id) on a day, brought into view; null when the grid
+    // has no such line or day.
+    fluent::ComboBox* cell(qint64 classId, const QDate& day);
 
 Q_SIGNALS:
     void closeRequested();
     void saveRequested();
 
 private:
-    void rebuildGrid();
-    void fillCell(fluent::ComboBox* box, const QString& classId, const QDate& day);
-    void choose(const ClassModel& klass, const QDate& day, const QVariant& value);
     void refreshChecks();
     void startChosen(const QDate& day);
     void endChosen(const QDate& day);
     void updateRanges();
 
     ExamEditorState& m_state;
-    RecordList<ClassModel> m_classes;
-    RecordList<SubjectModel> m_subjects;
-    QList<QDate> m_shownDays;
 
     QLabel* m_title;
     fluent::TextBox* m_name;
@@ -72,11 +65,5 @@ private:
     fluent::TimePicker* m_endTime;
     QLabel* m_timeError;
     fluent::FilledButton* m_save;
-    QScrollArea* m_headerScroll;
-    QScrollArea* m_rowsScroll;
-    QWidget* m_header = nullptr;
-    QWidget* m_rows = nullptr;
-    QLabel* m_noClasses;
-    QHash<std::pair<QString, qint64>, fluent::ComboBox*> m_cells;
-    bool m_syncingScroll = false;
+    ExamGridView* m_grid;
 };

@@ -28,6 +28,8 @@
 #include "support/ui_test_helpers.h"
 #include "support/worker_hold.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -38,6 +40,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -377,6 +380,151 @@ TEST_F(ExamScreenTest, AStoredStartBeforeTodayStaysWhenThePickerOpens) {
     settle(screen);
     EXPECT_EQ(screen->editorState().startDate, QDate(2025, 2, 20));
     EXPECT_EQ(editor->startPicker()->text(), "Feb 20, 2025");
+}
+
+// Whether a drop-down shows its current text whole on its face.
+bool showsWhole(fluent::ComboBox* box) {
+    const QString shown = box->currentIndex() < 0 ? box->placeholderText() : box->currentText();
+    return fluent::ComboBox::faceSize({box->fontMetrics().horizontalAdvance(shown), 0}).width() <=
+           box->width();
+}
+
+// The tooltip a drop-down shows when the pointer rests on it; empty for none.
+QString tipOf(fluent::ComboBox* box) {
+    QToolTip::hideText();
+    QHelpEvent tip(QEvent::ToolTip, box->rect().center(), box->mapToGlobal(box->rect().center()));
+    QCoreApplication::sendEvent(box, &tip);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+// Each day column is as wide as its longest subject name, from 120 to 240 units: a subject
+// shows whole on its cell, a longer name is cut with the whole name as its tip, the open list
+// shows every item whole, and the grid scrolls sideways past the window.
+TEST_F(ExamScreenTest, TheGridShowsEachSubjectWholeAndScrollsSideways) {
+    const qint64 grade5 = addClass("Grade 5");
+    const qint64 grade6 = addClass("Grade 6", "B");
+    addSubject("Mathematics");
+    addSubject("Computer Science");
+    const QString longest = "Advanced Placement Environmental Science";
+    ASSERT_EQ(longest.size(), 40);
+    ExamScreen* screen = open();
+    for (const bool withLongest : {false, true}) {
+        SCOPED_TRACE(withLongest);
+        if (withLongest) {
+            addSubject(longest);
+            detach(m_app->context->subjectProvider().loadSubjects());
+            ASSERT_TRUE(waitUntil([&] {
+                settle(screen);
+                return screen->view() == ExamScreen::View::List && !screen->editor()->isVisible();
+            }));
+            button(screen, "Create Exam Schedule")->click();
+            settle(screen);
+            ASSERT_TRUE(waitUntil([&] {
+                settle(screen);
+                return items(screen, grade5, march(2)).contains(longest);
+            }));
+        } else {
+            button(screen, "Create Exam Schedule")->click();
+            settle(screen);
+        }
+        ExamScheduleEditor* editor = screen->editor();
+        choose(screen, grade5, march(2), "Computer Science");
+        if (withLongest)
+            choose(screen, grade6, march(2), longest);
+        fluent::ComboBox* chosen = editor->cell(grade5, march(2));
+        fluent::ComboBox* empty = editor->cell(grade6, march(3));
+        for (fluent::ComboBox* box : {chosen, empty}) {
+            EXPECT_GE(box->width(), 120);
+            EXPECT_LE(box->width(), 240);
+            EXPECT_TRUE(showsWhole(box)) << box->currentText().toStdString();
+            EXPECT_TRUE(tipOf(box).isEmpty());
+        }
+        if (withLongest) {
+            fluent::ComboBox* cut = editor->cell(grade6, march(2));
+            EXPECT_EQ(cut->width(), 240);
+            EXPECT_FALSE(showsWhole(cut));
+            EXPECT_EQ(tipOf(cut), longest);
+        } else {
+            EXPECT_LT(chosen->width(), 240) << "no wider than its longest name needs";
+        }
+        // The open list shows each item whole, whatever the face's width.
+        empty->showPopup();
+        QAbstractItemView* list = empty->view();
+        ASSERT_TRUE(list->isVisible());
+        EXPECT_GE(list->viewport()->width(), list->sizeHintForColumn(0));
+        empty->hidePopup();
+
+        // Seven days do not fit the window: the grid scrolls sideways, header and lines
+        // together, and the window does not grow.
+        auto* lines = editor->findChild<QScrollArea*>("gridRows");
+        auto* header = editor->findChild<QScrollArea*>("gridHeader");
+        EXPECT_EQ(lines->widget()->width(), header->widget()->width());
+        EXPECT_GT(lines->horizontalScrollBar()->maximum(), 0);
+        EXPECT_LE(screen->width(), m_window->width());
+        fluent::ComboBox* lastDay = editor->cell(grade6, march(8));
+        ASSERT_TRUE(lastDay);
+        EXPECT_EQ(header->horizontalScrollBar()->value(), lines->horizontalScrollBar()->value());
+        EXPECT_TRUE(lines->viewport()->rect().contains(
+            QRect(lastDay->mapTo(lines->viewport(), QPoint()), lastDay->size())));
+        button(editor, "Cancel")->click();
+        settle(screen);
+    }
+}
+
+// A year of days at 48 class-sections: only the cells near the view are drop-down lists, and
+// they show the state however the clerk scrolls, narrows and widens the range. Tab goes from
+// cell to cell along a line, then to the next line.
+TEST_F(ExamScreenTest, AYearOfDaysBuildsOnlyTheCellsInView) {
+    QList<qint64> classes;
+    for (int c = 0; c < 48; ++c)
+        classes.append(
+            addClass(QStringLiteral("Grade %1").arg(c / 4 + 1), QString(QChar(u'A' + c % 4))));
+    addSubject("Mathematics");
+    addSubject("Physics");
+    ExamScreen* screen = open();
+    button(screen, "Create Exam Schedule")->click();
+    settle(screen);
+    ExamScheduleEditor* editor = screen->editor();
+    const QDate first = march(2);
+    const QDate last = first.addDays(364);
+    Q_EMIT editor->endPicker()->dateChosen(last);
+    settle(screen);
+    const auto built = [&] {
+        return editor->findChildren<fluent::ComboBox*>().size();
+    };
+    // The grid's cells and the four of the settings row.
+    EXPECT_LT(built(), 300);
+    EXPECT_TRUE(editor->cell(classes.last(), last));
+    EXPECT_FALSE(editor->cell(classes.last(), last.addDays(1)));
+
+    const qint64 far = classes[30];
+    const QDate day200 = first.addDays(200);
+    choose(screen, far, day200, "Physics");
+    EXPECT_EQ(items(screen, far, day200.addDays(1)), (QStringList{"No Exam", "Mathematics"}));
+    EXPECT_EQ(items(screen, far, first), (QStringList{"No Exam", "Mathematics"}));
+    EXPECT_EQ(items(screen, classes[29], day200),
+              (QStringList{"No Exam", "Mathematics", "Physics"}));
+    EXPECT_LT(built(), 300) << "scrolling reuses the cells that left the view";
+
+    // The choice stays through a narrowed range, and shows when the range comes back.
+    Q_EMIT editor->endPicker()->dateChosen(first.addDays(6));
+    settle(screen);
+    EXPECT_FALSE(editor->cell(far, day200));
+    EXPECT_EQ(items(screen, far, first), (QStringList{"No Exam", "Mathematics"}));
+    Q_EMIT editor->endPicker()->dateChosen(last);
+    settle(screen);
+    EXPECT_EQ(editor->cell(far, day200)->currentText(), "Physics");
+    EXPECT_EQ(screen->editorState().grid.cells().size(), 1);
+
+    // Tab: along the line, then to the next line's first day.
+    fluent::ComboBox* at = editor->cell(classes[0], last.addDays(-1));
+    at->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(at, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), editor->cell(classes[0], last));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), editor->cell(classes[1], first));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), editor->cell(classes[0], last));
 }
 
 // Narrowing the range hides some exams from the grid; a new name and new times still reach
@@ -766,6 +914,76 @@ TEST_F(DateSheetTest, AfterAThemeChangeTheCardsShowWholeAndTheLabelsInItsGrey) {
         for (QLabel* l : labels)
             EXPECT_EQ(l->palette().color(QPalette::WindowText), grey) << l->text().toStdString();
     }
+}
+
+// Long subject names in the editor and the details at both window sizes and in both themes:
+// the editor's cells show "Computer Science" whole and cut only the 40-character name, whose
+// tip is the whole name; the details' subject column breaks that name into lines.
+TEST_F(ExamScreenTest, LongSubjectNamesInTheEditorAndTheDetails) {
+    const QString longest = "Advanced Placement Environmental Science";
+    QList<qint64> classes;
+    for (const char* name : {"Grade 9", "Grade 10", "O Level Computer Science Stream"})
+        classes.append(addClass(name, "A"));
+    const qint64 cs = addSubject("Computer Science");
+    const qint64 ap = addSubject(longest);
+    const qint64 maths = addSubject("Mathematics");
+    const std::tuple<qint64, QString> papers[] = {
+        {cs, "Computer Science"}, {ap, longest}, {maths, "Mathematics"}};
+    for (qsizetype c = 0; c < classes.size(); ++c)
+        for (int d = 0; d < 3; ++d) {
+            const auto& [subject, name] = papers[(c + d) % 3];
+            addExam("Finals - " + name, classes[c],
+                    QStringLiteral("%1 A").arg(c == 2   ? "O Level Computer Science Stream"
+                                               : c == 0 ? "Grade 9"
+                                                        : "Grade 10"),
+                    subject, name, march(3).addDays(d));
+        }
+    ExamScreen* screen = open();
+    ASSERT_EQ(cards(screen).size(), 1);
+    for (const bool dark : {false, true}) {
+        applyTestTheme(dark);
+        const QString theme = dark ? "dark" : "light";
+        for (const auto& [size, label] :
+             {std::pair{QSize(804, 592), "1024x640"}, std::pair{QSize(1060, 752), "1280x800"}}) {
+            SCOPED_TRACE(label);
+            m_window->resize(size);
+            settle(screen);
+            button(cards(screen).first(), "Edit")->click();
+            settle(screen);
+            ExamScheduleEditor* editor = screen->editor();
+            for (qsizetype c = 0; c < classes.size(); ++c)
+                for (int d = 0; d < 3; ++d) {
+                    fluent::ComboBox* box = editor->cell(classes[c], march(3).addDays(d));
+                    ASSERT_TRUE(box);
+                    const bool cut = box->currentText() == longest;
+                    EXPECT_EQ(showsWhole(box), !cut) << box->currentText().toStdString();
+                    if (cut) {
+                        EXPECT_EQ(tipOf(box), longest);
+                    }
+                }
+            editor->findChild<QScrollArea*>("gridRows")->horizontalScrollBar()->setValue(0);
+            settle(screen);
+            screenshot(m_window.get(), "exams_long_names_editor_" + theme + "_" + label);
+            button(editor, "Cancel")->click();
+            settle(screen);
+
+            button(cards(screen).first(), "View Details")->click();
+            settle(screen);
+            QList<int> heights;
+            for (QWidget* row : screen->details()->findChildren<QWidget*>("examRow"))
+                heights.append(row->height());
+            ASSERT_EQ(heights.size(), 9);
+            // The long name takes more lines than a short one; every line keeps its room.
+            EXPECT_GT(*std::max_element(heights.begin(), heights.end()),
+                      *std::min_element(heights.begin(), heights.end()));
+            for (QWidget* row : screen->details()->findChildren<QWidget*>("examRow"))
+                EXPECT_GE(row->height(), row->sizeHint().height());
+            screenshot(m_window.get(), "exams_long_names_details_" + theme + "_" + label);
+            screen->details()->findChild<fluent::Button*>("detailsBack")->click();
+            settle(screen);
+        }
+    }
+    applyTestTheme(false);
 }
 
 TEST_F(DateSheetTest, Pictures) {
