@@ -377,4 +377,42 @@ TEST_F(DbgenFileTest, ADayOfTeachingPeriodsHasNoBreaksAndEveryPeriodTaught) {
     }
 }
 
+TEST_F(DbgenFileTest, ASchedulesDaysFollowTheOption) {
+    dbgen::GenerateOptions o = smallSchool();
+    o.examDays = 4;
+    DatabaseHelper helper;
+    await(dbgen::generate(helper, o));
+    const SqliteDatabase::Handle db = await(helper.database());
+    const Rows perSchedule =
+        await(db->rawQuery("SELECT substr(name, 1, instr(name, ' - ') - 1) AS schedule, "
+                           "COUNT(DISTINCT exam_date), COUNT(*) FROM exams GROUP BY schedule "
+                           "ORDER BY schedule"));
+    ASSERT_EQ(perSchedule.size(), 2);
+    for (const Row& r : perSchedule) {
+        EXPECT_EQ(r.valueAt(1).toInteger(), 4) << r.valueAt(0).toDisplayString().toStdString();
+        EXPECT_EQ(r.valueAt(2).toInteger(), 4 * 10) << "a paper a day for each class-section";
+    }
+    await(helper.closeDatabase());
+    // A day a subject at most (seven are active): each day's paper is another subject.
+    o.examDays = 20;
+    await(dbgen::generateFile(path("capped.db"), o));
+    OpenOptions read;
+    read.readOnly = true;
+    read.singleInstance = false;
+    const SqliteDatabase::Handle capped = await(SqliteDatabase::open(path("capped.db"), read));
+    EXPECT_EQ(await(capped->rawQuery("SELECT COUNT(DISTINCT exam_date) FROM exams"))
+                  .first()
+                  .valueAt(0)
+                  .toInteger(),
+              2 * 7);
+    await(capped->close());
+    o.examDays = 0;
+    try {
+        await(dbgen::generateFile(path("refused.db"), o));
+        ADD_FAILURE() << "a schedule of no days was accepted";
+    } catch (const AppException& e) {
+        EXPECT_EQ(e.message(), "exam days must be at least 1");
+    }
+}
+
 }  // namespace

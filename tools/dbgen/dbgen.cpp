@@ -223,6 +223,7 @@ void validate(const GenerateOptions& o) {
     require(!o.periods || (*o.periods >= 1 && *o.periods <= 20), "periods must be 1 to 20");
     require(o.expenses >= 0 && o.events >= 0 && o.examSchedules >= 0,
             "expenses, events and exam schedules must not be negative");
+    require(o.examDays >= 1, "exam days must be at least 1");
 }
 
 class Generator {
@@ -719,7 +720,7 @@ private:
             QStringLiteral("Calculators are not allowed."),
             QStringLiteral("Answer all questions. Write neatly."),
         };
-        const int days = std::min<int>(6, int(m_subjects.size()));
+        const int days = std::min<int>(m_options.examDays, int(m_subjects.size()));
         for (int k = 0; k < m_options.examSchedules && days > 0; ++k) {
             const QString schedule = k == 0 ? QStringLiteral("Mid-Term Exams")
                                      : k == 1

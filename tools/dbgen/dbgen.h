@@ -43,6 +43,7 @@ struct GenerateOptions {
     // without breaks (1 to 20); without one, 8 periods with a break and lunch.
     std::optional<int> periods;
     int examSchedules = 2;  // the first lies in the past, the second ahead
+    int examDays = 6;       // the days of each schedule, a paper a day (no more than subjects)
     quint64 seed = 1;
     std::optional<Timestamp> now;  // default: Clock::now() when generation starts
 };

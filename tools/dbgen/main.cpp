@@ -108,6 +108,8 @@ int main(int argc, char** argv) {
         {number("expenses", "Expenses (default 150)."), &options.expenses},
         {number("events", "Events (default 20)."), &options.events},
         {number("exam-schedules", "Exam schedules (default 2)."), &options.examSchedules},
+        {number("exam-days", "Days of each exam schedule, at most one a subject (default 6)."),
+         &options.examDays},
         {number("timetable",
                 "1 for the school day and an active timetable, 0 for none (default 1)."),
          &timetable},
