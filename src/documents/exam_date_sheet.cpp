@@ -31,12 +31,19 @@ pdf::Document dateSheet(const QString& title, const ExamList& exams, const QDate
                                pdf::TableCell(QStringLiteral("Class")).style(heading),
                                pdf::TableCell(QStringLiteral("Subject")).style(heading)}
                      .fill(kHeadingBand));
+    // The date stands in the first row of its day, and again in the first row of a page the
+    // day runs on to, so that no page's rows are without their date.
     for (const DateGroup& group : groupByDate(exams)) {
         bool first = true;
         for (const ExamPtr& e : group.exams) {
-            table.addRow(pdf::TableRow{pdf::TableCell(first ? group.dateText : QString()),
-                                       pdf::TableCell(e->className),
-                                       pdf::TableCell(e->subjectName)});
+            const auto row = [&](const QString& date) {
+                return pdf::TableRow{pdf::TableCell(date), pdf::TableCell(e->className),
+                                     pdf::TableCell(e->subjectName)};
+            };
+            if (first)
+                table.addRow(row(group.dateText));
+            else
+                table.addRow(row(QString()).atPageTop(row(group.dateText)));
             first = false;
         }
     }

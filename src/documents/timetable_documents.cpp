@@ -2,6 +2,8 @@
 
 #include "platform/errors.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 namespace timetable_documents {
@@ -24,6 +26,14 @@ constexpr pdf::Color kSecondaryGrey = 0xFF757575;
 pdf::TextStyle style(double size, pdf::Font font = pdf::Font::Helvetica,
                      pdf::Color color = pdf::kBlack) {
     return {.font = font, .size = size, .color = color};
+}
+
+// "8:00 AM - 8:45 AM" with each time held to its AM or PM, so that a narrow column breaks
+// only around the dash.
+QString keptTimes(QString timing) {
+    static const QRegularExpression beforeHalf(QStringLiteral("(\\d) ([AP]M)\\b"));
+    return timing.replace(beforeHalf,
+                          QStringLiteral("\\1") + pdf::kNoBreakSpace + QStringLiteral("\\2"));
 }
 
 // What tells the class day from the teacher day.
@@ -71,12 +81,12 @@ pdf::Document schedule(const QList<ScheduleRow>& rows, const ScheduleLook& look,
                 fill = look.teachingFill;
                 break;
         }
-        table.addRow(
-            pdf::TableRow{pdf::TableCell(r.period).style(style(9, pdf::Font::HelveticaBold, text)),
-                          pdf::TableCell(r.subject).style(style(9, subjectFont, text)),
-                          pdf::TableCell(r.other).style(style(9, pdf::Font::Helvetica, text)),
-                          pdf::TableCell(r.timing).style(style(9, pdf::Font::Helvetica, text))}
-                .fill(fill));
+        table.addRow(pdf::TableRow{
+            pdf::TableCell(r.period).style(style(9, pdf::Font::HelveticaBold, text)),
+            pdf::TableCell(r.subject).style(style(9, subjectFont, text)),
+            pdf::TableCell(r.other).style(style(9, pdf::Font::Helvetica, text)),
+            pdf::TableCell(keptTimes(r.timing)).style(style(9, pdf::Font::Helvetica, text))}
+                         .fill(fill));
     }
 
     pdf::Document doc(pdf::CharacterSet::WinAnsi);
@@ -144,18 +154,65 @@ QString teacherScheduleFileName(const QString& teacherName, const QDate& date) {
 namespace {
 
 constexpr double kTimingColumn = 80;
-// The narrowest a class column gets: more classes than fit at this width go on to the next
-// page, so no period is set one letter a line.
+constexpr double kCellPadding = 8;
+// The narrowest a class column gets: no more classes than fit at this width share a page,
+// so no period is set one letter a line.
 constexpr double kLeastClassColumn = 60;
 
-// The table of the classes [from, to), with the time column first.
+const pdf::TextStyle kClassNameStyle = style(10, pdf::Font::HelveticaBold);
+const pdf::TextStyle kSectionStyle = style(8, pdf::Font::Helvetica, kSecondaryGrey);
+const pdf::TextStyle kBreakStyle = style(8, pdf::Font::HelveticaBold, kBreakText);
+const pdf::TextStyle kSubjectStyle = style(9, pdf::Font::HelveticaBold);
+const pdf::TextStyle kTeacherStyle = style(7, pdf::Font::Helvetica, kSecondaryGrey);
+
+// The width a class column takes to set every word it holds on one line.
+double classColumnWidth(const ClassModel& c, const timetable_rules::TimetableLayout& layout) {
+    double widest = std::max(pdf::longestWordWidth(c.className, kClassNameStyle),
+                             pdf::longestWordWidth(c.section, kSectionStyle));
+    const QString id = c.id ? QString::number(*c.id) : QString();
+    for (int r = 0; r < layout.rowCount(); ++r) {
+        if (layout.isBreakRow(r)) {
+            widest = std::max(widest, pdf::longestWordWidth(QStringLiteral("BREAK"), kBreakStyle));
+            continue;
+        }
+        const timetable_rules::SlotPtr slot = layout.cellSlot(r, id);
+        if (slot && slot->subjectName && slot->teacherName)
+            widest = std::max({widest, pdf::longestWordWidth(*slot->subjectName, kSubjectStyle),
+                               pdf::longestWordWidth(*slot->teacherName, kTeacherStyle)});
+    }
+    return std::max(kLeastClassColumn, widest + 2 * kCellPadding);
+}
+
+// Where each page's classes begin: as many as fit at 60 points each, and fewer where their
+// longest words need the room; at least one a page.
+QList<qsizetype> pageStarts(const ClassList& classes,
+                            const timetable_rules::TimetableLayout& layout, double room) {
+    const auto most = std::max<qsizetype>(1, qsizetype(room / kLeastClassColumn));
+    QList<qsizetype> starts;
+    double used = room;
+    for (qsizetype i = 0; i < classes.size(); ++i) {
+        const double need = classColumnWidth(*classes.at(i), layout);
+        if (starts.isEmpty() || i - starts.last() >= most || used + need > room) {
+            starts.append(i);
+            used = 0;
+        }
+        used += need;
+    }
+    return starts;
+}
+
+// The table of the classes [from, to), with the time column first and the names of its
+// classes at the top of each of its pages.
 pdf::Table completeTimetablePart(const ClassList& classes, qsizetype from, qsizetype to,
                                  const timetable_rules::TimetableLayout& layout) {
     std::vector<pdf::TableColumn> columns{pdf::TableColumn::fixed(kTimingColumn)};
     columns.reserve(size_t(to - from) + 1);
     for (qsizetype i = from; i < to; ++i) columns.push_back(pdf::TableColumn::flex(1));
     pdf::Table table(std::move(columns));
-    table.border(0.5, kBorderGrey).cellPadding(8).verticalAlign(pdf::VAlign::Middle);
+    table.border(0.5, kBorderGrey)
+        .cellPadding(kCellPadding)
+        .verticalAlign(pdf::VAlign::Middle)
+        .repeatHeader();
 
     QList<pdf::TableCell> header{
         pdf::TableCell(QStringLiteral("TIMING")).style({.font = pdf::Font::HelveticaBold})};
@@ -163,16 +220,16 @@ pdf::Table completeTimetablePart(const ClassList& classes, qsizetype from, qsize
     classIds.reserve(to - from);
     for (qsizetype i = from; i < to; ++i) {
         const auto& c = classes.at(i);
-        header.append(pdf::TableCell{{c->className, style(10, pdf::Font::HelveticaBold)},
-                                     {c->section, style(8, pdf::Font::Helvetica, kSecondaryGrey)}}
-                          .align(pdf::Align::Center));
+        header.append(
+            pdf::TableCell{{c->className, kClassNameStyle}, {c->section, kSectionStyle}}.align(
+                pdf::Align::Center));
         classIds.append(c->id ? QString::number(*c->id) : QString());
     }
     table.header(pdf::TableRow(std::move(header)).fill(kCompleteHeaderFill));
 
     for (int r = 0; r < layout.rowCount(); ++r) {
         const bool isBreak = layout.isBreakRow(r);
-        const QString timing = timetable_rules::displayTiming(layout.keys().at(r));
+        const QString timing = keptTimes(timetable_rules::displayTiming(layout.keys().at(r)));
         QList<pdf::TableCell> cells;
         cells.reserve(classIds.size() + 1);
         cells.append(pdf::TableCell{
@@ -184,15 +241,14 @@ pdf::Table completeTimetablePart(const ClassList& classes, qsizetype from, qsize
         for (const QString& id : classIds) {
             if (isBreak) {
                 cells.append(pdf::TableCell(QStringLiteral("BREAK"))
-                                 .style(style(8, pdf::Font::HelveticaBold, kBreakText))
+                                 .style(kBreakStyle)
                                  .align(pdf::Align::Center));
                 continue;
             }
             const timetable_rules::SlotPtr slot = layout.cellSlot(r, id);
             if (slot && slot->subjectName && slot->teacherName) {
-                cells.append(pdf::TableCell{
-                    {*slot->subjectName, style(9, pdf::Font::HelveticaBold)},
-                    {*slot->teacherName, style(7, pdf::Font::Helvetica, kSecondaryGrey)}}
+                cells.append(pdf::TableCell{{*slot->subjectName, kSubjectStyle},
+                                            {*slot->teacherName, kTeacherStyle}}
                                  .align(pdf::Align::Center));
             } else {
                 cells.append(pdf::TableCell(QString()));
@@ -212,8 +268,10 @@ pdf::Document completeTimetable(const ClassList& classes,
                                 const timetable_rules::TimetableLayout& layout, const QDate& date) {
     const pdf::PageFormat format =
         pdf::PageFormat::a4(pdf::Orientation::Landscape, pdf::EdgeInsets::all(20));
-    const qsizetype perPage = std::max<qsizetype>(
-        1, qsizetype((format.contentWidth() - kTimingColumn) / kLeastClassColumn));
+    QList<qsizetype> starts = pageStarts(classes, layout, format.contentWidth() - kTimingColumn);
+    if (starts.isEmpty())
+        starts.append(0);
+    starts.append(classes.size());
 
     pdf::Document doc(pdf::CharacterSet::WinAnsi);
     pdf::Section& pages = doc.addSection(format);
@@ -227,11 +285,11 @@ pdf::Document completeTimetable(const ClassList& classes,
                             QString::number(layout.rowCount()),
                         grey));
     pages.add(pdf::Spacer(20));
-    pages.add(completeTimetablePart(classes, 0, std::min(perPage, classes.size()), layout));
+    pages.add(completeTimetablePart(classes, starts.at(0), starts.at(1), layout));
     // The further classes, each group from a new page.
-    for (qsizetype from = perPage; from < classes.size(); from += perPage)
+    for (qsizetype g = 1; g + 1 < starts.size(); ++g)
         doc.addSection(format).add(
-            completeTimetablePart(classes, from, std::min(from + perPage, classes.size()), layout));
+            completeTimetablePart(classes, starts.at(g), starts.at(g + 1), layout));
     return doc;
 }
 

@@ -29,8 +29,10 @@ pdf::Document teacherSchedule(const QList<timetable_rules::ScheduleRow>& rows,
                               const QString& teacherName, const QDate& date);
 QString teacherScheduleFileName(const QString& teacherName, const QDate& date);
 
-// A column per class in the order given and a row per row of the layout; the
-// header row is printed once.
+// A column per class in the order given and a row per row of the layout. A page holds as
+// many classes as fit at 60 points each, fewer where their longest words need the room, and
+// the further classes follow on pages of their own; every page starts with the names of the
+// classes it holds.
 pdf::Document completeTimetable(const ClassList& classes,
                                 const timetable_rules::TimetableLayout& layout, const QDate& date);
 QString completeTimetableFileName(const QDate& date);

@@ -6,6 +6,33 @@
 namespace pdf {
 namespace detail {
 
+// --- characters outside the set -----------------------------------------------------------
+
+void InvalidTexts::note(const EncodedText& text, CharacterSet set) {
+    if (m_seen.contains(text.text.constData()))
+        return;
+    m_seen.insert(text.text.constData());
+    if (m_count++ == 0)
+        m_first = text.text;
+    for (char32_t c : invalidCharacters(text.text, set))
+        if (!m_characters.contains(c))
+            m_characters.append(c);
+}
+
+void InvalidTexts::raise() const {
+    throw InvalidCharactersError(m_characters, m_first, m_count - 1);
+}
+
+void LayoutContext::refuse(const EncodedText& text) const {
+    if (invalid) {
+        invalid->note(text, characters);
+        return;
+    }
+    InvalidTexts alone;
+    alone.note(text, characters);
+    alone.raise();
+}
+
 // --- painting and shared pieces -----------------------------------------------------------
 
 void Painter::add(DrawOp op, QPointF origin) {
@@ -182,7 +209,7 @@ public:
           m_ellipsis(ellipsis) {}
 
     FramePtr layout(const Constraints& c, const LayoutContext& ctx) const override {
-        m_text.check(ctx.characters);
+        ctx.check(m_text);
         auto lines = std::make_shared<const std::vector<TextLine>>(
             wrapText(m_text, m_style, c.maxWidth, m_maxLines, m_ellipsis));
         double widest = 0;
@@ -192,7 +219,7 @@ public:
     }
 
     double intrinsicWidth(const LayoutContext& ctx) const override {
-        m_text.check(ctx.characters);
+        ctx.check(m_text);
         return unwrappedWidth(m_text, m_style);
     }
 
@@ -491,6 +518,10 @@ private:
 
 }  // namespace
 }  // namespace detail
+
+double longestWordWidth(const QString& text, const TextStyle& style) {
+    return detail::longestWordWidth(EncodedText::encode(text), style);
+}
 
 Text::Text(QString text, TextStyle style)
     : m_text(EncodedText::encode(std::move(text))), m_style(style) {}

@@ -28,8 +28,16 @@ private:
     std::shared_ptr<const detail::Node> m_node;
 };
 
+// Joins two words so that no line breaks between them ("8:00" and "AM"); printed as a blank.
+inline constexpr QChar kNoBreakSpace(u'\u00A0');
+
+// The width of the widest word of `text` in `style` (a run between blanks): the least width
+// at which it breaks only between words.
+double longestWordWidth(const QString& text, const TextStyle& style);
+
 // Text in one style. Wraps at blanks to its width, breaks a word longer than a
-// line between characters, and starts a new line at "\n", "\r" or "\r\n".
+// line after its last "@", "." or "-" that fits or else between characters, and
+// starts a new line at "\n", "\r" or "\r\n".
 // With a line limit, the last line is cut at the edge and the rest dropped;
 // with an ellipsis as well, it ends in "..." where text was dropped.
 class Text {

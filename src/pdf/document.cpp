@@ -114,6 +114,10 @@ private:
     void placeContent(FlowItem item, const FlowItem* next) {
         for (;;) {
             ensurePage();
+            if (item.atPageTop && !pageUsed()) {
+                item.frame = std::move(item.atPageTop);
+                item.height = item.frame->height;
+            }
             const double avail = m_bottom - m_y;
             if (item.height <= avail + kEpsilon) {
                 if (item.keepWithNext && next && pageUsed() && !m_section.m_singlePage) {
@@ -159,6 +163,8 @@ private:
         if (!parts.first)
             return false;
         put(parts.first, item.x);
+        // What runs on is the rest of the row as placed, never its page-top form.
+        item.atPageTop = nullptr;
         item.frame = parts.rest;
         item.height = parts.rest ? parts.rest->height : 0;
         return true;
@@ -201,7 +207,10 @@ Section& Document::addPage(const PageFormat& format) {
 }
 
 LaidOutDocument Document::layout() const {
-    const detail::LayoutContext ctx{m_characters};
+    // Every text is laid out before a text outside the set is refused, so that the error
+    // names the first record that holds one and counts the others.
+    detail::InvalidTexts invalid;
+    const detail::LayoutContext ctx{m_characters, &invalid};
     std::vector<std::vector<FlowItem>> flows;
     for (const Section& s : m_sections) {
         auto& items = flows.emplace_back();
@@ -237,6 +246,8 @@ LaidOutDocument Document::layout() const {
             break;
         guessedCount = total;
     }
+    if (!invalid.isEmpty())
+        invalid.raise();
 
     LaidOutDocument out;
     out.pages.reserve(pages.size());

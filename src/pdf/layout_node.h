@@ -6,6 +6,7 @@
 #include "pdf/laid_out.h"
 
 #include <QPointF>
+#include <QSet>
 
 #include <algorithm>
 #include <memory>
@@ -16,8 +17,34 @@ namespace pdf::detail {
 
 inline constexpr double kEpsilon = 1e-6;
 
+// The texts of a layout that hold characters outside its set, each counted once however
+// often it is measured: the document names the first and counts the others.
+class InvalidTexts {
+public:
+    void note(const EncodedText& text, CharacterSet set);
+    bool isEmpty() const { return m_count == 0; }
+    // Throws the InvalidCharactersError that names them.
+    [[noreturn]] void raise() const;
+
+private:
+    QList<char32_t> m_characters;  // of all of them, distinct, in order of appearance
+    QString m_first;
+    qsizetype m_count = 0;
+    QSet<const QChar*> m_seen;  // a text laid out again (a header on each page) shares its data
+};
+
 struct LayoutContext {
     CharacterSet characters = CharacterSet::WinAnsi;
+    InvalidTexts* invalid = nullptr;  // none: the first such text throws at once
+
+    // Notes a text that holds a character outside the set.
+    void check(const EncodedText& text) const {
+        if (!text.fits(characters))
+            refuse(text);
+    }
+
+private:
+    void refuse(const EncodedText& text) const;
 };
 
 // Width bounds given to a block; heights are never bounded while laying out.
@@ -89,6 +116,7 @@ struct FlowItem {
     };
     Kind kind = Kind::Content;
     FramePtr frame;
+    FramePtr atPageTop;  // placed instead of `frame` where the item opens a page; null: frame
     double x = 0;
     double height = 0;
     bool keepWithNext = false;  // never the last content of a page when what follows could fit

@@ -66,11 +66,14 @@ struct CellTextLine {
 // Where the columns of a table lie at one table width, and the borders drawn
 // over its rows.
 // No column is narrower than its least width (`least`, one per column: the longest word of
-// its heading with the padding); the flexible columns share what the others leave, and one
-// whose share is below its least keeps that least while the others share the rest.
+// its heading with the padding). A flexible column is widened towards `wanted` (the longest
+// word of all its cells with the padding) as far as the least widths still fit the width,
+// the narrowest first. The flexible columns share what the others leave, and one whose share
+// is below its least keeps that least while the others share the rest.
 class TableGeometry : public detail::Grid {
 public:
-    TableGeometry(const Table::Data& table, double width, const std::vector<double>& least)
+    TableGeometry(const Table::Data& table, double width, std::vector<double> least,
+                  const std::vector<double>& wanted)
         : m_table(table) {
         const size_t n = table.columns.size();
         w.assign(n, 0);
@@ -83,6 +86,25 @@ public:
             w[c] = std::max(col.kind == TableColumn::Kind::Fixed ? col.value : col.value * width,
                             least[c]);
             taken += w[c];
+        }
+        std::vector<size_t> widening;
+        double leastSum = 0;
+        for (size_t c = 0; c < n; ++c) {
+            if (table.columns[c].kind != TableColumn::Kind::Flex)
+                continue;
+            leastSum += least[c];
+            if (wanted[c] > least[c])
+                widening.push_back(c);
+        }
+        std::stable_sort(widening.begin(), widening.end(),
+                         [&](size_t a, size_t b) { return wanted[a] < wanted[b]; });
+        for (size_t c : widening) {
+            // The widest take what room is left, when it is less than they want.
+            const double granted = std::min(wanted[c], width - taken - (leastSum - least[c]));
+            if (granted <= least[c])
+                break;
+            leastSum += granted - least[c];
+            least[c] = granted;
         }
         for (bool again = true; again;) {
             again = false;
@@ -167,11 +189,14 @@ public:
             return 0;
         double w = 0;
         for (const TableCell::Line& l : row.m_cells[c].m_lines) {
-            l.text.check(ctx.characters);
+            ctx.check(l.text);
             w = std::max(w, measure(l.text, lineStyle(table, row, row.m_cells[c], l)));
         }
         return w;
     }
+
+    // The row printed in its place where it opens a page; null: itself.
+    static const TableRow* atPageTop(const TableRow& row) { return row.m_atPageTop.get(); }
 
     size_t cellCount() const { return starts.size() - 1; }
     size_t cellBegin(size_t c) const { return starts[c]; }
@@ -201,7 +226,7 @@ private:
         for (const TableCell::Line& l : cell.m_lines) {
             if (limit > 0 && left <= 0)
                 break;
-            l.text.check(ctx.characters);
+            ctx.check(l.text);
             const TextStyle& style = lineStyle(table, row, cell, l);
             // Most cells hold one short line: no need to break it.
             if (!l.text.hasLineBreaks) {
@@ -348,7 +373,8 @@ public:
 
     FramePtr layout(const detail::Constraints& c, const detail::LayoutContext& ctx) const override {
         auto f = std::make_shared<TableFrame>();
-        forEachRow(c.maxWidth, ctx, [&](FramePtr row, bool) { f->rows.push_back(std::move(row)); });
+        forEachRow(c.maxWidth, ctx,
+                   [&](FramePtr row, bool, FramePtr) { f->rows.push_back(std::move(row)); });
         f->width = c.maxWidth;
         for (const FramePtr& r : f->rows) f->height += r->height;
         return f;
@@ -377,9 +403,10 @@ public:
               std::vector<detail::FlowItem>& out) const override {
         using Kind = detail::FlowItem::Kind;
         out.reserve(out.size() + m_data.rows.size() + 3);
-        forEachRow(width, ctx, [&](FramePtr row, bool isHeader) {
+        forEachRow(width, ctx, [&](FramePtr row, bool isHeader, FramePtr atPageTop) {
             detail::FlowItem item;
             item.frame = row;
+            item.atPageTop = std::move(atPageTop);
             item.height = row->height;
             item.keepWithNext = isHeader;
             item.splittable = !isHeader;
@@ -399,16 +426,30 @@ public:
     }
 
 private:
+    // Calls `fn` with each row's frame, whether it is the header, and the frame printed in its
+    // place where it opens a page (null: the row itself).
     template <typename Fn>
     void forEachRow(double width, const detail::LayoutContext& ctx, Fn&& fn) const {
-        // A heading breaks only between its words.
-        std::vector<double> least(m_data.columns.size(), 0);
+        const size_t n = m_data.columns.size();
+        const double padding = m_data.padding.horizontal();
+        const auto longestWord = [&](const TableRow& row, size_t c) {
+            return TableRowLayout::widestLine(m_data, row, c, ctx, &detail::longestWordWidth) +
+                   padding;
+        };
+        // A heading breaks only between its words; a flexible column's cells, where there is
+        // room, only between theirs.
+        std::vector<double> least(n, 0);
         if (m_data.header)
-            for (size_t c = 0; c < least.size(); ++c)
-                least[c] = TableRowLayout::widestLine(m_data, *m_data.header, c, ctx,
-                                                      &detail::longestWordWidth) +
-                           m_data.padding.horizontal();
-        auto geometry = std::make_shared<const TableGeometry>(m_data, width, least);
+            for (size_t c = 0; c < n; ++c) least[c] = longestWord(*m_data.header, c);
+        // Row by row, every cell: a text the fonts cannot set is met in the order it is read.
+        std::vector<double> wanted = least;
+        for (const TableRow& row : m_data.rows)
+            for (size_t c = 0; c < n; ++c) {
+                const double w = longestWord(row, c);
+                if (m_data.columns[c].kind == TableColumn::Kind::Flex)
+                    wanted[c] = std::max(wanted[c], w);
+            }
+        auto geometry = std::make_shared<const TableGeometry>(m_data, width, least, wanted);
         if (geometry->w.empty())
             return;
         auto owner = shared_from_this();
@@ -418,8 +459,11 @@ private:
                 std::vector<TableRowFrame::Range>{});
         };
         if (m_data.header)
-            fn(laid(*m_data.header), true);
-        for (const TableRow& row : m_data.rows) fn(laid(row), false);
+            fn(laid(*m_data.header), true, FramePtr());
+        for (const TableRow& row : m_data.rows) {
+            const TableRow* top = TableRowLayout::atPageTop(row);
+            fn(laid(row), false, top ? laid(*top) : FramePtr());
+        }
     }
 
     Table::Data m_data;

@@ -100,6 +100,12 @@ public:
         m_maxLines = n;
         return *this;
     }
+    // What is printed in place of this row where it opens a page: a row in the middle of a
+    // group repeats the group's name there.
+    TableRow& atPageTop(TableRow row) {
+        m_atPageTop = std::make_shared<const TableRow>(std::move(row));
+        return *this;
+    }
 
 private:
     friend class TableRowLayout;
@@ -108,12 +114,14 @@ private:
     std::optional<TextStyle> m_style;
     std::optional<Align> m_align;
     int m_maxLines = 0;
+    std::shared_ptr<const TableRow> m_atPageTop;
 };
 
-// A grid of text cells across the full width. Rows are as tall as their
-// tallest cell; on a page the table breaks only between rows, with the header
-// row repeated on each page when asked, and a row taller than a page handled
-// by the overflow policy.
+// A grid of text cells across the full width. No column is narrower than the longest word
+// of its heading; a flexible column is as wide as the longest word of all its cells where the
+// width allows, the narrowest such columns first, and the widest take what is left. Rows are as
+// tall as their tallest cell; on a page the table breaks only between rows, with the header row
+// repeated on each page when asked, and a row taller than a page handled by the overflow policy.
 class Table {
 public:
     explicit Table(std::vector<TableColumn> columns);

@@ -54,10 +54,24 @@ QString messageFor(const QList<char32_t>& characters, const QString& place) {
     return out + QStringLiteral(": ") + names.join(QStringLiteral(", "));
 }
 
+// A record's text as the message quotes it: a long address is cut.
+QString quoted(const QString& text) {
+    constexpr qsizetype kLongest = 60;
+    QString shown = text.size() > kLongest ? text.left(kLongest) + QStringLiteral("...") : text;
+    shown.replace(u'\r', u' ').replace(u'\n', u' ');
+    return u'"' + shown + u'"';
+}
+
 }  // namespace
 
 InvalidCharactersError::InvalidCharactersError(QList<char32_t> characters, const QString& place)
     : AppException(messageFor(characters, place)), m_characters(std::move(characters)) {}
+
+InvalidCharactersError::InvalidCharactersError(QList<char32_t> characters, const QString& firstText,
+                                               qsizetype more)
+    : AppException(messageFor(characters, {}) + QStringLiteral(" in ") + quoted(firstText) +
+                   (more > 0 ? QStringLiteral(" and %1 more").arg(more) : QString())),
+      m_characters(std::move(characters)) {}
 
 char winAnsiByte(char16_t c) {
     if (isLatin1Glyph(c))
@@ -89,11 +103,6 @@ EncodedText EncodedText::encode(QString text) {
     }
     out.text = std::move(text);
     return out;
-}
-
-void EncodedText::check(CharacterSet set) const {
-    if (hasOutsideWinAnsi || (set == CharacterSet::Latin1 && usesWinAnsiExtras))
-        throw InvalidCharactersError(invalidCharacters(text, set));
 }
 
 QList<char32_t> invalidCharacters(QStringView text, CharacterSet set) {

@@ -22,6 +22,9 @@ enum class CharacterSet : quint8 {
 class InvalidCharactersError : public AppException {
 public:
     explicit InvalidCharactersError(QList<char32_t> characters, const QString& place = {});
+    // Characters met in texts of the document: named with the first text that holds one
+    // and the number of further texts that do.
+    InvalidCharactersError(QList<char32_t> characters, const QString& firstText, qsizetype more);
     // The distinct offending code points, in order of first appearance.
     const QList<char32_t>& characters() const { return m_characters; }
 
@@ -41,8 +44,10 @@ struct EncodedText {
     bool hasLineBreaks = false;
 
     static EncodedText encode(QString text);
-    // Throws InvalidCharactersError when the text does not fit the set.
-    void check(CharacterSet set) const;
+    // Whether every character is in the set.
+    bool fits(CharacterSet set) const {
+        return !hasOutsideWinAnsi && (set == CharacterSet::WinAnsi || !usesWinAnsiExtras);
+    }
 };
 
 // The CP1252 byte of a character of the WinAnsi set; '?' for any other.

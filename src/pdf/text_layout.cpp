@@ -9,6 +9,12 @@ bool isBreak(char c) {
     return c == '\n' || c == '\r';
 }
 
+// A line may end after one of these inside a word: an e-mail address, a web address or a
+// hyphenated name breaks where a reader expects it.
+bool breaksAfter(char c) {
+    return c == '@' || c == '.' || c == '-';
+}
+
 qsizetype trimmedEnd(const char* b, qsizetype start, qsizetype end) {
     while (end > start && b[end - 1] == ' ') --end;
     return end;
@@ -37,6 +43,7 @@ public:
                 break;
             const qsizetype lineStart = i;
             qsizetype lastBlank = -1;
+            qsizetype lastSoft = -1;  // just after the last "@", "." or "-" that fits
             qsizetype end = e, next = e;
             qint64 w = 0;
             for (; i < e; ++i) {
@@ -49,13 +56,17 @@ public:
                     } else if (lastBlank > lineStart) {
                         end = lastBlank;
                         next = lastBlank + 1;
+                    } else if (lastSoft > lineStart) {
+                        end = next = lastSoft;  // a word longer than the line, at its joint
                     } else {
-                        end = next = i;  // a word longer than the line
+                        end = next = i;  // a word longer than the line, with no joint in it
                     }
                     break;
                 }
                 if (c == ' ')
                     lastBlank = i;
+                else if (breaksAfter(c))
+                    lastSoft = i + 1;
                 w += cw;
             }
             if (!push(lineStart, end)) {
@@ -216,6 +227,9 @@ void paintLines(Painter& painter, const EncodedText& text, const TextLine* lines
         // A line holding the whole text shares it.
         op.text =
             line.length == text.text.size() ? text.text : text.text.mid(line.start, line.length);
+        // A no-break space holds two words on one line and prints as the blank it stands for.
+        if (op.text.contains(kNoBreakSpace))
+            op.text.replace(kNoBreakSpace, QLatin1Char(' '));
         if (line.ellipsis)
             op.text += QLatin1String(kEllipsis);
         op.font = style.font;

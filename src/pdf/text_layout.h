@@ -18,8 +18,9 @@ struct TextLine {
 // What marks a cut line: three full stops, which every character set holds.
 inline constexpr char kEllipsis[] = "...";
 
-// Breaks `text` into lines no wider than `maxWidth`: at blanks where it can,
-// inside a word longer than a line otherwise, and at every line break. With
+// Breaks `text` into lines no wider than `maxWidth`: at blanks where it can; inside a word
+// longer than a line otherwise, after its last "@", "." or "-" that fits, else between
+// characters; and at every line break. A no-break space (U+00A0) is no place to break. With
 // `maxLines` above 0 only that many lines are kept; when text of the same
 // paragraph is left over, the last line is filled up to the edge with it, or,
 // with `ellipsis`, with as much as fits before "..." (also when only later

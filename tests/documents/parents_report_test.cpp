@@ -155,6 +155,26 @@ TEST(ParentsReport, LongTextsWrapWithinTheirRowsAndHeadingsKeepTheirWords) {
     EXPECT_TRUE(page.contains(QRegularExpression(across))) << page.toStdString();
 }
 
+// The report of a whole school fails naming the first text, in the report's order ("Zoe"
+// sorts before "Ł"), that the fonts cannot set, and how many more there are.
+TEST(ParentsReport, TheFailureNamesTheFirstParentItCannotSetAndCountsTheRest) {
+    RecordList<ParentModel> parents;
+    for (int i = 1; i <= 1400; ++i)
+        parents.append(make(i, QStringLiteral("Parent %1").arg(i, 4, 10, QChar(u'0'))));
+    parents.append(make(1401, QStringLiteral(u"Łukasz Wiśniewski")));
+    parents.append(make(1402, QStringLiteral("Zoe"), {}, {}, QStringLiteral(u"zoe@łódź.pl")));
+    parents.append(make(1403, QStringLiteral(u"Łucja Nowak")));
+    try {
+        parents_report::pdfBytes(parents, {}, QStringLiteral("School"), QDate(2025, 1, 2));
+        FAIL() << "no failure";
+    } catch (const pdf::InvalidCharactersError& e) {
+        EXPECT_EQ(e.message(),
+                  QStringLiteral(u"Invalid characters for the PDF fonts: \"ł\" (U+0142), \"ź\" "
+                                 u"(U+017A), \"Ł\" (U+0141), \"ś\" (U+015B) in \"zoe@łódź.pl\" "
+                                 u"and 2 more"));
+    }
+}
+
 TEST(ParentsReport, ACharacterBeyondLatin1FailsTheReportNamingIt) {
     const RecordList<ParentModel> parents{make(1, QStringLiteral(u"Łukasz Nowak")),
                                           make(2, QStringLiteral(u"Zoë"))};

@@ -165,7 +165,8 @@ TEST(StudentsReport, ACharacterTheFontsCannotSetIsNamedWithItsPlace) {
         {"class", "Halcyn", "10\u2014", "Ali",
          "Invalid characters for the PDF fonts in the class \"10\u2014-A\": \"\u2014\" (U+2014)"},
         {"student name", "Halcyn", "10", "Ahmad \u1e0c\u0101r",
-         "Invalid characters for the PDF fonts: \"\u1e0c\" (U+1E0C), \"\u0101\" (U+0101)"},
+         "Invalid characters for the PDF fonts: \"\u1e0c\" (U+1E0C), \"\u0101\" (U+0101) in "
+         "\"Ahmad \u1e0c\u0101r\""},
     };
     for (const PlaceCase& c : cases) {
         SCOPED_TRACE(c.what);

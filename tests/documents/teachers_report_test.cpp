@@ -76,30 +76,38 @@ TEST(TeachersReport, PdfHeadingCountFallbacksAndOrder) {
 }
 
 TEST(TeachersReport, LongCellsWrapAndARowTallerThanAPageGoesOn) {
-    const QString longEmail =
-        QStringLiteral("a.very.long.mailbox.name.for.the.school.office@teachers.example.edu.pk");
+    const QString longEmail = QStringLiteral("ahmed.munoz21@crescentvalley.example.org");
+    // Wider than any column the page could give it.
+    const QString longestEmail = QStringLiteral(
+        "a.very.long.mailbox.name.for.the.school.office.of.the.principal.and."
+        "the.vice.principal@teachers.crescentvalley.example.edu.pk");
     QString essay;
     for (int i = 1; i <= 400; ++i) essay += QStringLiteral("Word%1 ").arg(i);
     const RecordList<TeacherModel> teachers{
         make("Wrapped", "Maths", "100001", longEmail),
+        make("Wider", "Maths", "100004", longestEmail),
         make(essay.trimmed(), "History", "100002"),
         make("After", "Urdu", "100003"),
     };
-    const QByteArray pdf = pdf_readback::render(teachers_report::buildReport(teachers, kAt));
+    const pdf::Document doc = teachers_report::buildReport(teachers, kAt);
+    const QByteArray pdf = pdf_readback::render(doc);
+    pdf_readback::savePictures(pdf, "teachers_report_long_texts");
     const QStringList pages = pdf_readback::pageTexts(pdf);
     ASSERT_GE(pages.size(), 2) << "the tall row goes on over the next page";
     const QString all = pages.join(QLatin1Char('\n'));
-    // The email wraps: its start and its end lie on different lines.
-    const QStringList lines = all.split(QLatin1Char('\n'));
-    const auto lineOf = [&](const QString& part) {
-        for (qsizetype i = 0; i < lines.size(); ++i)
-            if (lines.at(i).contains(part))
-                return i;
-        return qsizetype(-1);
-    };
-    ASSERT_GE(lineOf("a.very.long"), 0) << all.toStdString();
-    ASSERT_GE(lineOf("edu.pk"), 0) << all.toStdString();
-    EXPECT_GT(lineOf("edu.pk"), lineOf("a.very.long"));
+    // An address the page has room for stands whole on one line, the name beside it giving
+    // up the room; one wider than that breaks after its "@" and "." only.
+    const pdf::LaidOutDocument laid = doc.layout();
+    EXPECT_TRUE(pdf_readback::findText(laid, longEmail));
+    QStringList pieces;
+    for (const pdf::DrawOp& op : pdf_readback::textOps(laid.pages.at(0)))
+        if (op.text.size() > 3 && longestEmail.contains(op.text))
+            pieces << op.text;
+    ASSERT_GE(pieces.size(), 2);
+    EXPECT_EQ(pieces.join(QString()), longestEmail);
+    for (qsizetype i = 0; i + 1 < pieces.size(); ++i)
+        EXPECT_TRUE(pieces.at(i).endsWith(u'.') || pieces.at(i).endsWith(u'@'))
+            << pieces.at(i).toStdString();
     // Nothing of the tall row is lost, and the row after it follows.
     const auto pageOf = [&](const QRegularExpression& re) {
         for (qsizetype i = 0; i < pages.size(); ++i)

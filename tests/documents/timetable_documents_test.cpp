@@ -1,6 +1,6 @@
 // The printed timetables read back with poppler: page formats, texts, the
-// free and break rows, the header row printed once, the one-page limit of a
-// class or teacher day, and characters the PDF fonts cannot show.
+// free and break rows, the class names on every page of the whole school's, the
+// one-page limit of a class or teacher day, and characters the PDF fonts cannot show.
 #include "documents/timetable_documents.h"
 
 #include "support/pdf_readback.h"
@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+
+#include <array>
 
 namespace rules = timetable_rules;
 namespace docs = timetable_documents;
@@ -119,7 +121,9 @@ TEST(TimetableDocumentsTest, TeacherDayNamesTheClassOfEachPeriod) {
               "Bilal Ahmed_Schedule_2025-01-31.pdf");
 }
 
-TEST(TimetableDocumentsTest, CompleteTimetableFlowsOverLandscapePagesWithItsHeaderOnce) {
+// The rows run on over as many pages as they need, and each page starts with the names of
+// the classes whose columns it holds, so that no page's columns are nameless.
+TEST(TimetableDocumentsTest, CompleteTimetableFlowsOverLandscapePagesEachNamingItsClasses) {
     rules::SlotList slots;
     qint64 id = 1;
     // Thirty rows of five minutes, the fourth a break in class 1 only.
@@ -152,8 +156,10 @@ TEST(TimetableDocumentsTest, CompleteTimetableFlowsOverLandscapePagesWithItsHead
     EXPECT_TRUE(pages[0].contains("Complete School Timetable"));
     EXPECT_TRUE(pages[0].contains("Generated on: 2025-01-31"));
     EXPECT_TRUE(pages[0].contains("Total Classes: 3 | Total Periods: 30"));
-    EXPECT_TRUE(pages[0].contains("TIMING"));
-    EXPECT_FALSE(pages[1].contains("TIMING"));
+    for (const QString& page : pages)
+        EXPECT_TRUE(page.contains("TIMING") &&
+                    page.contains(QRegularExpression("Grade 1\\s+Grade 2\\s+Grade 3")))
+            << page.toStdString();
     EXPECT_FALSE(pages[1].contains("Complete School Timetable"));
     EXPECT_TRUE(pages.last().contains("Period 29"));
     // The break row reads BREAK in every class, and the period after it is Period 4.
@@ -210,6 +216,52 @@ TEST(TimetableDocumentsTest, CompleteTimetableContinuesItsClassesOnFollowingPage
         EXPECT_EQ(page.count("Urdu"), 12);
         EXPECT_EQ(page.count("Maths"), 12);
     }
+}
+
+// Where the page has room, a subject stands whole in its class's column: a page takes fewer
+// classes than would fit at 60 points when their words need more. A time never breaks before
+// its AM or PM, in the whole school's timetable and in a class's day alike.
+TEST(TimetableDocumentsTest, SubjectsAndTimesAreNeverBrokenWhereThePageHasRoom) {
+    const QList<std::array<QString, 4>> periods{
+        {"8:00 AM", "8:45 AM", "Mathematics", "Muhammad Abdullah"},
+        {"10:15 AM", "11:00 AM", "Geography", "Ayesha Khan"}};
+    rules::SlotList slots;
+    docs::ClassList classes;
+    qint64 id = 1;
+    for (int c = 1; c <= 12; ++c) {
+        classes.append(schoolClass(c, QStringLiteral("Grade %1").arg(c), "A"));
+        for (const auto& [start, end, subject, teacher] : periods)
+            slots.append(slot(id++, QString::number(c), start, end, subject, teacher));
+    }
+    const auto layout = rules::TimetableLayout::build(slots);
+    const pdf::Document doc = docs::completeTimetable(classes, layout, kDay);
+    pdf_readback::savePictures(bytesOf(doc), "timetable_document_whole_words");
+    const pdf::LaidOutDocument laid = doc.layout();
+    ASSERT_EQ(laid.pages.size(), 2u) << "twelve at 60 points would break Mathematics";
+    int mathematics = 0;
+    int classNames = 0;
+    for (const pdf::LaidOutPage& page : laid.pages) {
+        for (const pdf::DrawOp& op : pdf_readback::textOps(page)) {
+            mathematics += op.text == QStringLiteral("Mathematics");
+            classNames += op.text.startsWith(QStringLiteral("Grade "));
+            EXPECT_FALSE(
+                op.text == QStringLiteral("AM") || op.text.endsWith(QStringLiteral(":00")) ||
+                op.text.endsWith(QStringLiteral(":45")) || op.text.endsWith(QStringLiteral(":15")))
+                << op.text.toStdString();
+            EXPECT_FALSE(op.text.contains(QChar(0xA0))) << "printed as a blank";
+        }
+    }
+    EXPECT_EQ(mathematics, 12);
+    EXPECT_EQ(classNames, 12);
+    const QString text = pdf_readback::pageTexts(bytesOf(doc)).join(u'\n');
+    EXPECT_TRUE(text.contains("8:00 AM -")) << text.toStdString();
+
+    // A class's day in a column too narrow for the whole time.
+    const QList<rules::ScheduleRow> rows{{rules::ScheduleRow::Type::Teaching, "Period 1", "Maths",
+                                          "Ayesha Khan", "10:15 AM - 11:00 AM", nullptr}};
+    for (const pdf::DrawOp& op :
+         pdf_readback::textOps(docs::classSchedule(rows, "Grade 5 A", kDay).layout().pages.at(0)))
+        EXPECT_NE(op.text, QStringLiteral("AM"));
 }
 
 TEST(TimetableDocumentsTest, ADayTooLongForOnePageIsRefusedNotCut) {

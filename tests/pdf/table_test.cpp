@@ -1,10 +1,12 @@
 #include "support/pdf_readback.h"
 
 #include "pdf/document.h"
+#include "pdf/font_metrics.h"
 
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <QSet>
 #include <set>
 
 using namespace pdf;
@@ -233,4 +235,89 @@ TEST(TableTest, HeaderRowIsNeverLeftAloneAtAPageBottom) {
     ASSERT_TRUE(heading);
     EXPECT_EQ(page, 1);
     EXPECT_NEAR(heading->rect.top(), kMargin + 4, 1e-9);
+}
+
+// Where the table has room, a flexible column is as wide as the longest word of its cells (an
+// e-mail address stands whole while a name wraps at its blanks), the narrowest such column
+// first; without the room its words break at their joints.
+TEST(TableTest, AFlexibleColumnIsAsWideAsItsLongestWordWhereThereIsRoom) {
+    const TextStyle style{.size = 8};
+    const QString email = QStringLiteral("ahmed.munoz21@crescentvalley.example.org");
+    const QString code = QStringLiteral("MATH-ADV-2025-SECTION-A");
+    const QString name = QStringLiteral("Muhammad Abdullah Khan Niazi of Mianwali");
+    const double pad = 8;
+    const auto laidAt = [&](double width) {
+        Table t({TableColumn::fixed(60), TableColumn::flex(1), TableColumn::flex(1),
+                 TableColumn::flex(2.5)});
+        t.cellPadding(pad / 2).style(style);
+        t.header(TableRow{"No", "Name", "Code", "Email"});
+        t.addRow(TableRow{"1", name, code, email});
+        return layoutOf(Box(std::move(t)).width(width));
+    };
+    const auto widthOf = [&](const QString& text) {
+        return FontMetrics::instance().width(Font::Helvetica, style.size,
+                                             EncodedText::encode(text).bytes);
+    };
+    const auto lines = [](const LaidOutDocument& doc, const QString& whole) {
+        QStringList out;
+        for (const DrawOp& op : pdf_readback::textOps(doc.pages.at(0)))
+            if (whole.contains(op.text) && op.text.size() > 3)
+                out << op.text;
+        return out;
+    };
+
+    // Room for both long words: each stands whole on one line, the name wraps at blanks.
+    const auto roomy = laidAt(kWidth);
+    EXPECT_EQ(lines(roomy, email), QStringList{email});
+    EXPECT_EQ(lines(roomy, code), QStringList{code});
+    const QStringList nameLines = lines(roomy, name);
+    EXPECT_GE(nameLines.size(), 2) << "the name gave up the room";
+    EXPECT_EQ(nameLines.join(u' '), name);
+
+    // Room for the shorter word alone: the code stands whole, the e-mail breaks at its joints.
+    const double room = (widthOf("Name") + pad) + (widthOf(code) + pad) + (widthOf(email) + pad);
+    const auto narrow = laidAt(60 + room - 5);
+    EXPECT_EQ(lines(narrow, code), QStringList{code});
+    const QStringList emailLines = lines(narrow, email);
+    ASSERT_GE(emailLines.size(), 2);
+    EXPECT_EQ(emailLines.join(QString()), email);
+    for (qsizetype i = 0; i + 1 < emailLines.size(); ++i)
+        EXPECT_TRUE(QStringLiteral("@.-").contains(emailLines.at(i).back()))
+            << emailLines.at(i).toStdString();
+}
+
+// A row that opens a page is printed in the form it gives for that place: a day's further
+// exams repeat the day there, the header row itself is not repeated.
+TEST(TableTest, ARowOpeningAPageIsPrintedInItsPageTopForm) {
+    Document doc(CharacterSet::WinAnsi);
+    Section& s = doc.addSection(kPage);
+    Table t({TableColumn::fixed(80), TableColumn::flex()});
+    t.cellPadding(4);
+    t.header(TableRow{"Date", "Subject"});
+    for (int day = 1; day <= 20; ++day)
+        for (int exam = 1; exam <= 5; ++exam) {
+            const QString date = QStringLiteral("Mar %1").arg(day);
+            const QString subject = QStringLiteral("Paper %1.%2").arg(day).arg(exam);
+            if (exam == 1)
+                t.addRow(TableRow{date, subject});
+            else
+                t.addRow(TableRow{"", subject}.atPageTop(TableRow{date, subject}));
+        }
+    s.add(std::move(t));
+    const LaidOutDocument laid = doc.layout();
+    ASSERT_GE(laid.pages.size(), 2u);
+    for (size_t p = 0; p < laid.pages.size(); ++p) {
+        SCOPED_TRACE(p);
+        const auto ops = pdf_readback::textOps(laid.pages[p]);
+        ASSERT_GE(ops.size(), 2u);
+        EXPECT_EQ(ops[0].text == QStringLiteral("Date"), p == 0) << "the header once";
+        // The page's first row names its day, and each day is named once on a page.
+        const DrawOp& first = ops[p == 0 ? 2 : 0];
+        EXPECT_TRUE(first.text.startsWith(QStringLiteral("Mar "))) << first.text.toStdString();
+        QStringList days;
+        for (const DrawOp& op : ops)
+            if (op.text.startsWith(QStringLiteral("Mar ")))
+                days << op.text;
+        EXPECT_EQ(days.size(), QSet<QString>(days.begin(), days.end()).size());
+    }
 }

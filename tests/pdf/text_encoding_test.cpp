@@ -83,8 +83,68 @@ TEST(TextEncodingTest, ErrorNamesEachCharacterAndItsCode) {
         FAIL() << "no error";
     } catch (const InvalidCharactersError& e) {
         EXPECT_EQ(e.message(), QString::fromUtf8("Invalid characters for the PDF fonts: \"王\" "
-                                                 "(U+738B), U+0009, \"小\" (U+5C0F)"));
+                                                 "(U+738B), U+0009, \"小\" (U+5C0F) in "
+                                                 "\"王\t王小\""));
         EXPECT_EQ(e.toString(), QStringLiteral("Exception: ") + e.message());
+    }
+}
+
+// Every text is laid out before the refusal, which names the first text that holds such a
+// character, every character of them all, and how many more texts hold one; a text laid out
+// on every page (a header) counts once, a long one is quoted in part.
+TEST(TextEncodingTest, TheErrorNamesTheFirstTextThatHoldsOneAndCountsTheOthers) {
+    struct Case {
+        const char* name;
+        QStringList rows;
+        bool inHeader;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"three of five",
+         {"Ahmed Khan", "Łukasz Wiśniewski", "Sara", "Łucja Nowak", "Zoë Ćwik"},
+         false,
+         "Invalid characters for the PDF fonts: \"Ł\" (U+0141), \"ś\" (U+015B), \"Ć\" "
+         "(U+0106) in \"Łukasz Wiśniewski\" and 2 more"},
+        {"one",
+         {"Ahmed Khan", "Łukasz Wiśniewski"},
+         false,
+         "Invalid characters for the PDF fonts: \"Ł\" (U+0141), \"ś\" (U+015B) in "
+         "\"Łukasz Wiśniewski\""},
+        {"the same name twice is two",
+         {"Łucja", "Łucja"},
+         false,
+         "Invalid characters for the PDF fonts: \"Ł\" (U+0141) in \"Łucja\" and 1 more"},
+        {"a header on every page",
+         {},
+         true,
+         "Invalid characters for the PDF fonts: \"Ł\" (U+0141), \"ź\" (U+017A) in \"Łódź "
+         "Grammar\""},
+        {"a long text",
+         {"House 12, Street 4, Block B, Phase 2, Defence Housing Authority, Łódź"},
+         false,
+         "Invalid characters for the PDF fonts: \"Ł\" (U+0141), \"ź\" (U+017A) in \"House 12, "
+         "Street 4, Block B, Phase 2, Defence Housing Author...\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Document doc(CharacterSet::Latin1);
+        Section& s = doc.addSection(PageFormat::a4());
+        if (c.inHeader) {
+            const QString school = QString::fromUtf8("Łódź Grammar");
+            s.header([school](const PageContext&) { return Block(Text(school)); });
+            for (int i = 0; i < 200; ++i) s.add(Text(QStringLiteral("line %1").arg(i)));
+        }
+        Table t({TableColumn::fixed(40), TableColumn::flex()});
+        t.header(TableRow{"No", "Name"});
+        int n = 0;
+        for (const QString& name : c.rows) t.addRow(TableRow{QString::number(++n), name});
+        s.add(std::move(t));
+        try {
+            doc.layout();
+            ADD_FAILURE() << "laid out";
+        } catch (const InvalidCharactersError& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
+        }
     }
 }
 

@@ -71,6 +71,54 @@ TEST(TextLayoutTest, WordLongerThanTheLineBreaksBetweenCharacters) {
     }
 }
 
+// A line ends at a blank where one fits; a word wider than the line ends its lines after its
+// last "@", "." or "-" that fits, and between characters only where no such joint fits; a
+// no-break space is no place to break and prints as a blank.
+TEST(TextLayoutTest, AWordWiderThanTheLineBreaksAtItsJoints) {
+    struct Case {
+        const char* name;
+        QString text;
+        QString fits;  // the width is this text's, and a hair
+        QStringList lines;
+    };
+    const QString email = QStringLiteral("ahmed.munoz21@crescentvalley.example.org");
+    const Case cases[] = {
+        {"after the last dot that fits",
+         email,
+         QStringLiteral("ahmed.munoz21@crescentvalley.ex"),
+         {"ahmed.munoz21@crescentvalley.", "example.org"}},
+        {"after the at sign",
+         email,
+         QStringLiteral("ahmed.munoz21@"),
+         {"ahmed.munoz21@", "crescentvalley.", "example.org"}},
+        {"a blank before a joint",
+         QStringLiteral("Dr. ahmed.munoz21@x.org"),
+         QStringLiteral("ahmed.munoz21@"),
+         {"Dr.", "ahmed.munoz21@", "x.org"}},
+        {"after a hyphen",
+         QStringLiteral("Jean-Baptiste-Marie Khan"),
+         QStringLiteral("Jean-Baptiste-Ma"),
+         {"Jean-Baptiste-", "Marie Khan"}},
+        {"no joint",
+         QStringLiteral("Mathematics"),
+         QStringLiteral("Mathemat"),
+         {"Mathemat", "ics"}},
+        {"a no-break space holds",
+         QStringLiteral(u"8:00\u00A0AM - 8:45\u00A0AM"),
+         QStringLiteral("8:00 AM - 8:45 A"),
+         {"8:00 AM -", "8:45 AM"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto ops = linesIn(Text(c.text, kStyle), widthOf(c.fits) + 0.01);
+        EXPECT_EQ(textsOf(ops), c.lines);
+    }
+    // The no-break space is measured as the blank it prints as.
+    const FontMetrics& fm = FontMetrics::instance();
+    for (Font f : {Font::Helvetica, Font::HelveticaBold, Font::HelveticaOblique})
+        EXPECT_EQ(fm.charWidth(f, 0xA0), fm.charWidth(f, ' '));
+}
+
 TEST(TextLayoutTest, LineBreaksStartNewLinesAndEmptyLinesKeepTheirSpace) {
     struct Case {
         QString text;

@@ -779,12 +779,20 @@ TEST_F(DateSheetTest, TwoWeeksFlowOverPagesWithOneHeadingRow) {
     const QRegularExpression heading(QStringLiteral("Date\\s+Class\\s+Subject"));
     EXPECT_TRUE(pages[0].contains(heading));
     for (qsizetype p = 1; p < pages.size(); ++p) EXPECT_FALSE(pages[p].contains(heading)) << p;
+    // A page's first row names its day, also where the day began on the page before.
+    for (qsizetype p = 1; p < pages.size(); ++p) {
+        const QStringList lines = pages[p].split(u'\n');
+        const auto first = std::find_if(lines.begin(), lines.end(),
+                                        [](const QString& l) { return l.contains("Grade "); });
+        ASSERT_NE(first, lines.end()) << p;
+        EXPECT_TRUE(first->contains(QRegularExpression("Mar \\d+, 2025"))) << first->toStdString();
+    }
     EXPECT_TRUE(pages[0].contains("Term One"));
     EXPECT_TRUE(pages[0].contains("Generated on: Mar 1, 2025"));
     EXPECT_TRUE(pages[0].contains("Date Range: Mar 3, 2025 - Mar 16, 2025"));
     EXPECT_TRUE(pages[0].contains("Status: UPCOMING"));
     const QString all = pages.join('\n');
-    // Each day's date once, on the first of its four rows.
+    // Each day's date once, on the first of its four rows, where the day is on one page.
     EXPECT_EQ(all.count("Mar 5, 2025"), 1);
     EXPECT_EQ(all.count("Mar 9, 2025"), 1);
     EXPECT_EQ(all.count("Grade 3 A"), 14);

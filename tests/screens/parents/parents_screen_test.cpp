@@ -441,18 +441,21 @@ TEST_F(ParentsExportTest, PdfReportAndARefusedName) {
     EXPECT_EQ(m_app->fileDialogs->calls().at(0).title, "Save Parents Report");
     waitUntil([] { return ui::bars().isEmpty(); });
 
-    ParentModel wide;
-    wide.name = QStringLiteral(u"Łucja Nowak");
-    ASSERT_TRUE(await(parents().addParent(wide)));
+    for (const char16_t* name : {u"Łukasz Wiśniewski", u"Łucja Nowak"}) {
+        ParentModel wide;
+        wide.name = QString::fromUtf16(name);
+        ASSERT_TRUE(await(parents().addParent(wide)));
+    }
     settle();
     const QString refused = path(QStringLiteral("refused.pdf"));
     exportAs("exportButton", "pdfChoice", refused, QStringLiteral("Export All Parents"),
-             QStringLiteral("Export all 3 parents"));
+             QStringLiteral("Export all 4 parents"));
     const auto failed = ui::waitForBar(QStringLiteral("Export Failed"));
     ASSERT_TRUE(failed);
-    EXPECT_TRUE(failed->message.startsWith("Failed to export PDF: Invalid characters"))
-        << failed->message.toStdString();
-    EXPECT_TRUE(failed->message.contains("U+0141")) << failed->message.toStdString();
+    // The first in the report's order, and how many more.
+    EXPECT_EQ(failed->message,
+              QStringLiteral(u"Failed to export PDF: Invalid characters for the PDF fonts: \"Ł\" "
+                             u"(U+0141), \"ś\" (U+015B) in \"Łucja Nowak\" and 1 more"));
     EXPECT_FALSE(QFile::exists(refused));
     EXPECT_EQ(m_app->fileDialogs->calls().size(), 1) << "no second save dialog";
 }
