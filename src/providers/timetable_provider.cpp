@@ -38,10 +38,11 @@ QCoro::Task<qint64> insertRetiringOthers(DatabaseHelper& database, TimetableMode
 }
 
 // Inserts timings without id, updates the row of timings with one; gives the
-// id they are stored under. The table holds one school day: timings without an id that
-// meet a stored row update it, as when the dialog saves while the page's first load is
-// still storing the defaults, so the next load reads the day saved last.
-QCoro::Task<std::optional<qint64>> storeTimings(DatabaseHelper& database, SchoolTimings timings) {
+// id they are stored under, 0 when the row of their id is gone. The table holds one school
+// day: timings without an id that meet a stored row update it, as when the dialog saves while
+// the page's first load is still storing the defaults, so the next load reads the day saved
+// last.
+QCoro::Task<qint64> storeTimings(DatabaseHelper& database, SchoolTimings timings) {
     if (!timings.id) {
         auto db = co_await database.database();
         const auto job = [values = timings.toMap()](SqlSession& s) mutable -> qint64 {
@@ -57,8 +58,8 @@ QCoro::Task<std::optional<qint64>> storeTimings(DatabaseHelper& database, School
         const qint64 id = co_await db->run(job);
         co_return id;
     }
-    co_await store::updateRow(database, kTimings, *timings.id, timings.toMap());
-    co_return timings.id;
+    const int written = co_await store::updateRow(database, kTimings, *timings.id, timings.toMap());
+    co_return written > 0 ? *timings.id : 0;
 }
 QCoro::Task<RecordList<TimetableSlot>> readSlots(DatabaseHelper& database, qint64 timetableId) {
     QueryOptions q;
@@ -104,41 +105,35 @@ QCoro::Task<> TimetableProvider::loadTimetables() {
         {},
         {.read = [this,
                   all] { return store::readShared<TimetableModel>(m_database, kTimetables, all); },
-         .take = [this](RecordList<TimetableModel>& read) { m_timetables = std::move(read); },
-         .then =
-             [this](const RecordList<TimetableModel>&) {
-                 return readActive();
+         .take =
+             [this](RecordList<TimetableModel>& read) {
+                 m_timetables = read;
+                 m_timetablesRead = true;
+             },
+         .then = [this](const RecordList<TimetableModel>& read) { return readActive(read); },
+         .failed =
+             [this] {
+                 m_timetablesRead = false;
              }}));
 }
 
-QCoro::Task<> TimetableProvider::readActive() {
-    QueryOptions active;
-    active.where = QStringLiteral("is_active = ?");
-    active.whereArgs = SqlArgs{1};
+QCoro::Task<> TimetableProvider::readActive(const RecordList<TimetableModel>& newestFirst) {
+    // The newest active one: with two, the older one's slots stay hidden until it is the
+    // only one left.
+    const auto active = std::find_if(newestFirst.begin(), newestFirst.end(),
+                                     [](const TimetablePtr& t) { return t->isActive && t->id; });
+    if (active == newestFirst.end())
+        return nothingMore();
+    m_activeTimetable = *active;
     // The slots are read here rather than through loadTimetableSlots(), so that a failed slot
     // read stays this load's error instead of being cleared.
-    const auto readItsSlots = [this](const RecordList<TimetableModel>& actives) {
-        if (actives.isEmpty())
-            return nothingMore();
-        return readMore<RecordList<TimetableSlot>>(
-            {.read = [this, id = *actives.first()->id] { return readSlots(m_database, id); },
-             .take =
-                 [this](RecordList<TimetableSlot>& read) {
-                     m_slots = std::move(read);
-                     notify();
-                 }});
-    };
-    return readMore<RecordList<TimetableModel>>({.read =
-                                                     [this, active] {
-                                                         return store::readShared<TimetableModel>(
-                                                             m_database, kTimetables, active);
-                                                     },
-                                                 .take =
-                                                     [this](RecordList<TimetableModel>& actives) {
-                                                         if (!actives.isEmpty())
-                                                             m_activeTimetable = actives.first();
-                                                     },
-                                                 .then = readItsSlots});
+    return readMore<RecordList<TimetableSlot>>(
+        {.read = [this, id = *(*active)->id] { return readSlots(m_database, id); },
+         .take =
+             [this](RecordList<TimetableSlot>& read) {
+                 m_slots = std::move(read);
+                 notify();
+             }});
 }
 
 QCoro::Task<> TimetableProvider::loadTimetableSlots(qint64 timetableId) {
@@ -220,9 +215,9 @@ QCoro::Task<> TimetableProvider::loadSchoolTimings() {
 }
 
 QCoro::Task<bool> TimetableProvider::saveSchoolTimings(SchoolTimings timings) {
-    return succeeded(write<std::optional<qint64>>(
-        kWrites, [this, timings] { return storeTimings(m_database, timings); },
-        [this, timings](const std::optional<qint64>& id) {
+    return succeeded(write<qint64>(
+        kRowWrites, [this, timings] { return storeTimings(m_database, timings); },
+        [this, timings](qint64 id) {
             SchoolTimings stored = timings;
             stored.id = id;
             m_schoolTimings = std::make_shared<const SchoolTimings>(std::move(stored));

@@ -180,6 +180,7 @@ TEST_F(StoreWritesTest, AnUpdateOfARowThatIsGoneFails) {
     const Timestamp day = at(QStringLiteral("2025-03-10T09:00:00"));
     const auto [event, expense, exam, slot] = sampleRecords(day);
     const SubjectModel subject{.name = QStringLiteral("Physics"), .isActive = true};
+    const SchoolTimings timings = TimetableProvider::defaultSchoolTimings();
     struct Case {
         const char* table;
         Row row;
@@ -199,6 +200,9 @@ TEST_F(StoreWritesTest, AnUpdateOfARowThatIsGoneFails) {
          "Record no longer exists"},
         {"timetable_slots", slot.toMap(),
          updateOf<TimetableProvider>(slot, &TimetableProvider::saveSlot),
+         "Record no longer exists"},
+        {"school_timings", timings.toMap(),
+         updateOf<TimetableProvider>(timings, &TimetableProvider::saveSchoolTimings),
          "Record no longer exists"},
     };
     for (const Case& c : cases) {

@@ -42,22 +42,27 @@ protected:
     TimetableProvider store{helper};
 };
 
-TEST_F(TimetableProviderTest, LoadTakesTheFirstStoredActiveTimetableWithItsSlots) {
+// Of several active timetables the newest is taken, whatever order their rows are stored in.
+TEST_F(TimetableProviderTest, LoadTakesTheNewestActiveTimetableWithItsSlots) {
     seed(timetable("Old", "all", false, "2025-01-01T00:00:00"));
-    const qint64 first = seed(timetable("Class 1", "1", true, "2025-01-02T00:00:00"));
-    const qint64 second = seed(timetable("Class 2", "2", true, "2025-01-03T00:00:00"));
-    seedSlot(slot(first, "8:00 AM - 8:45 AM"));
-    seedSlot(slot(second, "9:00 AM - 9:45 AM"));
-    seedSlot(slot(first, "8:45 AM - 9:30 AM"));
+    const qint64 older = seed(timetable("Class 1", "1", true, "2025-01-02T00:00:00"));
+    const qint64 newest = seed(timetable("Class 2", "2", true, "2025-01-03T00:00:00"));
+    const qint64 oldest = seed(timetable("Class 3", "3", true, "2024-12-01T00:00:00"));
+    seedSlot(slot(older, "8:00 AM - 8:45 AM"));
+    seedSlot(slot(newest, "9:00 AM - 9:45 AM"));
+    seedSlot(slot(oldest, "10:00 AM - 10:45 AM"));
+    seedSlot(slot(newest, "9:45 AM - 10:30 AM"));
 
     QSignalSpy spy(&store, &Provider::changed);
     await(store.loadTimetables());
     // Start, the slots, end.
     EXPECT_EQ(spy.count(), 3);
-    EXPECT_EQ(names(), (QStringList{"Class 2", "Class 1", "Old"}));
+    EXPECT_EQ(names(), (QStringList{"Class 2", "Class 1", "Old", "Class 3"}));
     ASSERT_TRUE(store.activeTimetable());
-    EXPECT_EQ(store.activeTimetable()->id, first);
-    EXPECT_EQ(timeSlots(), (QStringList{"8:00 AM - 8:45 AM", "8:45 AM - 9:30 AM"}));
+    EXPECT_EQ(store.activeTimetable()->id, newest);
+    EXPECT_EQ(store.activeTimetable(), store.timetables().first());
+    EXPECT_EQ(timeSlots(), (QStringList{"9:00 AM - 9:45 AM", "9:45 AM - 10:30 AM"}));
+    EXPECT_TRUE(store.timetablesRead());
 
     // With no active row the active timetable and the slots keep what they held.
     const auto held = store.activeTimetable();
@@ -80,9 +85,32 @@ TEST_F(TimetableProviderTest, LoadWithoutAnyActiveTimetableLeavesNone) {
     EXPECT_FALSE(store.error().has_value());
 }
 
+// A list that could not be read is no empty list: the store says it was not read, so that no
+// page takes it for a school without timetables.
+TEST_F(TimetableProviderTest, AFailedLoadSaysTheTimetablesWereNotRead) {
+    EXPECT_FALSE(store.timetablesRead());
+    const qint64 id = seed(timetable("Everyone", "all", true, "2025-01-01T00:00:00"));
+    exec("UPDATE timetables SET created_at = 'last week'");
+    await(store.loadTimetables());
+    EXPECT_TRUE(store.error().has_value());
+    EXPECT_FALSE(store.timetablesRead());
+    EXPECT_TRUE(store.timetables().isEmpty());
+
+    exec("UPDATE timetables SET created_at = '2025-01-01T00:00:00.000'");
+    await(store.loadTimetables());
+    EXPECT_TRUE(store.timetablesRead());
+    ASSERT_TRUE(store.activeTimetable());
+    EXPECT_EQ(store.activeTimetable()->id, id);
+
+    // A failed slot read fails the load as a whole.
+    exec("DROP TABLE timetable_slots");
+    await(store.loadTimetables());
+    EXPECT_FALSE(store.timetablesRead());
+}
+
 TEST_F(TimetableProviderTest, CreatingAnActiveTimetableRetiresTheOtherOfItsClass) {
-    const qint64 other = seed(timetable("Everyone", "all", true, "2025-01-01T00:00:00"));
-    const qint64 class1 = seed(timetable("Class 1", "1", true, "2025-01-02T00:00:00"));
+    const qint64 other = seed(timetable("Everyone", "all", true, "2025-01-02T00:00:00"));
+    const qint64 class1 = seed(timetable("Class 1", "1", true, "2025-01-01T00:00:00"));
     seedSlot(slot(other, "8:00 AM - 8:45 AM"));
     await(store.loadTimetables());
     ASSERT_EQ(store.slots().size(), 1);
@@ -90,7 +118,7 @@ TEST_F(TimetableProviderTest, CreatingAnActiveTimetableRetiresTheOtherOfItsClass
     QSignalSpy spy(&store, &Provider::changed);
     EXPECT_TRUE(await(store.createTimetable(timetable("New", "all", true, "2025-02-01T00:00:00"))));
     EXPECT_EQ(spy.count(), 1);
-    EXPECT_EQ(names(), (QStringList{"New", "Class 1", "Everyone"}));
+    EXPECT_EQ(names(), (QStringList{"New", "Everyone", "Class 1"}));
     ASSERT_TRUE(store.activeTimetable());
     EXPECT_EQ(store.activeTimetable(), store.timetables().first());
     EXPECT_TRUE(store.activeTimetable()->id.has_value());
@@ -100,7 +128,8 @@ TEST_F(TimetableProviderTest, CreatingAnActiveTimetableRetiresTheOtherOfItsClass
     EXPECT_EQ(activeIds[0].value("id"), SqlValue(class1));
     EXPECT_EQ(activeIds[1].value("id"), SqlValue(*store.activeTimetable()->id));
     // The list keeps the retired one's former flag until the next load.
-    EXPECT_TRUE(store.timetables().last()->isActive);
+    EXPECT_EQ(store.timetables().at(1)->id, other);
+    EXPECT_TRUE(store.timetables().at(1)->isActive);
 
     // An inactive timetable changes neither the active one nor the others.
     EXPECT_TRUE(
