@@ -68,6 +68,10 @@ void Page::addHeaderAction(QWidget* action) {
     m_header->tools()->addWidget(action);
 }
 
+void Page::setHeaderActionSets(const QList<QWidgetList>& sets) {
+    m_header->setToolSets(sets);
+}
+
 bool Page::headerWrapped() const {
     return m_header->isWrapped();
 }

@@ -22,6 +22,10 @@ public:
     QString title() const;
     // Adds a widget at the right end of the header, after the ones added before.
     void addHeaderAction(QWidget* action);
+    // The actions the header shows together in each of the page's modes: it stands beside
+    // the title or under it as the widest set needs, alike in every mode, so a change of
+    // mode never moves the body under the pointer.
+    void setHeaderActionSets(const QList<QWidgetList>& sets);
     // The body's layout (24 px side margins); add the page's content here.
     QVBoxLayout* bodyLayout() const { return m_body; }
     QLabel* titleLabel() const { return m_title; }

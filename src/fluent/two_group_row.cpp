@@ -15,6 +15,19 @@ QHBoxLayout* groupLayout(QWidget* group) {
     row->setSpacing(TwoGroupRow::kSpacing);
     return row;
 }
+
+// The width a row layout gives the widget at the least, shown or not.
+int leastWidth(const QWidget* w) {
+    const QSizePolicy::Policy policy = w->sizePolicy().horizontalPolicy();
+    int width = 0;
+    if (policy != QSizePolicy::Ignored)
+        width = (policy & QSizePolicy::ShrinkFlag)
+                    ? w->minimumSizeHint().width()
+                    : std::max(w->sizeHint().width(), w->minimumSizeHint().width());
+    if (w->minimumWidth() > 0)
+        width = w->minimumWidth();
+    return std::min(width, w->maximumWidth());
+}
 }  // namespace
 
 TwoGroupRow::TwoGroupRow(QWidget* parent) : QWidget(parent) {
@@ -56,13 +69,39 @@ void TwoGroupRow::resizeEvent(QResizeEvent* e) {
     place();
 }
 
+void TwoGroupRow::setToolSets(const QList<QWidgetList>& sets) {
+    m_toolSets.clear();
+    for (const QWidgetList& set : sets) {
+        QList<QPointer<QWidget>> kept;
+        for (QWidget* w : set) kept.append(w);
+        m_toolSets.append(kept);
+    }
+    place();
+}
+
+int TwoGroupRow::widestToolSet() const {
+    int widest = 0;
+    for (const QList<QPointer<QWidget>>& set : m_toolSets) {
+        int width = 0;
+        int count = 0;
+        for (const QPointer<QWidget>& w : set) {
+            if (!w)
+                continue;
+            width += leastWidth(w);
+            ++count;
+        }
+        widest = std::max(widest, width + kSpacing * std::max(0, count - 1));
+    }
+    return widest;
+}
+
 void TwoGroupRow::place() {
     wrapFor(width());
 }
 
 bool TwoGroupRow::wrapFor(int width) {
-    const int both =
-        m_lead->minimumSizeHint().width() + kSpacing + m_tools->minimumSizeHint().width();
+    const int tools = std::max(m_tools->minimumSizeHint().width(), widestToolSet());
+    const int both = m_lead->minimumSizeHint().width() + kSpacing + tools;
     const bool wrap = width < both;
     if (wrap == m_wrapped)
         return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPointer>
 #include <QWidget>
 
 class QBoxLayout;
@@ -19,6 +21,10 @@ public:
     QHBoxLayout* lead() const { return m_leadRow; }
     QHBoxLayout* tools() const { return m_toolsRow; }
     bool isWrapped() const { return m_wrapped; }
+    // The tools shown together in each of the owner's modes, each set whole. The row wraps as
+    // the widest set needs, so that a change of mode never wraps or unwraps it and moves what
+    // stands below it.
+    void setToolSets(const QList<QWidgetList>& sets);
     // Wraps the groups or not for `width`; a row that is not shown gets no resize event to
     // do it by itself. True when that changed.
     bool wrapFor(int width);
@@ -33,6 +39,8 @@ protected:
 
 private:
     void place();
+    // The least width of the widest tool set, 0 without sets.
+    int widestToolSet() const;
 
     QBoxLayout* m_row;
     QWidget* m_lead;
@@ -40,6 +48,7 @@ private:
     QHBoxLayout* m_leadRow;
     QHBoxLayout* m_toolsRow;
     bool m_wrapped = false;
+    QList<QList<QPointer<QWidget>>> m_toolSets;
 };
 
 }  // namespace fluent

@@ -584,6 +584,58 @@ TEST_F(KitTest, PageHeaderHiddenGivesItsRoomToTheBodyAtOnce) {
     }
 }
 
+// A page whose modes show different actions stands them alike in every mode, as the widest
+// set needs: a width that holds the narrow set beside the title but not the wide one puts
+// both under it, so a change of mode moves neither the body nor the last action.
+TEST_F(KitTest, PageHeaderWrapsAlikeForEachOfItsActionSets) {
+    auto* page = add(new Page(QStringLiteral("Timetable Management")));
+    auto* body = new QLabel(QStringLiteral("Body"));
+    page->bodyLayout()->addWidget(body, 1);
+    auto* filter = new ComboBox();
+    filter->setMinimumWidth(260);
+    auto* edit = new Button(Icon::Edit, QStringLiteral("Edit"));
+    auto* save = new FilledButton(Icon::Save, QStringLiteral("Save"));
+    for (QWidget* w : std::initializer_list<QWidget*>{filter, edit, save}) page->addHeaderAction(w);
+    page->setHeaderActionSets({{filter, edit}, {save}});
+    save->hide();
+    showWindow();
+    const int title = page->titleLabel()->minimumSizeHint().width();
+    const int narrow = title + 8 + save->minimumSizeHint().width() + 2 * 24;
+    const int wide = title + 8 + 260 + 8 + edit->minimumSizeHint().width() + 2 * 24;
+    ASSERT_LT(narrow + 40, wide);
+    const auto onScreen = [](QWidget* w) {
+        return QRect(w->mapToGlobal(QPoint()), w->size());
+    };
+    // A wrap asks for a new layout, laid out in a later turn.
+    const auto settle = [] {
+        for (int turn = 0; turn < 3; ++turn) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    };
+
+    for (const auto& [width, under] : {std::pair{wide - 20, true}, std::pair{wide + 40, false}}) {
+        SCOPED_TRACE(width);
+        m_window->resize(width + m_window->width() - page->width(), 600);
+        QTRY_COMPARE(page->width(), width);
+        settle();
+        EXPECT_EQ(page->headerWrapped(), under);
+        const QRect bodyBefore = onScreen(body);
+        const QRect editBefore = onScreen(edit);
+        for (const bool editing : {true, false}) {
+            filter->setVisible(!editing);
+            edit->setVisible(!editing);
+            save->setVisible(editing);
+            settle();
+            EXPECT_EQ(page->headerWrapped(), under) << editing;
+            EXPECT_EQ(onScreen(body), bodyBefore) << editing;
+            EXPECT_EQ(onScreen(editing ? static_cast<QWidget*>(save) : edit).right(),
+                      editBefore.right())
+                << editing;
+        }
+    }
+}
+
 TEST_F(KitTest, ContentDialogAnswers) {
     showWindow();
     struct Case {

@@ -113,6 +113,8 @@ TimetableScreen::TimetableScreen(AppContext& context, QWidget* parent)
     m_edit = new fluent::Button(Icon::Edit, QStringLiteral("Edit"), this);
     m_edit->setObjectName(QStringLiteral("Edit"));
     addHeaderAction(m_edit);
+    setHeaderActionSets({{m_classFilter, m_teacherFilter, m_schoolTimings, m_edit},
+                         {m_schoolTimings, m_reset, m_save}});
 
     m_body = new QStackedWidget(content);
     m_body->setObjectName(QStringLiteral("timetableBody"));
@@ -191,10 +193,7 @@ TimetableScreen::TimetableScreen(AppContext& context, QWidget* parent)
     m_frame->setLoadingText(QStringLiteral("Loading timetables..."));
     bodyLayout()->addWidget(m_frame, 1);
 
-    connect(m_frame, &StateFrame::retryRequested, this, [this] {
-        m_timetable.clearError();
-        detach(m_timetable.loadTimetables());
-    });
+    connect(m_frame, &StateFrame::retryRequested, this, [this] { detach(retry()); });
     connect(m_classFilter, &fluent::ComboBox::valueChosen, this,
             [this](const QVariant& v) { chooseClass(v.toString()); });
     connect(m_teacherFilter, &fluent::ComboBox::valueChosen, this,
@@ -260,14 +259,34 @@ QCoro::Task<> TimetableScreen::firstLoad() {
     co_await m_subjects->reload();
     if (!self)
         co_return;
-    if (!m_timetable.activeTimetable() && m_timetable.timetables().isEmpty()) {
+    co_await finishLoading();
+    if (!self)
+        co_return;
+    Q_EMIT firstLoadFinished();
+}
+
+QCoro::Task<> TimetableScreen::retry() {
+    QPointer self(this);
+    m_loaded = false;
+    m_timetable.clearError();
+    co_await m_timetable.loadTimetables();
+    if (!self)
+        co_return;
+    co_await finishLoading();
+}
+
+QCoro::Task<> TimetableScreen::finishLoading() {
+    QPointer self(this);
+    // An unread list is not an empty one: a default made then would retire the school's own
+    // active timetable.
+    if (m_timetable.timetablesRead() && !m_timetable.activeTimetable() &&
+        m_timetable.timetables().isEmpty()) {
         co_await createDefaultTimetable();
         if (!self)
             co_return;
     }
-    m_firstLoadDone = true;
+    m_loaded = true;
     refresh();
-    Q_EMIT firstLoadFinished();
 }
 
 QCoro::Task<> TimetableScreen::createDefaultTimetable() {
@@ -291,25 +310,31 @@ QCoro::Task<> TimetableScreen::createDefaultTimetable() {
 }
 
 void TimetableScreen::refresh() {
-    m_frame->setState(m_timetable.isLoading() || !m_firstLoadDone, m_timetable.error());
+    m_frame->setState(m_timetable.isLoading() || !m_loaded, m_timetable.error());
     const bool ready = m_frame->face() == StateFrame::Face::Content;
-    setTitle(ready ? kTitle : QString());
-    if (!ready)
+    if (!ready) {
+        setTitle(QString());
         return;
+    }
     const RecordList<ClassModel>& classes = m_classes.allClasses();
-    // A deleted class's slots stay stored, but give no row, no teaching time and no busy time.
+    // A deleted class's slots stay stored, but give no row, no count, no teaching time and no
+    // busy time.
     m_inForce = slotsInForce(m_timetable, m_classes);
     m_layout = rules::TimetableLayout::build(m_inForce);
+    // The header shows with its mode's actions alone: with all of them it would be wider
+    // than the window for a moment, and the window would grow to hold it.
     refreshToolbar(classes);
+    setTitle(kTitle);
     refreshBody(classes);
 }
 
 void TimetableScreen::refreshToolbar(const RecordList<ClassModel>& classes) {
-    m_classFilter->setVisible(!m_isEditMode);
-    m_teacherFilter->setVisible(!m_isEditMode);
-    m_reset->setVisible(m_isEditMode);
-    m_save->setVisible(m_isEditMode);
-    m_edit->setVisible(!m_isEditMode);
+    // The other mode's actions go first: a shown action lays the window out at once, and
+    // with both modes' actions shown it would grow the window to hold them.
+    const QWidgetList viewing{m_classFilter, m_teacherFilter, m_edit};
+    const QWidgetList editing{m_reset, m_save};
+    for (QWidget* w : m_isEditMode ? viewing : editing) w->hide();
+    for (QWidget* w : m_isEditMode ? editing : viewing) w->show();
     m_reset->setForegroundColor(timetable_colors::text(timetable_colors::red()));
 
     QList<std::pair<QString, QString>> classItems{{QStringLiteral("All Classes"), QString()}};
@@ -521,7 +546,7 @@ void TimetableScreen::saveChanges() {
                     fluent::InfoBarSeverity::Error);
         return;
     }
-    const rules::SlotList& slots = m_timetable.slots();
+    const rules::SlotList slots = slotsInForce(m_timetable, m_classes);
     int assigned = 0;
     for (const rules::SlotPtr& s : slots) assigned += !s->isBreak && s->subjectName && s->teacherId;
     m_isEditMode = false;
@@ -720,7 +745,7 @@ void TimetableScreen::showResetTimetableDialog() {
                               fluent::InfoBarSeverity::Error);
             return;
         }
-        const rules::SlotList slots = store.slots();
+        const rules::SlotList slots = slotsInForce(store, page->m_classes);
         if (slots.isEmpty()) {
             if (guard)
                 guard->accept();

@@ -67,6 +67,11 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> firstLoad();
+    // Reads the timetables again after a failure, then makes the default as the first load.
+    QCoro::Task<> retry();
+    // Makes the default timetable when the timetables were read and none is stored, then
+    // leaves the loading face.
+    QCoro::Task<> finishLoading();
     QCoro::Task<> createDefaultTimetable();
     void refresh();
     void refreshToolbar(const RecordList<ClassModel>& classes);
@@ -102,9 +107,9 @@ private:
     ActiveSubjectList* m_subjects;
 
     bool m_isEditMode = false;
-    // Until the first load has read everything and made the default timetable, the page
-    // stays on its loading face: its buttons would act on a timetable not made yet.
-    bool m_firstLoadDone = false;
+    // Until the first load (or a Retry) has read everything and made the default timetable,
+    // the page stays on its loading face: its buttons would act on a timetable not made yet.
+    bool m_loaded = false;
     ViewMode m_viewMode = ViewMode::All;
     std::optional<QString> m_selectedClassId;
     std::optional<QString> m_selectedTeacherId;

@@ -239,10 +239,11 @@ TEST_F(TimetableScreenTest, TheHeaderActionsStandBesideTheTitleAndGoUnderItWhenN
         }
         const QStringList shown = editing ? QStringList{"School Timings", "Reset Timetable", "Save"}
                                           : QStringList{"School Timings", "Edit"};
-        // In the program's font the least window's content width holds the editing actions
-        // beside the title, but not the class and teacher pickers with theirs.
+        // In the program's font the least window's content width does not hold the class and
+        // teacher pickers with their actions beside the title, and the editing actions stand
+        // under it as well, so that a change of mode moves nothing.
         for (const auto& [size, under] :
-             {std::pair{QSize(1060, 752), false}, std::pair{QSize(804, 592), !editing},
+             {std::pair{QSize(1060, 752), false}, std::pair{QSize(804, 592), true},
               std::pair{QSize(560, 592), true}}) {
             m_window->resize(size);
             settle(screen);
@@ -263,6 +264,39 @@ TEST_F(TimetableScreenTest, TheHeaderActionsStandBesideTheTitleAndGoUnderItWhenN
             // The last action ends at the header's right margin.
             EXPECT_EQ(box(button(screen, shown.last())).right(), box(header).right() - 24);
         }
+    }
+}
+
+// Entering and leaving edit mode moves neither the grid nor the button that leaves it: the
+// next click meets the period or the button it aimed at, at both window sizes.
+TEST_F(TimetableScreenTest, EditModeMovesNeitherTheGridNorItsButton) {
+    const qint64 a = addClass("Grade 1");
+    const qint64 b = addClass("Grade 2");
+    addTimetable();
+    for (const qint64 c : {a, b}) {
+        addSlot(c, "Grade", "8:00 AM", "8:45 AM", "Maths");
+        addSlot(c, "Grade", "8:45 AM", "9:30 AM");
+    }
+    TimetableScreen* screen = open();
+    const auto onScreen = [](QWidget* w) {
+        return QRect(w->mapToGlobal(QPoint()), w->size());
+    };
+    for (const QSize size : {QSize(804, 592), QSize(1060, 752)}) {
+        SCOPED_TRACE(size.width());
+        m_window->resize(size);
+        settle(screen);
+        const QRect grid = onScreen(screen->grid()->viewport());
+        const QRect edit = onScreen(button(screen, "Edit"));
+        button(screen, "Edit")->click();
+        settle(screen);
+        ASSERT_TRUE(screen->isEditMode());
+        EXPECT_EQ(onScreen(screen->grid()->viewport()), grid);
+        EXPECT_EQ(onScreen(button(screen, "Save")).topRight(), edit.topRight());
+        button(screen, "Save")->click();
+        settle(screen);
+        ASSERT_FALSE(screen->isEditMode());
+        EXPECT_EQ(onScreen(screen->grid()->viewport()), grid);
+        EXPECT_EQ(onScreen(button(screen, "Edit")), edit);
     }
 }
 
@@ -301,6 +335,79 @@ TEST_F(TimetableScreenTest, InactiveTimetablesAloneGetNoNewOne) {
     EXPECT_TRUE(sawBar("No active timetable found. Please create a timetable first."));
     EXPECT_TRUE(add->isVisible());
     EXPECT_EQ(count("SELECT COUNT(*) FROM timetable_slots"), 0);
+}
+
+// A timetable another program wrote with a date this one cannot read: the read of every
+// timetable fails while it is stored.
+qint64 addUnreadableTimetable(SqliteDatabase::Handle db) {
+    TimetableModel t;
+    t.name = QStringLiteral("Imported");
+    t.classId = QStringLiteral("all");
+    t.className = QStringLiteral("All Classes");
+    const qint64 id = await(db->insert("timetables", t.toMap()));
+    seed::exec(db, "UPDATE timetables SET created_at = 'last week' WHERE id = ?", {id});
+    return id;
+}
+
+bool showsContent(TimetableScreen* screen) {
+    return waitUntil([&] {
+        QCoreApplication::processEvents();
+        screen->flushRefresh();
+        return screen->frame()->face() == StateFrame::Face::Content;
+    });
+}
+
+// A failed read of the timetables says nothing of what is stored: no default is made, so the
+// school's own active timetable is never retired, and it shows once the read is mended and
+// Retry pressed.
+TEST_F(TimetableScreenTest, AFailedReadOfTheTimetablesMakesNoDefaultOverTheSchoolsOwn) {
+    const qint64 a = addClass("Grade 1");
+    const qint64 own = addTimetable();
+    addSlot(a, "Grade 1", "9:00 AM", "9:45 AM", "Maths");
+    const qint64 unreadable = addUnreadableTimetable(db());
+
+    TimetableScreen* screen = open();
+    EXPECT_EQ(screen->frame()->face(), StateFrame::Face::Error);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM timetables"), 2);
+    EXPECT_EQ(count("SELECT is_active FROM timetables WHERE id = " + QString::number(own)), 1);
+
+    seed::exec(db(), "UPDATE timetables SET created_at = '2024-06-01T00:00:00.000' WHERE id = ?",
+               {unreadable});
+    button(screen, "retryButton")->click();
+    ASSERT_TRUE(showsContent(screen));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM timetables"), 2);
+    ASSERT_TRUE(timetable().activeTimetable());
+    EXPECT_EQ(timetable().activeTimetable()->id, own);
+    EXPECT_EQ(screen->grid()->rowCount(), 1);
+}
+
+// After a failed read the page shows its error face; a Retry whose read finds no timetable
+// makes the default then, and shows the empty timetable only once it exists.
+TEST_F(TimetableScreenTest, ARetryThatReadsNoTimetableMakesTheDefaultThen) {
+    addClass("Grade 1");
+    addUnreadableTimetable(db());
+    TimetableScreen* screen = open();
+    EXPECT_EQ(screen->frame()->face(), StateFrame::Face::Error);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM timetables"), 1);
+
+    seed::exec(db(), "DELETE FROM timetables");
+    bool offeredEarly = false;
+    QObject watch;
+    QObject::connect(&timetable(), &Provider::changed, &watch, [&] {
+        screen->flushRefresh();
+        if (screen->frame()->face() == StateFrame::Face::Content && !timetable().activeTimetable())
+            offeredEarly = true;
+    });
+    button(screen, "retryButton")->click();
+    ASSERT_TRUE(showsContent(screen));
+    EXPECT_FALSE(offeredEarly);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM timetables"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM timetables WHERE name = 'Default Timetable' AND "
+                    "is_active = 1"),
+              1);
+    ASSERT_TRUE(timetable().activeTimetable());
+    EXPECT_EQ(timetable().activeTimetable()->name, "Default Timetable");
+    EXPECT_TRUE(button(screen, "Add New Period")->isVisible());
 }
 
 TEST_F(TimetableScreenTest, APeriodIsAddedForEveryClassAndOverlapsAreRefused) {
@@ -777,6 +884,63 @@ TEST_F(TimetableScreenTest, SaveAndResetCountOnlyWhatWasReallyStored) {
               3);
 }
 
+// A deleted class's slots stay stored, but "Save" and the reset count only the periods the grid
+// shows, and the reset leaves the others as stored.
+TEST_F(TimetableScreenTest, SaveAndResetLeaveOutTheSlotsOfADeletedClass) {
+    const qint64 kept = addClass("Grade 1");
+    const qint64 gone = addClass("Grade 9");
+    const qint64 tariq = addTeacher("Tariq");
+    addTimetable();
+    addSlot(gone, "Grade 9", "9:00 AM", "9:45 AM", "Maths", tariq, "Tariq");
+    addSlot(gone, "Grade 9", "10:00 AM", "10:45 AM", "Maths", tariq, "Tariq");
+    addSlot(gone, "Grade 9", "10:45 AM", "11:00 AM", {}, {}, {}, true, "Break");
+    ASSERT_TRUE(await(m_app->context->classProvider().deleteClass(gone)));
+    const QString ofGone = "class_id = '" + QString::number(gone) + "'";
+    const auto assignedOfGone = [&] {
+        return count("SELECT COUNT(*) FROM timetable_slots WHERE " + ofGone +
+                     " AND subject_name IS NOT NULL AND teacher_id IS NOT NULL");
+    };
+    const auto reset = [&](TimetableScreen* screen) {
+        button(screen, "Edit")->click();
+        button(screen, "Reset Timetable")->click();
+        auto* dialog = this->dialog<fluent::ContentDialog>("resetTimetableDialog");
+        ASSERT_TRUE(dialog);
+        button(dialog, "Reset Timetable")->click();
+        EXPECT_TRUE(waitUntil([] { return !visibleWindow("resetTimetableDialog"); }));
+        settle(screen);
+    };
+
+    // Only the deleted class has periods: the grid is empty, and so are the counts.
+    TimetableScreen* screen = open();
+    EXPECT_TRUE(screen->findChild<QWidget*>("emptyTimetable")->isVisible());
+    button(screen, "Edit")->click();
+    button(screen, "Save")->click();
+    EXPECT_TRUE(sawBar("Timetable saved successfully. 0 of 0 periods assigned."));
+    reset(screen);
+    EXPECT_TRUE(sawBar("Error resetting timetable: Exception: No periods found to reset"));
+    EXPECT_EQ(assignedOfGone(), 2);
+    button(screen, "Save")->click();
+    EXPECT_TRUE(sawBar("Timetable saved successfully. 0 of 0 periods assigned."));
+
+    // Beside a stored class's day.
+    delete screen;
+    addSlot(kept, "Grade 1", "9:00 AM", "9:45 AM", "Maths", tariq, "Tariq");
+    addSlot(kept, "Grade 1", "10:00 AM", "10:45 AM");
+    addSlot(kept, "Grade 1", "10:45 AM", "11:00 AM", {}, {}, {}, true, "Break");
+    screen = open();
+    EXPECT_EQ(screen->grid()->rowCount(), 3);
+    button(screen, "Edit")->click();
+    button(screen, "Save")->click();
+    EXPECT_TRUE(sawBar("Timetable saved successfully. 1 of 3 periods assigned."));
+    reset(screen);
+    EXPECT_TRUE(sawBar("Timetable reset successfully. 2 periods cleared."));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM timetable_slots WHERE class_id = '" +
+                    QString::number(kept) + "' AND subject_name IS NOT NULL"),
+              0);
+    EXPECT_EQ(assignedOfGone(), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM timetable_slots"), 6);
+}
+
 TEST_F(TimetableScreenTest, FiltersShowOneClassOrOneTeacherAndEditModeClearsThem) {
     const qint64 a = addClass("Grade 5", "A");
     const qint64 b = addClass("Grade 5", "B");
@@ -999,6 +1163,15 @@ TEST_F(TimetableScreenTest, SchoolTimingsSaveTheDayAndKeepTheBellTimes) {
     EXPECT_TRUE(sawBar("Error saving school timings: disk is full"));
     EXPECT_TRUE(timings->isVisible());
     EXPECT_FALSE(bars().contains("School timings saved successfully: "));
+
+    // Timings whose row another window removed are not reported saved.
+    allowWrites("school_timings", "UPDATE");
+    seed::exec(db(), "DELETE FROM school_timings");
+    timings->actionButton()->click();
+    EXPECT_TRUE(sawBar("Error saving school timings: Record no longer exists"));
+    EXPECT_TRUE(timings->isVisible());
+    EXPECT_FALSE(bars().contains("School timings saved successfully: "));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM school_timings"), 0);
 }
 
 // A school of eight classes and a day of eight periods with a break and a
