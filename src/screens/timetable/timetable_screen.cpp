@@ -272,6 +272,13 @@ QCoro::Task<> TimetableScreen::retry() {
     co_await m_timetable.loadTimetables();
     if (!self)
         co_return;
+    // Timings that could not be read are defaults, never stored: read again, so that the
+    // dialog shows and saves the school's own day and keeps its bells.
+    if (const SchoolTimingsPtr& timings = m_timetable.schoolTimings(); !timings || !timings->id) {
+        co_await m_timetable.loadSchoolTimings();
+        if (!self)
+            co_return;
+    }
     co_await finishLoading();
 }
 

@@ -67,7 +67,8 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> firstLoad();
-    // Reads the timetables again after a failure, then makes the default as the first load.
+    // Reads the timetables again after a failure, and the school timings when they could not
+    // be read, then makes the default as the first load.
     QCoro::Task<> retry();
     // Makes the default timetable when the timetables were read and none is stored, then
     // leaves the loading face.

@@ -1174,6 +1174,34 @@ TEST_F(TimetableScreenTest, SchoolTimingsSaveTheDayAndKeepTheBellTimes) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM school_timings"), 0);
 }
 
+// School timings that could not be read as the page first showed are read again by Retry:
+// the dialog then shows the school's own day, and its save keeps the stored bells.
+TEST_F(TimetableScreenTest, RetryReadsAgainTheSchoolTimingsThatCouldNotBeRead) {
+    addClass("Grade 1");
+    addTimetable();
+    SchoolTimings own = TimetableProvider::defaultSchoolTimings();
+    own.startTime = QStringLiteral("7:30 AM");
+    own.bellTimes = QStringList{"7:30", "8:15", "9:00"};
+    await(db()->insert("school_timings", own.toMap()));
+    seed::exec(db(), "UPDATE school_timings SET period_duration = 'forty'");
+    TimetableScreen* screen = open();
+    EXPECT_EQ(screen->frame()->face(), StateFrame::Face::Error);
+
+    seed::exec(db(), "UPDATE school_timings SET period_duration = 40");
+    button(screen, "retryButton")->click();
+    ASSERT_TRUE(showsContent(screen));
+    button(screen, "School Timings")->click();
+    auto* timings = dialog<SchoolTimingsDialog>("schoolTimingsDialog");
+    ASSERT_TRUE(timings);
+    EXPECT_EQ(timings->timeFields()->startPicker()->text(), "7:30 AM");
+    timings->actionButton()->click();
+    EXPECT_TRUE(sawBar("School timings saved successfully"));
+    const Row saved = await(db()->rawQuery("SELECT * FROM school_timings")).first();
+    EXPECT_EQ(saved.value("bell_times").text(), "7:30,8:15,9:00");
+    EXPECT_EQ(saved.value("period_duration").toInteger(), 40);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM school_timings"), 1);
+}
+
 // A school of eight classes and a day of eight periods with a break and a
 // lunch, in both themes and at the content sizes of a 1024 x 640 and a
 // 1280 x 800 window: everything fits or scrolls, and pictures are saved.
