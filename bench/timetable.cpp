@@ -7,9 +7,13 @@
 //    inserts);
 //  - the page's whole refresh (rule pass, toolbar, grid content) with the
 //    repaint, against one frame, then the refresh alone and the repaint alone.
+// Then, over a second school of 312 class-sections (26 classes of 12 sections), each with the
+// generated day of eight teaching periods, a break and a lunch (3,120 slots, a teacher on
+// every period one is free for), the page opened in a 1280 x 800 window until its grid is
+// drawn, against the 100 ms a clerk's action has.
 // Each prints "<what>: <ours> vs <baseline> ratio <r>". At --tiny, 4 class-sections of 3
-// periods, each measure taken three times, and the check that the rule pass and the plain loop
-// group the slots alike.
+// periods (the second school 4 sections of its day), each measure taken three times, and the
+// check that the rule pass and the plain loop group the slots alike.
 
 #include "context/app_context.h"
 #include "fluent/theme.h"
@@ -33,6 +37,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <chrono>
+#include <memory>
 #include <numeric>
 #include <vector>
 
@@ -195,6 +201,43 @@ dbgen::GenerateOptions schoolOptions() {
     return options;
 }
 
+dbgen::GenerateOptions largeSchoolOptions() {
+    dbgen::GenerateOptions options = schoolOptions();
+    options.students = bench::sized(12480, 20);
+    options.classes = bench::sized(26, 2);
+    options.sections = bench::sized(12, 2);
+    options.teachers = bench::sized(420, 6);
+    // The generated day: eight periods, a break and a lunch.
+    options.periods.reset();
+    return options;
+}
+
+// Opens the timetable page over `context` in a window's content area, and gives the time from
+// its construction until its grid has been drawn with what its loads read; the page is then
+// closed. `columns` and `rows` are what the grid showed.
+double openUntilDrawn(AppContext& context, int& columns, int& rows) {
+    const auto start = std::chrono::steady_clock::now();
+    auto* screen = new TimetableScreen(context);
+    bench::PaintWatch drawn(screen->grid()->viewport());
+    bool loaded = false;
+    // The grid's content is set as the loads end; it is drawn after that.
+    QObject::connect(screen, &TimetableScreen::firstLoadFinished, [&] {
+        loaded = true;
+        drawn.painted = false;
+    });
+    screen->resize(1060, 752);
+    screen->show();
+    while (!loaded || !drawn.painted)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    columns = screen->grid()->columnCount();
+    rows = screen->grid()->rowCount();
+    delete screen;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return ms;
+}
+
 QString loadAverage() {
     QFile f(QStringLiteral("/proc/loadavg"));
     return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).trimmed() : QString();
@@ -211,7 +254,9 @@ int main(int argc, char** argv) {
         qputenv("HALCYN_REMOTE_HOST", "http://127.0.0.1:9");
     QTemporaryDir folder;
     qputenv("LOCALAPPDATA", folder.path().toUtf8());
-    if (!generateSchool(argc, argv, QString(), schoolOptions())) {
+    const QString largeSchool = QDir(folder.path()).filePath(QStringLiteral("large.db"));
+    if (!generateSchool(argc, argv, QString(), schoolOptions()) ||
+        !generateSchool(argc, argv, largeSchool, largeSchoolOptions())) {
         std::fprintf(stderr, "generating the school failed\n");
         return 1;
     }
@@ -282,6 +327,24 @@ int main(int argc, char** argv) {
     line("refresh alone", medianMs(refreshOnly, runs(41)), frame, "ms (one frame)");
     line("grid repaint alone", medianMs([] { g_screen->grid()->viewport()->repaint(); }, runs(41)),
          frame, "ms (one frame)");
+
+    {
+        const std::unique_ptr<AppContext> large =
+            benchContext(folder.path(), largeSchool, QStringLiteral("preferences-large.ini"));
+        const dbgen::GenerateOptions big = largeSchoolOptions();
+        const int sections = big.classes * big.sections;
+        int columns = 0;
+        int rows = 0;
+        // The first visit also opens the file.
+        openUntilDrawn(*large, columns, rows);
+        bench::expectSame("large school grid class columns", columns, sections);
+        bench::expectSame("large school grid rows", rows, 10);
+        const double opened = medianMs([&] { openUntilDrawn(*large, columns, rows); }, runs(21));
+        const QByteArray what = "timetable at " + QByteArray::number(sections) +
+                                " class-sections, opened until its grid is drawn";
+        line(what.constData(), opened, bench::kActionMs, "ms");
+        bench::expectWithin(what.toStdString(), opened);
+    }
     std::printf("load average: %s\n", qPrintable(loadAverage()));
     return bench::finish();
 }
