@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 QString suggestedExportName(const QString& prefix, const QString& extension) {
     const qint64 ms = Clock::now().toMicrosSinceEpoch() / 1000;
@@ -62,12 +63,17 @@ QCoro::Task<> runExport(QPointer<QWidget> page, FileDialogs& dialogs, ExportJob 
                         int barDurationMs) {
     const ExportTexts& t = job.texts;
     const QPointer<QWidget> window = job.window;
+    const auto endBuild = [&job] {
+        job.busy.release();
+        if (std::function<void()> ended = std::exchange(job.buildEnded, {}))
+            ended();
+    };
     // Failures show over the page while it is shown, else over its window.
     const auto failureAnchor = [&page, &window]() -> QWidget* {
         return page ? page.data() : window.data();
     };
     if (job.recordCount == 0) {
-        job.busy.release();
+        endBuild();
         fluent::showInfoBar(failureAnchor(), t.emptyTitle, t.emptyText, t.emptySeverity,
                             barDurationMs);
         co_return;
@@ -76,7 +82,7 @@ QCoro::Task<> runExport(QPointer<QWidget> page, FileDialogs& dialogs, ExportJob 
         QFuture<QByteArray> built = job.build();
         const QByteArray bytes = co_await built;
         const QString name = suggestedExportName(t.filePrefix, t.extension);
-        job.busy.release();
+        endBuild();
         const std::optional<QString> path =
             co_await saveToPickedFile(dialogs, t.saveTitle, name, t.extension,
                                       [&bytes] { return QtFuture::makeReadyFuture(bytes); });
@@ -87,7 +93,7 @@ QCoro::Task<> runExport(QPointer<QWidget> page, FileDialogs& dialogs, ExportJob 
         fluent::showInfoBar(page, t.successTitle, t.successText + *path,
                             fluent::InfoBarSeverity::Success, barDurationMs);
     } catch (...) {
-        job.busy.release();
+        endBuild();
         showExportFailure(failureAnchor(), t, std::current_exception(), barDurationMs);
     }
 }

@@ -67,6 +67,9 @@ struct ExportJob {
     std::function<QFuture<QByteArray>()> build;
     QPointer<QWidget> window;  // the page's window, which outlives it
     BusyPointer busy;          // over the window until the save dialog opens
+    // Called once when the build has ended (or the run ends without one), as the busy
+    // pointer goes.
+    std::function<void()> buildEnded;
 };
 QCoro::Task<> runExport(QPointer<QWidget> page, FileDialogs& dialogs, ExportJob job,
                         int barDurationMs);

@@ -93,11 +93,11 @@ ListHeader::ListHeader(const Options& options, QWidget* parent)
     fluent::setTextStyle(m_title, 18, 600);
     row->addWidget(m_title);
     if (options.withExport) {
-        auto* exportButton =
+        m_export =
             named(new fluent::Button(Icon::ArrowExportLtr, QStringLiteral("Export"), m_normal),
                   "exportButton");
-        row->addWidget(exportButton);
-        connect(exportButton, &QAbstractButton::clicked, this, &ListHeader::exportClicked);
+        row->addWidget(m_export);
+        connect(m_export, &QAbstractButton::clicked, this, &ListHeader::exportClicked);
     }
     row = m_normal->tools();
     if (!options.searchPlaceholder.isEmpty()) {
@@ -174,8 +174,9 @@ void ListHeader::showSelectionTools(qsizetype selected, bool allVisibleSelected)
     m_selectAll->setText(allVisibleSelected ? QStringLiteral("Deselect All")
                                             : QStringLiteral("Select All"));
     m_selectAll->setGlyph(allVisibleSelected ? Icon::Dismiss : Icon::Checkmark);
-    m_delete->setEnabled(selected > 0);
-    m_exportSelected->setEnabled(selected > 0);
+    m_selected = selected;
+    m_delete->setEnabled(selected > 0 && !m_running);
+    m_exportSelected->setEnabled(selected > 0 && !m_running);
     m_faces->setCurrentWidget(m_selection);
 }
 
@@ -185,6 +186,19 @@ void ListHeader::showNormalTools() {
 
 bool ListHeader::isShowingSelection() const {
     return m_faces->currentWidget() == m_selection;
+}
+
+void ListHeader::showRunning(bool running, bool exportingAll, bool exportingSelected) {
+    m_running = running;
+    if (m_export) {
+        m_export->setEnabled(!running);
+        if (m_export->isBusy() != exportingAll)
+            m_export->setBusy(exportingAll, m_export->text());
+    }
+    m_delete->setEnabled(m_selected > 0 && !running);
+    m_exportSelected->setEnabled(m_selected > 0 && !running);
+    if (m_exportSelected->isBusy() != exportingSelected)
+        m_exportSelected->setBusy(exportingSelected, m_exportSelected->text());
 }
 
 QWidget* filterField(const QString& caption, QWidget* control, const QColor& captionColor) {

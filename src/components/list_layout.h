@@ -65,6 +65,10 @@ public:
     void showSelectionTools(qsizetype selected, bool allVisibleSelected);
     void showNormalTools();
     bool isShowingSelection() const;
+    // While a delete or an export's build of the page runs, Delete, Export and Export
+    // Selected take no click, so no second run starts over the same records; the export
+    // button whose build runs shows a ring before its label.
+    void showRunning(bool running, bool exportingAll, bool exportingSelected);
 
     SearchBox* searchBox() const { return m_search; }
     QLabel* titleLabel() const { return m_title; }
@@ -89,8 +93,11 @@ private:
     QLabel* m_title;
     SearchBox* m_search = nullptr;
     fluent::FilledButton* m_add = nullptr;
+    fluent::Button* m_export = nullptr;
     QLabel* m_count;
     fluent::Button* m_selectAll;
     fluent::Button* m_delete;
     fluent::Button* m_exportSelected;
+    qsizetype m_selected = 0;
+    bool m_running = false;
 };

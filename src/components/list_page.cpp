@@ -426,7 +426,29 @@ void ListPageBase::DeleteRun::end() {
     if (!page)
         return;
     --page->m_deletesRunning;
+    page->showRunning();
     page->m_coalescer->schedule();
+}
+
+ListPageBase::ExportBuild::ExportBuild(ListPageBase* page, bool selectedOnly)
+    : m_page(page), m_selectedOnly(selectedOnly) {
+    ++(selectedOnly ? page->m_exportsOfSelectedBuilding : page->m_exportsOfAllBuilding);
+    page->showRunning();
+}
+
+void ListPageBase::ExportBuild::end() {
+    ListPageBase* page = m_page.data();
+    m_page = nullptr;
+    if (!page)
+        return;
+    --(m_selectedOnly ? page->m_exportsOfSelectedBuilding : page->m_exportsOfAllBuilding);
+    page->showRunning();
+}
+
+void ListPageBase::showRunning() {
+    const bool exporting = m_exportsOfAllBuilding > 0 || m_exportsOfSelectedBuilding > 0;
+    m_header->showRunning(m_deletesRunning > 0 || exporting, m_exportsOfAllBuilding > 0,
+                          m_exportsOfSelectedBuilding > 0);
 }
 
 void ListPageBase::keepRowsForNextLoad() {
@@ -494,6 +516,7 @@ void ListPageBase::draw() {
         m_header->showSelectionTools(selectedCount(), allVisibleSelected());
     else
         m_header->showNormalTools();
+    showRunning();
 
     m_table->setEmptyState(isSearching() ? m_setup.emptySearch : m_setup.empty);
     const int serial = m_setup.serialColumn;

@@ -287,6 +287,22 @@ protected:
         QPointer<ListPageBase> m_page;
     };
 
+    // Held from the choice of an export's format until its save dialog opens (or the export
+    // ends before it): the header's Delete and exports take no click meanwhile, and the
+    // button that started it shows a ring.
+    class ExportBuild {
+    public:
+        ExportBuild(ListPageBase* page, bool selectedOnly);
+        ExportBuild(const ExportBuild&) = delete;
+        ExportBuild& operator=(const ExportBuild&) = delete;
+        ~ExportBuild() { end(); }
+        void end();
+
+    private:
+        QPointer<ListPageBase> m_page;
+        bool m_selectedOnly;
+    };
+
     // Clamps a page beyond the last to the last one.
     void clampPage();
     // What the table's rows were drawn from, for the cells to read until the next draw (a
@@ -309,6 +325,8 @@ private:
     // load that keeps the rows runs, so they stay as shown until its result or the ring.
     void redrawUnlessKept();
     void syncPanel();
+    // The header as the deletes and export builds running now leave it.
+    void showRunning();
     void setQuery(const QString& query);
     void makeFilterRow(QWidget* content);
     static QVariant noFilter(const FilterControl& c);
@@ -338,6 +356,8 @@ private:
     // A filter row with a preset loads it first: until that load starts the store holds what
     // another page read, which is not this page's list and is not drawn.
     bool m_presetAwaited = false;
+    int m_exportsOfAllBuilding = 0;
+    int m_exportsOfSelectedBuilding = 0;
     qsizetype m_firstDrawn = 0;
     QList<qsizetype> m_drawnSerials;
 };
@@ -665,6 +685,10 @@ private:
         job.texts = format == ExportFormat::Csv ? setup().csv : setup().pdf;
         job.window = window();
         job.busy = BusyPointer(window());
+        auto building = std::make_shared<ExportBuild>(this, selectedOnly);
+        job.buildEnded = [building] {
+            building->end();
+        };
         FileDialogs& dialogs = fileDialogs();
         const int duration = barDuration();
         std::function<QByteArray(RecordList<T>)> build = exportBuilder(format);
@@ -673,6 +697,7 @@ private:
             records = co_await exportRecords(selectedOnly);
         } catch (...) {
             job.busy.release();
+            building->end();
             showExportFailure(self ? self.data() : job.window.data(), job.texts,
                               std::current_exception(), duration);
             co_return;

@@ -9,6 +9,7 @@
 #include "components/search_box.h"
 #include "components/state_frame.h"
 #include "fluent/accent_colors.h"
+#include "fluent/button.h"
 #include "fluent/combo_box.h"
 #include "fluent/content_dialog.h"
 #include "platform/clock.h"
@@ -1102,26 +1103,134 @@ TEST_F(ListPageTest, AnExportGoesOnWhenItsPageIsLeft) {
     }
 }
 
-// Two exports at once: the pointer stays busy until the second reaches its dialog.
+// Two exports at once, the first from a page since left: the pointer stays busy until the
+// second reaches its dialog.
 TEST_F(ListPageTest, TheBusyPointerCountsRunningExports) {
-    open(2);
-    page->buildGate = std::make_shared<QSemaphore>();
+    QWidget window;
+    window.resize(1024, 640);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto gate = std::make_shared<QSemaphore>();
     const QString file = path(QStringLiteral("a.csv"));
     dialogs.queueSave(file);
     dialogs.queueSave(std::nullopt);
+    store.fill(2);
     for (int i = 0; i < 2; ++i) {
+        page = std::make_unique<ItemPage>(store, dialogs, timings, PageRules{});
+        page->setParent(&window);
+        page->resize(1024, 640);
+        page->buildGate = gate;
+        page->show();
         click("exportButton");
         ASSERT_TRUE(ui::answerDialog(QStringLiteral("csvChoice")));
         QCoreApplication::processEvents();
+        // The first page is left while its export builds.
+        if (i == 0)
+            page.reset();
     }
-    EXPECT_EQ(page->cursor().shape(), Qt::BusyCursor);
-    page->buildGate->release();
+    EXPECT_EQ(window.cursor().shape(), Qt::BusyCursor);
+    gate->release();
     ASSERT_TRUE(waitUntil([&] { return dialogs.calls().size() == 1; }));
     QCoreApplication::processEvents();
-    EXPECT_EQ(page->cursor().shape(), Qt::BusyCursor) << "one export still builds";
-    page->buildGate->release();
+    EXPECT_EQ(window.cursor().shape(), Qt::BusyCursor) << "one export still builds";
+    gate->release();
     ASSERT_TRUE(waitUntil([&] { return dialogs.calls().size() == 2; }));
-    EXPECT_NE(page->cursor().shape(), Qt::BusyCursor);
+    EXPECT_NE(window.cursor().shape(), Qt::BusyCursor);
+    page.reset();
+}
+
+// While a delete run or an export's build of the page runs, with its header in reach above a
+// ring that covers only the table, no second run starts from the header: Delete, Export and
+// Export Selected take no click, and the export button whose build runs shows a ring until its
+// save dialog opens.
+TEST_F(ListPageTest, TheHeaderStartsNoSecondRunWhileOneOfThePageRuns) {
+    struct Case {
+        const char* what;
+        std::function<void()> start;
+        std::function<void()> finish;
+        const char* ringOn;  // the button showing the ring meanwhile, if any
+        const char* face;    // "normal" or "selection" once it has ended
+    };
+    auto gate = std::make_shared<QSemaphore>();
+    qsizetype saveDialogs = 0;
+    const auto release = [&] {
+        gate->release();
+        ASSERT_TRUE(waitUntil([&] { return dialogs.calls().size() > saveDialogs; }));
+    };
+    const Case cases[] = {
+        {"a bulk delete",
+         [&] {
+             store.holdDeletes = true;
+             run({"long 1", "tap 2"});
+             click("deleteSelectedButton");
+             ASSERT_TRUE(ui::answerDialog(QStringLiteral("Delete")));
+         },
+         [&] {
+             while (!store.held.isEmpty()) {
+                 store.held.takeFirst()->finish();
+                 QTest::qWait(10);
+             }
+         },
+         nullptr, "normal"},
+        {"an export of all",
+         [&] {
+             click("exportButton");
+             ASSERT_TRUE(ui::answerDialog(QStringLiteral("pdfChoice")));
+         },
+         release, "exportButton", "normal"},
+        {"an export of the selection",
+         [&] {
+             run({"long 1"});
+             click("exportSelectedButton");
+             ASSERT_TRUE(ui::answerDialog(QStringLiteral("csvChoice")));
+         },
+         release, "exportSelectedButton", "selection"},
+    };
+    const char* const buttons[] = {"exportButton", "deleteSelectedButton", "exportSelectedButton"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open(4, {.ringHidesHeader = false});
+        page->buildGate = gate;
+        dialogs.queueSave(std::nullopt);
+        saveDialogs = dialogs.calls().size();
+        c.start();
+        QCoreApplication::processEvents();
+        for (const char* name : buttons) {
+            auto* b = child<fluent::Button>(name);
+            EXPECT_FALSE(b->isEnabled()) << name;
+            EXPECT_EQ(b->isBusy(), c.ringOn && name == std::string(c.ringOn)) << name;
+        }
+        if (screenshotsWanted() && c.ringOn) {
+            for (const QSize size : {QSize(1024, 640), QSize(1280, 800)})
+                for (const bool dark : {false, true}) {
+                    page->resize(size);
+                    applyTestTheme(dark);
+                    QTest::qWait(30);
+                    ui::saveScreenshot(page.get(), QStringLiteral("list_page_%1_building_%2x%3_%4")
+                                                       .arg(QLatin1String(c.ringOn))
+                                                       .arg(size.width())
+                                                       .arg(size.height())
+                                                       .arg(dark ? "dark" : "light"));
+                }
+            applyTestTheme(false);
+        }
+        // A click there opens no second question or export dialog.
+        for (const char* name : buttons) child<QAbstractButton>(name)->click();
+        EXPECT_EQ(ui::waitForDialog(100), nullptr);
+        c.finish();
+        QTest::qWait(20);
+        EXPECT_EQ(page->header()->isShowingSelection(), c.face == std::string("selection"));
+        if (page->header()->isShowingSelection()) {
+            EXPECT_TRUE(child<QAbstractButton>("deleteSelectedButton")->isEnabled());
+            EXPECT_TRUE(child<QAbstractButton>("exportSelectedButton")->isEnabled());
+        } else {
+            EXPECT_TRUE(child<QAbstractButton>("exportButton")->isEnabled());
+        }
+        for (const char* name : buttons)
+            EXPECT_FALSE(child<fluent::Button>(name)->isBusy()) << name;
+        ui::closeDialogs();
+        store.holdDeletes = false;
+    }
 }
 
 // The map of a filtered read as "key=value, ...", keys in order.

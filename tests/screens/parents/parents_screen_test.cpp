@@ -24,6 +24,7 @@
 #include "support/test_app_context.h"
 #include "support/test_env.h"
 #include "support/ui_helpers.h"
+#include "support/worker_hold.h"
 #include "utilities/custom_theme.h"
 
 #include <QAbstractButton>
@@ -290,6 +291,46 @@ TEST_F(ParentsScreenTest, DeletesCountFailuresAndShowNoBarForOne) {
     QTest::qWait(50);
     EXPECT_TRUE(ui::bars().isEmpty());
     EXPECT_EQ(title(), "Parents (26)");
+}
+
+// The ring of a bulk delete covers only the table, so the header stays in reach while the run
+// goes on; its Delete and exports start nothing until the run has ended, and the one run's
+// bar is the only one.
+TEST_F(ParentsScreenTest, ABulkDeleteRunsOnceWhileTheHeaderWaitsForIt) {
+    addMany(5);
+    open();
+    table()->longPressRow(0);
+    table()->tapRow(1);
+    click("deleteSelectedButton");
+    {
+        WorkerHold hold(db());
+        ASSERT_TRUE(ui::answerDialog(QStringLiteral("Delete")));
+        ASSERT_TRUE(waitUntil([&] { return parents().isLoading(); }));
+        ASSERT_TRUE(screen->header()->isShowingSelection());
+        for (const char* name : {"deleteSelectedButton", "exportSelectedButton"}) {
+            auto* button = child<QAbstractButton>(name);
+            EXPECT_TRUE(button->isVisible()) << name;
+            EXPECT_FALSE(button->isEnabled()) << name;
+        }
+        if (screenshotsWanted())
+            inEachLook([&](const QString& look) {
+                snapshot(QStringLiteral("parents_bulk_delete_running") + look);
+            });
+        child<QAbstractButton>("deleteSelectedButton")->click();
+        // Had it opened, the second run would go over the same two ids.
+        if (ui::waitForDialog(200)) {
+            ADD_FAILURE() << "a second delete question opened while the first run ran";
+            ui::answerDialog(QStringLiteral("Delete"));
+        }
+    }
+    ASSERT_TRUE(ui::waitForBar(QStringLiteral("Parents Deleted")));
+    QTest::qWait(100);
+    settle();
+    QStringList shown;
+    for (const ui::Bar& bar : ui::bars()) shown << bar.title + ": " + bar.message;
+    EXPECT_EQ(shown, QStringList{"Parents Deleted: 2 parent(s) deleted successfully."});
+    EXPECT_EQ(seed::count(db(), QStringLiteral("parents")), 3);
+    EXPECT_TRUE(child<QAbstractButton>("exportButton")->isEnabled());
 }
 
 class ParentsExportTest : public ParentsScreenTest {
