@@ -6,7 +6,10 @@
 //    against a plain loop writing the same bytes;
 //  - scrolling a record table of 100,000 rows a screen at a time, against the
 //    time of one frame at 60 Hz;
-//  - the resident memory of the process with the page shown.
+//  - the resident memory of the process with the page shown;
+//  - the PDF export of every student through the page, from the format's click to the save
+//    dialog: the longest time the GUI thread went without a turn of its event loop, against
+//    100 ms.
 // Each prints "<what>: <ours> vs <baseline> ratio <r>". With "--tiny": a few hundred
 // students, short timings, and only the checks that the page shows the students the plain
 // loop finds and that the export writes the plain loop's bytes.
@@ -32,15 +35,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoroFuture>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <vector>
@@ -57,6 +63,16 @@ StudentsScreen* g_screen = nullptr;
 SearchBox* g_box = nullptr;
 AppContext* g_context = nullptr;
 QString g_csvPath;
+bool g_saveAsked = false;
+
+// Cancels every save dialog, noting that one was asked for.
+class NotedDialogs : public NoDialogs {
+public:
+    QCoro::Task<std::optional<QString>> saveFile(QString, QString, QString) override {
+        g_saveAsked = true;
+        co_return std::nullopt;
+    }
+};
 
 // What a keystroke types, in turn: common prefixes, a phone fragment and a
 // text that matches nobody (every field of every student is tested).
@@ -197,6 +213,51 @@ dbgen::GenerateOptions schoolOptions() {
     return options;
 }
 
+// The page's PDF export of every student, started by its header's Export: the longest gap
+// between two turns of the GUI thread's event loop from the click on the format to the save
+// dialog, in ms; negative when the save dialog was never asked for.
+double longestPdfExportStallMs() {
+    typeQuery(QString());
+    QCoreApplication::processEvents();
+    auto* exportButton = g_screen->findChild<QAbstractButton*>(QStringLiteral("exportButton"));
+    if (!exportButton)
+        return -1;
+    exportButton->click();
+    QAbstractButton* pdf = nullptr;
+    QElapsedTimer waited;
+    waited.start();
+    while (!pdf && waited.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        for (QWidget* w : QApplication::allWidgets())
+            if (w->objectName() == QLatin1String("pdfChoice") && w->isVisible())
+                pdf = qobject_cast<QAbstractButton*>(w);
+    }
+    if (!pdf)
+        return -1;
+    g_saveAsked = false;
+    QElapsedTimer clock;
+    qint64 last = 0, longest = 0;
+    QTimer tick;
+    tick.setInterval(0);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    clock.start();
+    tick.start();
+    pdf->click();
+    while (!g_saveAsked && clock.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    longest = std::max(longest, clock.nsecsElapsed() - last);
+    tick.stop();
+    // The export ends once the cancelled save dialog is seen.
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    std::printf("pdf export of %d students: save dialog after %.0f ms\n", studentCount(),
+                double(clock.elapsed()));
+    return g_saveAsked ? double(longest) / 1e6 : -1;
+}
+
 // Google Benchmark's arguments: at the tiny size each benchmark runs only a few iterations.
 }  // namespace
 
@@ -216,7 +277,7 @@ int main(int argc, char** argv) {
 
     std::printf("rss with the application started: %.1f MB\n", rssMegabytes());
     AppContext::Services services;
-    services.fileDialogs = std::make_unique<NoDialogs>();
+    services.fileDialogs = std::make_unique<NotedDialogs>();
     services.preferencesFile = QDir(folder.path()).filePath(QStringLiteral("preferences.ini"));
     AppContext context(std::move(services));
     g_context = &context;
@@ -304,5 +365,11 @@ int main(int argc, char** argv) {
     line(csv.constData(), ours, plain, "ms");
     line(scroll.constData(), medianMs(scrollOneScreen, runs(31)), 1000.0 / 60, "ms (one frame)");
     line(memory.constData(), rss, 200, "MB (limit)");
+    const double stall = longestPdfExportStallMs();
+    bench::expect(stall >= 0, "the pdf export asks where to save the file");
+    const QByteArray pdfStall =
+        "pdf export of " + count + " students, longest GUI thread stall before the save dialog";
+    line(pdfStall.constData(), stall, bench::kActionMs, "ms (limit)");
+    bench::expectWithin(pdfStall.toStdString(), stall);
     return bench::finish();
 }
