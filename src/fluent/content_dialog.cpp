@@ -201,6 +201,7 @@ Button* ContentDialog::addButton(const QString& text, int result, bool filled) {
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_buttons->addWidget(b, 1);
     m_footer->show();
+    m_closing.append(b);
     connect(b, &QAbstractButton::clicked, this, [this, result] { done(result); });
     if (filled) {
         b->setFocus();
@@ -264,9 +265,23 @@ QSize ContentDialog::sizeHint() const {
 
 void ContentDialog::showEvent(QShowEvent* e) {
     m_placed = false;
+    // A button that does not close the dialog does work whose outcome a bar may tell.
+    for (const QAbstractButton* b : m_footer->findChildren<QAbstractButton*>()) {
+        if (!m_closing.contains(b)) {
+            keepRoomForInfoBar(this);
+            break;
+        }
+    }
     fitToScreen();
     showSmoke();
     QDialog::showEvent(e);
+}
+
+bool ContentDialog::event(QEvent* e) {
+    // The room for bars changed.
+    if (e->type() == QEvent::LayoutRequest)
+        queueFit();
+    return QDialog::event(e);
 }
 
 bool ContentDialog::eventFilter(QObject* watched, QEvent* e) {
@@ -303,12 +318,18 @@ void ContentDialog::fitToScreen() {
     // Never narrower than the content's least width, which a wrapping text's hint may be.
     const int wanted = std::max(sizeHint().width(), m_body->minimumSizeHint().width());
     int width = std::min(std::clamp(wanted, minimumWidth(), maximumWidth()), area.width());
-    const auto heightAt = [this](int w) {
+    const int room = infoBarRoom(this);
+    const auto heightAt = [this, room](int w) {
         const int body =
             m_body->hasHeightForWidth() ? m_body->heightForWidth(w) : m_body->sizeHint().height();
-        return body + (m_footer->isVisibleTo(this) ? m_footer->sizeHint().height() : 0);
+        return body + room + (m_footer->isVisibleTo(this) ? m_footer->sizeHint().height() : 0);
     };
     int height = heightAt(width);
+    if (m_placed) {
+        // Standing still: never smaller than it is.
+        width = std::max(width, this->width());
+        height = std::max(height, this->height());
+    }
     const bool scrollsDown = height > area.height();
     if (scrollsDown) {
         // The scroll bar comes beside the content, not out of its width.
@@ -316,6 +337,7 @@ void ContentDialog::fitToScreen() {
         width = std::min(width + bar, std::min(maximumWidth(), area.width()));
         height = heightAt(width - bar);
     }
+    width = std::min(width, area.width());
     // A bar only where the screen cannot hold the content. The scroll area hides a bar it
     // no longer needs only at the next turn of the event loop: a dialog made taller when
     // shown kept the bar of its first, shorter size beside its content, 12 px narrower than
@@ -329,11 +351,18 @@ void ContentDialog::fitToScreen() {
     const QSize fitted(width, height);
     if (fitted == size() && m_placed)
         return;
-    resize(fitted);
-    const QRect over = owner ? owner->geometry() : area;
-    QPoint at = over.center() - QPoint(width / 2, height / 2);
+    QPoint at;
+    if (m_placed) {
+        // Its top stays, and it widens about its middle.
+        at = QPoint(geometry().center().x() - width / 2, y());
+    } else {
+        const QRect over = owner ? owner->geometry() : area;
+        at = over.center() - QPoint(width / 2, height / 2);
+    }
+    // Moved only as far as keeps it whole on the screen.
     at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - width)));
     at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - height)));
+    resize(fitted);
     move(at);
     m_placed = true;
 }

@@ -23,10 +23,13 @@ QCoro::Task<int> awaitFinished(QDialog* dialog);
 // buttons sharing the width; without a title or without buttons that row takes no space. It
 // is modal to its parent's window and shows a smoke layer over it; Enter presses its filled
 // button (see setDefaultButton), Escape closes it with QDialog::Rejected ("no"); a click
-// outside does nothing. It is centred over its parent's window and kept inside that
-// window's screen: when its content grows or shrinks it is sized and centred again, and what
-// does not fit the screen's height scrolls between the title and the buttons. Open it with
-// ask() or run(), never exec().
+// outside does nothing. It opens centred over its parent's window, inside that window's
+// screen, and then stands still, so its buttons stay under the pointer: a dialog with a
+// button of its own that does work while it stays open keeps room for a notification bar
+// from the start; content that grows makes it taller with its top where it is (moved only as
+// far as keeps it on the screen), and content that shrinks leaves it as it is. What does not
+// fit the screen's height scrolls between the title and the buttons, which never leave the
+// screen. Open it with ask() or run(), never exec().
 class ContentDialog : public QDialog {
     Q_OBJECT
 public:
@@ -65,6 +68,7 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent*) override;
     void showEvent(QShowEvent*) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -73,8 +77,8 @@ protected:
 private:
     void showSmoke();
     void hideSmoke();
-    // Sizes the dialog to its content within the screen and centres it over its parent's
-    // window; a size that did not change leaves it where it is.
+    // Sizes the dialog to its content within the screen: when it opens, centred over its
+    // parent's window; later only larger, as told in the class comment.
     void fitToScreen();
     void queueFit();
 
@@ -88,6 +92,8 @@ private:
     QVBoxLayout* m_content;
     QHBoxLayout* m_buttons;
     QWidget* m_footer;
+    // The buttons that close the dialog (addButton()); the bar holds others of its own.
+    QList<QPointer<QWidget>> m_closing;
     QPointer<QWidget> m_smoke;
 };
 

@@ -42,11 +42,20 @@ public:
         setObjectName(name());
         host->installEventFilter(this);
     }
-    static InfoBarStack* of(QWidget* host) {
+    static InfoBarStack* find(const QWidget* host) {
         // Found by name: the class has no meta-object of its own to cast by.
         auto* found = host->findChild<QObject*>(name(), Qt::FindDirectChildrenOnly);
-        return found ? static_cast<InfoBarStack*>(found) : new InfoBarStack(host);
+        return static_cast<InfoBarStack*>(found);
     }
+    static InfoBarStack* of(QWidget* host) {
+        InfoBarStack* found = find(host);
+        return found ? found : new InfoBarStack(host);
+    }
+    void keepRoom() {
+        m_keepRoom = true;
+        layoutBars();
+    }
+    int room() const { return m_room ? m_room->sizeHint().height() : 0; }
     static QString name() { return QStringLiteral("fluentInfoBarStack"); }
     void add(InfoBar* bar) {
         m_bars.append(bar);
@@ -94,6 +103,16 @@ private:
         const int h = bar->heightForWidth(width);
         return h > 0 ? h : bar->sizeHint().height();
     }
+    // The height of a bar of one line at `width`.
+    int oneLineHeight(int width) {
+        if (m_oneLine.first != width) {
+            InfoBar probe(QStringLiteral("Title"), QStringLiteral("Message"),
+                          InfoBarSeverity::Info);
+            probe.ensurePolished();
+            m_oneLine = {width, heightOf(&probe, width)};
+        }
+        return m_oneLine.second;
+    }
     void makeRoom(int width) {
         int needed = 0;
         for (QWidget* bar : std::as_const(m_bars))
@@ -101,6 +120,8 @@ private:
                 needed += heightOf(bar, width) + 8;
         if (needed > 0)
             needed += kMargin - 8;
+        if (m_keepRoom)
+            needed = std::max(needed, oneLineHeight(width) + kMargin);
         const int had = m_room->sizeHint().height();
         if (had == needed)
             return;
@@ -109,12 +130,16 @@ private:
         m_host->layout()->invalidate();
         // Before the resize: the layout's minimum still holds the old room.
         m_host->layout()->activate();
-        // The dialog keeps its width and grows or shrinks by the bars alone.
-        m_host->resize(m_host->width(), base + needed);
+        // The dialog keeps its width and grows or shrinks by the bars alone; one that keeps
+        // room for a bar only grows, the room it gives back going to its content.
+        const int height = m_keepRoom ? std::max(m_host->height(), base + needed) : base + needed;
+        m_host->resize(m_host->width(), height);
     }
 
     QWidget* m_host;
     QSpacerItem* m_room = nullptr;
+    bool m_keepRoom = false;
+    std::pair<int, int> m_oneLine{-1, 0};  // a width and a one-line bar's height at it
     QList<QPointer<QWidget>> m_bars;
 };
 }  // namespace
@@ -225,6 +250,15 @@ InfoBar* showInfoBar(QWidget* anchor, const QString& title, const QString& messa
     bar->show();
     QTimer::singleShot(durationMs < 0 ? g_durationMs : durationMs, bar, &QObject::deleteLater);
     return bar;
+}
+
+void keepRoomForInfoBar(QWidget* dialog) {
+    InfoBarStack::of(dialog)->keepRoom();
+}
+
+int infoBarRoom(const QWidget* dialog) {
+    const InfoBarStack* stack = InfoBarStack::find(dialog);
+    return stack ? stack->room() : 0;
 }
 
 void keepClearOfInfoBars(QWidget* w) {

@@ -57,6 +57,12 @@ private:
 InfoBar* showInfoBar(QWidget* anchor, const QString& title, const QString& message,
                      InfoBarSeverity severity, int durationMs = -1);
 
+// A dialog keeps room for one floating bar from the start, so a bar shown over it later
+// leaves its size and its buttons where they are; more bars, or a taller one, add room.
+void keepRoomForInfoBar(QWidget* dialog);
+// The room a dialog holds for floating bars now, 0 for none.
+int infoBarRoom(const QWidget* dialog);
+
 // Floating bars stand above `w` while it is shown in their window, so a control at the
 // window's bottom (a list's pager) stays in reach while they show.
 void keepClearOfInfoBars(QWidget* w);

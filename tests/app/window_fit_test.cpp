@@ -12,6 +12,7 @@
 #include "fluent/card.h"
 #include "fluent/combo_box.h"
 #include "fluent/content_dialog.h"
+#include "fluent/info_bar.h"
 #include "fluent/navigation_view.h"
 #include "fluent/status_tone.h"
 #include "fluent/text_box.h"
@@ -363,31 +364,31 @@ TEST_F(WindowFitTest, TheClassesPanelFitsBothSizes) {
     }
 }
 
-// A dialog that grows stays on the window's screen, centred over the window where it fits and
-// scrolling its content where it does not, its buttons always in view: the fee challan
-// dialog after "Generate Preview", and the generate salary dialog, whose "Generate" button
-// stays under the pointer when a teacher is ticked.
+// A dialog opens centred over the window on its screen, then stands still as its content
+// changes, its buttons where they were and always on the screen: the fee challan dialog as a
+// month is picked, after "Generate Preview" (taller, its top kept as far as the screen
+// allows) and with an error bar over its preview; the generate salary dialog, whose
+// "Generate" button stays under the pointer when a teacher is ticked.
 TEST_F(WindowFitTest, GrowingDialogsStayOnTheScreenWithTheirButtonsInView) {
     startOverSchool();
     QWidget* window = app->window();
     const QRect screen = window->screen()->availableGeometry();
-    auto expectOnScreen = [&](fluent::ContentDialog* dialog, const char* button,
-                              const QString& where) {
-        SCOPED_TRACE(where.toStdString());
+    const auto where = [](QWidget* w) {
+        return QRect(w->mapToGlobal(QPoint()), w->size());
+    };
+    auto expectOnScreen = [&](fluent::ContentDialog* dialog,
+                              std::initializer_list<const char*> buttons, const QString& what) {
+        SCOPED_TRACE(what.toStdString());
         const QRect at = dialog->geometry();
         EXPECT_TRUE(screen.contains(at))
             << at.x() << "," << at.y() << " " << at.width() << "x" << at.height();
-        if (at.height() < screen.height() && at.width() < screen.width()) {
-            const QPoint centre = window->geometry().intersected(screen).center();
-            EXPECT_NEAR(at.center().y(),
-                        std::clamp(centre.y(), screen.top() + at.height() / 2,
-                                   screen.bottom() - at.height() / 2),
-                        1);
+        for (const char* button : buttons) {
+            auto* b = dialog->findChild<QAbstractButton*>(QLatin1String(button));
+            ASSERT_TRUE(b && b->isVisible()) << button;
+            EXPECT_TRUE(dialog->rect().contains(QRect(b->mapTo(dialog, QPoint()), b->size())))
+                << button;
+            EXPECT_TRUE(screen.contains(where(b))) << button;
         }
-        auto* b = dialog->findChild<QAbstractButton*>(QLatin1String(button));
-        ASSERT_TRUE(b && b->isVisible()) << button;
-        EXPECT_TRUE(dialog->rect().contains(QRect(b->mapTo(dialog, QPoint()), b->size())))
-            << button;
     };
     for (QSize size : kSizes) {
         resizeWindow(size);
@@ -398,23 +399,44 @@ TEST_F(WindowFitTest, GrowingDialogsStayOnTheScreenWithTheirButtonsInView) {
         ASSERT_TRUE(waitUntil([] { return openDialog() != nullptr; }));
         settle();
         fluent::ContentDialog* challan = openDialog();
-        expectOnScreen(challan, "Generate Preview", QStringLiteral("challan, ") + sizeName(size));
+        const QString at = sizeName(size);
+        expectOnScreen(challan, {"Generate Preview"}, QStringLiteral("challan, ") + at);
+        const QPoint centre = window->geometry().intersected(screen).center();
+        if (challan->height() < screen.height()) {
+            EXPECT_NEAR(challan->geometry().center().y(),
+                        std::clamp(centre.y(), screen.top() + challan->height() / 2,
+                                   screen.bottom() - challan->height() / 2),
+                        1);
+        }
         // A year two ahead has no challans yet: its first month, then its preview.
         auto* year = challan->findChild<fluent::ComboBox*>(QStringLiteral("challanYear"));
         year->choose(year->count() - 1);
         settle();
         auto* month = challan->findChild<fluent::ComboBox*>(QStringLiteral("challanMonth"));
         auto* preview = challan->findChild<QAbstractButton*>(QStringLiteral("Generate Preview"));
+        const QRect previewAt = where(preview);
         for (int i = 0; i < month->count() && !preview->isEnabled(); ++i) {
             month->choose(i);
             settle();
         }
         ASSERT_TRUE(preview->isEnabled());
+        EXPECT_EQ(where(preview), previewAt) << "after a month is picked, " << at.toStdString();
+        const int top = challan->y();
         preview->click();
         settle();
-        expectOnScreen(challan, "Save & Generate",
-                       QStringLiteral("challan preview, ") + sizeName(size));
-        ui::saveScreenshot(challan, QStringLiteral("dialog-challan-preview-") + sizeName(size));
+        const std::initializer_list<const char*> previewButtons = {"Back", "Print & Save",
+                                                                   "Save & Generate"};
+        expectOnScreen(challan, previewButtons, QStringLiteral("challan preview, ") + at);
+        EXPECT_EQ(challan->y(), std::min(top, screen.bottom() + 1 - challan->height()));
+        ui::saveScreenshot(challan, QStringLiteral("dialog-challan-preview-") + at);
+        const QRect saveAt = where(challan->findChild<QAbstractButton*>("Save & Generate"));
+        fluent::showInfoBar(challan, QStringLiteral("Error"),
+                            QStringLiteral("Failed to save the challan."),
+                            fluent::InfoBarSeverity::Error, 60'000);
+        settle();
+        expectOnScreen(challan, previewButtons, QStringLiteral("challan preview, a bar, ") + at);
+        EXPECT_EQ(where(challan->findChild<QAbstractButton*>("Save & Generate")), saveAt);
+        ui::saveScreenshot(challan, QStringLiteral("dialog-challan-preview-bar-") + at);
         challan->reject();
         settle();
 
@@ -432,7 +454,7 @@ TEST_F(WindowFitTest, GrowingDialogsStayOnTheScreenWithTheirButtonsInView) {
             return !salary->findChildren<QWidget*>(QStringLiteral("teacherRow")).isEmpty();
         }));
         settle();
-        expectOnScreen(salary, "generateButton", QStringLiteral("salary, ") + sizeName(size));
+        expectOnScreen(salary, {"generateButton"}, QStringLiteral("salary, ") + at);
         const QPoint before = salary->generateButton()->mapToGlobal(QPoint());
         auto* check = salary->findChild<QAbstractButton*>(QStringLiteral("teacherCheck"));
         ASSERT_TRUE(check);
@@ -440,8 +462,7 @@ TEST_F(WindowFitTest, GrowingDialogsStayOnTheScreenWithTheirButtonsInView) {
         settle();
         ASSERT_TRUE(salary->generateButton()->isEnabled());
         EXPECT_EQ(salary->generateButton()->mapToGlobal(QPoint()), before);
-        expectOnScreen(salary, "generateButton",
-                       QStringLiteral("salary, one ticked, ") + sizeName(size));
+        expectOnScreen(salary, {"generateButton"}, QStringLiteral("salary, one ticked, ") + at);
         ui::saveScreenshot(salary, QStringLiteral("dialog-generate-salary-") + sizeName(size));
         salary->reject();
         settle();
@@ -479,6 +500,14 @@ TEST_F(WindowFitTest, APanelShownAcrossAThemeChangeLooksAsOneMadeInTheNewTheme) 
         auto* split = page->findChild<ListSplit*>();
         return split ? split->panel() : nullptr;
     };
+    // Each new student form draws an id of its own, whose width may lay the form out
+    // otherwise: both pictures show the same one.
+    const auto sameId = [&](QWidget* panel) {
+        if (auto* id = panel->findChild<QLineEdit*>(QStringLiteral("studentIdBox"))) {
+            id->setText(QStringLiteral("482913"));
+            settle();
+        }
+    };
     const Case cases[] = {{1, false}, {1, true},   {2, false}, {2, true},  {3, false},
                           {3, true},  {4, false},  {4, true},  {5, false}, {8, false},
                           {9, false}, {10, false}, {11, false}};
@@ -497,10 +526,12 @@ TEST_F(WindowFitTest, APanelShownAcrossAThemeChangeLooksAsOneMadeInTheNewTheme) 
                                      .arg(c.page)
                                      .arg(QLatin1String(c.adding ? "add" : "details"),
                                           QLatin1String(dark ? "dark" : "light"));
+            sameId(panel);
             ui::saveScreenshot(panel, name + QStringLiteral("-changed"));
             const QImage changed = panel->grab().toImage();
             QWidget* made = showPanel(c);
             ASSERT_TRUE(made);
+            sameId(made);
             const QImage fresh = made->grab().toImage();
             ASSERT_EQ(changed.size(), fresh.size());
             // Where the pictures differ, and the widgets drawn there, to name what kept
@@ -510,9 +541,6 @@ TEST_F(WindowFitTest, APanelShownAcrossAThemeChangeLooksAsOneMadeInTheNewTheme) 
                 for (int x = 0; x < fresh.width(); ++x)
                     if (changed.pixel(x, y) != fresh.pixel(x, y))
                         differing += QRect(x, y, 1, 1);
-            // Each new student form draws a student id of its own.
-            if (auto* id = made->findChild<QWidget*>(QStringLiteral("studentIdBox")))
-                differing -= QRect(id->mapTo(made, QPoint()), id->size());
             QStringList where;
             for (const QRect& r : differing) {
                 const QWidget* at = made->childAt(r.center());

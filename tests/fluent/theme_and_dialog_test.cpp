@@ -8,8 +8,11 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <functional>
+
 #include "fluent/button.h"
 #include "fluent/content_dialog.h"
+#include "fluent/info_bar.h"
 #include "fluent/theme.h"
 #include "support/test_env.h"
 #include "utilities/custom_theme.h"
@@ -79,10 +82,12 @@ TEST(ContentDialogTest, WithoutTitleOrButtonsThoseRowsTakeNoSpace) {
     EXPECT_EQ(bare.sizeHint().height(), full.sizeHint().height() + footer->sizeHint().height());
 }
 
-// A dialog whose content grows (a preview shown, a line added) is centred over its window
-// again and kept inside the window's screen; what the screen cannot hold scrolls between the
-// title and the buttons, which stay in view.
-TEST(ContentDialogTest, AGrowingDialogIsCentredAgainAndScrollsWhatTheScreenCannotHold) {
+// A dialog opens centred over its window, then stands still as its content changes, so its
+// buttons stay under the pointer: content that grows makes it taller with its top where it
+// was (moved up only as far as keeps it on the screen), content that shrinks leaves it as it
+// is, and a bar over a dialog that works while open fits the room kept for it. What the
+// screen cannot hold scrolls between the title and the buttons, which stay on the screen.
+TEST(ContentDialogTest, ADialogStandsStillAsItsContentChanges) {
     applyTheme(false);
     QWidget window;
     const QRect screen = window.screen()->availableGeometry();
@@ -93,39 +98,77 @@ TEST(ContentDialogTest, AGrowingDialogIsCentredAgainAndScrollsWhatTheScreenCanno
     auto* grow = new QWidget();
     grow->setFixedHeight(100);
     dialog.contentLayout()->addWidget(grow);
-    Button* ok = dialog.addActionButton(QStringLiteral("Save"));
+    dialog.addCancelButton();
+    // Not a closing button: what it does may end in a bar over the dialog.
+    auto* save = new FilledButton(QStringLiteral("Save"));
+    dialog.buttonLayout()->addWidget(save, 1);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     const auto* scroll = dialog.findChild<QScrollArea*>(QStringLiteral("dialogScroll"));
     ASSERT_TRUE(scroll);
+    EXPECT_NEAR(dialog.geometry().center().y(), window.geometry().center().y(), 1);
+    EXPECT_NEAR(dialog.geometry().center().x(), window.geometry().center().x(), 1);
+    const auto saveAt = [save] {
+        return QRect(save->mapToGlobal(QPoint()), save->size());
+    };
 
+    enum class Then { Same, GrowsDown, MovesUp, FillsTheScreen };
     struct Case {
         const char* what;
-        int height;
-        bool scrolls;
+        std::function<void()> change;
+        Then then;
     };
+    InfoBar* bar = nullptr;
     const Case cases[] = {
-        {"as first shown", 100, false},
-        {"grown", 300, false},
-        {"taller than the screen", screen.height() * 2, true},
-        {"shrunk again", 150, false},
+        {"a bar shown",
+         [&] {
+             bar = showInfoBar(&dialog, "Error", "Save failed.", InfoBarSeverity::Error, 60'000);
+         },
+         Then::Same},
+        {"the bar closed", [&] { delete bar; }, Then::Same},
+        {"shrunk", [&] { grow->setFixedHeight(40); }, Then::Same},
+        {"grown", [&] { grow->setFixedHeight(260); }, Then::GrowsDown},
+        {"grown past the screen's bottom",
+         [&] {
+             grow->setFixedHeight(grow->height() + screen.bottom() - dialog.geometry().bottom() +
+                                  20);
+         },
+         Then::MovesUp},
+        {"taller than the screen", [&] { grow->setFixedHeight(screen.height() * 2); },
+         Then::FillsTheScreen},
+        {"shrunk again", [&] { grow->setFixedHeight(150); }, Then::Same},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        grow->setFixedHeight(c.height);
+        const QRect before = dialog.geometry();
+        const QRect buttonBefore = saveAt();
+        c.change();
         QTest::qWait(20);
         const QRect at = dialog.geometry();
         EXPECT_TRUE(screen.contains(at)) << at.y() << " " << at.height();
-        if (!c.scrolls) {
-            EXPECT_NEAR(at.center().y(), window.geometry().center().y(), 1);
-            EXPECT_NEAR(at.center().x(), window.geometry().center().x(), 1);
-            EXPECT_GE(at.height(), c.height);
+        switch (c.then) {
+            case Then::Same:
+                EXPECT_EQ(at, before);
+                EXPECT_EQ(saveAt(), buttonBefore);
+                break;
+            case Then::GrowsDown:
+                EXPECT_EQ(at.top(), before.top());
+                EXPECT_GT(at.height(), before.height());
+                break;
+            case Then::MovesUp:
+                EXPECT_LT(at.top(), before.top());
+                EXPECT_EQ(at.bottom(), screen.bottom());
+                break;
+            case Then::FillsTheScreen:
+                EXPECT_EQ(at.top(), screen.top());
+                EXPECT_EQ(at.height(), screen.height());
+                break;
         }
-        EXPECT_EQ(scroll->verticalScrollBar()->maximum() > 0, c.scrolls);
-        // The button whole and inside the dialog.
-        const QRect button(ok->mapTo(&dialog, QPoint()), ok->size());
-        EXPECT_TRUE(ok->isVisible());
-        EXPECT_TRUE(dialog.rect().contains(button));
+        EXPECT_EQ(scroll->verticalScrollBar()->maximum() > 0, grow->height() > screen.height());
+        // The button whole, inside the dialog and on the screen.
+        EXPECT_TRUE(save->isVisible());
+        EXPECT_TRUE(dialog.rect().contains(QRect(save->mapTo(&dialog, QPoint()), save->size())));
+        EXPECT_TRUE(screen.contains(saveAt()));
     }
 }
 
