@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "fluent/fluent_icon.h"
+#include "fluent/focus_keeper.h"
 #include "fluent/focus_mark.h"
 #include "fluent/theme.h"
 
@@ -15,14 +16,17 @@ namespace fluent {
 
 namespace {
 // The content area: the page background with a rounded top-left corner, as in the system's
-// own navigation views.
+// own navigation views. The focus stays in it when the control that has it goes.
 class ContentHost : public QWidget {
 public:
-    explicit ContentHost(QWidget* parent) : QWidget(parent) {
+    explicit ContentHost(QWidget* parent) : QWidget(parent), m_keeper(new FocusKeeper(this)) {
         connect(&Theme::instance(), &Theme::changed, this, qOverload<>(&QWidget::update));
     }
 
 protected:
+    bool focusNextPrevChild(bool next) override {
+        return m_keeper->keepFocus() || QWidget::focusNextPrevChild(next);
+    }
     void paintEvent(QPaintEvent*) override {
         const auto& c = Theme::instance().colors();
         QPainter p(this);
@@ -39,6 +43,9 @@ protected:
         p.setBrush(c.page);
         p.drawPath(path);
     }
+
+private:
+    FocusKeeper* m_keeper;
 };
 
 class Pane : public QWidget {

@@ -557,6 +557,65 @@ TEST_F(WindowFitTest, APanelShownAcrossAThemeChangeLooksAsOneMadeInTheNewTheme) 
     setDark(false);
 }
 
+// The keyboard focus stays in the page when the control that has it goes: after the quick
+// parent card's "Add Parent", after the student form's save closes its panel, and on the
+// pager's last "next"; never on the navigation, where Space would leave the page.
+TEST_F(WindowFitTest, TheFocusStaysInThePageWhenItsControlGoes) {
+    startOverSchool();
+    app->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app->window()));
+    select(kStudentsPage);
+    QWidget* page = navigation()->currentPage();
+    const auto button = [&](const char* name) {
+        return page->findChild<QAbstractButton*>(QLatin1String(name));
+    };
+    const auto type = [&](const char* box, const QString& text) {
+        auto* form = page->findChild<fluent::TextFormBox*>(QLatin1String(box));
+        ASSERT_TRUE(form) << box;
+        form->editor()->setFocus();
+        QTest::keyClicks(form->editor(), text);
+    };
+    // Pressed from the keyboard, as the clerk does: the button has the focus.
+    const auto press = [&](QAbstractButton* b) {
+        ASSERT_TRUE(b);
+        b->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(b, Qt::Key_Space);
+        settle();
+    };
+    const auto expectFocusInPage = [&](const char* what) {
+        QWidget* at = QApplication::focusWidget();
+        EXPECT_TRUE(at && page->isAncestorOf(at) && at->isVisible())
+            << what << ": " << (at ? at->metaObject()->className() : "none");
+    };
+
+    button("addButton")->click();
+    settle();
+    button("parentToggle")->click();
+    settle();
+    type("quickParentName", QStringLiteral("Hina Tariq"));
+    type("quickParentPhone", QStringLiteral("0300-1234567"));
+    press(button("quickParentAdd"));
+    ASSERT_TRUE(waitUntil([&] { return !button("quickParentAdd"); }));
+    settle();
+    expectFocusInPage("after Add Parent");
+
+    type("nameBox", QStringLiteral("Ayesha Tariq"));
+    auto* classes = page->findChild<fluent::ComboBox*>(QStringLiteral("classBox"));
+    ASSERT_TRUE(classes && classes->count() > 0);
+    classes->choose(0);
+    settle();
+    press(button("saveButton"));
+    ASSERT_TRUE(waitUntil([&] { return !page->findChild<ListSplit*>()->isPanelShown(); }));
+    settle();
+    expectFocusInPage("after the student is saved");
+
+    QAbstractButton* next = button("nextPage");
+    ASSERT_TRUE(next);
+    for (int i = 0; i < 50 && next->isEnabled(); ++i) press(next);
+    EXPECT_FALSE(next->isEnabled());
+    expectFocusInPage("on the last page");
+}
+
 TEST_F(WindowFitTest, TheSetUpPageFitsBothSizesInBothFonts) {
     makeContext();
     startApp();

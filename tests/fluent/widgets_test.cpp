@@ -122,6 +122,117 @@ TEST_F(KitTest, NavigationCreatesEachSelectedPageAnewAndDeletesThePreviousOne) {
     EXPECT_EQ(changed.last().at(0).toInt(), 0);
 }
 
+// When the control that has the focus goes (hidden with its panel, disabled, deleted, or
+// gone while a dialog was open), the focus stays in the page: on the control that had it
+// before, else on the page's first; never on the navigation, where Space would leave the
+// page. Tab from the page's last control still goes on to the navigation.
+TEST_F(KitTest, NavigationKeepsTheFocusInThePageWhenItsControlGoes) {
+    auto* nav = add(new NavigationView());
+    struct Page {
+        QPointer<QWidget> search, open, panel, box, save, next;
+    } p;
+    nav->addItem(Icon::Home, QStringLiteral("Dashboard"), [] { return new QWidget(); });
+    nav->addItem(Icon::People, QStringLiteral("Students"), [&] {
+        auto* page = new QWidget();
+        auto* column = new QVBoxLayout(page);
+        p.search = new TextBox(page);
+        p.open = new Button(QStringLiteral("Add Student"), page);
+        p.panel = new QWidget(page);
+        auto* panelColumn = new QVBoxLayout(p.panel);
+        p.box = new TextBox(p.panel);
+        p.save = new Button(QStringLiteral("Save"), p.panel);
+        panelColumn->addWidget(p.box);
+        panelColumn->addWidget(p.save);
+        p.next = new Button(QStringLiteral("Next"), page);
+        for (QWidget* w : {p.search.data(), p.open.data(), p.panel.data(), p.next.data()})
+            column->addWidget(w);
+        return page;
+    });
+    showWindow();
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+
+    struct Case {
+        const char* what;
+        std::function<void()> focusAndGo;
+        std::function<QWidget*()> expected;  // null: the page's first control
+    };
+    const Case cases[] = {
+        {"the panel closes on its save",
+         [&] {
+             p.open->setFocus();
+             p.box->setFocus();
+             p.save->setFocus();
+             p.panel->hide();
+         },
+         [&]() -> QWidget* {
+             return p.open;
+         }},
+        {"the last control turns disabled",
+         [&] {
+             p.search->setFocus();
+             p.next->setFocus();
+             p.next->setEnabled(false);
+         },
+         [&]() -> QWidget* {
+             return p.search;
+         }},
+        {"the focused control is deleted",
+         [&] {
+             p.open->setFocus();
+             p.save->setFocus();
+             delete p.save;
+         },
+         [&]() -> QWidget* {
+             return p.open;
+         }},
+        {"a dialog closes after the control that had the focus hid",
+         [&] {
+             p.search->setFocus();
+             p.save->setFocus();
+             auto* dialog = new ContentDialog(m_window.get(), QStringLiteral("Saved"));
+             dialog->addActionButton(QStringLiteral("OK"));
+             dialog->setAttribute(Qt::WA_DeleteOnClose);
+             dialog->open();
+             EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+             p.panel->hide();
+             dialog->accept();
+             // As the window system gives the window back its activation.
+             m_window->activateWindow();
+             EXPECT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+         },
+         [&]() -> QWidget* {
+             return p.search;
+         }},
+        {"nothing in the page had the focus before",
+         [&] {
+             p.save->setFocus();
+             p.panel->hide();
+         },
+         [&]() -> QWidget* {
+             return p.search;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        nav->setSelectedIndex(0);
+        nav->setSelectedIndex(1);
+        QCoreApplication::processEvents();
+        c.focusAndGo();
+        QCoreApplication::processEvents();
+        QWidget* at = QApplication::focusWidget();
+        EXPECT_FALSE(qobject_cast<NavigationItem*>(at));
+        EXPECT_EQ(at, c.expected()) << (at ? at->metaObject()->className() : "none");
+    }
+
+    // Tab itself still leaves the page after its last control.
+    nav->setSelectedIndex(0);
+    nav->setSelectedIndex(1);
+    p.next->setFocus();
+    QTest::keyClick(p.next, Qt::Key_Tab);
+    EXPECT_TRUE(qobject_cast<NavigationItem*>(QApplication::focusWidget()));
+}
+
 TEST_F(KitTest, ThemeChangeRestylesTheShownPageInPlace) {
     auto* nav = add(new NavigationView());
     int built = 0;
