@@ -160,7 +160,7 @@ void measureEditorOpen(const QString& folder) {
         runs(7));
     const ExamEditorState& state = screen.editorState();
     bench::expect(screen.view() == ExamScreen::View::Editor, "Edit opened the editor");
-    bench::expectSame("editor cells of the schedule", state.grid.cells().size(), classes * 7);
+    bench::expectSame("editor cells of the schedule", state.examGrid.cells().size(), classes * 7);
     // Sundays are skipped: seven papers may span eight days.
     const qint64 span = state.startDate.daysTo(state.endDate) + 1;
     bench::expect(span == 7 || span == 8, "the editor spans the schedule's days");

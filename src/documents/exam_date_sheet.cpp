@@ -55,14 +55,14 @@ pdf::Document dateSheet(const QString& title, const ExamList& exams, const QDate
     page.add(pdf::Spacer(8));
     page.add(pdf::Text(QStringLiteral("Generated on: ") + date_text::shortMonthDate(today), body));
     page.add(pdf::Rule(1, kLine));
-    page.add(
-        pdf::Box(pdf::Column{
-                     pdf::Text(QStringLiteral("Schedule Summary"), bold), pdf::Spacer(8),
-                     pdf::Text(QStringLiteral("Date Range: ") + dateRange(exams), body),
-                     pdf::Text(QStringLiteral("Status: ") + overallStatus(exams).toUpper(), body)})
-            .border(1, kLine)
-            .radius(4)
-            .padding(16));
+    page.add(pdf::Box(pdf::Column{
+                          pdf::Text(QStringLiteral("Schedule Summary"), bold), pdf::Spacer(8),
+                          pdf::Text(QStringLiteral("Date Range: ") + getDateRange(exams), body),
+                          pdf::Text(QStringLiteral("Status: ") + getOverallStatus(exams).toUpper(),
+                                    body)})
+                 .border(1, kLine)
+                 .radius(4)
+                 .padding(16));
     page.add(pdf::Spacer(20));
     page.add(std::move(table));
     return doc;

@@ -19,7 +19,7 @@ using record_status::kCompleted;
 using record_status::kOngoing;
 using record_status::kUpcoming;
 
-// The statuses seen so far, for overallStatus.
+// The statuses seen so far, for getOverallStatus.
 struct StatusFlags {
     bool any = false;
     bool ongoing = false;
@@ -48,7 +48,7 @@ struct StatusFlags {
     }
 };
 
-// The earliest and latest exam date seen so far, for dateRange.
+// The earliest and latest exam date seen so far, for getDateRange.
 struct DateSpan {
     const Timestamp* first = nullptr;
     const Timestamp* last = nullptr;
@@ -170,7 +170,7 @@ QString extractExamScheduleName(const QString& examName) {
     return QStringLiteral("General Exams");
 }
 
-QString overallStatus(const ExamList& exams) {
+QString getOverallStatus(const ExamList& exams) {
     StatusFlags flags;
     for (const ExamPtr& e : exams) flags.add(e->status);
     return flags.word();
@@ -182,7 +182,7 @@ ExamList sortedByDate(ExamList exams) {
     return exams;
 }
 
-QString dateRange(const ExamList& exams) {
+QString getDateRange(const ExamList& exams) {
     DateSpan span;
     for (const ExamPtr& e : exams) span.add(e->examDate);
     return span.text();

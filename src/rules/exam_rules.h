@@ -37,14 +37,14 @@ QString extractExamScheduleName(const QString& examName);
 // "unknown" for no exams; else "ongoing" when any is ongoing, else "upcoming"
 // when any is upcoming, else "completed" when all are, else "mixed". Status
 // texts compare exactly.
-QString overallStatus(const ExamList& exams);
+QString getOverallStatus(const ExamList& exams);
 
 // A copy in exam-date order, earliest first; exams on the same moment keep
 // their order.
 ExamList sortedByDate(ExamList exams);
 // "" for no exams; the date text of the earliest exam date, and when the
 // latest is another moment, " - " and the date text of that one.
-QString dateRange(const ExamList& exams);
+QString getDateRange(const ExamList& exams);
 
 // The date that a short month date text ("Mar 5, 2025") stands for, at
 // midnight: an unknown month reads as January, an unreadable day as 1, an
@@ -62,8 +62,8 @@ struct Schedule {
     QString name;
     ExamList exams;
     int classCount = 0;  // distinct class ids
-    QString status;      // overallStatus(exams)
-    QString dateRange;   // dateRange(exams)
+    QString status;      // getOverallStatus(exams)
+    QString dateRange;   // getDateRange(exams)
 };
 
 // The list view: every schedule in the order of its first exam in the store's

@@ -116,7 +116,7 @@ TEST(ExamRulesTest, OverallStatus) {
     for (const auto& c : cases) {
         ExamList exams;
         for (const char* s : c.statuses) exams.append(withStatus(QString::fromUtf8(s)));
-        EXPECT_EQ(overallStatus(exams), QString::fromUtf8(c.overall)) << c.overall;
+        EXPECT_EQ(getOverallStatus(exams), QString::fromUtf8(c.overall)) << c.overall;
     }
 }
 
@@ -125,9 +125,9 @@ TEST(ExamRulesTest, DateRangeAndStableDateOrder) {
     const ExamPtr b = exam(2, "S - B", "1", "2", march(5));
     const ExamPtr c = exam(3, "S - C", "2", "1", march(12));
     const ExamPtr d = exam(4, "S - D", "2", "2", march(5));
-    EXPECT_EQ(dateRange({}), QString());
-    EXPECT_EQ(dateRange({a, c}), QStringLiteral("Mar 12, 2025"));
-    EXPECT_EQ(dateRange({a, b, c}), QStringLiteral("Mar 5, 2025 - Mar 12, 2025"));
+    EXPECT_EQ(getDateRange({}), QString());
+    EXPECT_EQ(getDateRange({a, c}), QStringLiteral("Mar 12, 2025"));
+    EXPECT_EQ(getDateRange({a, b, c}), QStringLiteral("Mar 5, 2025 - Mar 12, 2025"));
     const ExamList given{a, b, c, d};
     EXPECT_EQ(sortedByDate(given), (ExamList{b, d, a, c}));
     EXPECT_EQ(given, (ExamList{a, b, c, d})) << "the caller's list keeps its order";

@@ -25,7 +25,7 @@ inline QColor purple() {
 
 // The colour of a status word: upcoming blue, ongoing orange, completed
 // green, mixed purple, anything else grey.
-inline QColor status(const QString& word) {
+inline QColor getStatusColor(const QString& word) {
     if (word == record_status::kUpcoming)
         return blue();
     if (word == record_status::kOngoing)

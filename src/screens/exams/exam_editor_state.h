@@ -14,9 +14,9 @@ struct ExamEditorState {
     QString scheduleName;
     QDate startDate;
     QDate endDate;
-    QTime startTime{9, 0};
-    QTime endTime{12, 0};
-    exam_rules::ExamGrid grid;
+    QTime defaultStartTime{9, 0};
+    QTime defaultEndTime{12, 0};
+    exam_rules::ExamGrid examGrid;
     // The edited schedule's exams as they were when editing began; none while
     // a new schedule is made.
     std::optional<exam_rules::ExamList> editing;

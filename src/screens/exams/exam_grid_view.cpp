@@ -253,7 +253,7 @@ void ExamGridView::measureColumns() {
     // The cells' texts: their two words and every subject they may show, each once.
     QSet<QString> texts{noExam(), placeholder()};
     for (const auto& subject : m_subjects) texts.insert(subject->name);
-    for (const rules::GridCell& cell : m_state.grid.cells())
+    for (const rules::GridCell& cell : m_state.examGrid.cells())
         if (cell.subjectName)
             texts.insert(*cell.subjectName);
     const QFontMetrics fm(m_lines->font());
@@ -421,8 +421,8 @@ void ExamGridView::retire(fluent::ComboBox* box) {
 }
 
 void ExamGridView::fill(fluent::ComboBox* box, const QString& classId, const QDate& day) {
-    const rules::GridCell* stored = m_state.grid.find(classId, day);
-    const QList<QString> taken = m_state.grid.subjectsTakenElsewhere(classId, day);
+    const rules::GridCell* stored = m_state.examGrid.find(classId, day);
+    const QList<QString> taken = m_state.examGrid.subjectsTakenElsewhere(classId, day);
     box->blockSignals(true);
     box->clearOptions();
     box->addOption(noExam(), QVariant());
@@ -452,7 +452,7 @@ void ExamGridView::choose(const Key& key, const QVariant& value) {
     const QDate day = QDate::fromJulianDay(key.second);
     rules::GridCell cell{classId, day, std::nullopt, std::nullopt,
                          klass.className + u' ' + klass.section};
-    const rules::GridCell* before = m_state.grid.find(classId, day);
+    const rules::GridCell* before = m_state.examGrid.find(classId, day);
     if (value.isValid()) {
         const QString id = value.toString();
         cell.subjectId = id;
@@ -465,7 +465,7 @@ void ExamGridView::choose(const Key& key, const QVariant& value) {
     // A cell loaded from a stored exam keeps the class name the exam stored.
     if (before)
         cell.className = before->className;
-    m_state.grid.set(std::move(cell));
+    m_state.examGrid.set(std::move(cell));
     // The other days of the line offer the subject no more (or again).
     for (auto it = m_built.cbegin(); it != m_built.cend(); ++it)
         if (it.key().first == classId && it.key().second != key.second)

@@ -182,7 +182,7 @@ protected:
             const QFontMetrics& fm = m_type->metrics(cell.face);
             p.setFont(m_type->font(cell.face));
             if (cell.column == Column::Status) {
-                const QColor c = exam_colors::status(m_status);
+                const QColor c = exam_colors::getStatusColor(m_status);
                 const QSize size(fm.horizontalAdvance(cell.text) + 2 * (kBadgePadding.width() + 1),
                                  fm.height() + 2 * (kBadgePadding.height() + 1));
                 const QRectF badge(
@@ -322,6 +322,54 @@ void fill(fluent::ComboBox* box, QStringList& shown,
     box->blockSignals(false);
 }
 
+// The table of every exam, by date: the date in the first row of its day.
+void buildCompleteExamScheduleGrid(const QList<rules::DateGroup>& groups, QWidget* into) {
+    ExamTable table(into,
+                    {Column::Date, Column::Class, Column::Subject, Column::Time, Column::Status});
+    for (const rules::DetailRow& r : rules::allExamRows(groups))
+        table.add(r.exam, r.dateText, !r.dateText.isEmpty());
+    into->layout()->addWidget(table.widget());
+}
+
+// The exams of one day, a class and subject once each.
+void buildDateSpecificExamView(const rules::ExamList& exams, const QString& dateText,
+                               QWidget* into) {
+    const rules::ExamList kept = rules::oneDateRows(exams);
+    into->layout()->addWidget(titleBand(Icon::CalendarLtr, exam_colors::orange(),
+                                        dateText + QStringLiteral(" - Exam Schedule"),
+                                        int(kept.size()), into));
+    ExamTable table(into, {Column::Class, Column::Subject, Column::Time, Column::Status});
+    for (const rules::ExamPtr& e : kept) table.add(e, QString(), false);
+    into->layout()->addWidget(table.widget());
+}
+
+// The exams of one class, a day and subject once each.
+void buildClassSpecificExamView(const rules::ExamList& exams, const QString& className,
+                                QWidget* into) {
+    const rules::ExamList kept = rules::oneClassRows(exams);
+    into->layout()->addWidget(titleBand(Icon::PeopleTeam, exam_colors::blue(),
+                                        className + QStringLiteral(" - Exam Schedule"),
+                                        int(kept.size()), into));
+    // The headings stay above the empty line.
+    ExamTable table(into, {Column::Date, Column::Subject, Column::Time, Column::Status});
+    into->layout()->addWidget(table.widget());
+    if (kept.isEmpty()) {
+        auto* empty = new QWidget(into);
+        empty->setObjectName(QStringLiteral("noClassExams"));
+        auto* e = new QVBoxLayout(empty);
+        e->setContentsMargins(0, 24, 0, 24);
+        e->addWidget(
+            new fluent::IconView(Icon::CalendarLtr, 48, fluent::AccentColors::grey(), empty), 0,
+            Qt::AlignHCenter);
+        e->addWidget(fluent::plainLabel(QStringLiteral("No exams scheduled for this class"), empty),
+                     0, Qt::AlignHCenter);
+        into->layout()->addWidget(empty);
+        return;
+    }
+    for (const rules::ExamPtr& e : kept)
+        table.add(e, date_text::shortMonthDate(e->examDate.date()), false);
+}
+
 }  // namespace
 
 ExamScheduleDetails::ExamScheduleDetails(QWidget* parent) : QWidget(parent) {
@@ -390,9 +438,10 @@ ExamScheduleDetails::ExamScheduleDetails(QWidget* parent) : QWidget(parent) {
     connect(&fluent::Theme::instance(), &fluent::Theme::changed, this, [this] { m_shown.reset(); });
 }
 
-void ExamScheduleDetails::display(const QString& name, const rules::ExamList& exams,
-                                  const std::optional<QString>& classFilter,
-                                  const std::optional<QString>& dateFilter) {
+void ExamScheduleDetails::buildExamScheduleDetailsView(const QString& name,
+                                                       const rules::ExamList& exams,
+                                                       const std::optional<QString>& classFilter,
+                                                       const std::optional<QString>& dateFilter) {
     // The page redraws at every store's change; the view shows the list it was given.
     Shown shown{name, exams, classFilter, dateFilter};
     if (m_shown && *m_shown == shown)
@@ -435,8 +484,8 @@ void ExamScheduleDetails::display(const QString& name, const rules::ExamList& ex
     m_summaryLines->addWidget(heading);
     QStringList lines{
         QStringLiteral("Total Exams: ") + QString::number(m_filtered.size()),
-        QStringLiteral("Date Range: ") + rules::dateRange(m_filtered),
-        QStringLiteral("Status: ") + rules::overallStatus(m_filtered).toUpper(),
+        QStringLiteral("Date Range: ") + rules::getDateRange(m_filtered),
+        QStringLiteral("Status: ") + rules::getOverallStatus(m_filtered).toUpper(),
     };
     if (classFilter)
         lines.append(QStringLiteral("Class: ") + className);
@@ -457,44 +506,11 @@ void ExamScheduleDetails::display(const QString& name, const rules::ExamList& ex
     auto* t = new QVBoxLayout(m_table);
     t->setContentsMargins(0, 0, 0, 0);
     t->setSpacing(8);
-    if (!filteredView) {
-        ExamTable table(
-            m_table, {Column::Date, Column::Class, Column::Subject, Column::Time, Column::Status});
-        for (const rules::DetailRow& r : rules::allExamRows(groups))
-            table.add(r.exam, r.dateText, !r.dateText.isEmpty());
-        t->addWidget(table.widget());
-    } else if (!classFilter) {
-        const rules::ExamList kept = rules::oneDateRows(m_filtered);
-        t->addWidget(titleBand(Icon::CalendarLtr, exam_colors::orange(),
-                               *dateFilter + QStringLiteral(" - Exam Schedule"), int(kept.size()),
-                               m_table));
-        ExamTable table(m_table, {Column::Class, Column::Subject, Column::Time, Column::Status});
-        for (const rules::ExamPtr& e : kept) table.add(e, QString(), false);
-        t->addWidget(table.widget());
-    } else {
-        const rules::ExamList kept = rules::oneClassRows(m_filtered);
-        t->addWidget(titleBand(Icon::PeopleTeam, exam_colors::blue(),
-                               className + QStringLiteral(" - Exam Schedule"), int(kept.size()),
-                               m_table));
-        // The headings stay above the empty line.
-        ExamTable table(m_table, {Column::Date, Column::Subject, Column::Time, Column::Status});
-        t->addWidget(table.widget());
-        if (kept.isEmpty()) {
-            auto* empty = new QWidget(m_table);
-            empty->setObjectName(QStringLiteral("noClassExams"));
-            auto* e = new QVBoxLayout(empty);
-            e->setContentsMargins(0, 24, 0, 24);
-            e->addWidget(
-                new fluent::IconView(Icon::CalendarLtr, 48, fluent::AccentColors::grey(), empty), 0,
-                Qt::AlignHCenter);
-            e->addWidget(
-                fluent::plainLabel(QStringLiteral("No exams scheduled for this class"), empty), 0,
-                Qt::AlignHCenter);
-            t->addWidget(empty);
-        } else {
-            for (const rules::ExamPtr& e : kept)
-                table.add(e, date_text::shortMonthDate(e->examDate.date()), false);
-        }
-    }
+    if (!filteredView)
+        buildCompleteExamScheduleGrid(groups, m_table);
+    else if (!classFilter)
+        buildDateSpecificExamView(m_filtered, *dateFilter, m_table);
+    else
+        buildClassSpecificExamView(m_filtered, className, m_table);
     m_bodyLayout->insertWidget(1, m_table);
 }

@@ -21,9 +21,9 @@ class ExamScheduleDetails : public QWidget {
 public:
     explicit ExamScheduleDetails(QWidget* parent = nullptr);
 
-    void display(const QString& name, const exam_rules::ExamList& exams,
-                 const std::optional<QString>& classFilter,
-                 const std::optional<QString>& dateFilter);
+    void buildExamScheduleDetailsView(const QString& name, const exam_rules::ExamList& exams,
+                                      const std::optional<QString>& classFilter,
+                                      const std::optional<QString>& dateFilter);
 
     fluent::ComboBox* classFilter() const { return m_classes; }
     fluent::ComboBox* dateFilter() const { return m_dates; }

@@ -160,11 +160,11 @@ ExamScheduleEditor::ExamScheduleEditor(ExamEditorState& state, QWidget* parent)
     connect(m_start, &fluent::DatePicker::dateChosen, this, &ExamScheduleEditor::startChosen);
     connect(m_end, &fluent::DatePicker::dateChosen, this, &ExamScheduleEditor::endChosen);
     connect(m_startTime, &fluent::TimePicker::timeChosen, this, [this](const QTime& t) {
-        m_state.startTime = t;
+        m_state.defaultStartTime = t;
         refreshChecks();
     });
     connect(m_endTime, &fluent::TimePicker::timeChosen, this, [this](const QTime& t) {
-        m_state.endTime = t;
+        m_state.defaultEndTime = t;
         refreshChecks();
     });
     connect(&fluent::Theme::instance(), &fluent::Theme::changed, this, [this] {
@@ -185,8 +185,8 @@ void ExamScheduleEditor::reload() {
         m_name->setText(m_state.scheduleName);
     m_start->setDate(m_state.startDate);
     m_end->setDate(m_state.endDate);
-    m_startTime->setTime(m_state.startTime);
-    m_endTime->setTime(m_state.endTime);
+    m_startTime->setTime(m_state.defaultStartTime);
+    m_endTime->setTime(m_state.defaultEndTime);
     m_save->setText(m_state.editing ? QStringLiteral("Update Schedule")
                                     : QStringLiteral("Create Schedule"));
     updateRanges();
@@ -228,7 +228,7 @@ void ExamScheduleEditor::refreshChecks() {
     const auto name = rules::nameProblem(m_state.scheduleName);
     m_nameError->setText(name.value_or(QString()));
     m_nameError->setVisible(name.has_value());
-    const auto time = rules::timeProblem(m_state.startTime, m_state.endTime);
+    const auto time = rules::timeProblem(m_state.defaultStartTime, m_state.defaultEndTime);
     m_timeError->setText(time.value_or(QString()));
     m_timeError->setVisible(time.has_value());
     m_save->setEnabled(!name && !time && m_state.startDate.isValid() &&

@@ -144,7 +144,7 @@ public:
             fluent::setTextColor(m_facts[i], secondary);
             m_factIcons[i]->setColor(secondary);
         }
-        const QColor c = exam_colors::status(schedule.status);
+        const QColor c = exam_colors::getStatusColor(schedule.status);
         restyle(m_badge,
                 QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid "
                                "%3; border-radius: 12px; padding: 3px 10px; }")
@@ -220,6 +220,38 @@ QCoro::Task<rules::RunOutcome> writePlan(ExamProvider& exams, rules::SavePlan pl
     co_return outcome;
 }
 
+// One summary figure: its icon on a tint of its colour, the figure, and its label under it.
+struct StatCard {
+    const char* name;
+    const char* label;
+    Icon icon;
+    QColor colour;
+};
+
+fluent::Card* buildStatCard(const StatCard& stat, QLabel** figure, QWidget* parent) {
+    auto* card = new fluent::Card(parent);
+    card->setObjectName(QLatin1String(stat.name));
+    auto* row = new QHBoxLayout();
+    row->setSpacing(12);
+    row->addWidget(new IconTile(40, 8, fluent::withOpacity(stat.colour, 0.1), stat.icon, 20,
+                                stat.colour, card));
+    auto* texts = new QVBoxLayout();
+    texts->setSpacing(0);
+    *figure = fluent::plainLabel(QStringLiteral("0"), card);
+    (*figure)->setObjectName(QStringLiteral("figure"));
+    fluent::setTextStyle(*figure, 24, 700);
+    texts->addWidget(*figure);
+    auto* label = fluent::plainLabel(QLatin1String(stat.label), card);
+    label->setObjectName(QStringLiteral("statLabel"));
+    fluent::setSecondaryTextColor(label);
+    // Four cards share a narrow page: a label takes a second line rather than being cut.
+    label->setWordWrap(true);
+    texts->addWidget(label);
+    row->addLayout(texts, 1);
+    card->layout()->addLayout(row);
+    return card;
+}
+
 }  // namespace
 
 ExamScreen::ExamScreen(AppContext& context, QWidget* parent)
@@ -242,81 +274,7 @@ ExamScreen::ExamScreen(AppContext& context, QWidget* parent)
     m_views = new QStackedWidget();
     m_views->setObjectName(QStringLiteral("examViews"));
 
-    // The list view.
-    m_listView = new QWidget(m_views);
-    m_listView->setObjectName(QStringLiteral("scheduleList"));
-    auto* list = new QVBoxLayout(m_listView);
-    list->setContentsMargins(0, 0, 0, 0);
-    list->setSpacing(16);
-    m_stats = new QWidget(m_listView);
-    m_stats->setObjectName(QStringLiteral("examStats"));
-    auto* stats = new QHBoxLayout(m_stats);
-    stats->setContentsMargins(0, 0, 0, 0);
-    stats->setSpacing(12);
-    const struct {
-        const char* name;
-        const char* label;
-        Icon icon;
-        QColor colour;
-    } statCards[] = {
-        {"statSchedules", "Exam Schedules", Icon::CalendarLtr, exam_colors::blue()},
-        {"statExams", "Total Exams", Icon::ClipboardTask, exam_colors::green()},
-        {"statClasses", "Classes Involved", Icon::PeopleTeam, exam_colors::orange()},
-        {"statSubjects", "Subjects", Icon::BookOpen, exam_colors::purple()},
-    };
-    for (int i = 0; i < 4; ++i) {
-        auto* card = new fluent::Card(m_stats);
-        card->setObjectName(QLatin1String(statCards[i].name));
-        auto* row = new QHBoxLayout();
-        row->setSpacing(12);
-        const QColor c = statCards[i].colour;
-        row->addWidget(
-            new IconTile(40, 8, fluent::withOpacity(c, 0.1), statCards[i].icon, 20, c, card));
-        auto* texts = new QVBoxLayout();
-        texts->setSpacing(0);
-        m_figures[i] = fluent::plainLabel(QStringLiteral("0"), card);
-        m_figures[i]->setObjectName(QStringLiteral("figure"));
-        fluent::setTextStyle(m_figures[i], 24, 700);
-        texts->addWidget(m_figures[i]);
-        auto* label = fluent::plainLabel(QLatin1String(statCards[i].label), card);
-        label->setObjectName(QStringLiteral("statLabel"));
-        fluent::setSecondaryTextColor(label);
-        // Four cards share a narrow page: a label takes a second line rather than being cut.
-        label->setWordWrap(true);
-        texts->addWidget(label);
-        row->addLayout(texts, 1);
-        card->layout()->addLayout(row);
-        stats->addWidget(card, 1);
-    }
-    list->addWidget(m_stats);
-
-    m_cards = new LazyList(m_listView);
-    m_cards->setObjectName(QStringLiteral("scheduleCards"));
-    m_cards->setSpacing(12);
-    m_cards->setRightMargin(8);
-    list->addWidget(m_cards, 1);
-
-    m_empty = new QWidget(m_listView);
-    m_empty->setObjectName(QStringLiteral("noSchedules"));
-    auto* empty = new QVBoxLayout(m_empty);
-    empty->setSpacing(12);
-    empty->addStretch(1);
-    empty->addWidget(
-        new fluent::IconView(Icon::CalendarLtr, 64, fluent::AccentColors::grey(), m_empty), 0,
-        Qt::AlignHCenter);
-    auto* emptyTitle = fluent::plainLabel(QStringLiteral("No exam timetables found"), m_empty);
-    fluent::setTextStyle(emptyTitle, fluent::TextStyle::Subtitle);
-    empty->addWidget(emptyTitle, 0, Qt::AlignHCenter);
-    auto* emptyText = fluent::plainLabel(
-        QStringLiteral("Create your first exam schedule to get started"), m_empty);
-    fluent::setSecondaryTextColor(emptyText);
-    empty->addWidget(emptyText, 0, Qt::AlignHCenter);
-    auto* emptyCreate =
-        new fluent::FilledButton(Icon::Add, QStringLiteral("Create Exam Schedule"), m_empty);
-    emptyCreate->setObjectName(QStringLiteral("emptyCreate"));
-    empty->addWidget(emptyCreate, 0, Qt::AlignHCenter);
-    empty->addStretch(1);
-    list->addWidget(m_empty, 1);
+    m_listView = buildExamTimetablesList();
     m_views->addWidget(m_listView);
 
     m_editorView = new ExamScheduleEditor(m_editor, m_views);
@@ -333,27 +291,21 @@ ExamScreen::ExamScreen(AppContext& context, QWidget* parent)
         detach(m_exams.loadExams());
     });
     connect(m_create, &QAbstractButton::clicked, this, &ExamScreen::openEditor);
-    connect(emptyCreate, &QAbstractButton::clicked, this, &ExamScreen::openEditor);
     connect(m_editorView, &ExamScheduleEditor::closeRequested, this, &ExamScreen::closeEditor);
     connect(m_editorView, &ExamScheduleEditor::saveRequested, this, &ExamScreen::saveEditor);
     connect(m_detailsView, &ExamScheduleDetails::backRequested, this, &ExamScreen::closeDetails);
     connect(m_detailsView, &ExamScheduleDetails::classFilterChosen, this,
             [this](const std::optional<QString>& id) {
-                m_classFilter = id;
+                m_selectedClassFilter = id;
                 m_coalescer->schedule();
             });
     connect(m_detailsView, &ExamScheduleDetails::dateFilterChosen, this,
             [this](const std::optional<QString>& date) {
-                m_dateFilter = date;
+                m_selectedDateFilter = date;
                 m_coalescer->schedule();
             });
-    connect(m_detailsView, &ExamScheduleDetails::printRequested, this, [this] {
-        if (!m_selectedScheduleName)
-            return;
-        detach(
-            printSchedule(rules::printTitle(*m_selectedScheduleName, m_classFilter || m_dateFilter),
-                          m_detailsView->filtered()));
-    });
+    connect(m_detailsView, &ExamScheduleDetails::printRequested, this,
+            [this] { detach(printFilteredExamSchedule()); });
 
     m_coalescer = new RefreshCoalescer(this, [this] { refresh(); });
     m_coalescer->watch(&m_exams, &ExamProvider::changed);
@@ -370,6 +322,63 @@ ExamScreen::ExamScreen(AppContext& context, QWidget* parent)
 }
 
 ExamScreen::~ExamScreen() = default;
+
+QWidget* ExamScreen::buildExamTimetablesList() {
+    auto* view = new QWidget(m_views);
+    view->setObjectName(QStringLiteral("scheduleList"));
+    auto* list = new QVBoxLayout(view);
+    list->setContentsMargins(0, 0, 0, 0);
+    list->setSpacing(16);
+    m_stats = new QWidget(view);
+    m_stats->setObjectName(QStringLiteral("examStats"));
+    auto* stats = new QHBoxLayout(m_stats);
+    stats->setContentsMargins(0, 0, 0, 0);
+    stats->setSpacing(12);
+    const StatCard statCards[] = {
+        {"statSchedules", "Exam Schedules", Icon::CalendarLtr, exam_colors::blue()},
+        {"statExams", "Total Exams", Icon::ClipboardTask, exam_colors::green()},
+        {"statClasses", "Classes Involved", Icon::PeopleTeam, exam_colors::orange()},
+        {"statSubjects", "Subjects", Icon::BookOpen, exam_colors::purple()},
+    };
+    for (int i = 0; i < 4; ++i)
+        stats->addWidget(buildStatCard(statCards[i], &m_figures[i], m_stats), 1);
+    list->addWidget(m_stats);
+
+    m_cards = new LazyList(view);
+    m_cards->setObjectName(QStringLiteral("scheduleCards"));
+    m_cards->setSpacing(12);
+    m_cards->setRightMargin(8);
+    list->addWidget(m_cards, 1);
+
+    m_empty = buildEmptyExamTimetables(view);
+    list->addWidget(m_empty, 1);
+    return view;
+}
+
+QWidget* ExamScreen::buildEmptyExamTimetables(QWidget* parent) {
+    auto* none = new QWidget(parent);
+    none->setObjectName(QStringLiteral("noSchedules"));
+    auto* empty = new QVBoxLayout(none);
+    empty->setSpacing(12);
+    empty->addStretch(1);
+    empty->addWidget(
+        new fluent::IconView(Icon::CalendarLtr, 64, fluent::AccentColors::grey(), none), 0,
+        Qt::AlignHCenter);
+    auto* emptyTitle = fluent::plainLabel(QStringLiteral("No exam timetables found"), none);
+    fluent::setTextStyle(emptyTitle, fluent::TextStyle::Subtitle);
+    empty->addWidget(emptyTitle, 0, Qt::AlignHCenter);
+    auto* emptyText =
+        fluent::plainLabel(QStringLiteral("Create your first exam schedule to get started"), none);
+    fluent::setSecondaryTextColor(emptyText);
+    empty->addWidget(emptyText, 0, Qt::AlignHCenter);
+    auto* emptyCreate =
+        new fluent::FilledButton(Icon::Add, QStringLiteral("Create Exam Schedule"), none);
+    emptyCreate->setObjectName(QStringLiteral("emptyCreate"));
+    empty->addWidget(emptyCreate, 0, Qt::AlignHCenter);
+    empty->addStretch(1);
+    connect(emptyCreate, &QAbstractButton::clicked, this, &ExamScreen::openEditor);
+    return none;
+}
 
 ExamScreen::View ExamScreen::view() const {
     if (m_isCreatingSchedule)
@@ -431,8 +440,9 @@ void ExamScreen::refresh() {
             m_views->setCurrentWidget(m_editorView);
             break;
         case View::Details:
-            m_detailsView->display(*m_selectedScheduleName, *m_selectedScheduleExams, m_classFilter,
-                                   m_dateFilter);
+            m_detailsView->buildExamScheduleDetailsView(
+                *m_selectedScheduleName, *m_selectedScheduleExams, m_selectedClassFilter,
+                m_selectedDateFilter);
             m_views->setCurrentWidget(m_detailsView);
             break;
         case View::List:
@@ -460,7 +470,7 @@ void ExamScreen::refreshList() {
     const int scrolled = m_cards->verticalScrollBar()->value();
     m_cards->setRows(
         int(m_overview.schedules.size()),
-        [this](int row) { return buildCard(m_overview.schedules[row]); },
+        [this](int row) { return buildExamTimetableCard(m_overview.schedules[row]); },
         [](int, int) { return kCardEstimate; },
         [this](QWidget* card, int row) {
             static_cast<ScheduleCard*>(card)->fill(m_overview.schedules[row]);
@@ -469,7 +479,7 @@ void ExamScreen::refreshList() {
     m_cards->verticalScrollBar()->setValue(scrolled);
 }
 
-QWidget* ExamScreen::buildCard(const rules::Schedule& schedule) {
+QWidget* ExamScreen::buildExamTimetableCard(const rules::Schedule& schedule) {
     auto* card = new ScheduleCard();
     // Each button acts on the schedule the card shows when it is clicked.
     const auto shown = [card] {
@@ -477,21 +487,21 @@ QWidget* ExamScreen::buildCard(const rules::Schedule& schedule) {
     };
     const auto details = [this, shown] {
         const auto [name, exams] = shown();
-        showDetails(name, exams);
+        showExamTimetableDetails(name, exams);
     };
     connect(card->view(), &QAbstractButton::clicked, this, details);
     connect(card, &QAbstractButton::clicked, this, details);
     connect(card->edit(), &QAbstractButton::clicked, this, [this, shown] {
         const auto [name, exams] = shown();
-        editSchedule(name, exams);
+        editExamSchedule(name, exams);
     });
     connect(card->print(), &QAbstractButton::clicked, this, [this, shown] {
         const auto [name, exams] = shown();
-        detach(printSchedule(name, exams));
+        detach(printExamSchedule(name, exams));
     });
     connect(card->remove(), &QAbstractButton::clicked, this, [this, shown] {
         const auto [name, exams] = shown();
-        detach(confirmDelete(name, exams));
+        detach(showDeleteScheduleConfirmation(name, exams));
     });
     card->fill(schedule);
     return card;
@@ -503,7 +513,7 @@ void ExamScreen::openEditor() {
     refresh();
 }
 
-void ExamScreen::editSchedule(const QString& name, const rules::ExamList& exams) {
+void ExamScreen::editExamSchedule(const QString& name, const rules::ExamList& exams) {
     m_isCreatingSchedule = true;
     m_editor.scheduleName = name;
     m_editor.editing = exams;
@@ -511,10 +521,10 @@ void ExamScreen::editSchedule(const QString& name, const rules::ExamList& exams)
         const rules::ExamList sorted = rules::sortedByDate(exams);
         m_editor.startDate = sorted.first()->examDate.date();
         m_editor.endDate = sorted.last()->examDate.date();
-        m_editor.startTime = rules::parseTimeString(sorted.first()->startTime);
-        m_editor.endTime = rules::parseTimeString(sorted.first()->endTime);
+        m_editor.defaultStartTime = rules::parseTimeString(sorted.first()->startTime);
+        m_editor.defaultEndTime = rules::parseTimeString(sorted.first()->endTime);
     }
-    m_editor.grid = rules::gridOf(exams);
+    m_editor.examGrid = rules::gridOf(exams);
     m_editorView->reload();
     refresh();
 }
@@ -522,13 +532,13 @@ void ExamScreen::editSchedule(const QString& name, const rules::ExamList& exams)
 void ExamScreen::closeEditor() {
     m_isCreatingSchedule = false;
     m_editor.scheduleName.clear();
-    m_editor.grid.clear();
+    m_editor.examGrid.clear();
     m_editor.editing.reset();
     m_editorView->reload();
     refresh();
 }
 
-void ExamScreen::showDetails(const QString& name, const rules::ExamList& exams) {
+void ExamScreen::showExamTimetableDetails(const QString& name, const rules::ExamList& exams) {
     m_selectedScheduleName = name;
     m_selectedScheduleExams = exams;
     refresh();
@@ -537,25 +547,25 @@ void ExamScreen::showDetails(const QString& name, const rules::ExamList& exams) 
 void ExamScreen::closeDetails() {
     m_selectedScheduleName.reset();
     m_selectedScheduleExams.reset();
-    m_classFilter.reset();
-    m_dateFilter.reset();
+    m_selectedClassFilter.reset();
+    m_selectedDateFilter.reset();
     refresh();
 }
 
 void ExamScreen::saveEditor() {
-    rules::EditorSnapshot snapshot{m_editor.scheduleName, m_editor.startDate, m_editor.endDate,
-                                   m_editor.startTime,    m_editor.endTime,   m_editor.grid,
-                                   m_editor.editing};
+    rules::EditorSnapshot snapshot{
+        m_editor.scheduleName,   m_editor.startDate, m_editor.endDate, m_editor.defaultStartTime,
+        m_editor.defaultEndTime, m_editor.examGrid,  m_editor.editing};
     if (!rules::canSave(snapshot))
         return;
     // The saving works on the snapshot; the editor is free again at once.
     closeEditor();
     m_selectedScheduleName.reset();
     m_selectedScheduleExams.reset();
-    detach(runSave(std::move(snapshot)));
+    detach(createExamSchedule(std::move(snapshot)));
 }
 
-QCoro::Task<> ExamScreen::runSave(rules::EditorSnapshot snapshot) {
+QCoro::Task<> ExamScreen::createExamSchedule(rules::EditorSnapshot snapshot) {
     QPointer self(this);
     rules::SavePlan plan =
         rules::planSave(snapshot, m_classes.allClasses(), m_subjects->subjects(), Clock::now());
@@ -565,7 +575,7 @@ QCoro::Task<> ExamScreen::runSave(rules::EditorSnapshot snapshot) {
     report(rules::saveReport(snapshot, outcome));
 }
 
-QCoro::Task<> ExamScreen::confirmDelete(QString name, rules::ExamList exams) {
+QCoro::Task<> ExamScreen::showDeleteScheduleConfirmation(QString name, rules::ExamList exams) {
     QPointer self(this);
     QPointer<fluent::ContentDialog> dialog =
         new fluent::ContentDialog(this, QStringLiteral("Delete Exam Schedule"));
@@ -622,7 +632,17 @@ void ExamScreen::report(const std::optional<rules::RunReport>& r) {
         showInfoBar(r->title, r->message, severityOf(r->tone));
 }
 
-QCoro::Task<> ExamScreen::printSchedule(QString title, rules::ExamList exams) {
+// The exams the details view's filters let through, its title marked when a filter is set.
+QCoro::Task<> ExamScreen::printFilteredExamSchedule() {
+    if (!m_selectedScheduleName)
+        co_return;
+    QCoro::Task<> printing = printExamSchedule(
+        rules::printTitle(*m_selectedScheduleName, m_selectedClassFilter || m_selectedDateFilter),
+        m_detailsView->filtered());
+    co_await std::move(printing);
+}
+
+QCoro::Task<> ExamScreen::printExamSchedule(QString title, rules::ExamList exams) {
     QPointer self(this);
     try {
         const pdf::Document document = rules::dateSheet(title, exams, Clock::now().date());

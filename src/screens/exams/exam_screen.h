@@ -55,9 +55,10 @@ public:
 
     // The actions of a schedule card, also reachable by the tests.
     void openEditor();
-    void editSchedule(const QString& name, const exam_rules::ExamList& exams);
-    void showDetails(const QString& name, const exam_rules::ExamList& exams);
-    QCoro::Task<> printSchedule(QString title, exam_rules::ExamList exams);
+    void editExamSchedule(const QString& name, const exam_rules::ExamList& exams);
+    void showExamTimetableDetails(const QString& name, const exam_rules::ExamList& exams);
+    // The date sheet of the exams, under the title, handed to the print-and-share service.
+    QCoro::Task<> printExamSchedule(QString title, exam_rules::ExamList exams);
 
 Q_SIGNALS:
     // The loads of the first showing are done.
@@ -68,12 +69,15 @@ private:
     QCoro::Task<> loadEditorSources();
     void refresh();
     void refreshList();
-    QWidget* buildCard(const exam_rules::Schedule& schedule);
+    QWidget* buildExamTimetablesList();
+    QWidget* buildEmptyExamTimetables(QWidget* parent);
+    QWidget* buildExamTimetableCard(const exam_rules::Schedule& schedule);
     void closeEditor();
     void closeDetails();
     void saveEditor();
-    QCoro::Task<> runSave(exam_rules::EditorSnapshot snapshot);
-    QCoro::Task<> confirmDelete(QString name, exam_rules::ExamList exams);
+    QCoro::Task<> createExamSchedule(exam_rules::EditorSnapshot snapshot);
+    QCoro::Task<> showDeleteScheduleConfirmation(QString name, exam_rules::ExamList exams);
+    QCoro::Task<> printFilteredExamSchedule();
     QCoro::Task<> runDelete(exam_rules::ExamList exams);
     void report(const std::optional<exam_rules::RunReport>& report);
 
@@ -88,8 +92,8 @@ private:
     bool m_isCreatingSchedule = false;
     std::optional<QString> m_selectedScheduleName;
     std::optional<exam_rules::ExamList> m_selectedScheduleExams;
-    std::optional<QString> m_classFilter;  // a class id
-    std::optional<QString> m_dateFilter;   // a date text
+    std::optional<QString> m_selectedClassFilter;  // a class id
+    std::optional<QString> m_selectedDateFilter;   // a date text
     ExamEditorState m_editor;
     exam_rules::ExamOverview m_overview;
     // The exams the list view was drawn from, and whether the theme changed since: the

@@ -173,6 +173,13 @@ TEST_F(ExamScreenTest, AScheduleIsCreatedEditedAndDeleted) {
     EXPECT_EQ(screen->view(), ExamScreen::View::List);
     EXPECT_TRUE(screen->findChild<QWidget*>("noSchedules")->isVisible());
     EXPECT_EQ(screen->titleLabel()->text(), "Exam Timetables");
+    // The empty list's own button opens the editor as the header's does.
+    screen->findChild<QAbstractButton*>("emptyCreate")->click();
+    settle(screen);
+    EXPECT_EQ(screen->view(), ExamScreen::View::Editor);
+    button(screen->editor(), "Cancel")->click();
+    settle(screen);
+    ASSERT_EQ(screen->view(), ExamScreen::View::List);
 
     button(screen, "Create Exam Schedule")->click();
     settle(screen);
@@ -514,7 +521,7 @@ TEST_F(ExamScreenTest, AYearOfDaysBuildsOnlyTheCellsInView) {
     Q_EMIT editor->endPicker()->dateChosen(last);
     settle(screen);
     EXPECT_EQ(editor->cell(far, day200)->currentText(), "Physics");
-    EXPECT_EQ(screen->editorState().grid.cells().size(), 1);
+    EXPECT_EQ(screen->editorState().examGrid.cells().size(), 1);
 
     // Tab: along the line, then to the next line's first day.
     fluent::ComboBox* at = editor->cell(classes[0], last.addDays(-1));
