@@ -418,8 +418,8 @@ void SalaryHistoryDialog::setRecords(QList<SalaryPtr> records) {
     setContentWidth(width);
     const teacher_salary::Totals totals = teacher_salary::totalsOf(m_records);
     m_totalRecords->setText(QString::number(totals.records));
-    m_totalPaid->setText(number_format::whole(totals.paid));
-    m_totalPending->setText(number_format::whole(totals.pending));
+    m_totalPaid->setText(number_format::figure(totals.paid, false));
+    m_totalPending->setText(number_format::figure(totals.pending, false));
 }
 
 QCoro::Task<> SalaryHistoryDialog::pay(SalaryPtr record) {

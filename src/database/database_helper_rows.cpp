@@ -5,6 +5,7 @@
 
 #include "models/fee_challan_model.h"
 #include "models/parent_model.h"
+#include "models/record_limits.h"
 #include "models/record_status.h"
 #include "models/salary_model.h"
 #include "models/school_model.h"
@@ -233,11 +234,13 @@ QCoro::Task<QList<std::shared_ptr<const StudentModel>>> DatabaseHelper::getAllSt
 }
 
 QCoro::Task<qint64> DatabaseHelper::insertStudent(StudentModel student) {
+    record_limits::check(student);
     auto db = co_await database();
     co_return co_await db->insert(QStringLiteral("students"), student.toMap());
 }
 
 QCoro::Task<int> DatabaseHelper::updateStudent(StudentModel student) {
+    record_limits::check(student);
     Row values = student.toMap();
     // A record without a student id (a form that does not show it, say) keeps the stored one.
     if (!student.studentId || student.studentId->isEmpty())
@@ -262,11 +265,13 @@ QCoro::Task<QList<TeacherModel>> DatabaseHelper::getAllTeachers() {
 }
 
 QCoro::Task<qint64> DatabaseHelper::insertTeacher(TeacherModel teacher) {
+    record_limits::check(teacher);
     auto db = co_await database();
     co_return co_await db->insert(QStringLiteral("teachers"), teacher.toMap());
 }
 
 QCoro::Task<int> DatabaseHelper::updateTeacher(TeacherModel teacher) {
+    record_limits::check(teacher);
     auto db = co_await database();
     co_return co_await db->update(QStringLiteral("teachers"), teacher.toMap(),
                                   QStringLiteral("id = ?"), idArg(teacher.id));
@@ -496,11 +501,13 @@ QCoro::Task<DatabaseHelper::FeeChallanMatches> DatabaseHelper::searchFeeChallan(
 }
 
 QCoro::Task<qint64> DatabaseHelper::insertFeeChallan(FeeChallanModel challan) {
+    record_limits::check(challan);
     auto db = co_await database();
     co_return co_await db->insert(QStringLiteral("fee_challans"), challan.toMap());
 }
 
 QCoro::Task<bool> DatabaseHelper::updateFeeChallan(FeeChallanModel challan) {
+    record_limits::check(challan);
     auto db = co_await database();
     const int n = co_await db->update(QStringLiteral("fee_challans"), challan.toMap(),
                                       QStringLiteral("id = ?"), idArg(challan.id));

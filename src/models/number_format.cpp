@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace number_format {
@@ -71,11 +72,28 @@ std::optional<double> readNumber(const QString& text) {
     return v == 0 ? 0.0 : v;
 }
 
-bool isAcceptableAmount(const QString& text) {
-    if (text.trimmed().isEmpty())
-        return true;
+bool isWithin(double v, const NumberRange& range) {
+    return v >= range.least && v <= range.most && (!range.whole || v == std::trunc(v));
+}
+
+std::optional<double> numberIn(const QString& text, const NumberRange& range) {
     const std::optional<double> v = readNumber(text);
-    return v && *v >= 0;
+    if (!v || !isWithin(*v, range))
+        return std::nullopt;
+    return v;
+}
+
+std::optional<QString> numberError(const QString& text, const NumberRange& range,
+                                   const QString& invalid, const std::optional<QString>& required) {
+    if (text.trimmed().isEmpty())
+        return required;
+    if (!numberIn(text, range))
+        return invalid;
+    return std::nullopt;
+}
+
+bool isAcceptableAmount(const QString& text) {
+    return text.trimmed().isEmpty() || numberIn(text, kFeeRange);
 }
 
 std::optional<double> amountValue(const QString& text) {
@@ -85,9 +103,23 @@ std::optional<double> amountValue(const QString& text) {
 }
 
 std::optional<QString> feeAmountError(const QString& text) {
-    if (isAcceptableAmount(text))
-        return std::nullopt;
-    return QStringLiteral("Enter a valid fee amount");
+    return numberError(text, kFeeRange, QStringLiteral("Enter a valid fee amount"));
+}
+
+double boundedFigure(double sum) {
+    if (std::isnan(sum))
+        return 0.0;
+    return std::clamp(sum, -kFigureLimit, kFigureLimit);
+}
+
+QString figure(double sum, bool grouped) {
+    const double v = boundedFigure(sum);
+    const auto text = grouped ? &wholeIndianGrouped : &whole;
+    if (v > kMostShownFigure)
+        return QStringLiteral("> ") + text(kMostShownFigure);
+    if (v < -kMostShownFigure)
+        return QStringLiteral("< ") + text(-kMostShownFigure);
+    return text(v);
 }
 
 }  // namespace number_format

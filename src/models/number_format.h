@@ -29,12 +29,56 @@ QString wholeIndianGrouped(double v);
 // finite ("NaN", "Infinity", "1e999"). -0 reads as 0.
 std::optional<double> readNumber(const QString& text);
 
+// The largest amount any box or store takes, far beyond what a school records: sums over
+// millions of such rows stay exact to the unit.
+inline constexpr double kMostAmount = 1e12;
+// The seats of one class-section.
+inline constexpr double kFewestSeats = 1;
+inline constexpr double kMostSeats = 100000;
+
+// What a number box takes: a text that readNumber() reads, from `least` to `most`, with
+// no fraction when `whole`.
+struct NumberRange {
+    double least;
+    double most;
+    bool whole = false;
+};
+inline constexpr NumberRange kFeeRange{0, kMostAmount};
+// An amount of either sign, as a teacher's salary may be typed.
+inline constexpr NumberRange kSignedAmountRange{-kMostAmount, kMostAmount};
+inline constexpr NumberRange kCapacityRange{kFewestSeats, kMostSeats, true};
+
+bool isWithin(double v, const NumberRange& range);
+// The number a text holds within `range`; none for a blank text and for any other it
+// refuses.
+std::optional<double> numberIn(const QString& text, const NumberRange& range);
+
+// The message of a box that refuses its text: `required` (when given) for a blank one,
+// `invalid` for any other not within `range`; none when the box takes it.
+std::optional<QString> numberError(const QString& text, const NumberRange& range,
+                                   const QString& invalid,
+                                   const std::optional<QString>& required = std::nullopt);
+
 // The rule of fee and amount boxes: a blank text is accepted (no amount);
-// any other must read as a number that is not negative.
+// any other must read as a number from 0 to kMostAmount.
 bool isAcceptableAmount(const QString& text);
 // The amount of an accepted text; none when it is blank or not accepted.
 std::optional<double> amountValue(const QString& text);
 // The message of a fee box that refuses its text, or none.
 std::optional<QString> feeAmountError(const QString& text);
+
+// Sums over stored rows are kept within this bound: a file written by another program may
+// hold amounts whose sum would not even be finite.
+inline constexpr double kFigureLimit = 1e15;
+// A sum beyond this, ten times the largest amount, is shown as over it: no school reaches it,
+// and its digits would not fit where figures are shown.
+inline constexpr double kMostShownFigure = 1e13;
+// A sum as the pages keep it: within -kFigureLimit..kFigureLimit; none that is not a
+// number gives 0.
+double boundedFigure(double sum);
+// A sum as the pages show it: whole, grouped the Indian way (wholeIndianGrouped()) unless
+// not `grouped` (whole()); beyond kMostShownFigure it reads "> 1,00,00,00,00,00,000" (or
+// "< -1,00,00,00,00,00,000").
+QString figure(double sum, bool grouped = true);
 
 }  // namespace number_format

@@ -1,6 +1,8 @@
 #include "providers/class_provider.h"
 
 #include "database/database_helper.h"
+#include "models/record_limits.h"
+#include "providers/store_support.h"
 #include "providers/student_provider.h"
 
 #include <QCoroFuture>
@@ -10,9 +12,9 @@ namespace {
 const char* const kAllClasses =
     "SELECT * FROM classes ORDER BY class_name COLLATE NATURAL_ORDER ASC, section ASC, id ASC";
 // A missing capacity counts as the record reads it.
-const char* const kFigures =
-    "SELECT COUNT(*) AS class_count, "
-    "COALESCE(SUM(CAST(COALESCE(capacity, 30) AS INTEGER)), 0) AS total_capacity FROM classes";
+const QString kFigures =
+    QStringLiteral("SELECT COUNT(*) AS class_count, %1 AS total_capacity FROM classes")
+        .arg(store::boundedTotal("CAST(COALESCE(capacity, 30) AS INTEGER)"));
 
 QList<ClassModel> decodeClasses(const Rows& rows) {
     QList<ClassModel> out;
@@ -90,6 +92,7 @@ const QString kClasses = QStringLiteral("classes");
 // The test and the write are one job, so a second add or edit queued behind this one sees
 // its row.
 QCoro::Task<qint64> insertUnlessTaken(DatabaseHelper& database, ClassModel model) {
+    record_limits::check(model);
     const Row values = model.toMap();
     auto db = co_await database.database();
     const auto checkAndInsert = [values, model](SqlSession& s) -> std::optional<qint64> {
@@ -106,6 +109,7 @@ QCoro::Task<qint64> insertUnlessTaken(DatabaseHelper& database, ClassModel model
 // name and section is never refused, even where another row holds them too (a file may hold
 // such pairs already); only a change to a pair that another row holds is.
 QCoro::Task<int> updateUnlessTaken(DatabaseHelper& database, ClassModel model) {
+    record_limits::check(model);
     const Row values = model.toMap();
     auto db = co_await database.database();
     const auto checkAndUpdate = [values, model](SqlSession& s) -> std::optional<int> {
@@ -232,9 +236,9 @@ QCoro::Task<ClassProvider::EveryClassRead> ClassProvider::readEveryClass(
     EveryClassRead out;
     out.db = co_await database.database();
     const auto readFigures = [](SqlSession& s) {
-        const Row row = s.rawQuery(QString::fromLatin1(kFigures)).value(0);
+        const Row row = s.rawQuery(kFigures).value(0);
         return Aggregates{row.value(QStringLiteral("class_count")).toInteger(),
-                          row.value(QStringLiteral("total_capacity")).toInteger()};
+                          qint64(store::figureOf(row.value(QStringLiteral("total_capacity"))))};
     };
     // The figures cost one cheap aggregate, so they are read every time; both
     // reads must succeed before either is taken. Queued together, they run in one turn of

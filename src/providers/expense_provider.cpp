@@ -1,6 +1,7 @@
 #include "providers/expense_provider.h"
 
 #include "database/database_helper.h"
+#include "models/record_limits.h"
 #include "platform/clock.h"
 #include "providers/store_support.h"
 
@@ -16,13 +17,16 @@ const QString kMatchOrder = QStringLiteral("+expense_date DESC");
 
 // Dates are compared as the ISO texts they are stored as. A date at or before
 // now minus 31 days is more than 30 whole days old.
-const QString kFiguresQuery = QStringLiteral(
-    "SELECT COALESCE(SUM(CASE WHEN substr(expense_date, 1, 7) = ? THEN amount END), 0) "
-    "AS month_amount, "
-    "COUNT(CASE WHEN status = 'pending' THEN 1 END) AS pending_count, "
-    "COALESCE(SUM(CASE WHEN status = 'paid' THEN amount END), 0) AS paid_amount, "
-    "COUNT(CASE WHEN status != 'paid' AND expense_date <= ? THEN 1 END) AS overdue_count "
-    "FROM expenses");
+const QString kFiguresQuery =
+    QStringLiteral(
+        "SELECT %1 AS month_amount, "
+        "COUNT(CASE WHEN status = 'pending' THEN 1 END) AS pending_count, "
+        "%2 AS paid_amount, "
+        "COUNT(CASE WHEN status != 'paid' AND expense_date <= ? THEN 1 END) "
+        "AS overdue_count "
+        "FROM expenses")
+        .arg(store::boundedTotal("CASE WHEN substr(expense_date, 1, 7) = ? THEN amount END"),
+             store::boundedTotal("CASE WHEN status = 'paid' THEN amount END"));
 
 ExpenseProvider::Figures readFigures(SqlSession& s, const Timestamp& now) {
     constexpr qint64 k31Days = 31LL * 24 * 60 * 60 * 1000;
@@ -31,9 +35,9 @@ ExpenseProvider::Figures readFigures(SqlSession& s, const Timestamp& now) {
                       .first();
     return {
         .asOf = now,
-        .monthAmount = r.value(QStringLiteral("month_amount")).toDouble(),
+        .monthAmount = store::figureOf(r.value(QStringLiteral("month_amount"))),
         .pendingCount = r.value(QStringLiteral("pending_count")).toInteger(),
-        .paidAmount = r.value(QStringLiteral("paid_amount")).toDouble(),
+        .paidAmount = store::figureOf(r.value(QStringLiteral("paid_amount"))),
         .overdueCount = r.value(QStringLiteral("overdue_count")).toInteger(),
     };
 }
@@ -139,13 +143,17 @@ QFuture<QList<ExpenseModel>> ExpenseProvider::searchExpensesInDB(
 QCoro::Task<bool> ExpenseProvider::addExpense(ExpenseModel expense) {
     return succeeded(write<qint64>(
         writeRules("add", "adding"),
-        [this, expense] { return store::insertRow(m_database, kExpenses, expense.toMap()); },
+        [this, expense] {
+            record_limits::check(expense);
+            return store::insertRow(m_database, kExpenses, expense.toMap());
+        },
         [this](qint64) { countAdded(); }));
 }
 
 QCoro::Task<bool> ExpenseProvider::updateExpense(ExpenseModel expense) {
     return succeeded(
         write<int>(writeRules("update", "updating", NothingWritten::Gone), [this, expense] {
+            record_limits::check(expense);
             return store::updateRow(m_database, kExpenses, SqlValue::from(expense.id),
                                     expense.copyWith(Clock::now()).toMap());
         }));

@@ -13,16 +13,17 @@ namespace {
 // One pass over the table. A month's challans are those whose created_at begins with its
 // "yyyy-MM", written as a range of texts (from the prefix up to the prefix with its last
 // character stepped on), which compares in place where substr() would copy every text.
-const QString kFiguresQuery = QStringLiteral(
-    "SELECT COALESCE(SUM(total_amount) FILTER (WHERE status = 'pending'), 0) "
-    "AS pending_amount, "
-    "COUNT(*) FILTER (WHERE status = 'pending') AS pending_count, "
-    "COALESCE(SUM(total_amount) FILTER (WHERE status = 'paid'), 0) AS paid_amount, "
-    "COALESCE(SUM(total_amount) FILTER (WHERE status = 'paid' AND created_at >= ? "
-    "AND created_at < ?), 0) AS revenue_this_month, "
-    "COALESCE(SUM(total_amount) FILTER (WHERE status = 'paid' AND created_at >= ? "
-    "AND created_at < ?), 0) AS revenue_last_month "
-    "FROM fee_challans");
+const QString kFiguresQuery =
+    QStringLiteral(
+        "SELECT %1 FILTER (WHERE status = 'pending') AS pending_amount, "
+        "COUNT(*) FILTER (WHERE status = 'pending') AS pending_count, "
+        "%1 FILTER (WHERE status = 'paid') AS paid_amount, "
+        "%1 FILTER (WHERE status = 'paid' AND created_at >= ? AND created_at < ?) "
+        "AS revenue_this_month, "
+        "%1 FILTER (WHERE status = 'paid' AND created_at >= ? AND created_at < ?) "
+        "AS revenue_last_month "
+        "FROM fee_challans")
+        .arg(store::boundedTotal("total_amount"));
 
 // The bounds of the texts that begin with `prefix`.
 SqlArgs beginningWith(const QString& prefix) {
@@ -62,11 +63,11 @@ FigureRows readFigureRows(SqlSession& s, const Timestamp& now, FeeChallanProvide
                           .first();
         out.sums.changes = changes;
         out.sums.month = month;
-        out.sums.pendingAmount = r.value(QStringLiteral("pending_amount")).toDouble();
+        out.sums.pendingAmount = store::figureOf(r.value(QStringLiteral("pending_amount")));
         out.sums.pendingCount = r.value(QStringLiteral("pending_count")).toInteger();
-        out.sums.paidAmount = r.value(QStringLiteral("paid_amount")).toDouble();
-        out.sums.revenueThisMonth = r.value(QStringLiteral("revenue_this_month")).toDouble();
-        out.sums.revenueLastMonth = r.value(QStringLiteral("revenue_last_month")).toDouble();
+        out.sums.paidAmount = store::figureOf(r.value(QStringLiteral("paid_amount")));
+        out.sums.revenueThisMonth = store::figureOf(r.value(QStringLiteral("revenue_this_month")));
+        out.sums.revenueLastMonth = store::figureOf(r.value(QStringLiteral("revenue_last_month")));
     }
     QueryOptions recent;
     recent.where = QStringLiteral("created_at > ?");

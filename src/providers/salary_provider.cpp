@@ -1,6 +1,7 @@
 #include "providers/salary_provider.h"
 
 #include "database/database_helper.h"
+#include "models/record_limits.h"
 #include "models/record_status.h"
 #include "platform/clock.h"
 #include "providers/store_support.h"
@@ -34,12 +35,11 @@ QString monthOf(const Timestamp& now) {
 }
 
 double paidAmount(SqlSession& s) {
-    return s
-        .rawQuery(QStringLiteral("SELECT COALESCE(SUM(total_salary), 0) AS paid_amount "
-                                 "FROM salaries WHERE status = 'paid'"))
-        .first()
-        .value(QStringLiteral("paid_amount"))
-        .toDouble();
+    static const QString kPaid = QStringLiteral(
+                                     "SELECT %1 AS paid_amount "
+                                     "FROM salaries WHERE status = 'paid'")
+                                     .arg(store::boundedTotal("total_salary"));
+    return store::figureOf(s.rawQuery(kPaid).first().value(QStringLiteral("paid_amount")));
 }
 
 SalaryProvider::Figures readFigures(SqlSession& s, const Timestamp& now) {
@@ -83,6 +83,7 @@ std::optional<qint64> insertUnlessRecorded(SqlSession& s, const SalaryModel& sal
     q.limit = 1;
     if (!s.query(kSalaries, q).isEmpty())
         return std::nullopt;
+    record_limits::check(salary);
     return s.insert(kSalaries, salary.toMap());
 }
 
@@ -133,6 +134,7 @@ QCoro::Task<int> pay(DatabaseHelper& database, qint64 id, std::optional<SalaryMo
     const Timestamp now = Clock::now();
     const SalaryModel paid =
         record->copyWith(now, {.status = record_status::kPaid, .paidDate = now});
+    record_limits::check(paid);
     co_return co_await store::updateRow(database, kSalaries, SqlValue::from(paid.id),
                                         paid.copyWith(Clock::now()).toMap());
 }
@@ -233,6 +235,7 @@ QCoro::Task<QList<bool>> SalaryProvider::addSalaries(QList<SalaryModel> salaries
 
 QCoro::Task<bool> SalaryProvider::updateSalary(SalaryModel salary) {
     return succeeded(write<int>(kRowWrites, [this, salary] {
+        record_limits::check(salary);
         return store::updateRow(m_database, kSalaries, SqlValue::from(salary.id),
                                 salary.copyWith(Clock::now()).toMap());
     }));

@@ -1,5 +1,6 @@
 #include "providers/store_support.h"
 
+#include "models/number_format.h"
 #include "models/record_status.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
@@ -89,6 +90,15 @@ QString monthPrefix(const QDate& date) {
     return QStringLiteral("%1-%2")
         .arg(date.year(), 4, 10, QChar(u'0'))
         .arg(date.month(), 2, 10, QChar(u'0'));
+}
+
+QString boundedTotal(const char* expression) {
+    const QString bound = QString::number(number_format::kFigureLimit, 'f', 0);
+    return QStringLiteral("TOTAL(MIN(MAX(%1, -%2), %2))").arg(QLatin1String(expression), bound);
+}
+
+double figureOf(const SqlValue& sum) {
+    return number_format::boundedFigure(sum.toDouble());
 }
 
 QCoro::Task<qint64> insertRow(DatabaseHelper& database, QString table, Row values) {

@@ -155,4 +155,11 @@ QCoro::Task<> writeStatus(SqliteDatabase::Handle db, QString table, qint64 id, Q
 // "yyyy-MM" of a time, as the ISO texts in the tables begin.
 QString monthPrefix(const QDate& date);
 
+// The SQL of a sum over stored amounts that no rows can overflow: TOTAL() never fails on
+// integers past 2^63, and each value counts within the figures' bound, so a file holding
+// huge values or infinities still sums to a finite number. `expression` is program text.
+QString boundedTotal(const char* expression);
+// A sum read back, as the figures keep it.
+double figureOf(const SqlValue& sum);
+
 }  // namespace store

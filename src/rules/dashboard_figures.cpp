@@ -5,6 +5,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace dashboard {
@@ -23,9 +24,9 @@ constexpr int kShownAlerts = 4;
 QString count(qint64 n) {
     return QString::number(n);
 }
-// "#,##,###": whole, grouped the Indian way.
+// "#,##,###": whole, grouped the Indian way, within the figures' bound.
 QString amount(double v) {
-    return number_format::wholeIndianGrouped(v);
+    return number_format::figure(v);
 }
 
 // The days of now's month, from its first up to the next month's first: a date is compared
@@ -69,7 +70,10 @@ Trend signTrend(double v) {
 }  // namespace
 
 qint64 roundWhole(double v) {
-    return std::llround(v);
+    // llround of a value beyond qint64 (a share of a tiny stored amount) is undefined.
+    if (std::isnan(v))
+        return 0;
+    return std::llround(std::clamp(v, -9e18, 9e18));
 }
 
 bool isThisMonth(const Timestamp& t, const Timestamp& now) {
@@ -129,8 +133,9 @@ QList<MetricCard> keyMetrics(const StoreData& data, const Timestamp& now) {
         {QStringLiteral("Total Teachers"), count(data.teachers.size()), teachers.text,
          teachers.trend, Tone::Green, Icon::HatGraduation},
         {QStringLiteral("Active Classes"), count(data.classes.classCount),
-         QStringLiteral("Capacity: ") + count(data.classes.totalCapacity), Trend::None,
-         Tone::Orange, Icon::Library},
+         QStringLiteral("Capacity: ") +
+             number_format::figure(double(data.classes.totalCapacity), false),
+         Trend::None, Tone::Orange, Icon::Library},
         {QStringLiteral("Upcoming Exams"), count(data.upcomingExams.size()),
          QStringLiteral("Next: ") + nextExam, Trend::None, Tone::Purple, Icon::ClipboardTask},
         {QStringLiteral("Monthly Revenue"), amount(data.challans.revenueThisMonth), revenue.text,

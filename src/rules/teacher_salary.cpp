@@ -1,6 +1,7 @@
 #include "rules/teacher_salary.h"
 
 #include "models/date_text.h"
+#include "models/number_format.h"
 #include "models/record_status.h"
 
 #include <QSet>
@@ -61,11 +62,15 @@ Totals totalsOf(const QList<std::shared_ptr<const SalaryModel>>& records) {
     t.records = records.size();
     for (const auto& r : records) {
         const QString s = r->status.toLower();
+        // Each record within the figures' bound, so an older file's huge totals stay finite.
+        const double total = number_format::boundedFigure(r->totalSalary);
         if (s == record_status::kPaid)
-            t.paid += r->totalSalary;
+            t.paid += total;
         else if (s == record_status::kPending)
-            t.pending += r->totalSalary;
+            t.pending += total;
     }
+    t.paid = number_format::boundedFigure(t.paid);
+    t.pending = number_format::boundedFigure(t.pending);
     return t;
 }
 

@@ -52,6 +52,10 @@ TEST(NumberFormatTest, ReadsTypedNumbersAndAmounts) {
         {"inf", std::nullopt, false},
         {"1e999", std::nullopt, false},
         {"\u0663", std::nullopt, false},  // an Arabic-Indic digit
+        {"1e12", 1e12, true},
+        {"1000000000000.01", 1000000000000.01, false},
+        {"9223372036854775807", 9223372036854775807.0, false},
+        {"1e308", 1e308, false},
     };
     for (const ReadCase& c : cases) {
         const QString text = QString::fromUtf8(c.text);
@@ -65,6 +69,59 @@ TEST(NumberFormatTest, ReadsTypedNumbersAndAmounts) {
     EXPECT_EQ(feeAmountError(QStringLiteral("abc")), QStringLiteral("Enter a valid fee amount"));
     // Negative zero reads as plain zero, so it never prints as "-0.0".
     EXPECT_FALSE(std::signbit(*readNumber(QStringLiteral("-0"))));
+}
+
+TEST(NumberFormatTest, ABoxTakesANumberOfTheOneSyntaxWithinItsRange) {
+    const NumberRange salary = kSignedAmountRange;
+    const struct {
+        const char* text;
+        NumberRange range;
+        std::optional<double> number;
+    } cases[] = {
+        {"30", kCapacityRange, 30.0},
+        {" 1 ", kCapacityRange, 1.0},
+        {"100000", kCapacityRange, 100000.0},
+        {"1e5", kCapacityRange, 100000.0},
+        {"30.0", kCapacityRange, 30.0},
+        {"100001", kCapacityRange, std::nullopt},
+        {"9223372036854775807", kCapacityRange, std::nullopt},
+        {"0", kCapacityRange, std::nullopt},
+        {"-3", kCapacityRange, std::nullopt},
+        {"2.5", kCapacityRange, std::nullopt},
+        {"", kCapacityRange, std::nullopt},
+        {"0", kFeeRange, 0.0},
+        {"1e12", kFeeRange, 1e12},
+        {"-5", kFeeRange, std::nullopt},
+        {"1e13", kFeeRange, std::nullopt},
+        {"-1e12", salary, -1e12},
+        {"-1.5e12", salary, std::nullopt},
+        {"12.345", salary, 12.345},
+        {"NaN", salary, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(numberIn(QString::fromUtf8(c.text), c.range), c.number);
+    }
+}
+
+TEST(NumberFormatTest, SumsStayWithinTheirBoundAndShowAsOverIt) {
+    EXPECT_EQ(boundedFigure(1234.5), 1234.5);
+    EXPECT_EQ(boundedFigure(1e308 * 10), kFigureLimit);
+    EXPECT_EQ(boundedFigure(-kInf), -kFigureLimit);
+    EXPECT_EQ(boundedFigure(kNaN), 0.0);
+    const std::pair<double, const char*> cases[] = {
+        {0, "0"},
+        {1234567.5, "12,34,568"},
+        {1e13, "1,00,00,00,00,00,000"},
+        {1e13 + 1, "> 1,00,00,00,00,00,000"},
+        {kInf, "> 1,00,00,00,00,00,000"},
+        {-1e13, "-1,00,00,00,00,00,000"},
+        {-2e13, "< -1,00,00,00,00,00,000"},
+    };
+    for (const auto& [value, text] : cases) EXPECT_EQ(figure(value), QLatin1String(text)) << value;
+    EXPECT_EQ(figure(1234567), QStringLiteral("12,34,567"));
+    EXPECT_EQ(figure(1234567, false), QStringLiteral("1234567"));
+    EXPECT_EQ(figure(1e300, false), QStringLiteral("> 10000000000000"));
 }
 
 struct PrintCase {

@@ -4,6 +4,8 @@
 #include "support/seed.h"
 #include "support/store_test.h"
 
+#include <limits>
+
 namespace {
 
 class ClassProviderTest : public StoreTest {
@@ -279,6 +281,27 @@ TEST_F(ClassProviderTest, EveryClassAndTheFiguresCoverAllPages) {
     await(store.refreshAllClasses());
     EXPECT_EQ(store.error(), "Failed to load classes: " + unopenableDatabaseText());
     EXPECT_EQ(store.allClasses().size(), 13);
+}
+
+// An older file may hold a capacity no form takes, even one whose sum with the others passes
+// the largest integer. Every class still loads and can be changed; the capacity figure stays
+// within the figures' bound.
+TEST_F(ClassProviderTest, CapacitiesWhoseSumPassesTheLargestIntegerStillLoad) {
+    seedClasses(3);
+    seed::exec(db, "UPDATE classes SET capacity = 9223372036854775807 WHERE class_name != '03'");
+    await(store.loadClasses());
+    EXPECT_EQ(store.error(), std::nullopt);
+    ASSERT_EQ(store.allClasses().size(), 3);
+    EXPECT_EQ(store.allClasses().first()->capacity, std::numeric_limits<qint64>::max());
+    EXPECT_EQ(store.aggregates(), (ClassProvider::Aggregates{3, 1'000'000'000'000'000}));
+
+    ClassModel edited = *store.allClasses().first();
+    edited.capacity = 40;
+    ASSERT_TRUE(await(store.updateClass(edited)));
+    EXPECT_EQ(store.aggregates().totalCapacity, 1'000'000'000'000'000) << "one huge one left";
+    ASSERT_TRUE(await(store.deleteClass(*store.allClasses().at(1)->id)));
+    EXPECT_EQ(store.error(), std::nullopt);
+    EXPECT_EQ(store.aggregates(), (ClassProvider::Aggregates{2, 40 + 30}));
 }
 
 // The classes page reads its list alone, each class with its teacher's name as the read found

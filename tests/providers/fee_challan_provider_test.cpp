@@ -237,6 +237,33 @@ TEST_F(FeeChallanProviderTest, FiguresCoverEveryRowByCreationMonthAndYear) {
     EXPECT_DOUBLE_EQ(store.figures().paidAmount, 150 + 200 + 400 + 5 + 40);
 }
 
+// A file written by another program may hold amounts no form takes: integers past what a
+// sum of integers holds, amounts whose sum is no longer finite. The list still loads, and
+// the sums stay finite numbers within the figures' bound (the dashboard shows them so).
+TEST_F(FeeChallanProviderTest, SumsOfHugeStoredAmountsStayFiniteAndTheListLoads) {
+    seed(challan(1, "January", 2025, 10, "pending", "2025-01-02T00:00:00"));
+    seed(challan(2, "January", 2025, 10, "pending", "2025-01-03T00:00:00"));
+    seed(challan(3, "January", 2025, 10, "paid", "2025-01-04T00:00:00"));
+    seed(challan(4, "January", 2025, 10, "paid", "2025-01-05T00:00:00"));
+    exec(QStringLiteral("UPDATE fee_challans SET total_amount = 1e308 WHERE status = 'pending'"));
+    exec(QStringLiteral(
+        "UPDATE fee_challans SET total_amount = 9223372036854775807 WHERE status = 'paid'"));
+    await(store.loadChallans());
+    EXPECT_EQ(store.error(), std::nullopt);
+    EXPECT_EQ(store.challans().size(), 4);
+    const FeeChallanProvider::Figures f = store.figures();
+    EXPECT_DOUBLE_EQ(f.pendingAmount, 1e15);
+    EXPECT_EQ(f.pendingCount, 2);
+    EXPECT_DOUBLE_EQ(f.paidAmount, 1e15);
+    EXPECT_DOUBLE_EQ(f.revenueThisMonth, 1e15);
+
+    // Within the bound a sum is exact, integers and reals alike.
+    exec(QStringLiteral("UPDATE fee_challans SET total_amount = 1000000000000 WHERE id = 1"));
+    exec(QStringLiteral("UPDATE fee_challans SET total_amount = 0.5 WHERE id = 2"));
+    await(store.loadChallans());
+    EXPECT_DOUBLE_EQ(store.figures().pendingAmount, 1e12 + 0.5);
+}
+
 // The challans page's first load is filtered (the preset month): it lists the month's challans
 // without scanning every challan for sums it does not show.
 TEST_F(FeeChallanProviderTest, AFilteredFirstLoadLeavesTheSumsToAPlainLoad) {

@@ -4,6 +4,7 @@
 #include "providers/expense_provider.h"
 #include "providers/fee_challan_provider.h"
 #include "providers/parent_provider.h"
+#include "providers/salary_provider.h"
 #include "providers/student_provider.h"
 #include "providers/subject_provider.h"
 #include "providers/teacher_provider.h"
@@ -173,6 +174,23 @@ SampleRecords sampleRecords(const Timestamp& day) {
                      .timeSlot = QStringLiteral("8:00 AM - 8:45 AM")}};
 }
 
+// An add through a fresh store, kept in `kept` for its error.
+using Add = std::function<QCoro::Task<bool>(DatabaseHelper&, std::unique_ptr<Provider>&)>;
+template <typename Store, typename Model>
+Add adding(Model record, QCoro::Task<bool> (Store::*add)(Model)) {
+    return [record, add](DatabaseHelper& h, std::unique_ptr<Provider>& kept) {
+        auto* store = new Store(h);
+        kept.reset(store);
+        return (store->*add)(record);
+    };
+}
+
+template <typename Model, typename Change>
+Model with(Model record, Change change) {
+    change(record);
+    return record;
+}
+
 // A record edited on a page while another window deleted it: the update finds no
 // row, and the store must say it failed rather than report it saved. The same
 // update of a row that is there succeeds.
@@ -291,20 +309,6 @@ TEST_F(StoreWritesTest, AnImpossibleDateOrAnAmountThatIsNoNumberIsRefusedAndNoth
     const TeacherModel teacher{.name = QStringLiteral("Imran"), .subject = QStringLiteral("Maths")};
     const ClassModel schoolClass{.className = QStringLiteral("5"), .section = QStringLiteral("A")};
 
-    // Adds through a fresh store, kept in `kept` for its error.
-    using Add = std::function<QCoro::Task<bool>(DatabaseHelper&, std::unique_ptr<Provider>&)>;
-    const auto adding = []<typename Store, typename Model>(Model record,
-                                                           QCoro::Task<bool> (Store::*add)(Model)) {
-        return Add([record, add](DatabaseHelper& h, std::unique_ptr<Provider>& kept) {
-            auto* store = new Store(h);
-            kept.reset(store);
-            return (store->*add)(record);
-        });
-    };
-    const auto with = [](auto record, auto change) {
-        change(record);
-        return record;
-    };
     struct Case {
         const char* what;
         const char* table;
@@ -375,6 +379,171 @@ TEST_F(StoreWritesTest, AnImpossibleDateOrAnAmountThatIsNoNumberIsRefusedAndNoth
     await(students.loadStudents());
     EXPECT_FALSE(students.error().has_value());
     EXPECT_EQ(students.students().size(), 1);
+}
+
+// Numbers beyond what any school records (a capacity that overflows every sum of the
+// classes, an amount of 10^13) are refused by the store with nothing written; the largest
+// ones the forms take are stored as they are.
+TEST_F(StoreWritesTest, ANumberBeyondWhatASchoolRecordsIsRefusedAndTheLargestTakenIsStored) {
+    const Timestamp day = at(QStringLiteral("2025-03-10T09:00:00"));
+    const ExpenseModel expense = sampleRecords(day).expense;
+    const StudentModel student{.name = QStringLiteral("Ayesha"),
+                               .className = QStringLiteral("5"),
+                               .section = QStringLiteral("A"),
+                               .rollNumber = QStringLiteral("1")};
+    const FeeChallanModel challan{.studentId = 1,
+                                  .month = QStringLiteral("March"),
+                                  .year = 2025,
+                                  .status = QStringLiteral("pending"),
+                                  .dueDate = day};
+    const SalaryModel salary{.teacherId = 1,
+                             .month = QStringLiteral("March"),
+                             .year = 2025,
+                             .status = QStringLiteral("pending"),
+                             .payDate = day};
+    const TeacherModel teacher{.name = QStringLiteral("Imran"), .subject = QStringLiteral("Maths")};
+    const ClassModel schoolClass{.className = QStringLiteral("5"), .section = QStringLiteral("A")};
+    constexpr double kMost = 1e12;
+    constexpr qint64 kHugeCapacity = std::numeric_limits<qint64>::max();
+
+    struct Case {
+        const char* what;
+        const char* table;
+        Add add;
+        const char* error;  // none: stored
+    };
+    const char* const kAmount = "not an amount from -1000000000000 to 1000000000000";
+    const QString capacity = QStringLiteral(
+        "Failed to add class: Cannot store \"capacity\": not a whole number from 1 to 100000");
+    const QByteArray capacityError = capacity.toUtf8();
+    const auto amountError = [&](const char* prefix, const char* column) {
+        return QStringLiteral("%1Cannot store \"%2\": %3")
+            .arg(QLatin1String(prefix), QLatin1String(column), QLatin1String(kAmount))
+            .toUtf8();
+    };
+    const QByteArray classFee = amountError("Failed to add class: ", "monthly_fee");
+    const QByteArray studentFee = amountError("", "registration_fee");
+    const QByteArray teacherSalary = amountError("", "salary");
+    const QByteArray expenseAmount = amountError("Failed to add expense: ", "amount");
+    const QByteArray challanTotal = amountError("", "total_amount");
+    const QByteArray salaryBasic = amountError("", "basic_salary");
+    const Case cases[] = {
+        {"a class of 9223372036854775807 seats", "classes",
+         adding(with(schoolClass, [&](ClassModel& c) { c.capacity = kHugeCapacity; }),
+                &ClassProvider::addClass),
+         capacityError.constData()},
+        {"a class of 100001 seats", "classes",
+         adding(with(schoolClass, [](ClassModel& c) { c.capacity = 100001; }),
+                &ClassProvider::addClass),
+         capacityError.constData()},
+        {"a class of no seats", "classes",
+         adding(with(schoolClass, [](ClassModel& c) { c.capacity = 0; }), &ClassProvider::addClass),
+         capacityError.constData()},
+        {"a class of 100000 seats", "classes",
+         adding(with(schoolClass, [](ClassModel& c) { c.capacity = 100000; }),
+                &ClassProvider::addClass),
+         nullptr},
+        {"a class whose monthly fee is 10^13", "classes",
+         adding(with(schoolClass, [](ClassModel& c) { c.monthlyFee = 1e13; }),
+                &ClassProvider::addClass),
+         classFee.constData()},
+        {"a class whose fees are 10^12", "classes",
+         adding(with(schoolClass,
+                     [&](ClassModel& c) {
+                         c.registrationFee = kMost;
+                         c.monthlyFee = kMost;
+                     }),
+                &ClassProvider::addClass),
+         nullptr},
+        {"a student whose registration fee is 1e308", "students",
+         adding(with(student, [](StudentModel& s) { s.registrationFee = 1e308; }),
+                &StudentProvider::addStudent),
+         studentFee.constData()},
+        {"a student whose monthly fee is 10^12", "students",
+         adding(with(student, [&](StudentModel& s) { s.monthlyFee = kMost; }),
+                &StudentProvider::addStudent),
+         nullptr},
+        {"a teacher paid minus 2 * 10^12", "teachers",
+         adding(with(teacher, [](TeacherModel& t) { t.salary = -2e12; }),
+                &TeacherProvider::addTeacher),
+         teacherSalary.constData()},
+        {"a teacher paid minus 10^12", "teachers",
+         adding(with(teacher, [&](TeacherModel& t) { t.salary = -kMost; }),
+                &TeacherProvider::addTeacher),
+         nullptr},
+        {"an expense a cent over 10^12", "expenses",
+         adding(with(expense, [&](ExpenseModel& e) { e.amount = kMost + 0.01; }),
+                &ExpenseProvider::addExpense),
+         expenseAmount.constData()},
+        {"an expense of 10^12", "expenses",
+         adding(with(expense, [&](ExpenseModel& e) { e.amount = kMost; }),
+                &ExpenseProvider::addExpense),
+         nullptr},
+        {"a challan of 1e300", "fee_challans",
+         adding(with(challan,
+                     [](FeeChallanModel& c) {
+                         c.monthlyFee = 1000;
+                         c.totalAmount = 1e300;
+                     }),
+                &FeeChallanProvider::addChallan),
+         challanTotal.constData()},
+        {"a challan of 10^12", "fee_challans",
+         adding(with(challan,
+                     [&](FeeChallanModel& c) {
+                         c.monthlyFee = kMost;
+                         c.totalAmount = kMost;
+                     }),
+                &FeeChallanProvider::addChallan),
+         nullptr},
+        {"a salary of 10^13", "salaries",
+         adding(with(salary,
+                     [](SalaryModel& s) {
+                         s.basicSalary = 1e13;
+                         s.totalSalary = 1e13;
+                     }),
+                &SalaryProvider::addSalary),
+         salaryBasic.constData()},
+        {"a salary of 10^12", "salaries",
+         adding(with(salary,
+                     [&](SalaryModel& s) {
+                         s.basicSalary = kMost;
+                         s.totalSalary = kMost;
+                     }),
+                &SalaryProvider::addSalary),
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString table = QString::fromUtf8(c.table);
+        const qint64 before = count(table);
+        std::unique_ptr<Provider> store;
+        const bool stored = await(c.add(helper, store));
+        EXPECT_FALSE(store->isLoading());
+        if (c.error) {
+            EXPECT_FALSE(stored);
+            EXPECT_EQ(store->error(), QString::fromUtf8(c.error));
+            EXPECT_EQ(count(table), before);
+        } else {
+            EXPECT_TRUE(stored) << store->error().value_or(QString()).toStdString();
+            EXPECT_EQ(count(table), before + 1);
+            exec(QStringLiteral("DELETE FROM ") + table);
+        }
+    }
+
+    // An edit that would store such a number leaves the stored class as it was.
+    ClassProvider classes(helper);
+    ASSERT_TRUE(await(classes.addClass(schoolClass)));
+    await(classes.loadClasses());
+    ASSERT_EQ(classes.classes().size(), 1);
+    ClassModel edited = *classes.classes().first();
+    edited.capacity = kHugeCapacity;
+    EXPECT_FALSE(await(classes.updateClass(edited)));
+    EXPECT_EQ(classes.error(), QStringLiteral("Failed to update class: Cannot store \"capacity\": "
+                                              "not a whole number from 1 to 100000"));
+    EXPECT_EQ(select(QStringLiteral("SELECT capacity FROM classes"))
+                  .value(0)
+                  .value(QStringLiteral("capacity")),
+              SqlValue(30));
 }
 
 }  // namespace

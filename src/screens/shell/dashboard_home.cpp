@@ -413,13 +413,12 @@ void DashboardHome::showFinancialOverview(const dashboard::FinancialOverview& mo
 
     const double amounts[] = {money.feeCollection, money.salaryExpenses, money.otherExpenses};
     for (int i = 0; i < m_legendAmounts.size(); ++i)
-        m_legendAmounts[i]->setText(number_format::wholeIndianGrouped(amounts[i]));
+        m_legendAmounts[i]->setText(number_format::figure(amounts[i]));
     const QColor profit = colorOf(money.profitTone);
     const QColor box = fluent::withOpacity(profit, 0.1);
     m_profitBox->setBackgroundColor(box);
     m_profitIcon->setColor(iconTone(profit, box));
-    m_profitText->setText(QStringLiteral("Net Profit: ") +
-                          number_format::wholeIndianGrouped(money.netProfit));
+    m_profitText->setText(QStringLiteral("Net Profit: ") + number_format::figure(money.netProfit));
     fluent::setTextColor(m_profitText, tintedTextTone(profit, box));
 }
 

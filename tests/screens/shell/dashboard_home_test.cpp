@@ -295,6 +295,44 @@ TEST_F(DashboardHomeTest, ChoosingAPeriodChangesNoFigure) {
     EXPECT_EQ(metric("Pending Fees"), "2,500 | 1 challans");
 }
 
+// An older file holding amounts and capacities no form takes: two pending challans of 1e308
+// (whose sum is no longer finite) and capacities past the largest integer. The figures read
+// as over their bound, never as "0", and the cards keep to the window.
+TEST_F(DashboardHomeTest, HugeStoredAmountsAndCapacitiesShowAsOverTheBound) {
+    ASSERT_TRUE(await(app->feeChallanProvider().addChallan(challan(1, "pending", 10, kNow))));
+    ASSERT_TRUE(await(app->feeChallanProvider().addChallan(challan(2, "pending", 10, kNow))));
+    ClassModel c{.className = QStringLiteral("5"), .section = QStringLiteral("A")};
+    ASSERT_TRUE(await(app->classProvider().addClass(c)));
+    c.section = QStringLiteral("B");
+    ASSERT_TRUE(await(app->classProvider().addClass(c)));
+    auto db = await(app->database().database());
+    await(db->execute(QStringLiteral("UPDATE fee_challans SET total_amount = 1e308")));
+    await(db->execute(QStringLiteral("UPDATE classes SET capacity = 9223372036854775807")));
+    await(loadEveryStore());
+    window.resize(1024, 900);
+    showPage();
+    settle();
+
+    EXPECT_EQ(metric("Pending Fees"), "> 1,00,00,00,00,00,000 | 2 challans");
+    EXPECT_EQ(metric("Active Classes"), "2 | Capacity: > 10000000000000");
+    EXPECT_EQ(entries("recentActivitiesCard"),
+              (QStringList{"Fee challan pending: > 1,00,00,00,00,00,000 / Just now",
+                           "Fee challan pending: > 1,00,00,00,00,00,000 / Just now"}));
+    QApplication::processEvents();
+    EXPECT_LE(page->width(), 1024);
+    EXPECT_GE(page->minimumSizeHint().width(), 0);
+    EXPECT_LE(page->minimumSizeHint().width(), 1024);
+    if (screenshotsWanted()) {
+        for (bool dark : {false, true}) {
+            applyTestTheme(dark);
+            QApplication::processEvents();
+            saveScreenshot(page,
+                           dark ? "dashboard_huge_figures_dark" : "dashboard_huge_figures_light");
+        }
+        applyTestTheme(false);
+    }
+}
+
 // A generated school of 2,000 students with two years of challans: the figures agree with
 // the database, and the page is pictured in both themes when pictures are asked for.
 TEST_F(DashboardHomeTest, GeneratedSchool) {
