@@ -22,6 +22,11 @@ class IconButton;
 
 // Small pieces the record forms share.
 
+// The length limits of the multi-line boxes, each fitting its use.
+inline constexpr int kAddressLength = 1000;
+inline constexpr int kRemarksLength = 1000;
+inline constexpr int kDescriptionLength = 2000;
+
 // The text of a box trimmed, or none when it is blank.
 std::optional<QString> trimmedOrNone(const QString& text);
 

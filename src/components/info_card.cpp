@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "components/form_fields.h"
 #include "components/text_views.h"
 #include "fluent/plain_label.h"
 #include "fluent/theme.h"
@@ -66,7 +67,7 @@ CompactRow::CompactRow(const QString& label, const QString& value, int labelWidt
     layout->addWidget(m_label, 0, Qt::AlignTop);
 
     // A long email or address breaks within the row rather than widening the panel.
-    m_value = new BreakingLabel(value, this);
+    m_value = new BreakingLabel(shownText(value, kDescriptionLength), this);
     m_value->setObjectName(QStringLiteral("rowValue"));
     m_value->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_value->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -94,12 +94,7 @@ void RecordForm::refill() {
 }
 
 void RecordForm::clearMessages() {
-    // The check comes back at once, for the next save.
-    for (const auto& [box, validator] : std::as_const(m_checks)) {
-        box->setValidator({});
-        box->validate();
-        box->setValidator(validator);
-    }
+    for (const auto& check : std::as_const(m_checks)) check.first->clearMessage();
 }
 
 bool RecordForm::validate(bool) {

@@ -54,8 +54,9 @@ protected:
     // The form face's body and its column of fields, 16 apart.
     QWidget* formBody() const { return m_body; }
     QVBoxLayout* formLayout() const { return m_form; }
-    // A box whose text is checked at save; its message goes when the form fills again.
-    void checkAtSave(fluent::TextFormBox* box, fluent::TextFormBox::Validator validator);
+    // A box whose text is checked at save (without a validator, only its length limit); its
+    // message goes when the form fills again.
+    void checkAtSave(fluent::TextFormBox* box, fluent::TextFormBox::Validator validator = {});
     // Closes the fields with the button row. `firstBox` takes the cursor whenever the form
     // face comes to show.
     void endForm(fluent::TextFormBox* firstBox);

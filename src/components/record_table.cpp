@@ -709,8 +709,11 @@ private:
             case TableCell::Kind::Text: {
                 p->setFont(cellFont(base, cell.pixelSize, cell.weight));
                 p->setPen(color);
+                // A character takes a pixel at least: what lies past the width never shows,
+                // and a stored text may be megabytes.
                 const QString text =
-                    p->fontMetrics().elidedText(cell.text, Qt::ElideRight, content.width());
+                    p->fontMetrics().elidedText(shownText(cell.text, std::max(content.width(), 1)),
+                                                Qt::ElideRight, content.width());
                 p->drawText(content, int(align | Qt::AlignVCenter) | Qt::TextSingleLine, text);
                 return;
             }

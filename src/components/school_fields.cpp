@@ -36,6 +36,7 @@ SchoolFields::SchoolFields(FileDialogs& dialogs, ImageCache& images, QWidget* pa
                   QStringLiteral("Enter email address"), 1, &SchoolChecks::emailError);
     m_address = box("addressBox", QStringLiteral("Address *"),
                     QStringLiteral("Enter school address"), 3, &SchoolChecks::addressError);
+    m_address->setMaxLength(kAddressLength);
     m_phone = box("phoneBox", QStringLiteral("Phone Number *"),
                   QStringLiteral("Enter phone number"), 1, &SchoolChecks::phoneError);
     m_year = box("establishedYearBox", QStringLiteral("Established Year"),

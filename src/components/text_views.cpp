@@ -27,6 +27,15 @@ QString withoutTrailingSpace(QString s) {
 }
 }  // namespace
 
+QString shownText(const QString& text, qsizetype most) {
+    if (text.size() <= most)
+        return text;
+    qsizetype end = std::max<qsizetype>(most, 0);
+    if (end > 0 && text.at(end - 1).isHighSurrogate())
+        --end;
+    return text.left(end) + QChar(0x2026);
+}
+
 QStringList elideToLines(const QString& text, const QFont& font, int width, int maxLines) {
     if (text.isEmpty() || maxLines <= 0)
         return {};

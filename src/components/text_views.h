@@ -17,6 +17,12 @@ QStringList elideToLines(const QString& text, const QFont& font, int width, int 
 // inside a word only when the word alone is wider.
 QStringList wrapToLines(const QString& text, const QFont& font, int width);
 
+// A stored text as a panel lays it out: whole up to `most` characters, else its first `most`
+// and "…". A text written by an older program may be megabytes, and a label lays out all it
+// holds; cut to the longest text a form takes, it costs no more than that, and the clerk
+// sees it is cut. The whole text stays in the record and in its form's box.
+QString shownText(const QString& text, qsizetype most);
+
 // Plain text wrapped to at most a number of lines and cut with an ellipsis, which QLabel
 // cannot do beyond one line.
 class ElidedLabel : public QWidget {

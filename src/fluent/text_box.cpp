@@ -1,9 +1,15 @@
 #include "fluent/text_box.h"
 
 #include <QAction>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QStyle>
+#include <QTextCursor>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "fluent/fluent_icon.h"
 #include "fluent/plain_label.h"
@@ -65,20 +71,73 @@ void TextArea::changeEvent(QEvent* e) {
         fitLines();
 }
 
+void TextArea::setMaxLength(int most) {
+    m_maxLength = std::max(most, 0);
+}
+
+std::optional<QString> TextArea::lengthRefusal(const QString& what) const {
+    if (!isTooLong())
+        return std::nullopt;
+    return QStringLiteral("Shorten %1 to %2 characters (it has %3).")
+        .arg(what)
+        .arg(m_maxLength)
+        .arg(length());
+}
+
+QString TextArea::fitting(const QString& text) const {
+    if (m_maxLength <= 0)
+        return text;
+    const QTextCursor cursor = textCursor();
+    const int kept = length() - int(cursor.selectionEnd() - cursor.selectionStart());
+    qsizetype room = std::max(m_maxLength - kept, 0);
+    if (room >= text.size())
+        return text;
+    // Never half of a pair of UTF-16 units.
+    if (room > 0 && text.at(room - 1).isHighSurrogate())
+        --room;
+    return text.left(room);
+}
+
+void TextArea::keyPressEvent(QKeyEvent* e) {
+    const bool lineBreak = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    const QString typed = lineBreak ? QStringLiteral("\n") : e->text();
+    // A shortcut's text is a control character; AltGr's printable one is typed text.
+    const bool inserts = lineBreak || (!typed.isEmpty() && typed.at(0).isPrint());
+    if (inserts && fitting(typed).size() < typed.size()) {
+        e->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(e);
+}
+
+void TextArea::inputMethodEvent(QInputMethodEvent* e) {
+    const QString kept = fitting(e->commitString());
+    if (kept.size() < e->commitString().size()) {
+        QInputMethodEvent fitted(e->preeditString(), e->attributes());
+        fitted.setCommitString(kept, e->replacementStart(), e->replacementLength());
+        QPlainTextEdit::inputMethodEvent(&fitted);
+        return;
+    }
+    QPlainTextEdit::inputMethodEvent(e);
+}
+
+void TextArea::insertFromMimeData(const QMimeData* source) {
+    if (!source || !source->hasText())
+        return;
+    const QString kept = fitting(source->text());
+    if (!kept.isEmpty())
+        insertPlainText(kept);
+    ensureCursorVisible();
+}
+
 TextFormBox::TextFormBox(const QString& label, const QString& placeholder, int lines,
                          QWidget* parent)
     : QWidget(parent) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
-    m_label = plainLabel(label, this);
-    m_label->setVisible(!label.isEmpty());
-    layout->addWidget(m_label);
     if (lines <= 1) {
         auto* box = new TextBox(this);
         box->setPlaceholderText(placeholder);
         connect(box, &QLineEdit::textEdited, this, &TextFormBox::textEdited);
-        m_editor = box;
+        build(label, box);
     } else {
         auto* area = new TextArea(lines, this);
         area->setPlaceholderText(placeholder);
@@ -88,8 +147,27 @@ TextFormBox::TextFormBox(const QString& label, const QString& placeholder, int l
             if (!signalsBlocked() && !area->signalsBlocked())
                 Q_EMIT textEdited(area->text());
         });
-        m_editor = area;
+        build(label, area);
     }
+}
+
+TextFormBox::TextFormBox(const QString& label, const QString& placeholder,
+                         const number_format::NumberRange& range, QWidget* parent)
+    : QWidget(parent) {
+    auto* box = new NumberBox(range, this);
+    box->setPlaceholderText(placeholder);
+    connect(box, &QLineEdit::textEdited, this, &TextFormBox::textEdited);
+    build(label, box);
+}
+
+void TextFormBox::build(const QString& label, QWidget* editor) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    m_label = plainLabel(label, this);
+    m_label->setVisible(!label.isEmpty());
+    layout->addWidget(m_label);
+    m_editor = editor;
     m_editor->setObjectName(QStringLiteral("editor"));
     layout->addWidget(m_editor);
     m_message = wrappedLabel({}, this);
@@ -110,14 +188,35 @@ void TextFormBox::setValidator(Validator validator) {
     m_validator = std::move(validator);
 }
 
+void TextFormBox::setMaxLength(int most) {
+    if (TextArea* area = textArea())
+        area->setMaxLength(most);
+}
+
+NumberBox* TextFormBox::numberBox() const {
+    return qobject_cast<NumberBox*>(m_editor);
+}
+
 bool TextFormBox::validate() {
-    const std::optional<QString> error = m_validator ? m_validator(text()) : std::nullopt;
-    m_message->setText(error.value_or(QString()));
-    m_message->setVisible(error.has_value());
-    m_editor->setProperty("invalid", error.has_value());
+    const TextArea* area = textArea();
+    std::optional<QString> error =
+        area ? area->lengthRefusal(QStringLiteral("this text")) : std::nullopt;
+    if (!error && m_validator)
+        error = m_validator(text());
+    showMessage(error);
+    return !error;
+}
+
+void TextFormBox::clearMessage() {
+    showMessage(std::nullopt);
+}
+
+void TextFormBox::showMessage(const std::optional<QString>& message) {
+    m_message->setText(message.value_or(QString()));
+    m_message->setVisible(message.has_value());
+    m_editor->setProperty("invalid", message.has_value());
     m_editor->style()->unpolish(m_editor);
     m_editor->style()->polish(m_editor);
-    return !error;
 }
 
 QString TextFormBox::message() const {
@@ -137,6 +236,19 @@ void TextFormBox::setText(const QString& text) {
     const QSignalBlocker block(area);
     area->setText(text);
     area->viewport()->update();
+}
+
+NumberBox::NumberBox(const number_format::NumberRange& range, QWidget* parent)
+    : TextBox(parent), m_range(range) {
+    setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+}
+
+TextFormBox::Validator numberCheck(const number_format::NumberRange& range, QString invalid,
+                                   std::optional<QString> required) {
+    return
+        [range, invalid = std::move(invalid), required = std::move(required)](const QString& text) {
+            return number_format::numberError(text, range, invalid, required);
+        };
 }
 
 bool validateAll(std::initializer_list<TextFormBox*> boxes) {

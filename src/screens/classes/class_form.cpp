@@ -8,6 +8,7 @@
 #include "components/form_fields.h"
 #include "components/info_card.h"
 #include "components/refresh_coalescer.h"
+#include "components/text_views.h"
 #include "components/two_column_layout.h"
 #include "context/app_context.h"
 #include "fluent/card.h"
@@ -34,6 +35,13 @@ fluent::TextFormBox* box(const char* name, const QString& label, const QString& 
     return b;
 }
 
+fluent::TextFormBox* numberBox(const char* name, const QString& label, const QString& placeholder,
+                               const number_format::NumberRange& range, QWidget* parent) {
+    auto* b = new fluent::TextFormBox(label, placeholder, range, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
 CompactRow* row(const QString& label, const QString& value) {
     return new CompactRow(label, value);
 }
@@ -43,17 +51,6 @@ bool isSet(const std::optional<QString>& v) {
 }
 
 }  // namespace
-
-std::optional<QString> ClassForm::capacityError(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return QStringLiteral("Capacity is required");
-    bool ok = false;
-    const qlonglong n = t.toLongLong(&ok);
-    if (!ok || n < 1)
-        return QStringLiteral("Enter a valid capacity");
-    return std::nullopt;
-}
 
 QString ClassForm::occupancyText(int students, qint64 capacity) {
     // A stored capacity of 0 (never saved by this form) has no share to show.
@@ -106,12 +103,16 @@ void ClassForm::buildForm() {
     m_description = box("descriptionBox", QStringLiteral("Description"),
                         QStringLiteral("Optional description for the class"), body, 3);
     m_description->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    m_description->setMaxLength(kDescriptionLength);
+    checkAtSave(m_description);
     form->addWidget(m_description);
 
     auto* capacityRow = twoColumns();
-    m_capacity =
-        box("capacityBox", QStringLiteral("Capacity *"), QStringLiteral("Maximum students"), body);
-    checkAtSave(m_capacity, &ClassForm::capacityError);
+    m_capacity = numberBox("capacityBox", QStringLiteral("Capacity *"),
+                           QStringLiteral("Maximum students"), number_format::kCapacityRange, body);
+    checkAtSave(m_capacity, fluent::numberCheck(number_format::kCapacityRange,
+                                                QStringLiteral("Enter a valid capacity"),
+                                                QStringLiteral("Capacity is required")));
     capacityRow->addWidget(m_capacity);
     auto* teacherControl = new QVBoxLayout();
     m_teacherBox = new fluent::ComboBox(body);
@@ -127,11 +128,12 @@ void ClassForm::buildForm() {
     form->addLayout(capacityRow);
 
     auto* fees = twoColumns();
-    m_registrationFee = box("registrationFeeBox", QStringLiteral("Registration Fee"),
-                            QStringLiteral("Enter registration fee"), body);
+    m_registrationFee =
+        numberBox("registrationFeeBox", QStringLiteral("Registration Fee"),
+                  QStringLiteral("Enter registration fee"), number_format::kFeeRange, body);
     checkAtSave(m_registrationFee, &number_format::feeAmountError);
-    m_monthlyFee = box("monthlyFeeBox", QStringLiteral("Monthly Fee"),
-                       QStringLiteral("Enter monthly fee"), body);
+    m_monthlyFee = numberBox("monthlyFeeBox", QStringLiteral("Monthly Fee"),
+                             QStringLiteral("Enter monthly fee"), number_format::kFeeRange, body);
     checkAtSave(m_monthlyFee, &number_format::feeAmountError);
     fees->addWidget(m_registrationFee);
     fees->addWidget(m_monthlyFee);
@@ -214,7 +216,8 @@ void ClassForm::buildDetails() {
     fluent::setTextStyle(name, 20, 600);
     names->addWidget(name);
     if (isSet(c.description)) {
-        auto* description = fluent::wrappedLabel(*c.description, header);
+        auto* description =
+            new BreakingLabel(shownText(*c.description, kDescriptionLength), header);
         description->setObjectName(QStringLiteral("detailsDescription"));
         fluent::setTextStyle(description, 13);
         QPalette grey = description->palette();
@@ -269,7 +272,7 @@ ClassModel ClassForm::madeRecord(bool editing) const {
     model.section = m_section->text().trimmed();
     model.description = trimmedOrNone(m_description->text());
     model.teacherId = m_teacherId;
-    model.capacity = m_capacity->text().trimmed().toLongLong();
+    model.capacity = qint64(m_capacity->numberBox()->number().value_or(0));
     model.registrationFee = number_format::amountValue(m_registrationFee->text());
     model.monthlyFee = number_format::amountValue(m_monthlyFee->text());
     if (!editing) {

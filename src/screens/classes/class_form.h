@@ -29,8 +29,6 @@ public:
 
     // "Occupancy" of a class: one decimal and "%"; "N/A" without a capacity.
     static QString occupancyText(int students, qint64 capacity);
-    // The capacity box's rule.
-    static std::optional<QString> capacityError(const QString& text);
 
 private:
     void buildForm();

@@ -132,9 +132,9 @@ QWidget* EventDetails::buildBody(const EventModel& e, const QDate& today) {
     column->addWidget(pair);
     if (!e.description.isEmpty()) {
         auto* description = new InfoCard(QStringLiteral("Description"), Icon::Edit);
-        QLabel* text = fluent::plainLabel(e.description, 12, 400);
+        QLabel* text = new BreakingLabel(shownText(e.description, kDescriptionLength));
+        fluent::setTextStyle(text, 12, 400);
         text->setObjectName(QStringLiteral("detailsDescription"));
-        text->setWordWrap(true);
         description->addRow(text);
         column->addWidget(description);
     }

@@ -69,6 +69,7 @@ EventDialog::EventDialog(const std::optional<EventModel>& event, const EventDraf
     m_description = new fluent::TextArea(4);
     m_description->setObjectName(QStringLiteral("eventDescription"));
     m_description->setPlaceholderText(QStringLiteral("Enter event description (optional)"));
+    m_description->setMaxLength(kDescriptionLength);
     m_description->setText(draft.description);
     column->addWidget(field(QStringLiteral("Description"), m_description));
 
@@ -161,7 +162,10 @@ EventModel EventDialog::record() const {
 }
 
 void EventDialog::save() {
-    if (const auto problem = event_rules::saveProblem(m_title->text(), m_start, m_end)) {
+    std::optional<QString> problem = event_rules::saveProblem(m_title->text(), m_start, m_end);
+    if (!problem)
+        problem = m_description->lengthRefusal(QStringLiteral("the description"));
+    if (problem) {
         // Over this dialog, the topmost window; a check's bar has no close button.
         if (fluent::InfoBar* bar =
                 fluent::showInfoBar(this, QStringLiteral("Validation Error"), *problem,

@@ -35,10 +35,6 @@ fluent::ComboBox* choices(const char* name, const QStringList& values, bool uppe
     return box;
 }
 
-bool isAsciiDigit(QChar c) {
-    return c >= u'0' && c <= u'9';
-}
-
 }  // namespace
 
 const QStringList& ExpenseDialog::categories() {
@@ -61,20 +57,6 @@ const QStringList& ExpenseDialog::statuses() {
     return v;
 }
 
-QString ExpenseDialog::amountPrefix(const QString& text) {
-    qsizetype end = 0;
-    while (end < text.size() && isAsciiDigit(text.at(end))) ++end;
-    if (end == 0)
-        return {};
-    if (end < text.size() && text.at(end) == u'.') {
-        ++end;
-        for (int decimals = 0; decimals < 2 && end < text.size() && isAsciiDigit(text.at(end));
-             ++decimals)
-            ++end;
-    }
-    return text.left(end);
-}
-
 ExpenseDialog::ExpenseDialog(const std::optional<ExpenseModel>& expense, QWidget* parent)
     : ContentDialog(parent,
                     expense ? QStringLiteral("Edit Expense") : QStringLiteral("Add New Expense")),
@@ -94,6 +76,7 @@ ExpenseDialog::ExpenseDialog(const std::optional<ExpenseModel>& expense, QWidget
     m_description = new fluent::TextArea(3);
     m_description->setObjectName(QStringLiteral("expenseDescription"));
     m_description->setPlaceholderText(QStringLiteral("Enter description (optional)"));
+    m_description->setMaxLength(kDescriptionLength);
     column->addWidget(field(QStringLiteral("Description"), m_description));
 
     m_category = choices("expenseCategory", categories(), false);
@@ -101,7 +84,7 @@ ExpenseDialog::ExpenseDialog(const std::optional<ExpenseModel>& expense, QWidget
     m_date->setObjectName(QStringLiteral("expenseDate"));
     const QDate today = Clock::now().date();
     m_date->setRange(QDate(2020, 1, 1), today.addDays(365));
-    m_amount = new fluent::TextBox();
+    m_amount = new fluent::NumberBox(number_format::kFeeRange);
     m_amount->setObjectName(QStringLiteral("expenseAmount"));
     m_amount->setPlaceholderText(QStringLiteral("Enter amount"));
     auto* three = new QGridLayout();
@@ -139,7 +122,6 @@ ExpenseDialog::ExpenseDialog(const std::optional<ExpenseModel>& expense, QWidget
 
     connect(m_date, &fluent::DatePicker::dateChosen, this,
             [this](const QDate& d) { m_expenseDate = Timestamp(d); });
-    connect(m_amount, &QLineEdit::textEdited, this, &ExpenseDialog::filterAmount);
 
     addCancelButton();
     // Not a closing button: a refused text keeps the dialog open.
@@ -150,15 +132,6 @@ ExpenseDialog::ExpenseDialog(const std::optional<ExpenseModel>& expense, QWidget
     connect(m_save, &QAbstractButton::clicked, this, &ExpenseDialog::save);
     fluent::setDefaultButton(this, m_save);
     m_title->setFocus();
-}
-
-void ExpenseDialog::filterAmount(const QString& typed) {
-    const QString kept = amountPrefix(typed);
-    if (kept == typed)
-        return;
-    const int cursor = m_amount->cursorPosition();
-    m_amount->setText(kept);
-    m_amount->setCursorPosition(std::min(cursor, int(kept.size())));
 }
 
 ExpenseDialog::Draft ExpenseDialog::draft() const {
@@ -185,10 +158,10 @@ void ExpenseDialog::restore(const Draft& d) {
 std::optional<QString> ExpenseDialog::refusal() const {
     if (m_title->text().trimmed().isEmpty() || m_amount->text().trimmed().isEmpty())
         return QStringLiteral("Please fill in all required fields.");
-    const std::optional<double> amount = number_format::readNumber(m_amount->text());
+    const std::optional<double> amount = m_amount->number();
     if (!amount || *amount <= 0)
         return QStringLiteral("Please enter a valid amount.");
-    return std::nullopt;
+    return m_description->lengthRefusal(QStringLiteral("the description"));
 }
 
 std::optional<ExpenseModel> ExpenseDialog::record() const {
@@ -208,7 +181,7 @@ std::optional<ExpenseModel> ExpenseDialog::record() const {
     }
     e.title = m_title->text().trimmed();
     e.description = m_description->text().trimmed();
-    e.amount = *number_format::readNumber(m_amount->text());
+    e.amount = *m_amount->number();
     e.category = m_category->value().toString();
     e.expenseDate = m_expenseDate;
     e.paymentMethod = m_method->value().toString();

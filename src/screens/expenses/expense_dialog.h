@@ -11,13 +11,14 @@ namespace fluent {
 class ComboBox;
 class DatePicker;
 class FilledButton;
+class NumberBox;
 class TextArea;
 class TextBox;
 }  // namespace fluent
 
 // "Add New Expense" or, given an expense, "Edit Expense": title, description,
 // category, date, amount, payment method and status. "Add"/"Update" checks the
-// title and amount (a bar over the dialog, which stays), then closes and hands
+// title, amount and description (a bar over the dialog, which stays), then closes and hands
 // the record out through saved(). Deletes itself when closed.
 class ExpenseDialog : public fluent::ContentDialog {
     Q_OBJECT
@@ -38,9 +39,6 @@ public:
     static const QStringList& categories();
     static const QStringList& paymentMethods();
     static const QStringList& statuses();
-    // The longest leading part of an amount as typed that is digits, then at
-    // most a point and two digits ("12.345" gives "12.34", ".5" gives "").
-    static QString amountPrefix(const QString& text);
 
     bool isEditing() const { return m_expense.has_value(); }
     const std::optional<ExpenseModel>& expense() const { return m_expense; }
@@ -53,7 +51,7 @@ public:
     fluent::TextArea* descriptionBox() const { return m_description; }
     fluent::ComboBox* categoryBox() const { return m_category; }
     fluent::DatePicker* datePicker() const { return m_date; }
-    fluent::TextBox* amountBox() const { return m_amount; }
+    fluent::NumberBox* amountBox() const { return m_amount; }
     fluent::ComboBox* paymentMethodBox() const { return m_method; }
     fluent::ComboBox* statusBox() const { return m_status; }
     fluent::FilledButton* saveButton() const { return m_save; }
@@ -63,9 +61,8 @@ Q_SIGNALS:
     void saved(const ExpenseModel& expense);
 
 private:
-    // The refusal of the title and amount, or none.
+    // The refusal of the title, amount and description, or none.
     std::optional<QString> refusal() const;
-    void filterAmount(const QString& typed);
     void save();
 
     std::optional<ExpenseModel> m_expense;
@@ -74,7 +71,7 @@ private:
     fluent::TextArea* m_description;
     fluent::ComboBox* m_category;
     fluent::DatePicker* m_date;
-    fluent::TextBox* m_amount;
+    fluent::NumberBox* m_amount;
     fluent::ComboBox* m_method;
     fluent::ComboBox* m_status;
     fluent::FilledButton* m_save;

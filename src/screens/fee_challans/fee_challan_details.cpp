@@ -128,9 +128,9 @@ void FeeChallanDetails::setChallan(const FeeChallanPtr& challan,
     v->addWidget(pair);
     if (c.remarks && !c.remarks->isEmpty()) {
         InfoCard* remarks = card("remarksCard", QStringLiteral("Remarks"), Icon::Info, {});
-        QLabel* text = fluent::plainLabel(*c.remarks, 12, 400, {}, remarks);
+        QLabel* text = new BreakingLabel(shownText(*c.remarks, kRemarksLength), remarks);
+        fluent::setTextStyle(text, 12, 400);
         text->setObjectName(QStringLiteral("remarksText"));
-        text->setWordWrap(true);
         remarks->addRow(text);
         v->addWidget(remarks);
     }

@@ -81,6 +81,8 @@ void ParentForm::buildForm() {
                                         3, body);
     m_address->setObjectName(QStringLiteral("addressBox"));
     m_address->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    m_address->setMaxLength(kAddressLength);
+    checkAtSave(m_address);
     form->addWidget(m_address);
 
     endForm(m_name);

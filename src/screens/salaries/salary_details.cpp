@@ -134,9 +134,9 @@ void SalaryDetails::setSalary(const SalaryPtr& salary, const TeacherPtr& teacher
     cards->addWidget(dates);
     if (s.remarks && !s.remarks->isEmpty()) {
         InfoCard* remarks = card("Remarks", Icon::Info);
-        QLabel* text = fluent::plainLabel(*s.remarks, 12);
+        QLabel* text = new BreakingLabel(shownText(*s.remarks, kRemarksLength));
+        fluent::setTextStyle(text, 12);
         text->setObjectName(QStringLiteral("remarksText"));
-        text->setWordWrap(true);
         remarks->addRow(text);
         cards->addWidget(remarks);
     }

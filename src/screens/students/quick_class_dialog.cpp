@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QPointer>
 
+#include "components/form_fields.h"
 #include "context/app_context.h"
 #include "fluent/button.h"
 #include "fluent/default_button.h"
@@ -30,6 +31,7 @@ QuickClassDialog::QuickClassDialog(AppContext& context, QWidget* parent)
     m_description = new fluent::TextFormBox(QStringLiteral("Description (Optional)"),
                                             QStringLiteral("Class description"), 2);
     m_description->setObjectName(QStringLiteral("quickClassDescription"));
+    m_description->setMaxLength(kDescriptionLength);
     contentLayout()->addWidget(m_description);
 
     addCancelButton();
@@ -45,7 +47,7 @@ QuickClassDialog::QuickClassDialog(AppContext& context, QWidget* parent)
 QCoro::Task<> QuickClassDialog::addClass() {
     const QString name = m_className->text().trimmed();
     const QString section = m_section->text().trimmed();
-    if (name.isEmpty() || section.isEmpty() || m_adding)
+    if (name.isEmpty() || section.isEmpty() || m_adding || !m_description->validate())
         co_return;
     QPointer self(this);
     QPointer<QWidget> anchor = parentWidget();

@@ -160,11 +160,13 @@ void StudentForm::buildForm() {
     // Fees and their remarks.
     auto* fees = twoColumns();
     m_registrationFee = new fluent::TextFormBox(QStringLiteral("Registration Fee"),
-                                                QStringLiteral("Enter registration fee"), 1, body);
+                                                QStringLiteral("Enter registration fee"),
+                                                number_format::kFeeRange, body);
     m_registrationFee->setObjectName(QStringLiteral("registrationFeeBox"));
     checkAtSave(m_registrationFee, &number_format::feeAmountError);
-    m_monthlyFee = new fluent::TextFormBox(QStringLiteral("Monthly Fee"),
-                                           QStringLiteral("Enter monthly fee"), 1, body);
+    m_monthlyFee =
+        new fluent::TextFormBox(QStringLiteral("Monthly Fee"), QStringLiteral("Enter monthly fee"),
+                                number_format::kFeeRange, body);
     m_monthlyFee->setObjectName(QStringLiteral("monthlyFeeBox"));
     checkAtSave(m_monthlyFee, &number_format::feeAmountError);
     fees->addWidget(m_registrationFee);
@@ -183,12 +185,16 @@ void StudentForm::buildForm() {
         QStringLiteral("Registration Fee Remarks"),
         QStringLiteral("Enter reason for registration fee change"), 2, body);
     m_registrationRemarks->setObjectName(QStringLiteral("registrationRemarksBox"));
+    m_registrationRemarks->setMaxLength(kRemarksLength);
+    checkAtSave(m_registrationRemarks);
     m_registrationRemarks->hide();
     form->addWidget(m_registrationRemarks);
     m_feeRemarks =
         new fluent::TextFormBox(QStringLiteral("Monthly Fee Remarks"),
                                 QStringLiteral("Enter reason for monthly fee change"), 2, body);
     m_feeRemarks->setObjectName(QStringLiteral("feeRemarksBox"));
+    m_feeRemarks->setMaxLength(kRemarksLength);
+    checkAtSave(m_feeRemarks);
     m_feeRemarks->hide();
     form->addWidget(m_feeRemarks);
 
@@ -241,6 +247,8 @@ void StudentForm::buildForm() {
     m_address = new fluent::TextFormBox(QStringLiteral("Address"), QStringLiteral("Enter address"),
                                         3, body);
     m_address->setObjectName(QStringLiteral("addressBox"));
+    m_address->setMaxLength(kAddressLength);
+    checkAtSave(m_address);
     form->addWidget(m_address);
 
     // The multi-line boxes keep their height; the space below the buttons takes the rest.
@@ -558,7 +566,13 @@ void StudentForm::scheduleRefresh() {
 }
 
 bool StudentForm::validate(bool editing) {
-    if (!RecordFormOf::validate(editing))
+    const bool fieldsPass = RecordFormOf::validate(editing);
+    // A hidden remarks box is saved too: one whose text is refused shows with its message.
+    if (!m_registrationRemarks->message().isEmpty())
+        m_registrationRemarks->show();
+    if (!m_feeRemarks->message().isEmpty())
+        m_feeRemarks->show();
+    if (!fieldsPass)
         return false;
     QWidget* anchor = window();
     if (!m_selectedClass) {

@@ -1,5 +1,7 @@
 #include "screens/subjects/subject_details.h"
 
+#include "components/form_fields.h"
+#include "components/text_views.h"
 #include "fluent/accent_colors.h"
 #include "fluent/button.h"
 #include "fluent/plain_label.h"
@@ -57,7 +59,7 @@ SubjectDetails::SubjectDetails(QWidget* parent) : QWidget(parent) {
         line->addWidget(new fluent::IconView(Icon::Info, 16, fluent::AccentColors::blue()), 0,
                         Qt::AlignTop);
         QLabel* name = fluent::plainLabel(QString::fromLatin1(label), 14, 500);
-        QLabel* value = fluent::wrappedLabel({});
+        QLabel* value = new BreakingLabel();
         fluent::setTextStyle(value, 14);
         line->addWidget(name, 1, Qt::AlignTop);
         line->addWidget(value, 1, Qt::AlignTop);
@@ -103,7 +105,7 @@ void SubjectDetails::setSubject(const SubjectModel& s) {
     m_code->setText(s.code.value_or(QString()));
     m_code->setVisible(s.code.has_value());
     const QString values[] = {
-        s.description.value_or(QStringLiteral("No description")),
+        shownText(s.description.value_or(QStringLiteral("No description")), kDescriptionLength),
         s.isActive ? QStringLiteral("Active") : QStringLiteral("Inactive"),
         date_text::dayMonthYear(s.createdAt.date()),
         date_text::dayMonthYear(s.updatedAt.date()),

@@ -1,9 +1,11 @@
 #include "screens/subjects/subject_dialog.h"
 
+#include "components/form_fields.h"
 #include "fluent/accent_colors.h"
 #include "fluent/button.h"
 #include "fluent/check_box.h"
 #include "fluent/fluent_icon.h"
+#include "fluent/info_bar.h"
 #include "fluent/plain_label.h"
 #include "fluent/text_box.h"
 #include "fluent/theme.h"
@@ -91,6 +93,7 @@ SubjectDialog::SubjectDialog(const std::optional<SubjectModel>& subject, QWidget
     m_description = new fluent::TextArea(3);
     m_description->setObjectName(QStringLiteral("subjectDescription"));
     m_description->setPlaceholderText(QStringLiteral("Enter description (optional)"));
+    m_description->setMaxLength(kDescriptionLength);
     column->addWidget(m_description);
 
     column->addWidget(caption(QStringLiteral("Color")));
@@ -165,6 +168,11 @@ SubjectModel SubjectDialog::record() const {
 void SubjectDialog::save() {
     if (m_name->text().isEmpty())
         return;
+    if (const auto refused = m_description->lengthRefusal(QStringLiteral("the description"))) {
+        fluent::showInfoBar(this, QStringLiteral("Validation Error"), *refused,
+                            fluent::InfoBarSeverity::Error);
+        return;
+    }
     Q_EMIT saved(record(), !m_subject);
     accept();
 }

@@ -27,13 +27,6 @@ bool isSet(const std::optional<QString>& v) {
     return v && !v->isEmpty();
 }
 
-// A salary that does not read as a number would be stored as none without a word.
-std::optional<QString> salaryError(const QString& text) {
-    if (text.trimmed().isEmpty() || number_format::readNumber(text))
-        return std::nullopt;
-    return QStringLiteral("Enter a valid salary");
-}
-
 CompactRow* row(const QString& label, const QString& value) {
     return new CompactRow(label, value, CompactRow::kNarrowLabelWidth);
 }
@@ -97,12 +90,18 @@ void TeacherForm::buildForm() {
         grid->addWidget(right, 0, 1, Qt::AlignTop);
         form->addLayout(grid);
     }
-    m_salary = box("salaryBox", QStringLiteral("Salary"), QStringLiteral("Enter salary"), body);
-    checkAtSave(m_salary, &salaryError);
+    // A salary that does not read as a number would be stored as none without a word.
+    m_salary = new fluent::TextFormBox(QStringLiteral("Salary"), QStringLiteral("Enter salary"),
+                                       number_format::kSignedAmountRange, body);
+    m_salary->setObjectName(QStringLiteral("salaryBox"));
+    checkAtSave(m_salary, fluent::numberCheck(number_format::kSignedAmountRange,
+                                              QStringLiteral("Enter a valid salary")));
     form->addWidget(m_salary);
     m_address =
         box("addressBox", QStringLiteral("Address"), QStringLiteral("Enter address"), body, 3);
     m_address->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    m_address->setMaxLength(kAddressLength);
+    checkAtSave(m_address);
     form->addWidget(m_address);
 
     endForm(m_name);
@@ -248,7 +247,7 @@ TeacherModel TeacherForm::madeRecord(bool editing) const {
     model.address = trimmedOrNone(m_address->text());
     model.qualification = trimmedOrNone(m_qualification->text());
     model.experience = trimmedOrNone(m_experience->text());
-    model.salary = number_format::readNumber(m_salary->text());
+    model.salary = m_salary->numberBox()->number();
     model.employeeId = trimmedOrNone(m_employeeId);
     model.photoPath = m_photo->path();
     if (!editing) {

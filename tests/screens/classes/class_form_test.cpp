@@ -1,6 +1,8 @@
 // The class form driven through its widgets over a real database.
 #include "screens/form_screen_test.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -85,6 +87,10 @@ TEST_F(ClassFormTest, ChecksEveryFieldAsOneSave) {
         {"10", "A", "30", "Infinity", "", "", kFee},
         {"10", "A", "30", "1e999", "", "", kFee},
         {"10", "A", "30", "Rs 500", "", "", kFee},
+        {"10", "A", "9223372036854775807", "", "", kCapacity, ""},
+        {"10", "A", "100001", "", "", kCapacity, ""},
+        {"10", "A", "30", "1e13", "", "", kFee},
+        {"10", "A", "30", "1000000000000.5", "", "", kFee},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + "/" + c.capacity + "/" + c.fee);
@@ -129,6 +135,61 @@ TEST_F(ClassFormTest, ChecksEveryFieldAsOneSave) {
     EXPECT_EQ(c.monthlyFee, 1500.5);
     EXPECT_FALSE(c.teacherId);
     EXPECT_EQ(c.createdAt, kNow);
+}
+
+// The largest numbers the boxes take are stored as typed: 100,000 seats, fees of 10^12 (also
+// typed with an exponent).
+TEST_F(ClassFormTest, TheLargestCapacityAndFeesTakenAreStored) {
+    open();
+    enter("classNameBox", QStringLiteral("10"));
+    enter("sectionBox", QStringLiteral("A"));
+    enter("capacityBox", QStringLiteral("100000"));
+    enter("registrationFeeBox", QStringLiteral("1e12"));
+    enter("monthlyFeeBox", QStringLiteral("1000000000000"));
+    ASSERT_TRUE(trySave());
+    const QList<ClassModel> all = stored();
+    ASSERT_EQ(all.size(), 1);
+    EXPECT_EQ(all.first().capacity, 100000);
+    EXPECT_EQ(all.first().registrationFee, 1e12);
+    EXPECT_EQ(all.first().monthlyFee, 1e12);
+}
+
+// The description box takes 2,000 characters, typed or pasted. One stored longer by an older
+// program is shown whole in the box and cut in the details; a save is refused with a message
+// until it is shortened.
+TEST_F(ClassFormTest, TheDescriptionKeepsToItsLimitAndALongerStoredOneIsRefusedUntilShortened) {
+    open();
+    fluent::TextArea* area = box("descriptionBox")->textArea();
+    ASSERT_NE(area, nullptr);
+    enter("descriptionBox", QString(1995, u'a'));
+    QTest::keyClicks(area, QStringLiteral("bcdefgh"));
+    EXPECT_EQ(area->text(), QString(1995, u'a') + QStringLiteral("bcdef"));
+    area->selectAll();
+    QApplication::clipboard()->setText(QString(2500, u'p'));
+    area->paste();
+    EXPECT_EQ(area->text(), QString(2000, u'p')) << "a paste keeps what fits";
+    QTest::keyClick(area, Qt::Key_Return);
+    EXPECT_EQ(area->length(), 2000);
+
+    const QString stored = QString(3000, u'd');
+    const qint64 id = seed::schoolClass(db(), {.className = QStringLiteral("10")});
+    seed::exec(db(), QStringLiteral("UPDATE classes SET description = ? WHERE id = ?"),
+               {stored, id});
+    const ClassPtr c = loaded(id);
+    reopen(c, false);
+    QTest::qWait(10);
+    auto* shown = find<QLabel>(QStringLiteral("detailsDescription"));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->text(), stored.left(2000) + QChar(0x2026));
+    open(c, true);
+    EXPECT_EQ(box("descriptionBox")->text(), stored);
+    EXPECT_FALSE(trySave());
+    EXPECT_EQ(box("descriptionBox")->message(),
+              "Shorten this text to 2000 characters (it has 3000).");
+    EXPECT_EQ(this->stored().first().description, stored);
+    box("descriptionBox")->setText(stored.left(2000));
+    ASSERT_TRUE(trySave());
+    EXPECT_EQ(this->stored().first().description, stored.left(2000));
 }
 
 TEST_F(ClassFormTest, ANewFormSavesItsDefaultsAndRefusesADuplicate) {

@@ -11,6 +11,7 @@
 #include "fluent/accent_colors.h"
 #include "fluent/combo_box.h"
 #include "fluent/content_dialog.h"
+#include "fluent/text_box.h"
 #include "fluent/theme.h"
 #include "platform/async.h"
 #include "providers/class_provider.h"
@@ -393,6 +394,20 @@ TEST_F(ClassesScreenTest, Screenshots) {
         click("saveButton");  // the messages of an empty form
         snapshot(QStringLiteral("classes_add") + look);
         expectFits(QStringLiteral("add") + look);
+        // Numbers past their range and a description past its limit, refused at save.
+        child<fluent::TextFormBox>("classNameBox")->setText(QStringLiteral("7"));
+        child<fluent::TextFormBox>("sectionBox")->setText(QStringLiteral("A"));
+        child<fluent::TextFormBox>("descriptionBox")->setText(QString(2100, u'd'));
+        child<fluent::TextFormBox>("capacityBox")->setText(QStringLiteral("9223372036854775807"));
+        child<fluent::TextFormBox>("monthlyFeeBox")->setText(QStringLiteral("1e308"));
+        click("saveButton");
+        EXPECT_EQ(child<fluent::TextFormBox>("capacityBox")->message(), "Enter a valid capacity");
+        EXPECT_EQ(child<fluent::TextFormBox>("monthlyFeeBox")->message(),
+                  "Enter a valid fee amount");
+        EXPECT_EQ(child<fluent::TextFormBox>("descriptionBox")->message(),
+                  "Shorten this text to 2000 characters (it has 2100).");
+        snapshot(QStringLiteral("classes_refused") + look);
+        expectFits(QStringLiteral("refused") + look);
         click("addButton");
         search(QStringLiteral("a"));
         snapshot(QStringLiteral("classes_search") + look);

@@ -223,18 +223,22 @@ struct AmountCase {
     const char* input;
     const char* after;
     int cursorAfter;
+    std::optional<double> stored;  // none: the save is refused with the amount's message
 };
 
 class ExpenseAmountTest : public ExpensesScreenTest,
                           public ::testing::WithParamInterface<AmountCase> {};
 
-TEST_P(ExpenseAmountTest, KeepsTheLongestAmountPrefixOfWhatTheUserEntered) {
+// The box never changes the number behind the clerk's back: every character typed or pasted
+// stays, and a text that is no amount the form takes is refused when saved, with the
+// dialog's own message and the text kept.
+TEST_P(ExpenseAmountTest, KeepsWhatWasTypedAndRefusesOnSaveWhatIsNoAmount) {
     open();
     child<QAbstractButton>("addButton")->click();
     ExpenseDialog* d = dialog();
     ASSERT_NE(d, nullptr);
     const AmountCase& c = GetParam();
-    fluent::TextBox* box = d->amountBox();
+    QLineEdit* box = d->amountBox();
     box->setText(QString::fromLatin1(c.before));
     box->setCursorPosition(c.cursor < 0 ? int(box->text().size()) : c.cursor);
     if (c.pasted) {
@@ -245,17 +249,36 @@ TEST_P(ExpenseAmountTest, KeepsTheLongestAmountPrefixOfWhatTheUserEntered) {
     }
     EXPECT_EQ(box->text(), QString::fromLatin1(c.after));
     EXPECT_EQ(box->cursorPosition(), c.cursorAfter);
+
+    d->titleBox()->setText(QStringLiteral("Chairs"));
+    d->saveButton()->click();
+    if (!c.stored) {
+        const auto bar = ui::waitForBar(QStringLiteral("Validation Error"));
+        ASSERT_TRUE(bar);
+        EXPECT_EQ(bar->message, QStringLiteral("Please enter a valid amount."));
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.after));
+        EXPECT_TRUE(d->isVisible());
+        return;
+    }
+    ASSERT_TRUE(ui::waitForBar(QStringLiteral("Expense Added")));
+    settle();
+    const QList<Row> rows = await(db()->rawQuery(QStringLiteral("SELECT amount FROM expenses")));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.first().value(QStringLiteral("amount")).toDouble(), *c.stored);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExpenseAmountTest,
-    ::testing::Values(AmountCase{"TypedThirdDecimal", false, "", -1, "12.345", "12.34", 5},
-                      AmountCase{"PastedSecondPoint", true, "", -1, "1.5.2", "1.5", 3},
-                      AmountCase{"TypedLetters", false, "", -1, "abc", "", 0},
-                      AmountCase{"PastedLeadingPoint", true, "", -1, ".5", "", 0},
-                      AmountCase{"TypedLeadingPointThenDigit", false, "", -1, ".5", "5", 1},
-                      AmountCase{"PastedTail", true, "7", -1, "0x9", "70", 2},
-                      AmountCase{"CursorKeptInside", false, "12.34", 3, "5", "12.53", 4}),
+    ::testing::Values(
+        AmountCase{"TypedThirdDecimal", false, "", -1, "12.345", "12.345", 6, 12.345},
+        AmountCase{"PastedSecondPoint", true, "", -1, "1.5.2", "1.5.2", 5, std::nullopt},
+        AmountCase{"TypedLetters", false, "", -1, "abc", "abc", 3, std::nullopt},
+        AmountCase{"PastedLeadingPoint", true, "", -1, ".5", ".5", 2, 0.5},
+        AmountCase{"TypedMinus", false, "", -1, "-5", "-5", 2, std::nullopt},
+        AmountCase{"TypedExponent", false, "", -1, "1e12", "1e12", 4, 1e12},
+        AmountCase{"TypedBeyondTheLargestAmount", false, "", -1, "1e13", "1e13", 4, std::nullopt},
+        AmountCase{"PastedTail", true, "7", -1, "0x9", "70x9", 4, std::nullopt},
+        AmountCase{"CursorKeptInside", false, "12.34", 3, "5", "12.534", 4, 12.534}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The two checks in their order; the dialog stays open with what was typed.
@@ -263,15 +286,20 @@ TEST_F(ExpensesScreenTest, TheChecksRefuseInTheirOrderAndKeepTheDialog) {
     open();
     struct Case {
         const char* title;
-        const char* amount;  // placed as text, past the typing filter
+        const char* amount;
         const char* refusal;
     };
     const char* const fill = "Please fill in all required fields.";
     const char* const invalid = "Please enter a valid amount.";
     const Case cases[] = {
-        {"   ", "5", fill},        {"Chairs", "  ", fill},      {" ", "0", fill},
-        {"Chairs", "0", invalid},  {"Chairs", "0.00", invalid}, {"Chairs", "abc", invalid},
+        {"   ", "5", fill},
+        {"Chairs", "  ", fill},
+        {" ", "0", fill},
+        {"Chairs", "0", invalid},
+        {"Chairs", "0.00", invalid},
+        {"Chairs", "abc", invalid},
         {"Chairs", "-3", invalid},
+        {"Chairs", "1000000000000.5", invalid},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.title) + "|" + c.amount);

@@ -105,6 +105,7 @@ TEST_F(StudentFormTest, AddRefusesWhatFailsItsChecks) {
         {"Ali", "NaN", "Infinity", true, "", kFee, kFee, ""},
         {"", "1e999", "-0.5", true, "Name is required", kFee, kFee, ""},
         {"Ali", "", "", false, "", "", "", "Validation Error: Please select a class."},
+        {"Ali", "1e13", "1000000000000.01", true, "", kFee, kFee, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name + std::string("|") + c.registrationFee + "|" + c.monthlyFee);
@@ -353,6 +354,35 @@ TEST_F(StudentFormTest, EditFillsTheRemarksOfItsStoredFeesAndPrefillsOnlyMissing
     EXPECT_EQ(box("registrationFeeBox")->text(), QStringLiteral("1000.0"));
     EXPECT_EQ(box("monthlyFeeBox")->text(), QStringLiteral("450.0"));
     EXPECT_TRUE(m_form->isFeeRemarksShown());
+}
+
+// A remark stored longer than the 1,000 characters the box takes (by an older program) is
+// saved with the record even while its box is hidden, so the save is refused with the box
+// shown and its message, and goes through once the remark is shortened.
+TEST_F(StudentFormTest, AStoredRemarkPastItsLimitIsRefusedWithItsBoxShownUntilShortened) {
+    seed::schoolClass(db(), {.className = QStringLiteral("5")});
+    const qint64 id =
+        seed::student(db(), {.name = QStringLiteral("Bilal"), .className = QStringLiteral("5")});
+    const QString remark = QString(1500, u'r');
+    seed::exec(db(), QStringLiteral("UPDATE students SET monthly_fee = 450, fee_remarks = ?"),
+               {remark});
+    loadStores();
+    open(storedStudent(id), true);
+    EXPECT_EQ(box("feeRemarksBox")->text(), remark);
+    enter("monthlyFeeBox", QStringLiteral("450"));
+    EXPECT_FALSE(box("feeRemarksBox")->isVisible());
+    EXPECT_FALSE(trySave());
+    EXPECT_TRUE(box("feeRemarksBox")->isVisible());
+    EXPECT_EQ(message("feeRemarksBox"), "Shorten this text to 1000 characters (it has 1500).");
+    EXPECT_EQ(stored().first()->feeRemarks, remark);
+
+    // The address box stops at its limit as typed.
+    enter("addressBox", QString(998, u'a') + QStringLiteral("bcd"));
+    EXPECT_EQ(box("addressBox")->text(), QString(998, u'a') + QStringLiteral("bc"));
+    box("feeRemarksBox")->setText(remark.left(1000));
+    ASSERT_TRUE(trySave());
+    EXPECT_EQ(stored().first()->feeRemarks, remark.left(1000));
+    EXPECT_EQ(stored().first()->address, QString(998, u'a') + QStringLiteral("bc"));
 }
 
 TEST_F(StudentFormTest, ParentSuggestionsMatchNameOrPhoneAndTypingDropsTheChoice) {

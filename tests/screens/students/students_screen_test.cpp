@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "components/fee_challan_dialog.h"
+#include "components/info_card.h"
 #include "components/list_layout.h"
 #include "components/pager.h"
 #include "components/record_table.h"
@@ -12,6 +13,7 @@
 #include "fluent/combo_box.h"
 #include "fluent/content_dialog.h"
 #include "fluent/info_bar.h"
+#include "fluent/text_box.h"
 #include "fluent/theme.h"
 #include "platform/async.h"
 #include "providers/parent_provider.h"
@@ -35,9 +37,12 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QTextCursor>
 #include <QThread>
 
 #include <atomic>
@@ -678,3 +683,83 @@ TEST_F(StudentsScreenTest, Screenshots) {
 }
 
 }  // namespace
+
+// An older file may hold an address of a megabyte, far past the 1,000 characters the form
+// takes. Viewing that student lays out no more than the longest text a form takes, cut with
+// "…", and the page keeps to its window; the form's box holds the whole address, and a save is
+// refused with a message, nothing written, until the clerk shortens it.
+TEST_F(StudentsScreenTest, AStoredAddressPastTheFormsLimitShowsCutAndSavesOnlyOnceShortened) {
+    StudentModel s = student(QStringLiteral("Ali Raza"));
+    QString address;
+    for (int i = 0; i < 100'000; ++i) address += QStringLiteral("Street 12 ");
+    s.address = address;
+    const qint64 id = add(s);
+    open();
+    showInWindow({1024, 640});
+    table()->tapRow(0);
+    QCoreApplication::processEvents();
+    auto* contact = screen->findChild<InfoCard*>(QStringLiteral("contactCard"));
+    ASSERT_NE(contact, nullptr);
+    auto* row = qobject_cast<CompactRow*>(contact->rows().value(0));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->value(), address.left(2000) + QChar(0x2026));
+    EXPECT_LE(screen->minimumSizeHint().width(), 1024);
+    EXPECT_EQ(m_window->width(), 1024);
+    EXPECT_TRUE(child<QWidget>("searchBox")->isVisible()) << "the page's header stays in view";
+    if (screenshotsWanted()) {
+        // Each theme's page made in that theme; the panel at its top and scrolled to the cut.
+        for (bool dark : {false, true}) {
+            applyTestTheme(dark);
+            screen.reset();
+            open();
+            showInWindow({1024, 640});
+            table()->tapRow(0);
+            for (const QSize size : {QSize(1024, 640), QSize(1280, 800)}) {
+                m_window->resize(size);
+                QCoreApplication::processEvents();
+                const QString name = QStringLiteral("student_long_address_%1x%2_%3")
+                                         .arg(size.width())
+                                         .arg(size.height())
+                                         .arg(dark ? "dark" : "light");
+                auto* details = child<QScrollArea>("studentDetails");
+                details->verticalScrollBar()->setValue(0);
+                ui::saveScreenshot(m_window.get(), name);
+                details->verticalScrollBar()->setValue(details->verticalScrollBar()->maximum());
+                ui::saveScreenshot(m_window.get(), name + QStringLiteral("_end"));
+            }
+        }
+        applyTestTheme(false);
+        screen.reset();
+        open();
+        showInWindow({1024, 640});
+        table()->tapRow(0);
+    }
+
+    table()->activateAction(0, QStringLiteral("edit"));
+    auto* box = child<fluent::TextFormBox>("addressBox");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), address) << "loaded whole";
+    child<QAbstractButton>("saveButton")->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(box->message(), "Shorten this text to 1000 characters (it has 1000000).");
+    EXPECT_EQ(screen->state().panel(), PanelMode::Editing);
+    const auto storedAddress = [&] {
+        return await(db()->rawQuery(QStringLiteral("SELECT address FROM students WHERE id = ?"),
+                                    {id}))
+            .value(0)
+            .value(QStringLiteral("address"))
+            .toDisplayString();
+    };
+    EXPECT_EQ(storedAddress(), address);
+
+    // Typing more is refused; deleting is not, and once the text fits the save goes through.
+    auto* area = box->textArea();
+    area->setFocus();
+    area->moveCursor(QTextCursor::End);
+    QTest::keyClicks(area, QStringLiteral("x"));
+    EXPECT_EQ(box->text(), address);
+    box->setText(address.left(1000));
+    child<QAbstractButton>("saveButton")->click();
+    ASSERT_TRUE(ui::waitForBar(QStringLiteral("Student Updated")));
+    EXPECT_EQ(storedAddress(), address.left(1000).trimmed());
+}

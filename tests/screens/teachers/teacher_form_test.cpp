@@ -61,6 +61,9 @@ TEST_F(TeacherFormTest, AddChecksNameSubjectAndSalary) {
         {"Ali", "Maths", "Infinity", "", "", kSalary, {}},
         {"Ali", "Maths", "-5", "", "", "", -5.0},
         {"Ali", "Maths", " 1500 ", "", "", "", 1500.0},
+        {"Ali", "Maths", "1e13", "", "", kSalary, {}},
+        {"Ali", "Maths", "-2000000000000", "", "", kSalary, {}},
+        {"Ali", "Maths", "1e12", "", "", "", 1e12},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + "/" + c.subject + "/" + c.salary);
