@@ -161,11 +161,27 @@ QCoro::Task<> ParentProvider::refreshAllParents() {
     return finished(refreshEveryParent());
 }
 
-RecordList<ParentModel> ParentProvider::parentsMatching(const QString& text) const {
+RecordList<ParentModel> ParentProvider::parentsMatching(const QString& text, qsizetype most) const {
     const QString query = text.toLower();
+    // Lower-casing every name of a large school at each change of the box took longer than a
+    // keystroke may. Between Latin-1 texts a comparison regardless of case is the same test
+    // without the copy (each character lower-cased stays one Latin-1 character, and two
+    // match regardless of case exactly when the name's lower-cased is the query's); other
+    // names are lower-cased.
+    const auto latin1 = [](const QString& t) {
+        return std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c.unicode() < 0x100; });
+    };
+    const bool latin1Query = latin1(query);
+    const auto nameHolds = [&](const QString& name) {
+        if (latin1Query && latin1(name))
+            return name.contains(query, Qt::CaseInsensitive);
+        return name.toLower().contains(query);
+    };
     RecordList<ParentModel> out;
     for (const ParentPtr& p : m_allParents.list()) {
-        if (p->name.toLower().contains(query) || (p->phone && p->phone->contains(query)))
+        if (most >= 0 && out.size() >= most)
+            break;
+        if (nameHolds(p->name) || (p->phone && p->phone->contains(query)))
             out.append(p);
     }
     return out;

@@ -44,8 +44,9 @@ public:
     // Among every parent.
     ParentPtr findParentById(qint64 id) const { return firstWithId(m_allParents.list(), id); }
     // Every parent whose name lower-cased contains the text lower-cased, or
-    // whose phone contains it; an empty text gives every parent.
-    RecordList<ParentModel> parentsMatching(const QString& text) const;
+    // whose phone contains it, in the store's order; an empty text gives every parent. With
+    // `most` given, only the first `most` of them.
+    RecordList<ParentModel> parentsMatching(const QString& text, qsizetype most = -1) const;
 
     // Fresh reads for exports; none on failure (with the error kept).
     // Every parent, or with a text every match of the store's search.

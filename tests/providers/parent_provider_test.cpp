@@ -198,6 +198,38 @@ TEST_F(ParentProviderTest, AnOvertakenLoadDropsItsResult) {
     EXPECT_FALSE(loading.last());
 }
 
+// A parent is offered when its name lower-cased holds the query lower-cased, for every
+// letter of the names the school writes (Latin-1) and for others.
+TEST_F(ParentProviderTest, TheNamesMatchedAreThoseHoldingTheQueryLowerCased) {
+    // Every Latin-1 letter in capitals where its capital is Latin-1 too.
+    QString capitals;
+    for (char16_t c = 0x20; c < 0x100; ++c) {
+        if (!QChar(c).isLetter())
+            continue;
+        const QChar capital = QChar(c).toUpper();
+        capitals += capital.unicode() < 0x100 ? capital : QChar(c);
+    }
+    seed::parent(db, {.name = capitals, .phone = "0300-1"});
+    seed::parent(db, {.name = QString::fromUtf16(u"Σίσυφος Ἀθηναῖος"), .phone = "0300-2"});
+    seed::parent(db, {.name = "Plain Name", .phone = "0300-3"});
+    await(store.loadParents());
+    ASSERT_EQ(store.allParents().size(), 3);
+    QStringList queries;
+    for (char16_t c = 0x20; c < 0x100; ++c) queries << QString(QChar(c));
+    queries << QString::fromUtf16(u"σί") << QString::fromUtf16(u"ΣΊΣ") << "PLAIN"
+            << QString::fromUtf16(u"ἀθ") << "0300";
+    for (const QString& query : queries) {
+        QStringList lowered;
+        for (const ParentPtr& p : store.allParents())
+            if (p->name.toLower().contains(query.toLower()) ||
+                (p->phone && p->phone->contains(query.toLower())))
+                lowered << p->name;
+        EXPECT_EQ(names(store.parentsMatching(query)), lowered) << query.toStdString();
+    }
+    EXPECT_EQ(names(store.parentsMatching(QString::fromUtf16(u"ΣΊΣ"))),
+              QStringList{QString::fromUtf16(u"Σίσυφος Ἀθηναῖος")});
+}
+
 TEST_F(ParentProviderTest, EveryParentStaysAvailableBesideThePage) {
     seed::parents(db, 20);
     seed::parent(db, {.name = "Émile Zola", .phone = "0311-ABC", .relationship = "Father"});
@@ -213,6 +245,15 @@ TEST_F(ParentProviderTest, EveryParentStaysAvailableBesideThePage) {
     EXPECT_EQ(names(store.parentsMatching("0311")), QStringList{"Émile Zola"});
     EXPECT_EQ(names(store.parentsMatching("abc")), QStringList());  // phones are not lower-cased
     EXPECT_EQ(store.parentsMatching("").size(), 21);
+    // Regardless of case, in the store's order; with a count, only the first that many.
+    EXPECT_EQ(store.parentsMatching("PARENT 1").size(), 10);
+    EXPECT_EQ(names(store.parentsMatching("PARENT 1")), names(store.parentsMatching("parent 1")));
+    EXPECT_EQ(names(store.parentsMatching("ZOLA")), QStringList{"Émile Zola"});
+    EXPECT_EQ(names(store.parentsMatching("ÉMILE")), QStringList{"Émile Zola"});
+    EXPECT_EQ(names(store.parentsMatching("", 5)), names(store.allParents().mid(0, 5)));
+    EXPECT_EQ(names(store.parentsMatching("parent", 3)),
+              names(store.parentsMatching("parent").mid(0, 3)));
+    EXPECT_EQ(store.parentsMatching("Zola", 0).size(), 0);
 
     // Changes refresh it, also for parents off the page.
     const std::optional<qint64> added = await(store.addParentReturningId({.name = "Zz Last"}));

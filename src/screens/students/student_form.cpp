@@ -451,7 +451,7 @@ void StudentForm::refreshParents() {
 
 void StudentForm::refreshSuggestions() {
     const ParentProvider& parents = m_context.parentProvider();
-    m_suggested = parents.parentsMatching(m_parentBox->text()).mid(0, kSuggestionCount);
+    m_suggested = parents.parentsMatching(m_parentBox->text(), kSuggestionCount);
     const qreal dpr = devicePixelRatioF();
     const QSize photoSize = QSize(kSuggestionAvatar, kSuggestionAvatar) * dpr;
     QList<fluent::AutoSuggestBox::Suggestion> items;
