@@ -44,6 +44,10 @@ namespace {
 
 constexpr int kPadding = 4;    // each side of a cell: 8 between columns
 constexpr int kWidestBar = 3;  // the row mark inside the first cell
+// A fixed column widens for this many characters of a text at most; a longer one is cut with
+// an ellipsis. A stored text may be megabytes, and measuring or showing it all would cost
+// its whole length at every refresh.
+constexpr qsizetype kWidestFittedText = 120;
 constexpr int kHeaderHeight = 40;
 constexpr int kIconSize = 16;
 constexpr int kMaxActionSlot = 28;
@@ -723,8 +727,9 @@ private:
                 p->setFont(cellFont(base, pill ? 11 : 12, cell.weight));
                 const QFontMetrics fm = p->fontMetrics();
                 const int height = pill ? 22 : 24;
+                const QString shown = shownText(cell.text, std::max(content.width(), 1));
                 const int width =
-                    std::min(content.width(), fm.horizontalAdvance(cell.text) + (pill ? 16 : 14));
+                    std::min(content.width(), fm.horizontalAdvance(shown) + (pill ? 16 : 14));
                 const QRect box = placed(content, align, width, height);
                 QColor fill, border, text;
                 if (!pill) {
@@ -749,7 +754,7 @@ private:
                 p->drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
                 p->setPen(text);
                 p->drawText(box.adjusted(6, 0, -6, 0), Qt::AlignCenter | Qt::TextSingleLine,
-                            fm.elidedText(cell.text, Qt::ElideRight, box.width() - 12));
+                            fm.elidedText(shown, Qt::ElideRight, box.width() - 12));
                 return;
             }
             case TableCell::Kind::Swatch: {
@@ -1053,8 +1058,8 @@ int RecordTable::fixedWidth(int column) const {
 bool RecordTable::fitFixedColumns() {
     const QFont base = m_view->font();
     const auto advance = [&base](const QString& text, int pixelSize, int weight) {
-        return int(
-            std::ceil(QFontMetricsF(cellFont(base, pixelSize, weight)).horizontalAdvance(text)));
+        return int(std::ceil(QFontMetricsF(cellFont(base, pixelSize, weight))
+                                 .horizontalAdvance(shownText(text, kWidestFittedText))));
     };
     bool widened = false;
     for (int i = 0; i < m_columns.size(); ++i) {

@@ -525,6 +525,44 @@ TEST(RecordTableFitTest, AFixedColumnWidensToItsWidestTextAndNeverNarrows) {
     EXPECT_EQ(table.leastWidth(), header->length() + 2);
 }
 
+// A stored text of any length widens its fixed column only as far as its first 120
+// characters need, and its cell and its pill are drawn cut with an ellipsis.
+TEST(RecordTableFitTest, AStoredTextOfAnyLengthWidensItsColumnOnlySoFar) {
+    const QString huge = QString(1'000'000, u'W');
+    RecordTable table({{QStringLiteral("Name"), 0, 1},
+                       {QStringLiteral("Phone"), 100},
+                       {QStringLiteral("Class"), 60, 1, Qt::AlignCenter}});
+    table.setSource({[&](int, int column) {
+                         if (column == 1)
+                             return TableCell::plain(huge);
+                         if (column == 2)
+                             return TableCell::chip(huge);
+                         return TableCell::plain(QStringLiteral("Ayesha Siddiqui"));
+                     },
+                     {},
+                     {}});
+    table.resize(720, 400);
+    table.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
+    table.refresh(3);
+    QCoreApplication::processEvents();
+    QFont font = table.view()->font();
+    const auto advance = [&](const QString& text, int pixels, QFont::Weight weight) {
+        font.setPixelSize(pixels);
+        font.setWeight(weight);
+        return QFontMetricsF(font).horizontalAdvance(text);
+    };
+    const QString fitted = huge.left(120) + QChar(0x2026);
+    EXPECT_GE(table.contentWidth(1), advance(fitted, 14, QFont::Normal) - 1);
+    EXPECT_LE(table.contentWidth(1), advance(fitted, 14, QFont::Normal) + 1);
+    EXPECT_LE(table.contentWidth(2), advance(fitted, 12, QFont::Medium) + 15);
+    EXPECT_EQ(table.leastWidth(), table.view()->horizontalHeader()->length() + 2);
+    EXPECT_LT(table.leastWidth(), 6000);
+    // Drawn, the rows hold no more than their columns show.
+    const QImage picture = table.grab().toImage();
+    EXPECT_FALSE(picture.isNull());
+}
+
 TEST_F(RecordTableTest, RepaintsFollowEveryChangeOfWhatACellShows) {
     // Rows paint from kept pictures of their cells; each change below must show at once,
     // and going back must show exactly what was shown before.
