@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "components/form_fields.h"
 #include "components/text_views.h"
 #include "fluent/plain_label.h"
@@ -40,11 +42,29 @@ InfoCard::InfoCard(const QString& title, const fluent::Glyph& icon, QWidget* par
     m_rowLayout->setContentsMargins(0, 0, 0, 0);
     m_rowLayout->setSpacing(0);
     m_card->layout()->addLayout(m_rowLayout);
+    // Made taller than it needs (beside a longer card), it keeps its rows at the top.
+    m_card->layout()->addStretch(1);
 }
 
 void InfoCard::addRow(QWidget* row) {
     m_rowLayout->addWidget(row);
     m_rows.append(row);
+}
+
+int InfoCard::wholeWidth() const {
+    // A word-wrapped label's least width is that of its widest word.
+    const auto across = [](const QLayout* l) {
+        const QMargins m = l->contentsMargins();
+        return m.left() + m.right();
+    };
+    int need = 16 + 8 + m_title->QLabel::minimumSizeHint().width();
+    for (const QWidget* row : m_rows) {
+        if (const auto* compact = qobject_cast<const CompactRow*>(row))
+            need = std::max(need, compact->wholeWidth());
+        else
+            need = std::max(need, row->minimumSizeHint().width());
+    }
+    return need + across(layout()) + across(m_card->layout());
 }
 
 QString InfoCard::title() const {
@@ -96,6 +116,12 @@ void CompactRow::paintValue() {
     fluent::setTextColor(m_value, m_style == Style::Remarks
                                       ? kRemarksText
                                       : fluent::Theme::instance().colors().text);
+}
+
+int CompactRow::wholeWidth() const {
+    const QMargins m = layout()->contentsMargins();
+    return m.left() + m_label->minimumWidth() + layout()->spacing() +
+           m_value->QLabel::minimumSizeHint().width() + m.right();
 }
 
 QString CompactRow::label() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/two_column_layout.h"
 #include "fluent/accent_colors.h"
 #include "fluent/card.h"
 #include "fluent/fluent_icon.h"
@@ -22,12 +23,14 @@ inline QColor labelGrey() {
 
 // A card of a details view: 12 px around it, corner radius 4, 12 px inside;
 // a line with the icon (16 px) and, 8 px to its right, the title (14 px,
-// semi-bold), both in the fixed blue; then 8 px and the rows in their order.
-class InfoCard : public QWidget {
+// semi-bold), both in the fixed blue; then 8 px and the rows in their order. Beside another
+// card it wants the width at which no word of its title and values breaks.
+class InfoCard : public QWidget, public WholeWidth {
     Q_OBJECT
 public:
     InfoCard(const QString& title, const fluent::Glyph& icon, QWidget* parent = nullptr);
     void addRow(QWidget* row);
+    int wholeWidth() const override;
     QString title() const;
     // The rows in order.
     QList<QWidget*> rows() const { return m_rows; }
@@ -59,6 +62,8 @@ public:
     QString label() const;
     QString value() const;
     Style style() const { return m_style; }
+    // The width at which the value's widest word fits beside the label column.
+    int wholeWidth() const;
 
 private:
     void paintValue();

@@ -73,7 +73,11 @@ bool TwoColumnLayout::isSideBySide(int width) const {
     const QMargins m = contentsMargins();
     const int column = (width - m.left() - m.right() - gap()) / 2;
     int need = m_minColumnWidth;
-    for (const QLayoutItem* item : items) need = std::max(need, item->minimumSize().width());
+    for (const QLayoutItem* item : items) {
+        need = std::max(need, item->minimumSize().width());
+        if (const auto* whole = dynamic_cast<const WholeWidth*>(item->widget()))
+            need = std::max(need, whole->wholeWidth());
+    }
     return column >= need;
 }
 

@@ -3,11 +3,19 @@
 #include <QLayout>
 #include <QList>
 
+// A control that can be narrower than it reads well: beside another it wants a column of
+// `wholeWidth()` (a card whose values then break no word), above it less.
+class WholeWidth {
+public:
+    virtual ~WholeWidth() = default;
+    virtual int wholeWidth() const = 0;
+};
+
 // Two controls of a form side by side, sharing the width equally, or one above the other
-// when the width does not give each column `minColumnWidth` (and what each control needs):
-// a form in a narrow panel stays within it instead of being cut at the right. Each control
-// takes the height it needs at its width, from the top. A hidden control leaves the other
-// the whole width.
+// when the width does not give each column `minColumnWidth` (and what each control needs,
+// its whole width for a `WholeWidth` one): a form in a narrow panel stays within it instead
+// of being cut at the right. Each control takes the height it needs at its width, from the
+// top. A hidden control leaves the other the whole width.
 class TwoColumnLayout : public QLayout {
 public:
     explicit TwoColumnLayout(int minColumnWidth, QWidget* parent = nullptr);

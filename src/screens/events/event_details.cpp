@@ -113,11 +113,11 @@ QWidget* EventDetails::buildBody(const EventModel& e, const QDate& today) {
     summaryBox->addWidget(summary);
     column->addLayout(summaryBox);
 
-    // Side by side where the panel is wide enough, else one above the other.
+    // Side by side where the panel gives each card its words whole, else one above the other.
     const QString days = QString::number(event_rules::durationDays(e.startDate, e.endDate)) +
                          QStringLiteral(" day(s)");
     auto* pair = new QWidget();
-    auto* columns = new TwoColumnLayout(240, pair);
+    auto* columns = new TwoColumnLayout(0, pair);
     columns->setSpacing(0);
     columns->setEqualHeights(true);
     columns->addWidget(

@@ -118,9 +118,9 @@ void FeeChallanDetails::setChallan(const FeeChallanPtr& challan,
                                              {QStringLiteral("Due Date"), dateText(c.dueDate)}};
     if (c.paidDate)
         dates.append({QStringLiteral("Paid Date"), dateText(*c.paidDate)});
-    // Side by side where the panel is wide enough, else one above the other.
+    // Side by side where the panel gives each card its words whole, else one above the other.
     auto* pair = new QWidget();
-    auto* columns = new TwoColumnLayout(200, pair);
+    auto* columns = new TwoColumnLayout(0, pair);
     columns->setEqualHeights(true);
     columns->addWidget(card("feeCard", QStringLiteral("Fee Details"), Icon::Payment, fees));
     columns->addWidget(

@@ -121,7 +121,10 @@ void SalaryDetails::setSalary(const SalaryPtr& salary, const TeacherPtr& teacher
         row(pay, QStringLiteral("Deductions"), u'-' + number_format::twoDecimals(*s.deductions));
     row(pay, QStringLiteral("Total Salary"), number_format::twoDecimals(s.totalSalary),
         CompactRow::Style::Total);
-    auto* pair = new TwoColumnLayout(200);
+    // Side by side and as tall as each other where the panel gives each card its words
+    // whole, else one above the other.
+    auto* pair = new TwoColumnLayout(0);
+    pair->setEqualHeights(true);
     pair->addWidget(who);
     pair->addWidget(pay);
     cards->addLayout(pair);

@@ -20,6 +20,7 @@
 #include "screens/events/event_dialog.h"
 #include "screens/events/events_screen.h"
 #include "screens/list_screen_test.h"
+#include "support/card_pairs.h"
 #include "support/fit_check.h"
 #include "support/seed.h"
 #include "support/table_texts.h"
@@ -393,6 +394,22 @@ TEST_F(EventsScreenTest, AFailedSaveOpensTheDialogAgainWithWhatWasTyped) {
     settle();
     EXPECT_EQ(column(TitleCol), QStringList{"Art Show"});
     EXPECT_EQ(screen->frame()->face(), StateFrame::Face::Content);
+}
+
+// The date and info cards stand side by side where the panel gives each its words whole.
+TEST_F(EventsScreenTest, TheDetailsCardsStandSideBySideWhereTheirWordsFit) {
+    const EventModel e{.id = 1,
+                       .title = QStringLiteral("Exam Week"),
+                       .startDate = march(3, 10),
+                       .endDate = march(5, 9),
+                       .icon = QStringLiteral("celebration"),
+                       .status = QStringLiteral("upcoming"),
+                       .priority = QStringLiteral("medium")};
+    EventDetails details;
+    details.setEvent(std::make_shared<const EventModel>(e), QDate(2025, 3, 1));
+    card_pairs::expectSideBySideWhereTheyFit(&details, QStringLiteral("Date & Time"),
+                                             QStringLiteral("Event Info"), true, 240, 640,
+                                             QStringLiteral("event_details_cards"));
 }
 
 TEST_F(EventsScreenTest, ThePanelShowsTheEventAndClosesOnlyWhenItsEventIsDeleted) {

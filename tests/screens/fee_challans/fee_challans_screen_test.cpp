@@ -19,6 +19,7 @@
 #include "screens/fee_challans/fee_challan_details.h"
 #include "screens/fee_challans/fee_challans_screen.h"
 #include "screens/list_screen_test.h"
+#include "support/card_pairs.h"
 #include "support/fake_file_dialogs.h"
 #include "support/fit_check.h"
 #include "support/loading_starts.h"
@@ -132,6 +133,25 @@ protected:
     qint64 ali = 0;
     qint64 sara = 0;
 };
+
+// The fee and date cards stand side by side where the panel gives each its words whole.
+TEST_F(FeeChallansScreenTest, TheDetailsCardsStandSideBySideWhereTheirWordsFit) {
+    const FeeChallanModel c{.id = 1,
+                            .studentId = 1,
+                            .month = QStringLiteral("June"),
+                            .year = 2025,
+                            .monthlyFee = 1500,
+                            .lateFee = 250,
+                            .totalAmount = 1750,
+                            .status = QStringLiteral("paid"),
+                            .dueDate = Timestamp(QDate(2025, 6, 10)),
+                            .paidDate = Timestamp(QDate(2025, 6, 8), QTime(11, 0))};
+    FeeChallanDetails details;
+    details.setChallan(std::make_shared<const FeeChallanModel>(c), nullptr);
+    card_pairs::expectSideBySideWhereTheyFit(&details, QStringLiteral("Fee Details"),
+                                             QStringLiteral("Important Dates"), true, 240, 640,
+                                             QStringLiteral("fee_challan_details_cards"));
+}
 
 TEST_F(FeeChallansScreenTest, ThePresetMonthAppliesFromTheFirstLoad) {
     seedTerm();

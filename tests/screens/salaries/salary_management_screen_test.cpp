@@ -21,6 +21,7 @@
 #include "screens/list_screen_test.h"
 #include "screens/salaries/salary_details.h"
 #include "screens/salaries/salary_management_screen.h"
+#include "support/card_pairs.h"
 #include "support/fake_file_dialogs.h"
 #include "support/fit_check.h"
 #include "support/pdf_readback.h"
@@ -141,6 +142,30 @@ protected:
 
     ScopedClock clock{kNow};
 };
+
+// The teacher and breakdown cards stand side by side where the panel gives each its words
+// whole, and are then as tall as each other though the breakdown has fewer rows.
+TEST_F(SalaryManagementScreenTest, TheDetailsCardsStandSideBySideWhereTheirWordsFitAsTall) {
+    const TeacherModel t{.id = 1,
+                         .name = QStringLiteral("Asma Khan"),
+                         .email = QStringLiteral("asma@school.pk"),
+                         .subject = QStringLiteral("Mathematics"),
+                         .employeeId = QStringLiteral("100245")};
+    const SalaryModel s{.id = 1,
+                        .teacherId = 1,
+                        .month = QStringLiteral("March"),
+                        .year = 2025,
+                        .basicSalary = 45000,
+                        .totalSalary = 45000,
+                        .status = QStringLiteral("pending"),
+                        .payDate = Timestamp(QDate(2025, 3, 25))};
+    SalaryDetails details;
+    details.setSalary(std::make_shared<const SalaryModel>(s),
+                      std::make_shared<const TeacherModel>(t));
+    card_pairs::expectSideBySideWhereTheyFit(&details, QStringLiteral("Teacher Information"),
+                                             QStringLiteral("Salary Breakdown"), true, 240, 640,
+                                             QStringLiteral("salary_details_cards"));
+}
 
 TEST_F(SalaryManagementScreenTest, ThePresetMonthFiltersFromTheFirstLoadAndAfterAPayment) {
     const School s = addSchool();
