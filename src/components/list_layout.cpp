@@ -211,6 +211,10 @@ QWidget* filterField(const QString& caption, QWidget* control, const QColor& cap
     fluent::setTextStyle(label, 12);
     if (captionColor.isValid())
         label->setStyleSheet(QStringLiteral("color: ") + fluent::css(captionColor));
+    else
+        fluent::followTheme(label, [label] {
+            fluent::setTextColor(label, AppColors::getSecondaryTextColor(label));
+        });
     column->addWidget(label);
     column->addWidget(control);
     return box;

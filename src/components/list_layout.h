@@ -17,7 +17,7 @@ class TwoGroupRow;
 }  // namespace fluent
 
 // A control of a list's filter row under its small caption (12 px, named
-// "filterCaption"), in `captionColor` or, when invalid, the theme's text colour.
+// "filterCaption"), in `captionColor` or, when invalid, the theme's secondary text colour.
 QWidget* filterField(const QString& caption, QWidget* control, const QColor& captionColor = {});
 
 // The list area and, while a panel is set, a divider one unit wide and the side

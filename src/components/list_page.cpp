@@ -227,7 +227,7 @@ void ListPageBase::makeFilterRow(QWidget* content) {
     row->setObjectName(QStringLiteral("filterRow"));
     auto* line = new FilterRowLayout(row);
     line->setSpacing(16);
-    const QColor caption = fluent::AccentColors::grey();
+    const QColor caption = setup.themeCaptions ? QColor() : fluent::AccentColors::grey();
     for (const ListFilter& f : setup.filters) {
         auto* box = new fluent::ComboBox();
         box->setObjectName(f.key + QStringLiteral("Filter"));

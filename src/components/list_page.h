@@ -96,6 +96,8 @@ struct ListFilterRow {
     std::function<void()> query;
     bool clearGlyph = true;     // "Clear" with the clear-filter icon
     bool resultsFooter = true;  // "Filtered Results" while filtered; false: no footer then
+    // The captions in the theme's secondary text colour, not the fixed light grey.
+    bool themeCaptions = false;
 };
 
 // What one page is: its texts, columns, store and rules.

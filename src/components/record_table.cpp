@@ -249,10 +249,15 @@ public:
         return model()->index(index.row(), actionsColumn());
     }
 
-    // The content rectangle of a cell (inside its padding and the row's bar).
+    // The space a row leaves below it.
+    int gapBelow(RowMark mark) const {
+        return mark == RowMark::Selected ? m_table->gapBelowSelected() : 0;
+    }
+    // The content rectangle of a cell (inside its padding, the row's bar and the space it
+    // leaves below).
     QRect contentRect(const QRect& cell, int column, RowMark mark) const {
         const int bar = column == 0 ? barWidth(mark) : 0;
-        return cell.adjusted(kPadding + bar, 0, -kPadding, 0);
+        return cell.adjusted(kPadding + bar, 0, -kPadding, -gapBelow(mark));
     }
 
     // The action under a viewport point, with its row; -1 when none.
@@ -568,14 +573,20 @@ public:
         const TableColumn& spec = m_table->columns().at(column);
         const RowMark mark = source.mark ? source.mark(row) : RowMark::Plain;
         const auto& colors = fluent::Theme::instance().colors();
-        const QRect r = option.rect;
+        // The row above the space it leaves, if any, which shows the card.
+        QRect r = option.rect;
+        if (const int gap = m_view->gapBelow(mark); gap > 0) {
+            p->fillRect(QRect(r.left(), r.bottom() + 1 - gap, r.width(), gap),
+                        AppColors::getCardColor());
+            r.setBottom(r.bottom() - gap);
+        }
         const bool hovered = m_view->hoveredRow() == row;
 
         const QColor background = rowBackground(mark, row);
         const int bar = column == 0 ? barWidth(mark) : 0;
         // The cell right of the bar and above the divider, drawn once and kept.
         const QRect area(r.left() + bar, r.top(), r.width() - bar, r.height() - 1);
-        const QRect content = m_view->contentRect(r, column, mark);
+        const QRect content = m_view->contentRect(option.rect, column, mark);
         CellImageKey key;
         const bool withActions = spec.actions && source.actions;
         const bool withCell = !spec.actions && source.cell;
@@ -744,14 +755,15 @@ private:
                     text = fluent::AccentColors::onAccent();
                 } else {
                     fill = fluent::withOpacity(cell.color, 0.1);
-                    border = fluent::withOpacity(cell.color, 0.3);
+                    border = cell.pillStyle == TableCell::PillStyle::Outlined
+                                 ? cell.color
+                                 : fluent::withOpacity(cell.color, 0.3);
                     text = textTone(0.1);
                 }
                 p->setRenderHint(QPainter::Antialiasing);
                 p->setPen(QPen(border, 1));
                 p->setBrush(fill);
-                const double radius = pill ? height / 2.0 : 4;
-                p->drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+                p->drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
                 p->setPen(text);
                 p->drawText(box.adjusted(6, 0, -6, 0), Qt::AlignCenter | Qt::TextSingleLine,
                             fm.elidedText(shown, Qt::ElideRight, box.width() - 12));
@@ -946,6 +958,11 @@ RecordTable::~RecordTable() {
 
 void RecordTable::setSource(RecordTableSource source) {
     m_source = std::move(source);
+    m_view->viewport()->update();
+}
+
+void RecordTable::setGapBelowSelected(int units) {
+    m_gapBelowSelected = units;
     m_view->viewport()->update();
 }
 

@@ -25,8 +25,9 @@ class IconView;
 struct TableCell {
     enum class Kind { Text, Pill, Chip, Swatch };
     // A filled pill is white text on the colour; a tinted one the colour's text on
-    // a tenth of it, with a border of the colour.
-    enum class PillStyle { Filled, Tinted };
+    // a tenth of it, with a border of the colour at 30 %; an outlined one the same with a
+    // border of the whole colour.
+    enum class PillStyle { Filled, Tinted, Outlined };
 
     Kind kind = Kind::Text;
     QString text;
@@ -38,9 +39,9 @@ struct TableCell {
     static TableCell plain(QString text, int weight = 400, QColor color = {}) {
         return {Kind::Text, std::move(text), color, weight};
     }
-    // A text cell in the smaller text of secondary values (dates).
-    static TableCell small(QString text, QColor color = {}) {
-        return {Kind::Text, std::move(text), color, 400, PillStyle::Filled, 12};
+    // A text cell in the smaller text of secondary values (dates, counts).
+    static TableCell small(QString text, QColor color = {}, int weight = 400) {
+        return {Kind::Text, std::move(text), color, weight, PillStyle::Filled, 12};
     }
     static TableCell pill(QString text, QColor color, PillStyle style = PillStyle::Filled) {
         return {Kind::Pill, std::move(text), color, 600, style};
@@ -113,6 +114,9 @@ public:
     void setColumnWidth(int column, int width);
     // The width a column's cells now give their content, inside the padding.
     int contentWidth(int column) const;
+    // Space left below each row picked in selection mode, in the card's colour; none at first.
+    void setGapBelowSelected(int units);
+    int gapBelowSelected() const { return m_gapBelowSelected; }
     // The least width that shows every column without scrolling sideways (the flexible
     // ones at their least), and the height that shows the heading and `rows` rows whole.
     int leastWidth() const;
@@ -173,4 +177,5 @@ private:
     QLabel* m_emptySubtitle;
     fluent::Button* m_emptyButton;
     QWidget* m_footer = nullptr;
+    int m_gapBelowSelected = 0;
 };

@@ -563,6 +563,105 @@ TEST(RecordTableFitTest, AStoredTextOfAnyLengthWidensItsColumnOnlySoFar) {
     EXPECT_FALSE(picture.isNull());
 }
 
+// A pill is a box with corners of radius 4, not a capsule; a tinted one has its border in a
+// share of the colour, an outlined one in the whole colour.
+TEST_F(RecordTableTest, APillHasCornersOfFourAndItsBorderAsItsStyleSays) {
+    fluent::Theme::instance().apply(getCurrentTheme(QStringLiteral("Geist"), false));
+    const QColor green(16, 124, 16);
+    const TableCell::PillStyle styles[] = {
+        TableCell::PillStyle::Filled, TableCell::PillStyle::Tinted, TableCell::PillStyle::Outlined};
+    table->setSource({[&](int row, int column) {
+                          if (column == 1 && row < 3)
+                              return TableCell::pill(QStringLiteral("ACTIVE"), green, styles[row]);
+                          return TableCell::plain(QString());
+                      },
+                      {},
+                      [](int) {
+                          return QList<RowAction>{};
+                      }});
+    table->refresh(3);
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        const QRect cell = table->view()->visualRect(table->view()->model()->index(row, 1));
+        const QImage image = viewport()->grab(cell).toImage();
+        const QRgb ground = image.pixel(image.width() - 2, 2);
+        // The pill's box: what differs from the row's ground across the middle of the cell,
+        // and the lines above and below it that still hold some of it.
+        const int middle = image.height() / 2;
+        int left = 0, right = image.width() - 3;
+        while (left < right && image.pixel(left, middle) == ground) ++left;
+        while (right > left && image.pixel(right, middle) == ground) --right;
+        const auto holdsSome = [&](int y) {
+            for (int x = left; x <= right; ++x)
+                if (image.pixel(x, y) != ground)
+                    return true;
+            return false;
+        };
+        int top = middle, bottom = middle;
+        while (top > 0 && holdsSome(top - 1)) --top;
+        while (bottom < image.height() - 1 && holdsSome(bottom + 1)) ++bottom;
+        const QRect box(QPoint(left, top), QPoint(right, bottom));
+        ASSERT_GT(box.height(), 16);
+        // A corner of radius 4 still covers the pixel one in from the box's corner; one of
+        // half the height (11) leaves it bare.
+        EXPECT_NE(image.pixel(box.left() + 1, box.top() + 1), ground);
+        EXPECT_NE(image.pixel(box.right() - 1, box.bottom() - 1), ground);
+        // The top edge, clear of the corner and of the text.
+        const QColor border = image.pixelColor(box.left() + 6, box.top());
+        const int off = std::abs(border.red() - green.red()) +
+                        std::abs(border.green() - green.green()) +
+                        std::abs(border.blue() - green.blue());
+        if (styles[row] == TableCell::PillStyle::Outlined) {
+            EXPECT_LE(off, 12) << border.name().toStdString();
+        } else if (styles[row] == TableCell::PillStyle::Tinted) {
+            EXPECT_GT(off, 150) << border.name().toStdString();
+        }
+    }
+}
+
+// A row picked in selection mode leaves the space it is given below it, in the card's colour,
+// its bar and tint above that; the other rows and a table given none keep their divider.
+TEST_F(RecordTableTest, ASelectedRowLeavesTheSpaceItIsGivenBelowIt) {
+    fluent::Theme::instance().apply(getCurrentTheme(QStringLiteral("Geist"), false));
+    table->setSource({[](int, int) { return TableCell::plain(QString()); },
+                      [](int row) { return row == 1 ? RowMark::Selected : RowMark::Plain; },
+                      [](int) {
+                          return QList<RowAction>{};
+                      }});
+    table->refresh(3);
+    const QColor card = AppColors::getCardColor();
+    const auto bottomLines = [&](int row, int column) {
+        const QRect cell = table->view()->visualRect(table->view()->model()->index(row, column));
+        const QImage image = viewport()->grab(cell).toImage();
+        // The lowest three lines at the cell's left edge (the bar's, in the first column)
+        // and in its middle.
+        QList<QColor> out;
+        for (const int x : {0, image.width() / 2})
+            for (int y = image.height() - 3; y < image.height(); ++y) out << image.pixelColor(x, y);
+        return out;
+    };
+    for (const int gap : {0, 2}) {
+        SCOPED_TRACE(gap);
+        table->setGapBelowSelected(gap);
+        QCoreApplication::processEvents();
+        for (const int column : {0, 1}) {
+            const QList<QColor> picked = bottomLines(1, column);
+            const QList<QColor> plain = bottomLines(2, column);
+            for (int i = 0; i < picked.size(); ++i) {
+                const bool inGap = i % 3 >= 3 - gap;
+                if (inGap) {
+                    EXPECT_EQ(picked[i], card) << column << " " << i;
+                } else {
+                    EXPECT_NE(picked[i], card) << column << " " << i;
+                }
+            }
+            // A plain row ends with its divider.
+            EXPECT_NE(plain[2], card);
+            EXPECT_NE(plain[5], card);
+        }
+    }
+}
+
 TEST_F(RecordTableTest, RepaintsFollowEveryChangeOfWhatACellShows) {
     // Rows paint from kept pictures of their cells; each change below must show at once,
     // and going back must show exactly what was shown before.

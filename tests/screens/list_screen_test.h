@@ -140,6 +140,23 @@ protected:
                 << name.toStdString() << " at " << where.toStdString();
         }
     }
+    // In the light theme and then the dark one, the `count` captions of the filter row are
+    // drawn in `want(dark)`. The light theme is back at the end.
+    void expectCaptionsIn(const std::function<QColor()>& want, int count) {
+        for (const bool dark : {true, false}) {
+            SCOPED_TRACE(dark ? "dark" : "light");
+            applyTestTheme(dark);
+            QCoreApplication::processEvents();
+            const QList<QLabel*> captions =
+                screen->template findChildren<QLabel*>(QStringLiteral("filterCaption"));
+            ASSERT_EQ(captions.size(), count);
+            for (QLabel* caption : captions) {
+                const QColor drawn = ui::drawnTextColor(caption);
+                EXPECT_LE(ui::colorDistance(drawn, want()), 40)
+                    << caption->text().toStdString() << " " << drawn.name().toStdString();
+            }
+        }
+    }
     // Lets the page draw, then saves its picture as `name` when pictures are asked for.
     void snapshot(const QString& name) {
         QTest::qWait(30);

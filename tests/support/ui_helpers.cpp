@@ -140,4 +140,22 @@ void saveScreenshot(QWidget* widget, const QString& name) {
     widget->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
 }
 
+int colorDistance(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+           std::abs(a.blue() - b.blue());
+}
+
+QColor drawnTextColor(QWidget* widget) {
+    QWidget* window = widget->window();
+    const QImage image =
+        window->grab(QRect(widget->mapTo(window, QPoint()), widget->size())).toImage();
+    const QColor ground = image.pixelColor(0, 0);
+    QColor farthest = ground;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (colorDistance(image.pixelColor(x, y), ground) > colorDistance(farthest, ground))
+                farthest = image.pixelColor(x, y);
+    return farthest;
+}
+
 }  // namespace ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 
@@ -59,5 +60,11 @@ bool turnWheel(QWidget* over, int notches);
 
 // Saves a picture of the widget as <name>.png in HALCYN_SCREENSHOT_DIR when that is set.
 void saveScreenshot(QWidget* widget, const QString& name);
+
+// How far apart two colours are: the sum of their channels' differences.
+int colorDistance(const QColor& a, const QColor& b);
+// The colour a text is drawn in, read off the window's picture where `widget` lies: the pixel
+// farthest from the ground at its top-left corner.
+QColor drawnTextColor(QWidget* widget);
 
 }  // namespace ui

@@ -125,7 +125,7 @@ TableCell ParentsScreen::cell(const ParentModel& p, int column) const {
             return TableCell::plain(p.email.value_or(kNotAvailable));
         case Children: {
             const int n = childCount(p);
-            return TableCell::plain(QString::number(n), 600, childrenColor(n));
+            return TableCell::small(QString::number(n), childrenColor(n), 600);
         }
         default:
             return {};

@@ -61,6 +61,7 @@ ListPageSetup subjectsSetup(SubjectProvider& store, std::function<void()> query)
                             {QStringLiteral("Active"), QStringLiteral("Inactive")}}};
     s.filterRow.query = std::move(query);
     s.filterRow.clearGlyph = false;
+    s.filterRow.themeCaptions = true;
     return s;
 }
 
@@ -105,9 +106,9 @@ TableCell SubjectsScreen::cell(const SubjectModel& s, int column) const {
         case Status:
             return s.isActive
                        ? TableCell::pill(QStringLiteral("Active"), fluent::AccentColors::green(),
-                                         TableCell::PillStyle::Tinted)
+                                         TableCell::PillStyle::Outlined)
                        : TableCell::pill(QStringLiteral("Inactive"), fluent::AccentColors::orange(),
-                                         TableCell::PillStyle::Tinted);
+                                         TableCell::PillStyle::Outlined);
         default:
             return {};
     }

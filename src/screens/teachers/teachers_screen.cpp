@@ -79,6 +79,7 @@ TeachersScreen::TeachersScreen(AppContext& context, QWidget* parent)
       m_teachers(context.teacherProvider()),
       m_salaries(context.salaryProvider()) {
     setObjectName(QStringLiteral("teachersScreen"));
+    table()->setGapBelowSelected(2);
     // The status cells and salary buttons follow the salary store.
     watch(m_salaries);
     runAfterFirstFrame(this, [this] { detach(m_salaries.loadSalaries()); });

@@ -8,6 +8,7 @@
 #include "components/search_box.h"
 #include "components/state_frame.h"
 #include "database/database_helper.h"
+#include "fluent/accent_colors.h"
 #include "fluent/button.h"
 #include "fluent/combo_box.h"
 #include "fluent/content_dialog.h"
@@ -394,6 +395,13 @@ TEST_F(EventsScreenTest, AFailedSaveOpensTheDialogAgainWithWhatWasTyped) {
     settle();
     EXPECT_EQ(column(TitleCol), QStringList{"Art Show"});
     EXPECT_EQ(screen->frame()->face(), StateFrame::Face::Content);
+}
+
+// The filter captions keep their fixed light grey in either theme.
+TEST_F(EventsScreenTest, CaptionsKeepTheirFixedGreyInEitherTheme) {
+    seedSchoolWeek();
+    open();
+    expectCaptionsIn([] { return fluent::AccentColors::grey(); }, 4);
 }
 
 // The date and info cards stand side by side where the panel gives each its words whole.

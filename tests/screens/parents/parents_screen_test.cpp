@@ -173,6 +173,11 @@ TEST_F(ParentsScreenTest, CellsAndChildrenCountsFollowTheStudentStore) {
     EXPECT_EQ(column(ChildrenCol), (QStringList{"1", "0"}));
     EXPECT_EQ(table()->source().cell(0, ChildrenCol).color, fluent::AccentColors::green());
     EXPECT_EQ(table()->source().cell(1, ChildrenCol).color, fluent::AccentColors::grey());
+    // Small semibold, as the other small texts of the tables.
+    for (const int row : {0, 1}) {
+        EXPECT_EQ(table()->source().cell(row, ChildrenCol).pixelSize, 12);
+        EXPECT_EQ(table()->source().cell(row, ChildrenCol).weight, 600);
+    }
 
     ASSERT_TRUE(await(students().addStudent(studentOf(babar, QStringLiteral("Sara")))));
     QCoreApplication::processEvents();

@@ -7,6 +7,7 @@
 #include "components/search_box.h"
 #include "components/state_frame.h"
 #include "database/database_helper.h"
+#include "fluent/accent_colors.h"
 #include "fluent/button.h"
 #include "fluent/check_box.h"
 #include "fluent/combo_box.h"
@@ -23,6 +24,7 @@
 #include "support/ui_helpers.h"
 #include "support/ui_test_helpers.h"
 #include "support/worker_hold.h"
+#include "utilities/custom_theme.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -127,6 +129,22 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"ByCode", "All", "bio", {"Biology"}},
         FilterCase{"NothingFound", "All", "zz", {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The filter captions take the theme's secondary text colour, also after a change of the
+// theme; the status pill is the colour's text on a tenth of it inside a border of the colour.
+TEST_F(SubjectsScreenTest, CaptionsTakeTheThemesSecondaryTextAndPillsTheirWholeColourBorder) {
+    add(QStringLiteral("Chemistry"), true);
+    add(QStringLiteral("History"), false);
+    applyTestTheme(false);
+    open();
+    expectCaptionsIn([] { return AppColors::getSecondaryTextColor(); }, 3);
+    const TableCell active = table()->source().cell(rowOf("Chemistry"), StatusCol);
+    const TableCell inactive = table()->source().cell(rowOf("History"), StatusCol);
+    EXPECT_EQ(active.pillStyle, TableCell::PillStyle::Outlined);
+    EXPECT_EQ(active.color, fluent::AccentColors::green());
+    EXPECT_EQ(inactive.pillStyle, TableCell::PillStyle::Outlined);
+    EXPECT_EQ(inactive.color, fluent::AccentColors::orange());
+}
 
 TEST_F(SubjectsScreenTest, NumbersAcrossStorePagesAndClampsAPageThatEmptied) {
     for (int i = 1; i <= 23; ++i) add(QStringLiteral("Subject %1").arg(i, 2, 10, QChar(u'0')));

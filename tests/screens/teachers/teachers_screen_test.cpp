@@ -219,6 +219,9 @@ TEST_F(TeachersScreenTest, SelectAllUnderASearchAndABulkDeleteWithOneFailure) {
     table()->longPressRow(1);
     table()->longPressRow(2);  // ignored in selection mode
     EXPECT_EQ(child<QLabel>("selectionCount")->text(), "1 selected");
+    // A picked row leaves 2 units of space below it.
+    EXPECT_EQ(table()->source().mark(1), RowMark::Selected);
+    EXPECT_EQ(table()->gapBelowSelected(), 2);
     EXPECT_TRUE(table()->actionNames(0).isEmpty()) << "no row buttons in selection mode";
     EXPECT_EQ(cell(0, StatusCol), "Unpaid") << "the status chips stay";
     click("selectAllButton");
