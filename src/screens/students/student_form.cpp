@@ -223,7 +223,11 @@ void StudentForm::buildForm() {
     };
     paintParentIcons();
     connect(&fluent::Theme::instance(), &fluent::Theme::changed, this, paintParentIcons);
-    connect(parentText, &QLineEdit::textChanged, this, &StudentForm::refreshSuggestions);
+    // A fill draws the list once, after every box has its text.
+    connect(parentText, &QLineEdit::textChanged, this, [this] {
+        if (!m_filling)
+            refreshSuggestions();
+    });
     connect(m_parentBox, &fluent::AutoSuggestBox::textEdited, this,
             &StudentForm::onParentTextEdited);
     connect(m_parentBox, &fluent::AutoSuggestBox::suggestionChosen, this, [this](int index) {
