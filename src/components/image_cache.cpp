@@ -1,5 +1,7 @@
 #include "components/image_cache.h"
 
+#include "components/rounded_image.h"
+
 #include <QDateTime>
 #include <QFileInfo>
 #include <QFutureWatcher>
@@ -106,11 +108,14 @@ QImage ImageCache::decode(QImageReader& reader, QSize size, Fit fit) {
     QImage image = reader.read();
     if (image.isNull())
         return {};
-    if (size.isValid()) {
-        const QSize wanted = image.size().scaled(size, mode);
-        if (wanted.width() < image.width())
-            image = image.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
+    if (!size.isValid())
+        return image;
+    // Never more pixels than the size, whatever the picture's proportions.
+    if (fit == Fit::Cover)
+        return coverPart(image, size);
+    const QSize wanted = image.size().scaled(size, mode).expandedTo(QSize(1, 1));
+    if (wanted.width() < image.width() || wanted.height() < image.height())
+        image = image.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return image;
 }
 

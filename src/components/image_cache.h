@@ -24,7 +24,8 @@ class QImageReader;
 class ImageCache : public QObject {
     Q_OBJECT
 public:
-    // Cover fills the size and is cropped by the view; Contain fits inside it.
+    // Cover: the picture's middle with the size's proportions, which the view scales to fill
+    // it; Contain: the whole picture fitted inside it. Either no larger than the size.
     enum class Fit { Cover, Contain };
 
     // Largest source decoded, in pixels, and the larger budget of formats that
@@ -41,8 +42,8 @@ public:
     // image when no readable image is there. Overlapping calls share one read.
     QFuture<QImage> load(const QString& path, QSize size, Fit fit);
 
-    // The worker's read: at most `size` scaled as `fit` asks (an invalid size
-    // keeps the source size); null for a source above the pixel budget.
+    // The worker's read: at most `size`, scaled down (never up) and cut as `fit` asks (an
+    // invalid size keeps the source size); null for a source above the pixel budget.
     // Thread-safe.
     static QImage decode(const QString& path, QSize size, Fit fit);
     // The same for image bytes that did not come from a file.

@@ -8,6 +8,7 @@
 #include <QtEndian>
 
 #include "components/image_cache.h"
+#include "components/rounded_image.h"
 
 namespace {
 
@@ -70,14 +71,54 @@ TEST_F(ImageCacheTest, DecodesScaledToTheSizeAskedNeverLarger) {
         QSize got;
     };
     const Case cases[] = {
-        {wide, QSize(80, 80), Fit::Cover, QSize(160, 80)},
+        {wide, QSize(80, 80), Fit::Cover, QSize(80, 80)},
         {wide, QSize(400, 400), Fit::Contain, QSize(400, 200)},
         {wide, QSize(), Fit::Contain, QSize(800, 400)},
-        {small, QSize(80, 80), Fit::Cover, QSize(40, 20)},
+        {small, QSize(80, 80), Fit::Cover, QSize(20, 20)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.toStdString());
         EXPECT_EQ(ImageCache::decode(c.file, c.asked, c.fit).size(), c.got);
+    }
+}
+
+// Whatever the proportions of a picked picture, nothing made of it for a box (the logo boxes
+// of 32, 40 and 60, the photo frame of 80, the photo dialog's 400, each also at twice the
+// pixels) has more pixels than the box: a PNG of 100,000 x 1 once became an image of millions
+// of pixels on its way to a 60-unit box.
+TEST_F(ImageCacheTest, NothingMadeForABoxHasMorePixelsThanTheBox) {
+    const QSize sources[] = {QSize(100'000, 1),  QSize(1, 100'000), QSize(20'000, 3),
+                             QSize(3, 20'000),   QSize(800, 400),   QSize(40, 20),
+                             QSize(1'200, 1'199)};
+    for (const QSize source : sources) {
+        const QString file = writeImage(QStringLiteral("picked.png"), source);
+        QImage read(file);
+        ASSERT_FALSE(read.isNull());
+        for (const int side : {32, 40, 60, 80, 400}) {
+            for (const int ratio : {1, 2}) {
+                const QSize box(side * ratio, side * ratio);
+                const qint64 most = qint64(box.width()) * box.height();
+                const std::string at = std::to_string(source.width()) + "x" +
+                                       std::to_string(source.height()) + " in " +
+                                       std::to_string(box.width());
+                const auto pixels = [](const QImage& i) {
+                    return qint64(i.width()) * i.height();
+                };
+                for (const Fit fit : {Fit::Cover, Fit::Contain}) {
+                    const QImage decoded = ImageCache::decode(file, box, fit);
+                    ASSERT_FALSE(decoded.isNull()) << at;
+                    EXPECT_LE(pixels(decoded), most) << at << (fit == Fit::Cover ? " cover" : "");
+                    EXPECT_LE(decoded.width(), box.width()) << at;
+                    EXPECT_LE(decoded.height(), box.height()) << at;
+                }
+                const QImage part = coverPart(read, box);
+                EXPECT_LE(pixels(part), most) << at;
+                // The middle with the box's proportions: square here, as every box is.
+                EXPECT_EQ(part.width(), part.height()) << at;
+                const QPixmap rounded = roundedCover(read, side, 4, ratio);
+                EXPECT_EQ(rounded.size(), box) << at;
+            }
+        }
     }
 }
 
@@ -124,7 +165,7 @@ TEST_F(ImageCacheTest, KeepsWhatItReadUntilTheFileChanges) {
     writeImage(QStringLiteral("face.png"), QSize(100, 200), Qt::blue);
     requestImage(cache, &context, file, size, Fit::Cover, [&](const QImage& i) { delivered << i; });
     ASSERT_TRUE(waitUntil([&] { return delivered.size() >= 3; }));
-    EXPECT_EQ(delivered.last().size(), QSize(50, 100));
+    EXPECT_EQ(delivered.last().size(), QSize(50, 50));
     EXPECT_EQ(delivered.last().pixelColor(0, 0), QColor(Qt::blue));
 
     // A file that went away is no longer kept.

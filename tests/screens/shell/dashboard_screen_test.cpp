@@ -20,6 +20,7 @@
 #include "support/app_test.h"
 #include "support/loopback_http_server.h"
 #include "support/scripted_update_ui.h"
+#include "support/ui_helpers.h"
 #include "support/ui_test_helpers.h"
 #include "utilities/custom_theme.h"
 
@@ -188,6 +189,37 @@ TEST_F(DashboardScreenTest, TheTitleBarFollowsTheSchoolAndItsLogo) {
                       logo->parentWidget()->mapTo(screen, QPoint()).x());
         }
     }
+}
+
+// A logo of 100,000 x 1 pixels (a file of a few hundred bytes) shows its middle pixel over the
+// whole 32-unit box, at the box's cost: it once took the program past a gigabyte.
+TEST_F(DashboardScreenTest, AVeryWideLogoShowsItsMiddleAcrossTheBox) {
+    makeContext();
+    QImage wide(100'000, 1, QImage::Format_RGB32);
+    wide.fill(QColor(0, 120, 212));
+    const QColor middle(247, 99, 12);
+    wide.setPixelColor(49'999, 0, middle);
+    wide.setPixelColor(50'000, 0, middle);
+    ASSERT_TRUE(wide.save(path("wide.png")));
+    saveSchool(path("wide.png"));
+    DashboardScreen* screen = showDashboard();
+    auto* logo = screen->findChild<QLabel*>("schoolLogo");
+    ASSERT_TRUE(waitUntil([&] { return logo->isVisible(); }));
+    const QImage shown = logo->pixmap().toImage();
+    EXPECT_EQ(shown.size(), QSize(32, 32) * logo->devicePixelRatioF());
+    // Inside the rounded corners, every pixel is the middle one's colour.
+    EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), middle);
+    EXPECT_EQ(shown.pixelColor(4, shown.height() / 2), middle);
+    for (const QSize size : {QSize(1024, 640), QSize(1280, 800)})
+        for (const bool dark : {false, true}) {
+            applyTestTheme(dark);
+            screen->window()->resize(size);
+            QTest::qWait(30);
+            ui::saveScreenshot(screen->window(), QStringLiteral("dashboard_wide_logo_%1_%2")
+                                                     .arg(size.width())
+                                                     .arg(dark ? "dark" : "light"));
+        }
+    applyTestTheme(false);
 }
 
 TEST_F(DashboardScreenTest, AfterTheFirstFrameTheTenLoadsStartTogetherAndTheCheckRunsOnce) {

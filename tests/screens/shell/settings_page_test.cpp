@@ -260,6 +260,8 @@ TEST_F(SettingsPageTest, AFailedUpdateAnswersWithAnErrorDialog) {
 
 TEST_F(SettingsPageTest, TheSummaryShowsThePhoneAndLogoOnlyWhenThereAreSome) {
     const QString logo = writeImage("logo.png", QSize(80, 50));
+    // A few hundred bytes that once cost a gigabyte on their way to the boxes.
+    const QString wide = writeImage("wide.png", QSize(100'000, 1));
     const struct {
         const char* phone;
         std::optional<QString> logo;
@@ -268,6 +270,7 @@ TEST_F(SettingsPageTest, TheSummaryShowsThePhoneAndLogoOnlyWhenThereAreSome) {
     } cases[] = {
         {"", std::nullopt, "<hidden>", false},
         {"0300-1112223", logo, "Phone: 0300-1112223", true},
+        {"0300-1112223", wide, "Phone: 0300-1112223", true},
     };
     showPage();
     for (const auto& c : cases) {
@@ -282,6 +285,18 @@ TEST_F(SettingsPageTest, TheSummaryShowsThePhoneAndLogoOnlyWhenThereAreSome) {
         EXPECT_EQ(box->isVisibleTo(page), c.logoShown);
         EXPECT_EQ(box->showsImage(), c.logoShown);
     }
+    child<QAbstractButton>("schoolFormToggle")->click();
+    settle();
+    for (const QSize size : {QSize(1024, 640), QSize(1280, 800)})
+        for (const bool dark : {false, true}) {
+            applyTestTheme(dark);
+            m_window->resize(size);
+            settle();
+            screenshot(page, QStringLiteral("settings_wide_logo_%1_%2")
+                                 .arg(size.width())
+                                 .arg(dark ? "dark" : "light"));
+        }
+    applyTestTheme(false);
 }
 
 TEST_F(SettingsPageTest, ASwatchWritesItsColourAndOnlyTheMatchingOneIsMarked) {
