@@ -262,7 +262,8 @@ TEST_F(FeeChallanDialogTest, PrintAndSaveOpensThePdfAndStoresNothing) {
 
     // Cancelled: nothing written, the preview stays.
     button(d, "Print & Save")->click();
-    QTest::qWait(50);
+    ASSERT_TRUE(waitUntil([&] { return m_app->fileDialogs->calls().size() == 1; }));
+    QCoreApplication::processEvents();
     EXPECT_TRUE(alive && d->isShowingPreview());
 
     // The viewer refuses: the file stays, the bar names the cause, the dialog stays.
@@ -324,13 +325,17 @@ TEST_F(FeeChallanDialogTest, BothViewsFitInBothThemes) {
         applyTestTheme(dark);
         const QString tone = dark ? QStringLiteral("dark") : QStringLiteral("light");
         FeeChallanDialog* d = open(ali);
+        // Each view's new content reaches the dialog's size over several turns of the event
+        // loop: its layouts, then the dialog's fit.
         pickMonth(d, QStringLiteral("March"));
-        QTest::qWait(30);
+        ASSERT_TRUE(ui::waitForLayouts(d));
         EXPECT_TRUE(cutOffWidgets(d).isEmpty()) << cutOffWidgets(d).join(u'\n').toStdString();
         EXPECT_LE(d->height(), 640);
         ui::saveScreenshot(d, QStringLiteral("fee_challan_dialog_pick_") + tone);
         button(d, "Generate Preview")->click();
-        QTest::qWait(50);
+        ASSERT_TRUE(d->isShowingPreview());
+        ASSERT_TRUE(ui::waitForLayouts(d));
+        EXPECT_TRUE(cutOffWidgets(d).isEmpty()) << cutOffWidgets(d).join(u'\n').toStdString();
         EXPECT_LE(d->width(), 1024);
         EXPECT_LE(d->height(), 640);
         ui::saveScreenshot(d, QStringLiteral("fee_challan_dialog_preview_") + tone);

@@ -357,7 +357,7 @@ protected:
             else if (verb == u"delete") {
                 page->table()->activateAction(row, verb);
                 ASSERT_TRUE(ui::answerDialog(QStringLiteral("Delete")));
-                QTest::qWait(20);
+                ASSERT_TRUE(waitUntil([&] { return rowOf(arg.toLongLong()) < 0; }));
             } else if (verb == u"add")
                 click("addButton");
             else if (verb == u"close")
@@ -883,7 +883,7 @@ TEST_F(ListPageTest, RowsKeptForALoadStayAsShownUntilItsResult) {
 TEST_F(ListPageTest, ARedrawThatChangesNothingLaysNothingOut) {
     open(5);
     // The first layout goes up through the page a level per turn.
-    QTest::qWait(50);
+    ASSERT_TRUE(ui::waitForLayouts(page.get()));
     struct LayoutCount : QObject {
         int requests = 0;
         bool eventFilter(QObject*, QEvent* e) override {

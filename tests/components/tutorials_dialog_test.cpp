@@ -401,7 +401,7 @@ TEST_F(TutorialsDialogTest, TenThousandTutorialsBuildOnlyTheCardsNearTheView) {
     ASSERT_NE(dialog, nullptr);
     auto* list = dialog->findChild<LazyList*>("tutorialList");
     ASSERT_NE(list, nullptr);
-    QTest::qWait(20);
+    ASSERT_TRUE(ui::waitForLayouts(dialog));
     const int screen = list->viewport()->height();
     // No card is shorter than its margins around the thumbnail; the spacing comes on top.
     constexpr int kShortestPitch = 12 + 30 + 12 + 8;
@@ -421,9 +421,9 @@ TEST_F(TutorialsDialogTest, TenThousandTutorialsBuildOnlyTheCardsNearTheView) {
 
     QScrollBar* bar = list->verticalScrollBar();
     bar->setValue(bar->maximum());
-    QTest::qWait(20);
+    ASSERT_TRUE(ui::waitForLayouts(dialog));
     bar->setValue(bar->maximum());
-    QTest::qWait(20);
+    ASSERT_TRUE(ui::waitForLayouts(dialog));
     QStringList titles = cardTitles(dialog);
     EXPECT_TRUE(titles.contains("Tutorial 9999"));
     EXPECT_FALSE(titles.contains("Tutorial 0"));
@@ -436,7 +436,7 @@ TEST_F(TutorialsDialogTest, TenThousandTutorialsBuildOnlyTheCardsNearTheView) {
     EXPECT_EQ((*ctx.launcher).openedUrls, QList<QUrl>{QUrl("https://videos.example/9999")});
 
     bar->setValue(0);
-    QTest::qWait(20);
+    ASSERT_TRUE(ui::waitForLayouts(dialog));
     titles = cardTitles(dialog);
     EXPECT_TRUE(titles.contains("Tutorial 0"));
     EXPECT_FALSE(titles.contains("Tutorial 9999"));

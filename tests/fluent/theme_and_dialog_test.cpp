@@ -15,6 +15,7 @@
 #include "fluent/info_bar.h"
 #include "fluent/theme.h"
 #include "support/test_env.h"
+#include "support/ui_helpers.h"
 #include "utilities/custom_theme.h"
 
 namespace {
@@ -143,7 +144,7 @@ TEST(ContentDialogTest, ADialogStandsStillAsItsContentChanges) {
         const QRect before = dialog.geometry();
         const QRect buttonBefore = saveAt();
         c.change();
-        QTest::qWait(20);
+        ASSERT_TRUE(ui::waitForLayouts(&dialog));
         const QRect at = dialog.geometry();
         EXPECT_TRUE(screen.contains(at)) << at.y() << " " << at.height();
         switch (c.then) {

@@ -684,7 +684,7 @@ TEST_F(KitTest, PageHeaderHiddenGivesItsRoomToTheBodyAtOnce) {
         SCOPED_TRACE(shown);
         page->setHeaderShown(shown);
         const QRect now(content->mapTo(page, QPoint()), content->size());
-        QTest::qWait(20);
+        ASSERT_TRUE(ui::waitForLayouts(page->window()));
         EXPECT_EQ(QRect(content->mapTo(page, QPoint()), content->size()), now)
             << "nothing moves after the change";
         EXPECT_EQ(now == withHeader, shown);

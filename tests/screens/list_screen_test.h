@@ -159,7 +159,7 @@ protected:
     }
     // Lets the page draw, then saves its picture as `name` when pictures are asked for.
     void snapshot(const QString& name) {
-        QTest::qWait(30);
+        EXPECT_TRUE(ui::waitForLayouts(screen->window()));
         ui::saveScreenshot(screen.get(), name);
     }
     // Runs `scene` at both window sizes, each in the light theme and then the dark one, with

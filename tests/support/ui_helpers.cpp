@@ -11,6 +11,7 @@
 #include <QtTest/qtestspontaneevent.h>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLabel>
 #include <QSignalSpy>
@@ -156,6 +157,55 @@ QColor drawnTextColor(QWidget* widget) {
             if (colorDistance(image.pixelColor(x, y), ground) > colorDistance(farthest, ground))
                 farthest = image.pixelColor(x, y);
     return farthest;
+}
+
+namespace {
+
+// Counts the events under a root that a layout pass sends or posts.
+class LayoutActivity : public QObject {
+public:
+    explicit LayoutActivity(QObject* root) : m_root(root) {}
+    int events = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        switch (e->type()) {
+            case QEvent::LayoutRequest:
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::MetaCall:
+                for (const QObject* o = watched; o; o = o->parent()) {
+                    if (o == m_root) {
+                        ++events;
+                        break;
+                    }
+                }
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+private:
+    QObject* m_root;
+};
+
+}  // namespace
+
+bool waitForLayouts(QWidget* root, int timeoutMs) {
+    LayoutActivity activity(root);
+    qApp->installEventFilter(&activity);
+    const QDeadlineTimer deadline(timeoutMs);
+    bool settled = false;
+    while (!settled && !deadline.hasExpired()) {
+        activity.events = 0;
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        settled = activity.events == 0;
+    }
+    qApp->removeEventFilter(&activity);
+    return settled;
 }
 
 }  // namespace ui

@@ -58,6 +58,12 @@ void expectClicksOnEnter(QWidget* form, QAbstractButton* button,
 // ignore it, focusing as the widgets' focus policies say. True when a widget took it.
 bool turnWheel(QWidget* over, int notches);
 
+// Runs the event loop until a turn of it brings `root` and what it holds no layout request,
+// move, resize or queued call: its layouts, and what they queue (a dialog fitting itself to
+// its content), have settled, however slowly the machine runs them. False when they keep
+// changing past the time.
+bool waitForLayouts(QWidget* root, int timeoutMs = 5000);
+
 // Saves a picture of the widget as <name>.png in HALCYN_SCREENSHOT_DIR when that is set.
 void saveScreenshot(QWidget* widget, const QString& name);
 

@@ -504,8 +504,7 @@ TEST_F(EventsScreenTest, ThePageThePanelAndTheDialogFitInBothThemes) {
                 if (withPanel != (child<EventDetails>("eventDetails") != nullptr))
                     table()->tapRow(rowOf("Sports Day"));
                 screen->refresh();
-                // Lets the layouts settle at the new size.
-                QTest::qWait(50);
+                ASSERT_TRUE(ui::waitForLayouts(m_window.get()));
                 const QString where = QStringLiteral("%1x%2%3")
                                           .arg(size.width())
                                           .arg(size.height())

@@ -580,7 +580,7 @@ TEST_F(FeeChallansScreenTest, ThePagePanelAndPreviewFitInBothThemes) {
                 if (withPanel != (child<FeeChallanDetails>("challanDetails") != nullptr))
                     table()->tapRow(0);
                 screen->refresh();
-                QTest::qWait(50);
+                ASSERT_TRUE(ui::waitForLayouts(m_window.get()));
                 const QString where =
                     QStringLiteral("%1x%2 %3").arg(size.width()).arg(size.height()).arg(withPanel);
                 SCOPED_TRACE(where.toStdString());
@@ -632,7 +632,7 @@ TEST_F(FeeChallansScreenTest, ThePagePanelAndPreviewFitInBothThemes) {
         }
         SlipPreviewDialog* preview = screen->showPrintPreview(challans().challans().value(0));
         ASSERT_NE(preview, nullptr);
-        QTest::qWait(50);
+        ASSERT_TRUE(ui::waitForLayouts(preview));
         EXPECT_LE(preview->height(), 640);
         EXPECT_LE(preview->width(), 1024);
         ui::saveScreenshot(preview, QStringLiteral("fee_challan_preview_") + tone);

@@ -432,7 +432,7 @@ TEST_F(SalaryManagementScreenTest, ThePreviewKeepsThePrintedSizesGreyRulesAndIts
             ASSERT_TRUE(area);
             // From its first frame on.
             EXPECT_FALSE(area->horizontalScrollBar()->isVisible()) << where.toStdString();
-            QTest::qWait(30);
+            ASSERT_TRUE(ui::waitForLayouts(preview));
             ui::saveScreenshot(preview, QStringLiteral("salary_slip_preview") + where);
             EXPECT_FALSE(area->horizontalScrollBar()->isVisible()) << where.toStdString();
             EXPECT_LE(area->widget()->width(), area->viewport()->width()) << where.toStdString();

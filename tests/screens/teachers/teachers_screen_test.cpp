@@ -500,7 +500,7 @@ TEST_F(TeachersScreenTest, TheHistoryShowsItsWholeTableAndEightRows) {
         button->click();
         auto* dialog = qobject_cast<SalaryHistoryDialog*>(ui::waitForDialog());
         ASSERT_NE(dialog, nullptr);
-        QTest::qWait(30);
+        ASSERT_TRUE(ui::waitForLayouts(dialog));
         RecordTable* history = dialog->table();
         QTableView* view = history->view();
         EXPECT_LE(view->horizontalHeader()->length(), view->viewport()->width())
