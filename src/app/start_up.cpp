@@ -38,6 +38,13 @@ Place takePlace() {
     return place;
 }
 
+// The lock stays taken until the process itself ends, past whatever still runs at its exit;
+// the system lets it go with the process.
+void holdUntilTheProcessEnds(std::unique_ptr<InstanceLock> lock) {
+    static InstanceLock* const held = lock.release();
+    (void)held;
+}
+
 // What start-up hands to a thread, one step after another: a thread started costs the GUI
 // thread a good part of a millisecond where memory is virtualised. The thread is started
 // before the application object, so that it is running by then, but it waits for that object
@@ -113,11 +120,12 @@ int runHalcyn(int argc, char** argv, const StartUpSteps& steps) {
     helper.appMade(screen ? screen->devicePixelRatio() : 1.0);
     // Made while the helper takes the place; nothing in it opens the database.
     AppContext context(AppContext::desktopServices(&UpdateDialogs::create));
-    const Place place = helper.place();
+    Place place = helper.place();
     if (!place.acquired) {
         helper.join();
         return refuseSecondStart();
     }
+    holdUntilTheProcessEnds(std::move(place.lock));
     context.database().usePlace(place.databasePath);
     // The font the settings name, loaded by the font thread once the configuration is read,
     // while the root is built; its widgets wait for it before they are first measured or

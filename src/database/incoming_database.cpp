@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <iterator>
 #include <optional>
+#include <utility>
 
 #include <sqlite3.h>
 
@@ -116,22 +117,30 @@ QList<Share> planShares(SqlSession& s) {
     return shares;
 }
 
-// The picked file with its -wal and -journal, copied byte for byte beside the database,
-// for SQLite to read and roll back there.
-QString makePrivateCopy(const QString& picked, const QString& live) {
-    const QString copy = sqlite_files::createImportTemporary(live);
-    try {
-        sqlite_files::copyFile(picked, copy);
-        for (const QString& suffix :
-             QStringList{QStringLiteral("-wal"), QStringLiteral("-journal")}) {
-            if (QFileInfo::exists(picked + suffix))
-                sqlite_files::copyFile(picked + suffix, copy + suffix);
-        }
-    } catch (...) {
-        sqlite_files::removeWithCompanions(copy);
-        throw;
+// What the picked file's first bytes and its companions say about it.
+struct Picked {
+    sqlite_files::Header header;
+    // Reading a WAL file or one beside a journal writes (an index, a rollback): never
+    // beside the picked file.
+    bool needsWriting = false;
+};
+
+Picked readPicked(const QString& picked) {
+    Picked p;
+    p.header = sqlite_files::readHeader(picked);
+    p.needsWriting = p.header.wal || QFileInfo::exists(picked + QStringLiteral("-wal")) ||
+                     QFileInfo::exists(picked + QStringLiteral("-journal"));
+    return p;
+}
+
+// The picked file with its -wal and -journal, copied byte for byte into `copy` beside the
+// database, for SQLite to read and roll back there.
+void copyPicked(const QString& picked, const QString& copy) {
+    sqlite_files::copyFile(picked, copy);
+    for (const QString& suffix : QStringList{QStringLiteral("-wal"), QStringLiteral("-journal")}) {
+        if (QFileInfo::exists(picked + suffix))
+            sqlite_files::copyFile(picked + suffix, copy + suffix);
     }
-    return copy;
 }
 
 using Job = std::function<void(SqlSession&)>;
@@ -241,32 +250,49 @@ QCoro::Task<> readEveryRow(QString path) {
         std::rethrow_exception(failure);
 }
 
-QCoro::Task<QString> prepare(QString picked, QString live) {
-    const sqlite_files::Header header = co_await runInBackground(&sqlite_files::readHeader, picked);
-    if (!header.sqlite)
+void Temporaries::removeAll() {
+    const QStringList paths = std::exchange(m_paths, {});
+    for (const QString& path : paths) sqlite_files::removeWithCompanions(path);
+}
+
+QCoro::Task<QString> prepare(QString picked, QString live,
+                             std::shared_ptr<Temporaries> temporaries) {
+    if (!temporaries)
+        temporaries = std::make_shared<Temporaries>();
+    const auto makeTemporary = [&] {
+        const QString path = sqlite_files::createImportTemporary(live);
+        temporaries->add(path);
+        return path;
+    };
+    const auto remove = [&](QString& path) {
+        sqlite_files::removeWithCompanions(path);
+        temporaries->forget(path);
+        path.clear();
+    };
+
+    QFuture<Picked> reading = runAbandonable(&readPicked, picked);
+    const Picked found = co_await reading;
+    if (!found.header.sqlite)
         throw SqlError(QStringLiteral("the chosen file is not a SQLite database"));
-    // Reading a WAL file or one beside a journal writes (an index, a rollback): never
-    // beside the picked file.
-    const bool needsWriting = header.wal || QFileInfo::exists(picked + QStringLiteral("-wal")) ||
-                              QFileInfo::exists(picked + QStringLiteral("-journal"));
 
     QString privateCopy, incoming;
     std::exception_ptr failure;
     try {
-        if (needsWriting)
-            privateCopy = co_await runInBackground(&makePrivateCopy, picked, live);
-        incoming = sqlite_files::createImportTemporary(live);
-        const QString source = needsWriting ? privateCopy : picked;
+        if (found.needsWriting) {
+            privateCopy = makeTemporary();
+            QFuture<void> copying = runAbandonable(&copyPicked, picked, privateCopy);
+            co_await copying;
+        }
+        incoming = makeTemporary();
+        const QString source = found.needsWriting ? privateCopy : picked;
         OpenOptions sourceOptions;
-        sourceOptions.readOnly = !needsWriting;
+        sourceOptions.readOnly = !found.needsWriting;
         const Job backup = [incoming](SqlSession& s) {
             sqlite_files::backupToFile(s, incoming);
         };
         co_await withConnection(source, sourceOptions, backup);
-        if (!privateCopy.isEmpty()) {
-            sqlite_files::removeWithCompanions(privateCopy);
-            privateCopy.clear();
-        }
+        if (!privateCopy.isEmpty())
+            remove(privateCopy);
         // The copy is checked, not the picked file, so what is checked is what gets used.
         OpenOptions readOnly;
         readOnly.readOnly = true;
@@ -283,9 +309,9 @@ QCoro::Task<QString> prepare(QString picked, QString live) {
     }
     if (failure) {
         if (!privateCopy.isEmpty())
-            sqlite_files::removeWithCompanions(privateCopy);
+            remove(privateCopy);
         if (!incoming.isEmpty())
-            sqlite_files::removeWithCompanions(incoming);
+            remove(incoming);
         std::rethrow_exception(failure);
     }
     co_return incoming;

@@ -5,6 +5,8 @@
 #include <QtConcurrent>
 
 #include <exception>
+#include <memory>
+#include <thread>
 #include <type_traits>
 
 class QThreadPool;
@@ -32,4 +34,28 @@ auto runInBackground(F f, Args... args) -> QFuture<std::invoke_result_t<F, Args.
             }
         },
         std::move(args)...);
+}
+
+// Runs f(args...) on a thread of its own that nothing waits for, not even the program's end:
+// for a read that may block with no end in sight (a pipe no one writes to, a network share
+// that stopped answering), which on a pool would keep the process alive after its window
+// closed. Whatever it throws is rethrown where the future is awaited.
+template <typename F, typename... Args>
+auto runAbandonable(F f, Args... args) -> QFuture<std::invoke_result_t<F, Args...>> {
+    using R = std::invoke_result_t<F, Args...>;
+    auto promise = std::make_shared<QPromise<R>>();
+    promise->start();
+    QFuture<R> future = promise->future();
+    std::thread([promise, f = std::move(f), ... a = std::move(args)]() mutable {
+        try {
+            if constexpr (std::is_void_v<R>)
+                f(std::move(a)...);
+            else
+                promise->addResult(f(std::move(a)...));
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+    }).detach();
+    return future;
 }

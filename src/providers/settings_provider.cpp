@@ -2,6 +2,7 @@
 
 #include "database/database_helper.h"
 #include "database/incoming_database.h"
+#include "platform/background.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/file_dialogs.h"
@@ -93,7 +94,8 @@ SettingsProvider::SettingsProvider(Preferences& preferences, SystemTheme& system
       m_preferences(preferences),
       m_systemTheme(systemTheme),
       m_dialogs(dialogs),
-      m_database(database) {
+      m_database(database),
+      m_importTemporaries(std::make_shared<incoming_database::Temporaries>()) {
     loadSettings();
     setupSystemThemeListener();
 }
@@ -107,6 +109,8 @@ SettingsProvider::~SettingsProvider() {
             // Its failure is the stop asked for here; the export's own await reports it.
         }
     }
+    // The program closes: an import that has not finished leaves no copy of its file.
+    m_importTemporaries->removeAll();
 }
 
 void SettingsProvider::loadSettings() {
@@ -283,12 +287,19 @@ QCoro::Task<> SettingsProvider::replaceDatabaseWith(QString picked) {
     }
     if (!self)
         co_return;
-    if (sqlite_files::sameFile(picked, live))
+    // Resolving the picked name reads its folder, which may never answer (a stalled share).
+    QFuture<bool> comparing = runAbandonable(&sqlite_files::sameFile, picked, live);
+    const bool same = co_await comparing;
+    if (!self)
+        co_return;
+    if (same)
         throw SqlError(QStringLiteral("the chosen file is the open database"));
-    QCoro::Task<QString> preparing = incoming_database::prepare(picked, live);
+    const std::shared_ptr<incoming_database::Temporaries> temporaries = m_importTemporaries;
+    QCoro::Task<QString> preparing = incoming_database::prepare(picked, live, temporaries);
     const QString incoming = co_await std::move(preparing);
     if (!self) {
         sqlite_files::removeWithCompanions(incoming);
+        temporaries->forget(incoming);
         co_return;
     }
     // From here until the stores have read the new file, what they hold is the old file's.
@@ -301,6 +312,8 @@ QCoro::Task<> SettingsProvider::replaceDatabaseWith(QString picked) {
     } catch (...) {
         failure = std::current_exception();
     }
+    // Moved into place, or removed by the failed swap.
+    temporaries->forget(incoming);
     if (!self)
         co_return;
     if (failure) {

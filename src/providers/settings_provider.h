@@ -18,6 +18,9 @@ class FileDialogs;
 class Preferences;
 class SystemTheme;
 class WriteHold;
+namespace incoming_database {
+class Temporaries;
+}
 
 // The appearance settings (accent colour, font family, theme mode), kept in the
 // preferences, and the database export and import of the settings page. Colours are
@@ -95,6 +98,8 @@ private:
     QList<QFuture<void>> m_exports;
     QPointer<WriteHold> m_writeHold;
     std::function<QCoro::Task<>()> m_reloadStores;
+    // What the imports under way have made beside the database; gone with the store.
+    std::shared_ptr<incoming_database::Temporaries> m_importTemporaries;
 
     quint32 m_primaryColor = defaultPrimaryColor;
     QString m_fontFamily = defaultFontFamily;
