@@ -236,11 +236,12 @@ void ExamGridView::setSources(const RecordList<ClassModel>& classes,
 }
 
 void ExamGridView::reload() {
-    // Every cell shows another state: those in view are filled anew.
-    const QList<fluent::ComboBox*> built = m_built.values();
-    for (fluent::ComboBox* box : built) retire(box);
+    // Every cell shows another state: those built are filled anew in place, so the one the
+    // clerk is in keeps the focus.
     m_days = rules::daysOf(m_state.startDate, m_state.endDate);
     measureColumns();
+    for (auto it = m_built.cbegin(); it != m_built.cend(); ++it)
+        fill(it.value(), it.key().first, QDate::fromJulianDay(it.key().second));
     layOut();
 }
 
@@ -268,7 +269,7 @@ void ExamGridView::measureLines() {
     const QFont caption = fluent::textFont(fluent::TextStyle::Caption, m_lines->font());
     const int nameHeight = QFontMetrics(strong).lineSpacing();
     const int sectionHeight = QFontMetrics(caption).lineSpacing();
-    const int boxHeight =
+    m_boxHeight =
         fluent::ComboBox::faceSize({0, QFontMetrics(m_lines->font()).height() + 2}).height();
     m_lineOfClass.clear();
     m_tops.assign(1, 0);
@@ -276,7 +277,7 @@ void ExamGridView::measureLines() {
         m_lineOfClass.insert(idText(klass->id), int(m_tops.size()) - 1);
         const int name =
             int(wrapToLines(klass->className, strong, kClassTextWidth).size()) * nameHeight;
-        m_tops.push_back(m_tops.back() + std::max(boxHeight, name + sectionHeight) +
+        m_tops.push_back(m_tops.back() + std::max(m_boxHeight, name + sectionHeight) +
                          2 * kLinePadding);
     }
 }
@@ -288,19 +289,31 @@ void ExamGridView::layOut() {
     m_noClasses->setVisible(empty);
     // Cells of days or classes the grid no longer has go; the others move to their columns.
     const QList<fluent::ComboBox*> built = m_built.values();
+    fluent::ComboBox* leaving = nullptr;
     for (fluent::ComboBox* box : built) {
         const Key key = m_keyOf.value(box);
         const int line = lineOf(key.first);
         const int day = dayIndex(QDate::fromJulianDay(key.second));
-        if (line < 0 || day < 0)
-            retire(box);
-        else
+        if (line < 0 || day < 0) {
+            if (box->hasFocus())
+                leaving = box;
+            else
+                retire(box);
+        } else {
             place(box, line, day);
+        }
     }
     const int width = kClassWidth + m_dayWidth * int(m_days.size());
     m_header->setFixedSize(width, kHeaderHeight);
     m_lines->setFixedSize(width, m_tops.back());
     showCellsInView();
+    // The clerk's cell goes once the focus is on the nearest cell of the grid as it is now;
+    // hidden with the focus, it would send it out of the grid.
+    if (leaving) {
+        if (fluent::ComboBox* to = nearestCell(m_keyOf.value(leaving), leaving->y()))
+            to->setFocus(Qt::OtherFocusReason);
+        retire(leaving);
+    }
     m_header->update();
     m_lines->update();
 }
@@ -404,10 +417,8 @@ fluent::ComboBox* ExamGridView::build(int line, int day) {
 void ExamGridView::place(fluent::ComboBox* box, int line, int day) const {
     const int top = m_tops[size_t(line)];
     const int height = m_tops[size_t(line) + 1] - top;
-    const int boxHeight =
-        fluent::ComboBox::faceSize({0, QFontMetrics(m_lines->font()).height() + 2}).height();
-    box->setGeometry(kClassWidth + day * m_dayWidth + kCellPadding, top + (height - boxHeight) / 2,
-                     m_dayWidth - 2 * kCellPadding, boxHeight);
+    box->setGeometry(kClassWidth + day * m_dayWidth + kCellPadding,
+                     top + (height - m_boxHeight) / 2, m_dayWidth - 2 * kCellPadding, m_boxHeight);
 }
 
 void ExamGridView::retire(fluent::ComboBox* box) {
@@ -488,6 +499,15 @@ fluent::ComboBox* ExamGridView::cell(qint64 classId, const QDate& day) {
     fluent::ComboBox* box = build(line, column);
     orderFocusChain();
     return box;
+}
+
+fluent::ComboBox* ExamGridView::nearestCell(const Key& key, int y) {
+    if (m_classes.isEmpty() || m_days.isEmpty())
+        return nullptr;
+    const int line = lineOf(key.first);
+    const qint64 day = std::clamp(m_days.first().daysTo(QDate::fromJulianDay(key.second)),
+                                  qint64(0), qint64(m_days.size()) - 1);
+    return cell(*m_classes[line >= 0 ? line : lineAt(y)]->id, m_days[day]);
 }
 
 bool ExamGridView::stepFocus(bool next) {

@@ -72,6 +72,9 @@ private:
     int dayIndex(const QDate& day) const;
     int lineAt(int y) const;
     bool stepFocus(bool next);
+    // The cell nearest to where a cell of that key sat (its top at y), in view; null when
+    // the grid has no cells.
+    fluent::ComboBox* nearestCell(const Key& key, int y);
 
     ExamEditorState& m_state;
     RecordList<ClassModel> m_classes;  // those with an id, one a line
@@ -79,6 +82,7 @@ private:
     QHash<QString, int> m_lineOfClass;
     QList<QDate> m_days;
     std::vector<int> m_tops{0};  // where each line begins, and one past the last
+    int m_boxHeight = 0;         // a cell's drop-down list
     int m_dayWidth = kLeastCellWidth + 2 * kCellPadding;
     bool m_sourced = false;
 

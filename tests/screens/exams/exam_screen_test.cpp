@@ -9,6 +9,7 @@
 #include "fluent/button.h"
 #include "fluent/combo_box.h"
 #include "fluent/content_dialog.h"
+#include "fluent/navigation_view.h"
 #include "fluent/pickers.h"
 #include "fluent/text_box.h"
 #include "fluent/theme.h"
@@ -532,6 +533,87 @@ TEST_F(ExamScreenTest, AYearOfDaysBuildsOnlyTheCellsInView) {
     EXPECT_EQ(QApplication::focusWidget(), editor->cell(classes[1], first));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     EXPECT_EQ(QApplication::focusWidget(), editor->cell(classes[0], last));
+}
+
+// The cell the clerk is in may go while the page stays: its line read anew from the store,
+// its day left out of a narrowed range, its class deleted. The focus stays in the grid, on
+// the same cell where it is still shown, else on the nearest; never on the navigation.
+TEST_F(ExamScreenTest, TheFocusStaysInTheGridWhenItsCellGoes) {
+    const qint64 grade4 = addClass("Grade 4");
+    const qint64 grade5 = addClass("Grade 5");
+    const qint64 grade6 = addClass("Grade 6");
+    addSubject("Mathematics");
+    auto* nav = new fluent::NavigationView();
+    m_window->layout()->setContentsMargins(0, 0, 0, 0);
+    m_window->layout()->addWidget(nav);
+    ExamScreen* screen = nullptr;
+    nav->addItem(Icon::Home, QStringLiteral("Dashboard"), [] { return new QWidget(); });
+    nav->addItem(Icon::ClipboardTask, QStringLiteral("Exams"), [&] {
+        screen = new ExamScreen(*m_app->context);
+        return screen;
+    });
+    nav->setSelectedIndex(1);
+    ASSERT_TRUE(screen);
+    QSignalSpy loaded(screen, &ExamScreen::firstLoadFinished);
+    m_window->resize(1280, 800);
+    m_window->show();
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    ASSERT_TRUE(loaded.wait(10000));
+    settle(screen);
+    button(screen, "Create Exam Schedule")->click();
+    settle(screen);
+    ExamScheduleEditor* editor = screen->editor();
+    ClassProvider& classes = m_app->context->classProvider();
+    const auto focusedCell = [] {
+        QWidget* at = QApplication::focusWidget();
+        return at ? at->objectName() : QStringLiteral("<none>");
+    };
+    const auto cellName = [](qint64 classId, const QDate& day) {
+        return QStringLiteral("cell_%1_%2").arg(classId).arg(day.toString(Qt::ISODate));
+    };
+
+    struct Case {
+        const char* what;
+        qint64 classId;
+        QDate day;
+        std::function<void()> go;
+        std::function<QString()> expected;
+    };
+    const Case cases[] = {
+        {"another class is renamed, so every line is read anew", grade5, march(4),
+         [&] {
+             ClassModel renamed = *classes.allClasses().first();
+             ASSERT_EQ(renamed.id, grade4);
+             renamed.className = QStringLiteral("Grade 4 Blue");
+             ASSERT_TRUE(await(classes.updateClass(renamed)));
+         },
+         [&] {
+             return cellName(grade5, march(4));
+         }},
+        {"the range leaves out the cell's day", grade5, march(7),
+         [&] { Q_EMIT editor->endPicker()->dateChosen(march(5)); },
+         [&] {
+             return cellName(grade5, march(5));
+         }},
+        {"the cell's class is deleted", grade6, march(3),
+         [&] { ASSERT_TRUE(await(classes.deleteClass(grade6))); },
+         [&] {
+             return cellName(grade5, march(3));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fluent::ComboBox* box = editor->cell(c.classId, c.day);
+        ASSERT_TRUE(box);
+        box->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), box);
+        c.go();
+        settle(screen);
+        EXPECT_EQ(focusedCell(), c.expected());
+        EXPECT_TRUE(QApplication::focusWidget()->isVisible());
+    }
+    EXPECT_TRUE(editor->cell(grade4, march(3)));
 }
 
 // Narrowing the range hides some exams from the grid; a new name and new times still reach
