@@ -43,6 +43,8 @@ QScrollArea* gridScrollArea(QWidget* parent) {
     s->setFrameShape(QFrame::NoFrame);
     s->setWidgetResizable(false);
     s->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Tab goes to the cells, never to the box that scrolls them.
+    s->setFocusPolicy(Qt::NoFocus);
     return s;
 }
 

@@ -481,7 +481,7 @@ TEST_F(ExamScreenTest, TheGridShowsEachSubjectWholeAndScrollsSideways) {
 
 // A year of days at 48 class-sections: only the cells near the view are drop-down lists, and
 // they show the state however the clerk scrolls, narrows and widens the range. Tab goes from
-// cell to cell along a line, then to the next line.
+// cell to cell along a line, then to the next line, and into the grid at a cell.
 TEST_F(ExamScreenTest, AYearOfDaysBuildsOnlyTheCellsInView) {
     QList<qint64> classes;
     for (int c = 0; c < 48; ++c)
@@ -533,6 +533,21 @@ TEST_F(ExamScreenTest, AYearOfDaysBuildsOnlyTheCellsInView) {
     EXPECT_EQ(QApplication::focusWidget(), editor->cell(classes[1], first));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     EXPECT_EQ(QApplication::focusWidget(), editor->cell(classes[0], last));
+
+    // From the control before the grid (Cancel, while the schedule has no name to save),
+    // Tab comes to a cell of the grid, and Tab back from the grid's first cell returns.
+    QWidget* before = button(editor, "Cancel");
+    before->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), before);
+    QTest::keyClick(before, Qt::Key_Tab);
+    const QWidget* entered = QApplication::focusWidget();
+    ASSERT_TRUE(entered);
+    EXPECT_TRUE(entered->objectName().startsWith(QStringLiteral("cell_")))
+        << entered->objectName().toStdString();
+    fluent::ComboBox* firstCell = editor->cell(classes[0], first);
+    firstCell->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(firstCell, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), before);
 }
 
 // The cell the clerk is in may go while the page stays: its line read anew from the store,
