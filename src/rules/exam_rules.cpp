@@ -559,11 +559,13 @@ SavePlan planSave(const EditorSnapshot& s, const ClassList& classes,
     }
 
     // A rename and new default times reach every stored exam of the schedule, those on hidden
-    // days and of classes gone included, or the schedule would split in two.
+    // days and of classes gone included, or the schedule would split in two. The defaults come
+    // from one exam, so an exam with other times keeps them until the clerk sets new ones.
+    const bool newTimes = s.startTime != s.openedStartTime || s.endTime != s.openedEndTime;
     ExamList left;
     for (const ExamPtr& e : plan.untouched) {
         const bool renamed = extractExamScheduleName(e->name) != s.scheduleName;
-        const bool retimed = e->startTime != start || e->endTime != end;
+        const bool retimed = newTimes && (e->startTime != start || e->endTime != end);
         if (!renamed && !retimed) {
             left.append(e);
             continue;

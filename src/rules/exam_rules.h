@@ -161,6 +161,9 @@ struct EditorSnapshot {
     QString scheduleName;  // as typed, not trimmed
     QDate firstDay, lastDay;
     QTime startTime, endTime;
+    // The default times the editor opened with: the stored exams it does not show take the
+    // default times only when they differ from these.
+    QTime openedStartTime, openedEndTime;
     ExamGrid grid;
     // The edited schedule's exams as they were when editing began; none when
     // a new schedule is made.

@@ -69,6 +69,8 @@ EditorSnapshot snapshot(const QString& name, QDate first, QDate last) {
     s.lastDay = last;
     s.startTime = QTime(9, 0);
     s.endTime = QTime(12, 0);
+    s.openedStartTime = s.startTime;
+    s.openedEndTime = s.endTime;
     return s;
 }
 
@@ -544,11 +546,18 @@ TEST(ExamRulesTest, SaveReportsEditsOfStoredExamsOnHiddenDays) {
 TEST(ExamRulesTest, ARenameAndNewTimesReachEveryStoredExamOfTheSchedule) {
     const ClassList classes{klass(1, "Grade 5", "A"), klass(2, "Grade 6", "B")};
     const SubjectList subjects{subject(10, "Subject 10"), subject(11, "Subject 11")};
+    // The editor opens with the first exam's times; a hidden exam may have others.
+    ExamModel afternoon = *exam(106, "Mid - Subject 10", "2", "10", march(9));
+    afternoon.startTime = QStringLiteral("2:00 PM");
+    afternoon.endTime = QStringLiteral("4:00 PM");
+    afternoon.duration = 120;
     const ExamList stored{exam(101, "Mid - Subject 10", "1", "10", march(5)),
                           exam(102, "Mid - Subject 11", "1", "11", march(8)),  // hidden day
                           exam(103, "Mid - Subject 11", "3", "11", march(8)),  // class gone
                           exam(104, "Mid - Subject 10", "2", "10", march(5)),  // replaced by 105
-                          exam(105, "Mid - Subject 11", "2", "11", march(5))};
+                          exam(105, "Mid - Subject 11", "2", "11", march(5)),
+                          std::make_shared<const ExamModel>(afternoon)};  // hidden, other times
+    const std::vector<qint64> all{101, 105, 104, 102, 103, 106};
     const struct {
         const char* what;
         const char* name;
@@ -557,23 +566,20 @@ TEST(ExamRulesTest, ARenameAndNewTimesReachEveryStoredExamOfTheSchedule) {
         std::vector<qint64> written;
         int skipped;
     } cases[] = {
-        {"renamed", "Finals", QTime(9, 0), QTime(12, 0), {}, {101, 105, 104, 102, 103}, 0},
-        {"new times", "Mid", QTime(13, 0), QTime(15, 15), {}, {101, 105, 104, 102, 103}, 0},
+        {"renamed", "Finals", QTime(9, 0), QTime(12, 0), {}, all, 0},
+        {"new times", "Mid", QTime(13, 0), QTime(15, 15), {}, all, 0},
+        {"new times, those of the hidden exam",
+         "Mid",
+         QTime(14, 0),
+         QTime(16, 0),
+         {},
+         {101, 105, 104, 102, 103},
+         0},
         {"unchanged", "Mid", QTime(9, 0), QTime(12, 0), {}, {101, 105}, 0},
-        {"renamed, a hidden cell changed",
-         "Finals",
-         QTime(9, 0),
-         QTime(12, 0),
-         cell("1", march(8), QStringLiteral("10")),
-         {101, 105, 104, 102, 103},
-         1},
-        {"renamed, a hidden cell cleared",
-         "Finals",
-         QTime(9, 0),
-         QTime(12, 0),
-         cell("1", march(8), std::nullopt),
-         {101, 105, 104, 102, 103},
-         1},
+        {"renamed, a hidden cell changed", "Finals", QTime(9, 0), QTime(12, 0),
+         cell("1", march(8), QStringLiteral("10")), all, 1},
+        {"renamed, a hidden cell cleared", "Finals", QTime(9, 0), QTime(12, 0),
+         cell("1", march(8), std::nullopt), all, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -593,9 +599,8 @@ TEST(ExamRulesTest, ARenameAndNewTimesReachEveryStoredExamOfTheSchedule) {
         EXPECT_EQ(written, c.written);
         EXPECT_TRUE(plan.deletes.isEmpty());
         EXPECT_EQ(plan.skipped.size(), c.skipped);
-        EXPECT_EQ(plan.untouched.size(), 5 - qsizetype(c.written.size()));
-        const QString start = date_text::timeOfDay(c.start.hour(), c.start.minute());
-        const QString end = date_text::timeOfDay(c.end.hour(), c.end.minute());
+        EXPECT_EQ(plan.untouched.size(), qsizetype(all.size() - c.written.size()));
+        const bool newTimes = c.start != QTime(9, 0) || c.end != QTime(12, 0);
         for (const SaveStep& w : plan.writes) {
             SCOPED_TRACE(*w.exam.id);
             const auto before = std::find_if(stored.begin(), stored.end(),
@@ -607,9 +612,17 @@ TEST(ExamRulesTest, ARenameAndNewTimesReachEveryStoredExamOfTheSchedule) {
             EXPECT_EQ(w.exam.subjectId, (*before)->subjectId);
             EXPECT_EQ(w.exam.classId, (*before)->classId);
             EXPECT_EQ(w.exam.examDate, (*before)->examDate);
-            EXPECT_EQ(w.exam.startTime, start);
-            EXPECT_EQ(w.exam.endTime, end);
-            EXPECT_EQ(w.exam.duration, c.start.secsTo(c.end) / 60);
+            // The cells shown take the editor's times; a hidden exam only new ones.
+            const bool shown = w.exam.id == 101 || w.exam.id == 105;
+            if (shown || newTimes) {
+                EXPECT_EQ(w.exam.startTime, date_text::timeOfDay(c.start.hour(), c.start.minute()));
+                EXPECT_EQ(w.exam.endTime, date_text::timeOfDay(c.end.hour(), c.end.minute()));
+                EXPECT_EQ(w.exam.duration, c.start.secsTo(c.end) / 60);
+            } else {
+                EXPECT_EQ(w.exam.startTime, (*before)->startTime);
+                EXPECT_EQ(w.exam.endTime, (*before)->endTime);
+                EXPECT_EQ(w.exam.duration, (*before)->duration);
+            }
             EXPECT_EQ(w.exam.updatedAt, kNow);
         }
     }

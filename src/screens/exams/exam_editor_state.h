@@ -16,6 +16,9 @@ struct ExamEditorState {
     QDate endDate;
     QTime defaultStartTime{9, 0};
     QTime defaultEndTime{12, 0};
+    // The default times when the editor opened.
+    QTime openedStartTime{9, 0};
+    QTime openedEndTime{12, 0};
     exam_rules::ExamGrid examGrid;
     // The edited schedule's exams as they were when editing began; none while
     // a new schedule is made.

@@ -509,6 +509,8 @@ QWidget* ExamScreen::buildExamTimetableCard(const rules::Schedule& schedule) {
 
 void ExamScreen::openEditor() {
     m_isCreatingSchedule = true;
+    m_editor.openedStartTime = m_editor.defaultStartTime;
+    m_editor.openedEndTime = m_editor.defaultEndTime;
     m_editorView->reload();
     refresh();
 }
@@ -524,6 +526,8 @@ void ExamScreen::editExamSchedule(const QString& name, const rules::ExamList& ex
         m_editor.defaultStartTime = rules::parseTimeString(sorted.first()->startTime);
         m_editor.defaultEndTime = rules::parseTimeString(sorted.first()->endTime);
     }
+    m_editor.openedStartTime = m_editor.defaultStartTime;
+    m_editor.openedEndTime = m_editor.defaultEndTime;
     m_editor.examGrid = rules::gridOf(exams);
     m_editorView->reload();
     refresh();
@@ -553,9 +557,15 @@ void ExamScreen::closeDetails() {
 }
 
 void ExamScreen::saveEditor() {
-    rules::EditorSnapshot snapshot{
-        m_editor.scheduleName,   m_editor.startDate, m_editor.endDate, m_editor.defaultStartTime,
-        m_editor.defaultEndTime, m_editor.examGrid,  m_editor.editing};
+    rules::EditorSnapshot snapshot{.scheduleName = m_editor.scheduleName,
+                                   .firstDay = m_editor.startDate,
+                                   .lastDay = m_editor.endDate,
+                                   .startTime = m_editor.defaultStartTime,
+                                   .endTime = m_editor.defaultEndTime,
+                                   .openedStartTime = m_editor.openedStartTime,
+                                   .openedEndTime = m_editor.openedEndTime,
+                                   .grid = m_editor.examGrid,
+                                   .editing = m_editor.editing};
     if (!rules::canSave(snapshot))
         return;
     // The saving works on the snapshot; the editor is free again at once.

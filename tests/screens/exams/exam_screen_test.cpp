@@ -673,6 +673,41 @@ TEST_F(ExamScreenTest, ARenameAndNewTimesReachTheExamsOnDaysTheRangeHides) {
               "1 classes participating • 3 exams scheduled");
 }
 
+// The editor opens with the first exam's times. A save that sets no new times leaves a
+// hidden exam at its own other times, and does not count it.
+TEST_F(ExamScreenTest, AnExamOnAHiddenDayKeepsItsOwnTimesWhenNoNewTimesAreSet) {
+    const qint64 grade5 = addClass("Grade 5");
+    const qint64 maths = addSubject("Mathematics");
+    const qint64 physics = addSubject("Physics");
+    addSubject("Chemistry");
+    addExam("Mid - Mathematics", grade5, "Grade 5 A", maths, "Mathematics", march(3));
+    const qint64 late = addExam("Mid - Physics", grade5, "Grade 5 A", physics, "Physics", march(6));
+    seed::exec(db(), "UPDATE exams SET start_time = '10:00 AM', end_time = '1:00 PM'");
+    seed::exec(db(),
+               "UPDATE exams SET start_time = '2:00 PM', end_time = '4:00 PM', "
+               "duration = 120 WHERE id = " +
+                   QString::number(late));
+    const Row before = await(db()->rawQuery("SELECT * FROM exams WHERE id = ?", {late})).value(0);
+    ExamScreen* screen = open();
+    ASSERT_EQ(cards(screen).size(), 1);
+    button(cards(screen).first(), "Edit")->click();
+    settle(screen);
+    ExamScheduleEditor* editor = screen->editor();
+    EXPECT_EQ(editor->startTimePicker()->time(), QTime(10, 0));
+    Q_EMIT editor->endPicker()->dateChosen(march(4));
+    settle(screen);
+    choose(screen, grade5, march(4), "Chemistry");
+    editor->saveButton()->click();
+    EXPECT_TRUE(sawBar("Updated exam schedule: 1 updated, 1 created: "));
+    settle(screen);
+    EXPECT_EQ(await(db()->rawQuery("SELECT * FROM exams WHERE id = ?", {late})).value(0), before);
+    const QList<ExamModel> exams = stored();
+    ASSERT_EQ(exams.size(), 3);
+    EXPECT_EQ(exams[2].subjectName, "Chemistry");
+    EXPECT_EQ(exams[2].startTime, "10:00 AM");
+    EXPECT_EQ(exams[2].endTime, "1:00 PM");
+}
+
 TEST_F(ExamScreenTest, FailingWritesEndInAnErrorBarAndTheErrorView) {
     const qint64 grade5 = addClass("Grade 5");
     const qint64 maths = addSubject("Mathematics");
