@@ -100,7 +100,7 @@ SchoolTimings TimetableProvider::defaultSchoolTimings() {
 
 QCoro::Task<> TimetableProvider::loadTimetables() {
     QueryOptions all;
-    all.orderBy = QStringLiteral("created_at DESC");
+    all.orderBy = QStringLiteral("created_at DESC, id DESC");
     return finished(load<RecordList<TimetableModel>>(
         {},
         {.read = [this,

@@ -76,6 +76,17 @@ TEST_F(TimetableProviderTest, LoadTakesTheNewestActiveTimetableWithItsSlots) {
     EXPECT_FALSE(store.timetables().first()->isActive);
 }
 
+// Two made in the same second: the one stored last is the newer.
+TEST_F(TimetableProviderTest, OfTwoActiveTimetablesMadeAtOnceTheLastStoredIsTaken) {
+    const qint64 first = seed(timetable("Class 1", "1", true, "2025-01-02T00:00:00"));
+    const qint64 last = seed(timetable("Class 2", "2", true, "2025-01-02T00:00:00"));
+    ASSERT_GT(last, first);
+    await(store.loadTimetables());
+    ASSERT_TRUE(store.activeTimetable());
+    EXPECT_EQ(store.activeTimetable()->id, last);
+    EXPECT_EQ(names(), (QStringList{"Class 2", "Class 1"}));
+}
+
 TEST_F(TimetableProviderTest, LoadWithoutAnyActiveTimetableLeavesNone) {
     seed(timetable("Draft", "all", false, "2025-01-01T00:00:00"));
     await(store.loadTimetables());
