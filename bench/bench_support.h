@@ -10,9 +10,11 @@
 
 #include <QCoroFuture>
 #include <QCoroTask>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -140,6 +142,35 @@ inline void resetPeakRss() {
     if (refs.open(QIODevice::WriteOnly))
         refs.write("5");
 }
+
+// The longest the thread went without turning its event loop since the watch was made: a
+// timer every millisecond notes the gaps between its turns.
+class LoopWatch : public QObject {
+public:
+    LoopWatch() {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(1);
+        connect(&m_timer, &QTimer::timeout, this, [this] { note(); });
+        m_clock.start();
+        m_timer.start();
+    }
+    double longestMs() {
+        note();
+        return double(m_longestNs) / 1e6;
+    }
+
+private:
+    void note() {
+        const qint64 now = m_clock.nsecsElapsed();
+        m_longestNs = std::max(m_longestNs, now - m_lastNs);
+        m_lastNs = now;
+    }
+
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_lastNs = 0;
+    qint64 m_longestNs = 0;
+};
 
 // Notes the first paint of one widget.
 class PaintWatch : public QObject {

@@ -166,9 +166,36 @@ inline void waitUntil(const std::function<bool()>& done, int ms = 600000) {
         throw std::runtime_error("timed out");
 }
 
+// Runs `measure` with the application made and the kit's theme applied, after `prepared`
+// (made before the application object exists) succeeded. What main returns.
+inline int runPrepared(int argc, char** argv, bool prepared, const std::function<void()>& measure) {
+    if (!prepared) {
+        std::fprintf(stderr, "preparing the school failed\n");
+        return 1;
+    }
+    QApplication app(argc, argv);
+    list_bench::applyKitTheme();
+    try {
+        measure();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "failed: %s\n", e.what());
+        return 1;
+    }
+    return bench::finish();
+}
+
+// The main of a program over one copy of the school: `measure(folder, school)`.
+inline int runOverOneCopy(int argc, char** argv,
+                          void (*measure)(const QString& folder, const QString& school)) {
+    bench::takeTinyArgument(argc, argv);
+    QTemporaryDir folder;
+    list_bench::prepareBenchProcess(folder.path());
+    const std::optional<QString> school = prepare(argc, argv, folder.path());
+    return runPrepared(argc, argv, school.has_value(), [&] { measure(folder.path(), *school); });
+}
+
 // The main of a program whose runs write to the school: ours on one copy, the baseline on a
-// second, made before the application object exists; `measure(folder, ours, baseline)` then
-// runs with the kit's theme applied. What main returns.
+// second, made before the application object exists; `measure(folder, ours, baseline)`.
 inline int runOverTwoCopies(int argc, char** argv,
                             void (*measure)(const QString& folder, const QString& ours,
                                             const QString& baseline)) {
@@ -178,19 +205,8 @@ inline int runOverTwoCopies(int argc, char** argv,
     const std::optional<QString> school =
         prepare(argc, argv, folder.path(), QStringLiteral("ours.db"));
     const QString copy = QDir(folder.path()).filePath(QStringLiteral("baseline.db"));
-    if (!school || !QFile::copy(*school, copy)) {
-        std::fprintf(stderr, "preparing the school failed\n");
-        return 1;
-    }
-    QApplication app(argc, argv);
-    list_bench::applyKitTheme();
-    try {
-        measure(folder.path(), *school, copy);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "failed: %s\n", e.what());
-        return 1;
-    }
-    return bench::finish();
+    return runPrepared(argc, argv, school && QFile::copy(*school, copy),
+                       [&] { measure(folder.path(), *school, copy); });
 }
 
 }  // namespace shared_school

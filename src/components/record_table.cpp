@@ -910,6 +910,10 @@ RecordTable::RecordTable(QList<TableColumn> columns, QWidget* parent)
     // painted again at every repaint of the rows.
     m_view->viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     m_view->viewport()->installEventFilter(this);
+    connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (fitFixedColumns(false))
+            layoutColumns();
+    });
     m_tableLayout->addWidget(m_view, 1);
 
     m_empty = new QWidget(this);
@@ -975,7 +979,7 @@ void RecordTable::setColumnWidth(int column, int width) {
 
 void RecordTable::refresh(int rowCount) {
     m_model->setRows(rowCount);
-    if (fitFixedColumns())
+    if (fitFixedColumns(true))
         layoutColumns();
     // A view not shown (under the loading ring) lays its rows out as it shows, at the size it
     // then has; laid out now, at the size it last had, they would be laid out again there.
@@ -1053,8 +1057,10 @@ QStringList RecordTable::actionNames(int row) const {
 }
 
 bool RecordTable::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_view->viewport() && event->type() == QEvent::Resize)
+    if (watched == m_view->viewport() && event->type() == QEvent::Resize) {
+        fitFixedColumns(false);
         layoutColumns();
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -1072,32 +1078,72 @@ int RecordTable::fixedWidth(int column) const {
     return std::max(m_columns.at(column).width, m_fitted.at(column));
 }
 
-bool RecordTable::fitFixedColumns() {
+bool RecordTable::fitFixedColumns(bool rowsChanged) {
+    // A column widens to what it has shown: the rows in view, and a screen below them before
+    // the view is laid out. A list of many thousand rows is never measured whole.
+    const int first = std::max(0, m_view->rowAt(0));
+    const int screen = std::max(m_view->viewport()->height(), 20 * kRowHeight) / kRowHeight + 1;
+    const int end = std::min(rowCount(), first + screen);
+    // The rows to measure: all in view, or those in view not yet measured, below and above.
+    std::pair<int, int> spans[2] = {{first, end}, {0, 0}};
+    if (!rowsChanged) {
+        spans[0] = {first, std::min(end, m_measuredFirst)};
+        spans[1] = {std::max(first, m_measuredEnd), end};
+        if (spans[0].first >= spans[0].second && spans[1].first >= spans[1].second)
+            return false;
+    }
+    m_measuredFirst = rowsChanged ? first : std::min(first, m_measuredFirst);
+    m_measuredEnd = rowsChanged ? end : std::max(end, m_measuredEnd);
+    // No rows, no header: the empty view stands in the table's place.
+    if (end <= first)
+        return false;
     const QFont base = m_view->font();
-    const auto advance = [&base](const QString& text, int pixelSize, int weight) {
-        return int(std::ceil(QFontMetricsF(cellFont(base, pixelSize, weight))
-                                 .horizontalAdvance(shownText(text, kWidestFittedText))));
+    // The few faces the cells use, each made once, and each text measured once in it.
+    struct Face {
+        int pixelSize, weight;
+        QFontMetricsF metrics;
+        QHash<QString, int> widths;
     };
+    std::vector<Face> faces;
+    const auto advance = [&](const QString& text, int pixelSize, int weight) {
+        auto face = std::find_if(faces.begin(), faces.end(), [&](const Face& f) {
+            return f.pixelSize == pixelSize && f.weight == weight;
+        });
+        if (face == faces.end())
+            face = faces.insert(
+                faces.end(),
+                Face{pixelSize, weight, QFontMetricsF(cellFont(base, pixelSize, weight)), {}});
+        const QString shown = shownText(text, kWidestFittedText);
+        auto known = face->widths.constFind(shown);
+        if (known == face->widths.cend())
+            known =
+                face->widths.insert(shown, int(std::ceil(face->metrics.horizontalAdvance(shown))));
+        return *known;
+    };
+    // A column once as wide as its title stays so: the titles are measured once.
+    const bool titles = !std::exchange(m_titlesFitted, true);
     bool widened = false;
     for (int i = 0; i < m_columns.size(); ++i) {
         const TableColumn& c = m_columns.at(i);
         if (c.width <= 0 || c.actions)
             continue;
-        int widest = advance(c.title, 14, QFont::DemiBold);
-        for (int row = 0; m_source.cell && row < rowCount(); ++row) {
-            const TableCell cell = m_source.cell(row, i);
-            switch (cell.kind) {
-                case TableCell::Kind::Text:
-                    widest = std::max(widest, advance(cell.text, cell.pixelSize, cell.weight));
-                    break;
-                case TableCell::Kind::Pill:
-                    widest = std::max(widest, advance(cell.text, 11, cell.weight) + 16);
-                    break;
-                case TableCell::Kind::Chip:
-                    widest = std::max(widest, advance(cell.text, 12, cell.weight) + 14);
-                    break;
-                case TableCell::Kind::Swatch:
-                    break;
+        int widest = titles ? advance(c.title, 14, QFont::DemiBold) : 0;
+        for (const auto& [from, to] : spans) {
+            for (int row = from; m_source.cell && row < to; ++row) {
+                const TableCell cell = m_source.cell(row, i);
+                switch (cell.kind) {
+                    case TableCell::Kind::Text:
+                        widest = std::max(widest, advance(cell.text, cell.pixelSize, cell.weight));
+                        break;
+                    case TableCell::Kind::Pill:
+                        widest = std::max(widest, advance(cell.text, 11, cell.weight) + 16);
+                        break;
+                    case TableCell::Kind::Chip:
+                        widest = std::max(widest, advance(cell.text, 12, cell.weight) + 14);
+                        break;
+                    case TableCell::Kind::Swatch:
+                        break;
+                }
             }
         }
         if (widest > m_fitted.at(i)) {

@@ -155,8 +155,10 @@ protected:
 
 private:
     void layoutColumns();
-    // Widens the fixed columns to what their title and rows need; true when one widened.
-    bool fitFixedColumns();
+    // Widens the fixed columns to what their title and the rows in view need; true when one
+    // widened. After `rowsChanged` every row in view is measured, otherwise only those not
+    // measured since the rows last changed (a scroll or a taller view).
+    bool fitFixedColumns(bool rowsChanged);
     // A fixed column's content width: its own, or the widest its texts have needed.
     int fixedWidth(int column) const;
     // A column's whole width for a content width: the padding on both sides, and in the
@@ -165,6 +167,10 @@ private:
 
     QList<TableColumn> m_columns;
     QList<int> m_fitted;  // per column, the widest content its texts have needed
+    // The rows measured since the rows last changed.
+    int m_measuredFirst = 0;
+    int m_measuredEnd = 0;
+    bool m_titlesFitted = false;
     RecordTableSource m_source;
     QStackedLayout* m_faces;
     QWidget* m_tablePane;

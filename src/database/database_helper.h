@@ -5,8 +5,11 @@
 #include "platform/sqlite_database.h"
 
 #include <QCoroTask>
+#include <QDate>
 #include <QFuture>
 #include <QString>
+
+#include <vector>
 
 #include <functional>
 #include <memory>
@@ -101,9 +104,42 @@ public:
 
     // Fee challans, newest first, each with its student's name read beside it.
     using FeeChallanPage = WithStudentNames<PageResult<FeeChallanModel>>;
-    using FeeChallanMatches = WithStudentNames<QList<std::shared_ptr<const FeeChallanModel>>>;
+    // The matches of a filtered read without a search text, kept so that a search within
+    // the same filters is answered from them while nothing has been written since.
+    struct FeeChallanSearchBase {
+        FilterMap filters;
+        QDate day;  // "Overdue" is due before it
+        // The connection it was read through, and its count of changes then.
+        std::weak_ptr<SqliteDatabase> handle;
+        qint64 changes = 0;
+        RecordList<FeeChallanModel> records;
+        StudentNames studentNames;
+        // What the search compares, in UTF-8 and each followed by a NUL: for each record its
+        // student's name (-1 for none), and its month, status and year as one of `facets`.
+        struct Compared {
+            QByteArray texts;
+            std::vector<qsizetype> nameAt;
+            std::vector<qsizetype> facetOf;
+            struct Facet {
+                qsizetype month, status, year;
+            };
+            std::vector<Facet> facets;
+        };
+        // Made off the GUI thread once the read has ended, not on the way to its rows.
+        QFuture<std::shared_ptr<const Compared>> compared;
+    };
+    struct FeeChallanMatches : WithStudentNames<QList<std::shared_ptr<const FeeChallanModel>>> {
+        // Of a read without a search text whose rows hold texts in month and status and an
+        // integer year: the columns the search compares, as it compares them.
+        std::shared_ptr<const FeeChallanSearchBase> base;
+    };
     QCoro::Task<FeeChallanPage> getFeeChallanPaginated(int limit, int page);
     QCoro::Task<FeeChallanMatches> searchFeeChallan(FilterMap filters);
+    // searchFeeChallan's matches of `filters`, the base's filters with a search text or
+    // without, taken from the base with SQLite's own LIKE, in its order; none when anything
+    // was written since it was read, or the day changed.
+    QCoro::Task<std::optional<FeeChallanMatches>> searchFeeChallanWithin(
+        std::shared_ptr<const FeeChallanSearchBase> base, FilterMap filters);
     QCoro::Task<qint64> insertFeeChallan(FeeChallanModel challan);
     QCoro::Task<bool> updateFeeChallan(FeeChallanModel challan);
     QCoro::Task<bool> deleteFeeChallan(qint64 id);

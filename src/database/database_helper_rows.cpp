@@ -12,14 +12,18 @@
 #include "models/student_model.h"
 #include "models/teacher_model.h"
 #include "platform/async.h"
+#include "platform/background.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/sql_order.h"
 
 #include <QCoroFuture>
 #include <QDebug>
+#include <QHash>
 
 #include <vector>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -60,6 +64,62 @@ void noteStudentName(StudentNames& names, const Row& row, const FeeChallanModel&
 
 SqlValue wrapped(const QString& text) {
     return SqlValue(u'%' + text + u'%');
+}
+
+// Takes the search text out of the filters: empty when there is none.
+QString searchTerm(FilterMap& filters) {
+    const SqlValue term = filters.take(QStringLiteral("searchQuery"));
+    return term.isNull() ? QString() : term.toDisplayString();
+}
+
+// SQLite's SQLITE_MAX_LIKE_PATTERN_LENGTH: a longer LIKE pattern fails the statement.
+constexpr qsizetype kLikePatternLimit = 50000;
+
+// A challan row whose month and status are texts, whose year is an integer and whose
+// student's name is a text or none: the search compares them as the record and the names
+// hold them (a null status reads as "pending", a real year as its whole part).
+bool comparedAsModelHolds(const Row& row) {
+    const SqlValue* month = row.find(QStringLiteral("month"));
+    const SqlValue* status = row.find(QStringLiteral("status"));
+    const SqlValue* year = row.find(QStringLiteral("year"));
+    const SqlValue* name = row.find(QStringLiteral("student_name"));
+    return month && month->isText() && status && status->isText() && year && year->isInteger() &&
+           (!name || name->isNull() || name->isText());
+}
+
+// The texts a search within the base compares: each record's name and facet.
+std::shared_ptr<const DatabaseHelper::FeeChallanSearchBase::Compared> comparedTexts(
+    const RecordList<FeeChallanModel>& records, const StudentNames& names) {
+    using Compared = DatabaseHelper::FeeChallanSearchBase::Compared;
+    auto out = std::make_shared<Compared>();
+    const auto add = [&out](const QString& text) {
+        const qsizetype at = out->texts.size();
+        out->texts += text.toUtf8();
+        out->texts += '\0';
+        return at;
+    };
+    // A month's challans have a few months, statuses and years among them.
+    struct Seen {
+        QString month, status;
+        qint64 year;
+    };
+    std::vector<Seen> seen;
+    out->nameAt.reserve(size_t(records.size()));
+    out->facetOf.reserve(size_t(records.size()));
+    for (const FeeChallanPtr& c : records) {
+        const auto name = names.constFind(c->studentId);
+        out->nameAt.push_back(name == names.cend() ? -1 : add(*name));
+        auto facet = std::find_if(seen.begin(), seen.end(), [&c](const Seen& f) {
+            return f.year == c->year && f.status == c->status && f.month == c->month;
+        });
+        if (facet == seen.end()) {
+            facet = seen.insert(seen.end(), Seen{c->month, c->status, c->year});
+            out->facets.push_back(
+                Compared::Facet{add(c->month), add(c->status), add(QString::number(c->year))});
+        }
+        out->facetOf.push_back(facet - seen.begin());
+    }
+    return out;
 }
 
 // A month chosen in the filters (not "All").
@@ -476,28 +536,97 @@ QCoro::Task<DatabaseHelper::FeeChallanMatches> DatabaseHelper::searchFeeChallan(
     const QString sql =
         challansWithNames((q.where.isEmpty() ? QString() : QStringLiteral("WHERE ") + q.where) +
                           QStringLiteral(" ORDER BY ") + q.orderBy);
-    QFuture<FeeChallanMatches> read = db->read([sql, args = q.whereArgs, month](SqlSession& s) {
-        FeeChallanMatches out;
-        const auto step = [&](const std::function<void(const Row&)>& each) {
-            s.rawQueryEach(sql, args, each);
-        };
-        const auto note = [&out](const Row& row, const FeeChallanModel& challan) {
-            noteStudentName(out.studentNames, row, challan);
-        };
-        if (month) {
-            out.records = table_reads::sortedBy<FeeChallanModel>(
-                step, QStringLiteral("created_at"), sql_order::Direction::Descending, note);
-        } else {
-            step([&](const Row& row) {
-                out.records.append(
-                    std::make_shared<const FeeChallanModel>(FeeChallanModel::fromMap(row)));
-                note(row, *out.records.constLast());
-            });
-        }
-        return out;
-    });
+    FilterMap unsearched = filters;
+    const bool searched = !searchTerm(unsearched).isEmpty();
+    const QDate day = Clock::now().date();
+    QFuture<FeeChallanMatches> read =
+        db->read([sql, args = q.whereArgs, month, searched, filters = std::move(unsearched), day,
+                  handle = std::weak_ptr(db)](SqlSession& s) {
+            FeeChallanMatches out;
+            const qint64 changes = s.totalChanges();
+            bool searchable = !searched;
+            const auto step = [&](const std::function<void(const Row&)>& each) {
+                s.rawQueryEach(sql, args, each);
+            };
+            const auto note = [&](const Row& row, const FeeChallanModel& challan) {
+                noteStudentName(out.studentNames, row, challan);
+                searchable = searchable && comparedAsModelHolds(row);
+            };
+            if (month) {
+                out.records = table_reads::sortedBy<FeeChallanModel>(
+                    step, QStringLiteral("created_at"), sql_order::Direction::Descending, note);
+            } else {
+                step([&](const Row& row) {
+                    out.records.append(
+                        std::make_shared<const FeeChallanModel>(FeeChallanModel::fromMap(row)));
+                    note(row, *out.records.constLast());
+                });
+            }
+            if (searchable) {
+                auto base = std::make_shared<FeeChallanSearchBase>();
+                base->filters = filters;
+                base->day = day;
+                base->handle = handle;
+                base->changes = changes;
+                out.base = std::move(base);
+            }
+            return out;
+        });
     FeeChallanMatches result = co_await takeResult(std::move(read));
+    if (result.base) {
+        auto base = std::make_shared<FeeChallanSearchBase>(*result.base);
+        base->records = result.records;
+        base->studentNames = result.studentNames;
+        base->compared = runInBackground(&comparedTexts, result.records, result.studentNames);
+        result.base = std::move(base);
+    }
     co_return result;
+}
+
+QCoro::Task<std::optional<DatabaseHelper::FeeChallanMatches>>
+DatabaseHelper::searchFeeChallanWithin(std::shared_ptr<const FeeChallanSearchBase> base,
+                                       FilterMap filters) {
+    const QString term = searchTerm(filters);
+    if (!base || filters != base->filters || Clock::now().date() != base->day)
+        co_return std::nullopt;
+    const QByteArray pattern = wrapped(term).text().toUtf8();
+    // Longer patterns SQLite refuses; the read says so.
+    if (pattern.size() > kLikePatternLimit)
+        co_return std::nullopt;
+    auto db = co_await database();
+    if (base->handle.lock() != db)
+        co_return std::nullopt;
+    // Shared by every search within the base: awaited as a copy.
+    QFuture<std::shared_ptr<const FeeChallanSearchBase::Compared>> comparing = base->compared;
+    const std::shared_ptr<const FeeChallanSearchBase::Compared> compared = co_await comparing;
+    // On the worker, in its turn: a write queued before it is counted.
+    QFuture<std::optional<FeeChallanMatches>> found =
+        db->run([base, compared, pattern](SqlSession& s) -> std::optional<FeeChallanMatches> {
+            if (s.totalChanges() != base->changes)
+                return std::nullopt;
+            FeeChallanMatches out;
+            out.studentNames = base->studentNames;
+            out.base = base;
+            if (pattern == "%%") {
+                out.records = base->records;
+                return out;
+            }
+            const auto like = [&](qsizetype at) {
+                return sqlite3_strlike(pattern.constData(), compared->texts.constData() + at, 0) ==
+                       0;
+            };
+            std::vector<char> facetFound;
+            facetFound.reserve(compared->facets.size());
+            for (const FeeChallanSearchBase::Compared::Facet& f : compared->facets)
+                facetFound.push_back(like(f.month) || like(f.year) || like(f.status));
+            for (qsizetype i = 0; i < base->records.size(); ++i) {
+                const qsizetype name = compared->nameAt[size_t(i)];
+                if (facetFound[size_t(compared->facetOf[size_t(i)])] || (name >= 0 && like(name)))
+                    out.records.append(base->records[i]);
+            }
+            return out;
+        });
+    co_return co_await takeResult(std::move(found));
 }
 
 QCoro::Task<qint64> DatabaseHelper::insertFeeChallan(FeeChallanModel challan) {

@@ -125,21 +125,30 @@ struct FeeChallanProvider::Read {
     ListRead<FeeChallanModel> list;
     StudentNames studentNames;
     std::optional<FigureRead> figures;
+    SearchBase searchBase;
 };
 
 QCoro::Task<FeeChallanProvider::Read> FeeChallanProvider::readList(DatabaseHelper& database,
                                                                    FilterMap filters, int limit,
                                                                    int page, bool readsFigures,
-                                                                   Sums known) {
+                                                                   Sums known, SearchBase base) {
     Read out;
     if (filters.isEmpty()) {
         DatabaseHelper::FeeChallanPage read = co_await database.getFeeChallanPaginated(limit, page);
         out.list = pageRead(std::move(read.records));
         out.studentNames = std::move(read.studentNames);
     } else {
-        DatabaseHelper::FeeChallanMatches read = co_await database.searchFeeChallan(filters);
-        out.list = matchesRead(std::move(read.records));
-        out.studentNames = std::move(read.studentNames);
+        QCoro::Task<std::optional<DatabaseHelper::FeeChallanMatches>> within =
+            database.searchFeeChallanWithin(std::move(base), filters);
+        std::optional<DatabaseHelper::FeeChallanMatches> read = co_await std::move(within);
+        if (!read) {
+            QCoro::Task<DatabaseHelper::FeeChallanMatches> searching =
+                database.searchFeeChallan(filters);
+            read = co_await std::move(searching);
+        }
+        out.list = matchesRead(std::move(read->records));
+        out.studentNames = std::move(read->studentNames);
+        out.searchBase = std::move(read->base);
     }
     if (readsFigures)
         out.figures = co_await readFigures(database, known);
@@ -151,22 +160,23 @@ QCoro::Task<> FeeChallanProvider::loadChallans(FilterMap filters) {
     // them: it keeps sums already read current, and leaves the first read to a plain load
     // (the main window's, and the reload after every write).
     const bool readsFigures = filters.isEmpty() || m_figures.asOf.isValid();
-    return finished(
-        load<Read>({.clearsErrorFirst = true, .clearsErrorOnSuccess = false, .latestOnly = true},
-                   {.read =
-                        [this, filters, limit = itemsPerPage(), page = currentPage(), readsFigures,
-                         known = m_sums] {
-                            return readList(m_database, filters, limit, page, readsFigures, known);
-                        },
-                    .take =
-                        [this](Read& read) {
-                            take(m_challans, std::move(read.list));
-                            m_studentNames = std::move(read.studentNames);
-                            if (read.figures) {
-                                m_sums = read.figures->sums;
-                                m_figures = read.figures->figures;
-                            }
-                        }}));
+    return finished(load<Read>(
+        {.clearsErrorFirst = true, .clearsErrorOnSuccess = false, .latestOnly = true},
+        {.read =
+             [this, filters, limit = itemsPerPage(), page = currentPage(), readsFigures,
+              known = m_sums, base = m_searchBase] {
+                 return readList(m_database, filters, limit, page, readsFigures, known, base);
+             },
+         .take =
+             [this](Read& read) {
+                 take(m_challans, std::move(read.list));
+                 m_studentNames = std::move(read.studentNames);
+                 m_searchBase = std::move(read.searchBase);
+                 if (read.figures) {
+                     m_sums = read.figures->sums;
+                     m_figures = read.figures->figures;
+                 }
+             }}));
 }
 
 QCoro::Task<bool> FeeChallanProvider::addChallan(FeeChallanModel challan) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/database_helper.h"
 #include "database/query_types.h"
 #include "models/fee_challan_model.h"
 #include "models/store_figures.h"
@@ -11,8 +12,6 @@
 
 #include <memory>
 #include <optional>
-
-class DatabaseHelper;
 
 // One page of students' fee challans, newest first, or every challan matching
 // a filters map.
@@ -64,8 +63,9 @@ public:
 
 private:
     struct Read;
+    using SearchBase = std::shared_ptr<const DatabaseHelper::FeeChallanSearchBase>;
     static QCoro::Task<Read> readList(DatabaseHelper& database, FilterMap filters, int limit,
-                                      int page, bool readsFigures, Sums known);
+                                      int page, bool readsFigures, Sums known, SearchBase base);
 
     QCoro::Task<> reload() override;
 
@@ -74,4 +74,8 @@ private:
     StudentNames m_studentNames;
     Figures m_figures;
     Sums m_sums;
+    // The last filtered read without a search text: a keystroke in the search within the same
+    // filters is answered from it (a month's challans are read in about 0.3 s, a keystroke's
+    // matches among them taken in a few ms: bench_fee_challan_search).
+    SearchBase m_searchBase;
 };

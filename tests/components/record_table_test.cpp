@@ -463,6 +463,15 @@ TEST_F(RecordTableTest, HeadingsAndNumbersThatFitTheirWidthAreNotCut) {
     fluent::Theme::instance().apply(getCurrentTheme(QStringLiteral("Geist"), false));
 }
 
+// Shows a table of rows without actions, 720 by 400, its cells from `cell`.
+void showCells(RecordTable& table, std::function<TableCell(int, int)> cell) {
+    table.setSource({std::move(cell), {}, [](int) {
+                         return QList<RowAction>{};
+                     }});
+    table.resize(720, 400);
+    table.show();
+}
+
 // A fixed column is as wide as the widest text it has shown, its title's and its pills'
 // included, and never narrows again, so the columns do not move from page to page; the
 // flexible column gives up the room down to its least, and then the rows scroll sideways.
@@ -473,19 +482,13 @@ TEST(RecordTableFitTest, AFixedColumnWidensToItsWidestTextAndNeverNarrows) {
                        {QStringLiteral("Phone"), 100},
                        {QStringLiteral("Salary Status"), 40, 1, Qt::AlignCenter},
                        {QStringLiteral("Actions"), 60, 1, Qt::AlignCenter, true}});
-    table.setSource({[&](int row, int column) {
-                         if (column == 1)
-                             return TableCell::plain(phones.at(row));
-                         if (column == 2)
-                             return TableCell::pill(states.at(row), Qt::darkGreen);
-                         return TableCell::plain(QStringLiteral("Ayesha Siddiqui"));
-                     },
-                     {},
-                     [](int) {
-                         return QList<RowAction>{};
-                     }});
-    table.resize(720, 400);
-    table.show();
+    showCells(table, [&](int row, int column) {
+        if (column == 1)
+            return TableCell::plain(phones.at(row));
+        if (column == 2)
+            return TableCell::pill(states.at(row), Qt::darkGreen);
+        return TableCell::plain(QStringLiteral("Ayesha Siddiqui"));
+    });
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
     QFont font = table.view()->font();
     const auto advance = [&](const QString& text, int pixels, int weight) {
@@ -660,6 +663,37 @@ TEST_F(RecordTableTest, ASelectedRowLeavesTheSpaceItIsGivenBelowIt) {
             EXPECT_NE(plain[5], card);
         }
     }
+}
+
+// A fixed column widens to the texts of the rows it shows: the rows far below are not
+// measured (a list of a hundred thousand rows would be measured whole at every refresh),
+// and a long text widens its column once it is scrolled into view.
+TEST(RecordTableFitTest, OnlyTheRowsInViewWidenAFixedColumn) {
+    constexpr int kRows = 100000;
+    constexpr int kLong = 90000;
+    const QString longest = QStringLiteral("0304-6550012, 0300-1234501 (office)");
+    int asked = 0;
+    RecordTable table({{QStringLiteral("Name"), 0, 1}, {QStringLiteral("Phone"), 100}});
+    showCells(table, [&](int row, int column) {
+        ++asked;
+        if (column == 1)
+            return TableCell::plain(row == kLong ? longest : QStringLiteral("0300-1"));
+        return TableCell::plain(QStringLiteral("Ayesha Siddiqui"));
+    });
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
+    QFont font = table.view()->font();
+    font.setPixelSize(14);
+    const qreal longWidth = QFontMetricsF(font).horizontalAdvance(longest);
+
+    table.refresh(kRows);
+    QCoreApplication::processEvents();
+    EXPECT_LT(asked, 1000) << "every row's cells were asked for";
+    EXPECT_LT(table.contentWidth(1), longWidth);
+
+    table.view()->scrollTo(table.view()->model()->index(kLong, 0));
+    QCoreApplication::processEvents();
+    EXPECT_GE(table.contentWidth(1), longWidth);
+    EXPECT_LT(asked, 3000);
 }
 
 TEST_F(RecordTableTest, RepaintsFollowEveryChangeOfWhatACellShows) {

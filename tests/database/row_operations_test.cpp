@@ -303,6 +303,64 @@ TEST_F(RowOperationsTest, LargeReadsListInTheOrderOfTheirSql) {
     }
 }
 
+// A search within the filters of a read without one is answered from that read, and finds
+// exactly what the search's own SQL finds, in its order: SQLite's LIKE over the month, the
+// year, the status and the student's name (ASCII letters in either case, "%" and "_" as its
+// wildcards, other letters as they are). A write since, another day or other filters send it
+// back to the database, and a read whose rows its records would not compare alike makes none.
+TEST_F(RowOperationsTest, ASearchWithinAReadFindsWhatItsSqlFinds) {
+    exec(
+        "INSERT INTO students (id, name, class_name, section, roll_number, created_at, "
+        "updated_at) VALUES (1, 'Ali Raza', '9', 'A', '1', 'x', 'x'), (2, 'Zo\u00eb Khan', "
+        "'9', 'A', '2', 'x', 'x'), (3, 'sam_100%', '9', 'A', '3', 'x', 'x')");
+    const char* const made[] = {"2024-05-02T00:00:00.000", "2024-05-01T00:00:00.000",
+                                "2024-05-02T00:00:00.000"};
+    for (int i = 0; i < 12; ++i)
+        addChallan(i % 6 + 1, i % 5 == 4 ? "June" : "May", i < 6 ? 2025 : 2024,
+                   i % 2 ? "paid" : "pending", made[i % 3]);
+    const ScopedClock clock(Timestamp(QDate(2024, 6, 1), QTime(9, 0)));
+    const auto idsOf = [](const auto& records) {
+        QList<qint64> ids;
+        for (const auto& r : records) ids.append(r->id.value_or(0));
+        return ids;
+    };
+    const FilterMap bases[] = {{{"month", "May"}}, {{"status", "Overdue"}, {"year", 2024}}};
+    const char* const terms[] = {"a",    "A",   "ALI",  "zo\u00eb", "ZO\u00cb", "\u00eb",
+                                 "2025", "202", "PEND", "ay",       "_",        "%",
+                                 "m_1",  "0%",  "x",    ""};
+    for (const FilterMap& filters : bases) {
+        const auto base = await(helper.searchFeeChallan(filters)).base;
+        ASSERT_TRUE(base);
+        for (const char* term : terms) {
+            SCOPED_TRACE(QString::fromUtf8(term).toStdString());
+            FilterMap searched = filters;
+            searched.insert("searchQuery", QString::fromUtf8(term));
+            const auto within = await(helper.searchFeeChallanWithin(base, searched));
+            ASSERT_TRUE(within);
+            const auto read = await(helper.searchFeeChallan(searched));
+            EXPECT_EQ(idsOf(within->records), idsOf(read.records));
+            EXPECT_EQ(within->base, base);
+        }
+    }
+
+    FilterMap may{{"month", "May"}};
+    const auto base = await(helper.searchFeeChallan(may)).base;
+    FilterMap searched = may;
+    searched.insert("searchQuery", "a");
+    FilterMap otherMonth{{"month", "June"}, {"searchQuery", "a"}};
+    EXPECT_FALSE(await(helper.searchFeeChallanWithin(base, otherMonth)));
+    EXPECT_TRUE(await(helper.searchFeeChallan(searched)).base == nullptr) << "made by a search";
+    {
+        const ScopedClock nextDay(Timestamp(QDate(2024, 6, 2), QTime(9, 0)));
+        EXPECT_FALSE(await(helper.searchFeeChallanWithin(base, searched)));
+    }
+    exec("UPDATE students SET name = 'Bilal' WHERE id = 1");
+    EXPECT_FALSE(await(helper.searchFeeChallanWithin(base, searched)));
+    // Its record holds the year 2024, which "2024.5" would not match.
+    exec("UPDATE fee_challans SET year = 2024.5 WHERE id = 1");
+    EXPECT_FALSE(await(helper.searchFeeChallan(may)).base);
+}
+
 TEST_F(RowOperationsTest, SalariesSortByCalendarMonth) {
     addSalary(1, "April", 2024, "2024-04-01T00:00:00.000");
     addSalary(1, "December", 2024, "2024-12-01T00:00:00.000");

@@ -119,6 +119,46 @@ TEST_F(FeeChallanProviderTest, SearchAlsoFindsTheStudentsName) {
     }
 }
 
+// A keystroke in the search, within the filters of the list the store holds, takes its
+// matches from that list and reads no row; after a write the search reads the table again.
+TEST_F(FeeChallanProviderTest, ASearchWithinTheHeldFiltersReadsNoRowUntilAWrite) {
+    insert(QStringLiteral("students"), Row{{"id", 1},
+                                           {"name", QStringLiteral("Ayesha Khan")},
+                                           {"class_name", QStringLiteral("5")},
+                                           {"section", QStringLiteral("A")},
+                                           {"roll_number", QStringLiteral("1")},
+                                           {"created_at", QStringLiteral("2025-01-01")},
+                                           {"updated_at", QStringLiteral("2025-01-01")}});
+    const qint64 first = seed(challan(1, "January", 2025, 100, "pending", "2025-01-03T00:00:00"));
+    seed(challan(2, "January", 2025, 100, "paid", "2025-01-02T00:00:00"));
+    seed(challan(1, "December", 2024, 100, "paid", "2024-12-03T00:00:00"));
+    await(store.loadChallans({{"month", "January"}}));
+    ASSERT_EQ(students(), (QList<qint64>{1, 2}));
+
+    // The table is out of reach of a read; renaming it writes no row.
+    exec("ALTER TABLE fee_challans RENAME TO kept");
+    await(store.loadChallans({{"month", "January"}, {"searchQuery", "KHAN"}}));
+    EXPECT_FALSE(store.error().has_value());
+    EXPECT_EQ(students(), QList<qint64>{1});
+    EXPECT_EQ(store.studentName(*store.challans().first()), "Ayesha Khan");
+    await(store.loadChallans({{"month", "January"}, {"searchQuery", "paid"}}));
+    EXPECT_EQ(students(), QList<qint64>{2});
+    await(store.loadChallans({{"month", "January"}}));
+    EXPECT_EQ(students(), (QList<qint64>{1, 2}));
+    await(store.loadChallans({{"month", "December"}, {"searchQuery", "paid"}}));
+    EXPECT_EQ(store.error(), "no such table: fee_challans") << "other filters read the table";
+    exec("ALTER TABLE kept RENAME TO fee_challans");
+
+    await(store.loadChallans({{"month", "January"}}));
+    exec("UPDATE fee_challans SET status = 'paid' WHERE id = ?", {first});
+    exec("ALTER TABLE fee_challans RENAME TO kept");
+    await(store.loadChallans({{"month", "January"}, {"searchQuery", "paid"}}));
+    EXPECT_EQ(store.error(), "no such table: fee_challans") << "a write sends it to the table";
+    exec("ALTER TABLE kept RENAME TO fee_challans");
+    await(store.loadChallans({{"month", "January"}, {"searchQuery", "paid"}}));
+    EXPECT_EQ(students(), (QList<qint64>{1, 2}));
+}
+
 TEST_F(FeeChallanProviderTest, AddReloadsThePlainPageAndADuplicateIsRefusedByTheTable) {
     seedMany(12);
     await(store.loadChallans({{"status", "pending"}}));
