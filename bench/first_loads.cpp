@@ -545,7 +545,6 @@ double medianOf(std::vector<double> v) {
 }
 
 void measurePages(const QString& folder, const QString& school, const QString& only) {
-    const int runs = bench::sized(5, 1);
     const QByteArray size =
         bench::tiny() ? QByteArray::number(shared_school::kTinyStudents) : QByteArray("100,000");
     for (const PageCase& page : pages()) {
@@ -553,6 +552,10 @@ void measurePages(const QString& folder, const QString& school, const QString& o
             continue;
         std::vector<double> ours, baseline;
         qint64 shown = -1, rows = -1;
+        // A page of a few milliseconds is judged near the floor, where one run held up by
+        // another process moves a median of five: it takes more runs, as many as a second of
+        // its first visits.
+        int runs = bench::sized(5, 1);
         for (int i = 0; i < runs; ++i) {
             ours.push_back(firstVisit(page, folder, school, &shown));
             // A first visit on the raw side too: a new connection, its schema read by the
@@ -564,6 +567,8 @@ void measurePages(const QString& folder, const QString& school, const QString& o
             rows = page.baseline(raw);
             baseline.push_back(double(timer.nsecsElapsed()) / 1e6);
             sqlite3_close(raw);
+            if (i == 0 && !bench::tiny() && ours.front() < 20)
+                runs = 31;
         }
         const QByteArray what = QByteArray(page.name) + " first load at " + size + " students";
         bench::expectSame(what.constData(), shown, rows);

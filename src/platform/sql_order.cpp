@@ -122,33 +122,63 @@ QList<qsizetype> stableOrder(const std::vector<SqlValue>& keys, Direction direct
     const bool allText =
         std::all_of(keys.begin(), keys.end(), [](const SqlValue& v) { return v.isText(); });
     if (allText) {
-        // Each text is compared first by numbers made of its code units after the prefix
-        // that every text shares (a month's dates share their year and month): most
-        // comparisons end there, the rest compare the texts from that prefix on.
-        const QStringView first = keys.empty() ? QStringView() : keys.front().text();
-        qsizetype shared = first.size();
+        // Each text's first units are copied side by side, once: the comparisons read them
+        // there rather than from each text's own place in memory, which most of them never
+        // reach again. A text is compared first by numbers made of its units after the prefix
+        // that every text shares (a month's dates share their year and month), then by its
+        // place; a run of equal numbers (names repeat) is in order as it stands unless its
+        // texts differ further on, when it is sorted by them, stably.
+        constexpr qsizetype kHead = 32;
+        constexpr qsizetype kMostShared = kHead - 16;
+        const size_t n = keys.size();
+        std::vector<char16_t> heads(n * size_t(kHead), u'\0');
+        std::vector<qsizetype> lengths(n);
         bool narrow = true;
-        for (const SqlValue& v : keys) {
-            const QStringView t = v.text();
-            shared = sharedPrefix(first, t, shared);
+        for (size_t i = 0; i < n; ++i) {
+            const QStringView t = keys[i].text();
+            lengths[i] = t.size();
+            std::copy_n(t.utf16(), std::min(t.size(), kHead), heads.data() + i * size_t(kHead));
             narrow = narrow &&
                      std::all_of(t.begin(), t.end(), [](QChar c) { return c.unicode() < 0x100; });
         }
+        const auto head = [&](size_t i) {
+            return QStringView(heads.data() + i * size_t(kHead), std::min(lengths[i], kHead));
+        };
+        qsizetype shared = n == 0 ? 0 : std::min(head(0).size(), kMostShared);
+        for (size_t i = 1; i < n && shared > 0; ++i)
+            shared = sharedPrefix(head(0), head(i), shared);
         struct Entry {
             Leading key;
             qsizetype place;
         };
-        std::vector<Entry> entries(keys.size());
-        for (size_t i = 0; i < keys.size(); ++i)
-            entries[i] = {leadingUnits(keys[i].text(), shared, narrow), qsizetype(i)};
-        const auto before = [&keys, shared, sign](const Entry& a, const Entry& b) {
+        std::vector<Entry> entries(n);
+        for (size_t i = 0; i < n; ++i)
+            entries[i] = {leadingUnits(head(i), shared, narrow), qsizetype(i)};
+        std::sort(entries.begin(), entries.end(), [sign](const Entry& a, const Entry& b) {
             if (!(a.key == b.key))
                 return (sign > 0) == (a.key < b.key);
-            const int c = compareText(QStringView(keys[size_t(a.place)].text()).sliced(shared),
-                                      QStringView(keys[size_t(b.place)].text()).sliced(shared));
-            return c != 0 ? sign * c < 0 : a.place < b.place;
+            return a.place < b.place;
+        });
+        // Two texts of equal numbers compared from the prefix on: by their first units while
+        // both have them, the whole texts past those.
+        const auto compareRest = [&](const Entry& a, const Entry& b) {
+            const size_t x = size_t(a.place), y = size_t(b.place);
+            const int c = compareText(head(x).sliced(shared), head(y).sliced(shared));
+            // Equal heads of a text longer than its head are both whole heads.
+            if (c != 0 || std::max(lengths[x], lengths[y]) <= kHead)
+                return c;
+            return compareText(QStringView(keys[x].text()).sliced(kHead),
+                               QStringView(keys[y].text()).sliced(kHead));
         };
-        std::sort(entries.begin(), entries.end(), before);
+        for (auto run = entries.begin(); run != entries.end();) {
+            const auto end = std::find_if(run + 1, entries.end(),
+                                          [&run](const Entry& e) { return !(e.key == run->key); });
+            if (std::any_of(run + 1, end, [&](const Entry& e) { return compareRest(e, *run); }))
+                std::stable_sort(run, end, [&](const Entry& a, const Entry& b) {
+                    return sign * compareRest(a, b) < 0;
+                });
+            run = end;
+        }
         for (const Entry& e : entries) out.append(e.place);
         return out;
     }

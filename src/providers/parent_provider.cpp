@@ -41,25 +41,36 @@ QCoro::Task<RecordList<ParentModel>> searchShared(DatabaseHelper& database, QStr
 ParentProvider::ParentProvider(DatabaseHelper& database, QObject* parent)
     : PagedProvider(kDefaultItemsPerPage, parent), m_database(database) {}
 
-// A page, and the read of every parent queued with it.
+// A page, and the read of every parent queued with it, if any.
 struct ParentProvider::PageRead {
     PageResult<ParentModel> page;
     SqliteDatabase::Handle db;
-    QFuture<CachedRecords<ParentModel>::Read> everyParent;
+    std::optional<QFuture<CachedRecords<ParentModel>::Read>> everyParent;
 };
 
 QCoro::Task<ParentProvider::PageRead> ParentProvider::readPage(
-    DatabaseHelper& database, int limit, int page, CachedRecords<ParentModel>::Known known) {
+    DatabaseHelper& database, int limit, int page,
+    std::optional<CachedRecords<ParentModel>::Known> known) {
     // Both reads are queued at once: the worker runs them back to back.
     QCoro::Task<PageResult<ParentModel>> pageRead = database.getParentsPaginated(limit, page);
     PageRead out;
     out.db = co_await database.database();
-    out.everyParent = CachedRecords<ParentModel>::read(out.db, &readEveryParent, std::move(known));
+    if (known)
+        out.everyParent =
+            CachedRecords<ParentModel>::read(out.db, &readEveryParent, std::move(*known));
     out.page = co_await std::move(pageRead);
     co_return out;
 }
 
 QCoro::Task<> ParentProvider::loadParents(QString searchQuery) {
+    return loadWith(std::move(searchQuery), true);
+}
+
+QCoro::Task<> ParentProvider::loadPage(QString searchQuery) {
+    return loadWith(std::move(searchQuery), m_allParents.isHeld());
+}
+
+QCoro::Task<> ParentProvider::loadWith(QString searchQuery, bool readsEveryParent) {
     const LoadRules rules{.latestOnly = true, .failure = kLoadFailed};
     const auto takeList = [this](QList<ParentModel> read) {
         m_parents = shareKeepingUnchanged(m_parents, std::move(read));
@@ -77,8 +88,9 @@ QCoro::Task<> ParentProvider::loadParents(QString searchQuery) {
     return finished(load<PageRead>(
         rules,
         {.read = [this, limit = itemsPerPage(), page = currentPage(),
-                  known =
-                      m_allParents.known()] { return readPage(m_database, limit, page, known); },
+                  known = readsEveryParent
+                              ? std::optional(m_allParents.known())
+                              : std::nullopt] { return readPage(m_database, limit, page, known); },
          .take =
              [this, takeList](PageRead& read) {
                  takeList(std::move(read.page.items));
@@ -86,8 +98,10 @@ QCoro::Task<> ParentProvider::loadParents(QString searchQuery) {
              },
          .then =
              [this](const PageRead& read) {
+                 if (!read.everyParent)
+                     return nothingMore();
                  return readMore<CachedRecords<ParentModel>::Read>(
-                     {.read = [read] { return store::awaited(read.everyParent); },
+                     {.read = [every = *read.everyParent] { return store::awaited(every); },
                       .take =
                           [this, db = read.db](CachedRecords<ParentModel>::Read& every) {
                               m_allParents.apply(db, std::move(every));

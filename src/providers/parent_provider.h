@@ -6,6 +6,8 @@
 
 #include <QCoroTask>
 
+#include <optional>
+
 class DatabaseHelper;
 
 // One page of parents (12 at first), or every match of a search, read again
@@ -24,6 +26,9 @@ public:
     // whose name or phone contains it, with currentPage 1. A load overtaken by
     // a later one drops its result.
     QCoro::Task<> loadParents(QString searchQuery = {});
+    // As loadParents, for the parents page, which shows the page alone: every parent is read
+    // again only while the store holds them (the main window's first load reads them).
+    QCoro::Task<> loadPage(QString searchQuery = {});
     QCoro::Task<bool> addParent(ParentModel parent);
     // As addParent, giving the new row id instead of true.
     QCoro::Task<std::optional<qint64>> addParentReturningId(ParentModel parent);
@@ -59,8 +64,10 @@ public:
 
 private:
     struct PageRead;
+    // Every parent too unless `known` is none.
     static QCoro::Task<PageRead> readPage(DatabaseHelper& database, int limit, int page,
-                                          CachedRecords<ParentModel>::Known known);
+                                          std::optional<CachedRecords<ParentModel>::Known> known);
+    QCoro::Task<> loadWith(QString searchQuery, bool readsEveryParent);
     // Reads every parent into allParents, notifying when it changed; false on failure (with
     // the error kept).
     QCoro::Task<bool> refreshEveryParent();

@@ -103,6 +103,8 @@ public:
 
     const RecordList<T>& list() const { return m_list; }
     Known known() const { return {m_handle, m_changes, m_list}; }
+    // Whether a read was taken, over the connection still open.
+    bool isHeld() const { return !m_handle.expired(); }
 
     // Reads every record of the cache, where the read runs.
     using ReadAll = std::function<RecordList<T>(SqlSession&)>;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -70,6 +72,29 @@ TEST_F(SqlOrderTest, TextsSharingALongPrefixByCodePoint) {
     for (const char* t : {"2025-12-\uFFFD", "2025-12-01T10:00:00.00\u4e2d", "2025-12-\uE000",
                           "2025-12-01T10:00:00.00\u4e2d"})
         wider.push_back(text(t));
+    expectSqliteOrder(wider);
+}
+
+TEST_F(SqlOrderTest, LongTextsAlikeInTheirFirstUnits) {
+    // Texts alike in their first 32 units and more, differing after them or only in length,
+    // among repeated names and texts wholly alike.
+    const QString alike = QStringLiteral("Muhammad Abdullah Khan Niazi of Lahore Cantt");
+    std::vector<SqlValue> values;
+    for (const QString& t : QStringList{
+             alike + u'b', alike, alike + u'a', alike.left(33), alike.left(32), alike.left(31),
+             alike + u'a', QStringLiteral("Ali"), alike.left(32) + u'\u00e9', alike + u'b',
+             QStringLiteral("Ali"), alike.left(33), alike, alike.left(32) + QStringLiteral("Z")})
+        values.push_back(SqlValue(t));
+    expectSqliteOrder(values);
+    // Sharing more than half of their first units.
+    std::vector<SqlValue> sharing;
+    std::copy_if(values.begin(), values.end(), std::back_inserter(sharing),
+                 [](const SqlValue& v) { return v.text().size() > 30; });
+    expectSqliteOrder(sharing);
+    std::vector<SqlValue> wider = values;
+    wider.push_back(SqlValue(alike.left(20) + QStringLiteral("\u4e2d")));
+    wider.push_back(SqlValue(alike + QStringLiteral("\u4e2d")));
+    wider.push_back(SqlValue(alike + QStringLiteral("\u4e2d")));
     expectSqliteOrder(wider);
 }
 

@@ -169,6 +169,25 @@ TEST_F(ParentProviderTest, DatabaseFailuresKeepTheListAndTheirText) {
     EXPECT_FALSE(store.isLoading());
 }
 
+TEST_F(ParentProviderTest, ThePagesOwnLoadReadsEveryParentOnlyWhileTheStoreHoldsThem) {
+    seed::parents(db, 20);
+    auto spy = notifications(store);
+    await(store.loadPage());
+    EXPECT_EQ(store.parents().size(), 12);
+    EXPECT_EQ(store.totalItems(), 20);
+    EXPECT_TRUE(store.allParents().isEmpty()) << "a page shows none of the others";
+    EXPECT_EQ(spy.count(), 2);
+
+    await(store.loadParents());
+    ASSERT_EQ(store.allParents().size(), 20);
+    // Held, they follow what is stored at each of the page's loads.
+    seed::parent(db, {.name = "Aa First"});
+    await(store.loadPage());
+    EXPECT_EQ(store.allParents().size(), 21);
+    EXPECT_EQ(store.allParents().first()->name, "Aa First");
+    EXPECT_EQ(store.parents().first()->name, "Aa First");
+}
+
 TEST_F(ParentProviderTest, AnOvertakenLoadDropsItsResult) {
     // A search typed and cleared at once: the search's result, arriving
     // first, must not show before the page.

@@ -41,7 +41,7 @@ ListPageSetup parentsSetup(ParentProvider& store) {
     s.header.searchPlaceholder = QStringLiteral("Search parents by name, email, phone, or ID...");
     s.store = &store;
     s.load = [&store] {
-        detach(store.loadParents());
+        detach(store.loadPage());
     };
     s.remove = [&store](qint64 id) {
         return store.deleteParent(id);
@@ -73,7 +73,7 @@ ParentsScreen::ParentsScreen(AppContext& context, QWidget* parent)
     watch(m_students);
     // What was typed before the first frame is not overtaken by the plain page.
     runAfterFirstFrame(this, [this] {
-        detach(m_parents.loadParents(storeQuery()));
+        detach(m_parents.loadPage(storeQuery()));
         // The children counts alone, not every student.
         detach(m_students.loadCounts());
     });
@@ -108,7 +108,7 @@ int ParentsScreen::childCount(const ParentModel& p) const {
 
 void ParentsScreen::onQueryChanged(const QString&) {
     // Blanks alone read the plain page again; the page filter still applies them.
-    detach(m_parents.loadParents(storeQuery()));
+    detach(m_parents.loadPage(storeQuery()));
 }
 
 TableCell ParentsScreen::cell(const ParentModel& p, int column) const {
